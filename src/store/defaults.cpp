@@ -1,0 +1,263 @@
+#include "store/defaults.h"
+
+#include "platform/folders.h"
+#include "platform/shared_slot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace store {
+
+namespace {
+
+platform::SharedSlot<Defaults> standardSlot;
+
+const QString dataTag = QStringLiteral("$data");
+
+QVariant fromJson(const QJsonValue &json)
+{
+    switch (json.type()) {
+    case QJsonValue::Bool:
+        return json.toBool();
+    case QJsonValue::String:
+        return json.toString();
+    case QJsonValue::Double: {
+        const double number = json.toDouble();
+        if (std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < 9.0e15)
+            return static_cast<qint64>(number);
+        return number;
+    }
+    case QJsonValue::Array: {
+        QVariantList list;
+        for (const QJsonValue &element : json.toArray())
+            list.append(fromJson(element));
+        return list;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = json.toObject();
+        if (object.size() == 1 && object.value(dataTag).isString())
+            return QByteArray::fromBase64(object.value(dataTag).toString().toLatin1());
+        QVariantMap map;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            map.insert(it.key(), fromJson(it.value()));
+        return map;
+    }
+    default:
+        return {};
+    }
+}
+
+QJsonValue toJson(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return static_cast<double>(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? QJsonValue(number) : QJsonValue();
+    }
+    case QMetaType::QByteArray:
+        return QJsonObject{{dataTag, QString::fromLatin1(value.toByteArray().toBase64())}};
+    case QMetaType::QStringList: {
+        QJsonArray array;
+        for (const QString &text : value.toStringList())
+            array.append(text);
+        return array;
+    }
+    case QMetaType::QVariantList: {
+        QJsonArray array;
+        for (const QVariant &element : value.toList())
+            array.append(toJson(element));
+        return array;
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject object;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            object.insert(it.key(), toJson(it.value()));
+        return object;
+    }
+    default:
+        return {};
+    }
+}
+
+// Lists are kept as QVariantList whatever the caller passed, so that reads see one kind.
+QVariant normalised(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList) {
+        QVariantList list;
+        for (const QVariant &element : value.toList())
+            list.append(normalised(element));
+        return list;
+    }
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::UInt
+        || value.typeId() == QMetaType::Long || value.typeId() == QMetaType::ULong
+        || value.typeId() == QMetaType::ULongLong)
+        return value.toLongLong();
+    if (value.typeId() == QMetaType::Float)
+        return value.toDouble();
+    return value;
+}
+
+} // namespace
+
+Defaults::Defaults(QString filePath, QObject *parent)
+    : QObject(parent)
+    , path_(std::move(filePath))
+{
+}
+
+Defaults &Defaults::standard()
+{
+    return standardSlot.get([] {
+        return std::make_unique<Defaults>(platform::folders::configDir()
+                                          + QStringLiteral("/settings.json"));
+    });
+}
+
+void Defaults::installStandard(std::unique_ptr<Defaults> defaults)
+{
+    standardSlot.install(std::move(defaults));
+}
+
+QVariant Defaults::value(const QString &key) const
+{
+    load();
+    return values_.value(key);
+}
+
+std::optional<bool> Defaults::boolean(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    return std::nullopt;
+}
+
+std::optional<QString> Defaults::text(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return std::nullopt;
+}
+
+std::optional<QByteArray> Defaults::data(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return std::nullopt;
+}
+
+std::optional<qint64> Defaults::integer(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::LongLong)
+        return v.toLongLong();
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    if (v.typeId() == QMetaType::Double) {
+        const double number = v.toDouble();
+        if (std::isfinite(number) && std::fabs(number) < 9.0e18)
+            return static_cast<qint64>(number);
+    }
+    return std::nullopt;
+}
+
+std::optional<QStringList> Defaults::stringList(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList texts;
+    for (const QVariant &element : v.toList()) {
+        if (element.typeId() != QMetaType::QString)
+            return std::nullopt;
+        texts.append(element.toString());
+    }
+    return texts;
+}
+
+void Defaults::setValue(const QString &key, const QVariant &value)
+{
+    if (!value.isValid()) {
+        remove(key);
+        return;
+    }
+    load();
+    values_.insert(key, normalised(value));
+    save();
+    Q_EMIT changed(key);
+}
+
+void Defaults::remove(const QString &key)
+{
+    load();
+    if (values_.remove(key) == 0)
+        return;
+    save();
+    Q_EMIT changed(key);
+}
+
+void Defaults::clear()
+{
+    loaded_ = true;
+    values_.clear();
+    QFile::remove(path_);
+}
+
+void Defaults::load() const
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        return; // unreadable: counts as empty, the next write replaces it
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QVariant v = fromJson(it.value());
+        if (v.isValid())
+            values_.insert(it.key(), v);
+    }
+}
+
+void Defaults::save() const
+{
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    QJsonObject object;
+    for (auto it = values_.begin(); it != values_.end(); ++it) {
+        const QJsonValue json = toJson(it.value());
+        if (!json.isUndefined() && !json.isNull())
+            object.insert(it.key(), json);
+    }
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    file.commit();
+}
+
+} // namespace store

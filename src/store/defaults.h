@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace store {
+
+// A typed key-value settings file. Each value keeps its kind (Boolean, text, integer,
+// number, list, data) through the file, because readers treat "a value of another kind"
+// like "no value". A file that does not parse counts as empty; every change rewrites the
+// whole file atomically.
+//
+// File form: one JSON object; Booleans, texts, numbers and lists are plain JSON values,
+// data is {"$data": "<base64>"}. Integral numbers read back as integers.
+class Defaults : public QObject {
+    Q_OBJECT
+public:
+    explicit Defaults(QString filePath, QObject *parent = nullptr);
+
+    // The user's own settings file, $XDG_CONFIG_HOME/Parlio/settings.json, made on first use.
+    static Defaults &standard();
+    static void installStandard(std::unique_ptr<Defaults> defaults);
+
+    QString filePath() const { return path_; }
+
+    // The raw value; an invalid QVariant when the key is unset.
+    QVariant value(const QString &key) const;
+    bool contains(const QString &key) const { return value(key).isValid(); }
+
+    // Typed reads: a value of another kind counts as unset.
+    std::optional<bool> boolean(const QString &key) const;
+    std::optional<QString> text(const QString &key) const;
+    std::optional<QByteArray> data(const QString &key) const;
+    // Integer reading accepts any number (truncated toward zero when in range) and Booleans.
+    std::optional<qint64> integer(const QString &key) const;
+    // The list, when the value is a list whose elements are all texts.
+    std::optional<QStringList> stringList(const QString &key) const;
+
+    void setValue(const QString &key, const QVariant &value);
+    void remove(const QString &key);
+    // Forgets every key and deletes the file.
+    void clear();
+
+Q_SIGNALS:
+    void changed(const QString &key);
+
+private:
+    void load() const;
+    void save() const;
+
+    QString path_;
+    mutable bool loaded_ = false;
+    mutable QVariantMap values_;
+};
+
+} // namespace store

@@ -1,0 +1,299 @@
+#include "store/prefs.h"
+
+#include "store/defaults.h"
+
+#include "platform/folders.h"
+#include "platform/user_account.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QString demoSuiteName = QStringLiteral("fr.lunafab.parlio.demo");
+
+std::unique_ptr<store::Defaults> demoStore;
+bool demoMode = false;
+
+bool trueUnlessFalse(const QString &key)
+{
+    return Prefs::d().boolean(key).value_or(true);
+}
+
+std::optional<double> asNumber(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::LongLong)
+        return static_cast<double>(value.toLongLong());
+    if (value.typeId() == QMetaType::Double)
+        return value.toDouble();
+    return std::nullopt;
+}
+
+// The list under `key` when every element is a number and there are exactly `count`.
+std::optional<QList<double>> numbers(const QString &key, qsizetype count)
+{
+    const QVariant value = Prefs::d().value(key);
+    if (value.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QList<double> result;
+    for (const QVariant &element : value.toList()) {
+        const auto number = asNumber(element);
+        if (!number)
+            return std::nullopt;
+        result.append(*number);
+    }
+    if (result.size() != count)
+        return std::nullopt;
+    return result;
+}
+
+std::optional<ScreenSpot> spot(const QString &key)
+{
+    const auto list = numbers(key, 3);
+    if (!list)
+        return std::nullopt;
+    // A hand-written screen number that is not finite or does not fit counts as no place.
+    const double screen = std::trunc(list->at(0));
+    if (!std::isfinite(screen) || screen < 0
+        || screen > static_cast<double>(std::numeric_limits<quint32>::max()))
+        return std::nullopt;
+    return ScreenSpot{static_cast<quint32>(screen), list->at(1), list->at(2)};
+}
+
+qsizetype wordCount(const QString &text)
+{
+    qsizetype count = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const bool space = c.isSpace();
+        if (!space && !inWord)
+            ++count;
+        inWord = !space;
+    }
+    return count;
+}
+
+} // namespace
+
+store::Defaults &Prefs::d()
+{
+    return demoStore ? *demoStore : store::Defaults::standard();
+}
+
+store::Defaults &Prefs::standard()
+{
+    return store::Defaults::standard();
+}
+
+bool Prefs::demo()
+{
+    return demoMode;
+}
+
+void Prefs::useDemoDefaults()
+{
+    const QString path =
+        platform::folders::configDir() + u'/' + demoSuiteName + QStringLiteral(".json");
+    QFile::remove(path);
+    demoStore = std::make_unique<store::Defaults>(path);
+    demoMode = true;
+}
+
+void Prefs::resetForTesting()
+{
+    demoStore.reset();
+    demoMode = false;
+    store::Defaults::installStandard(nullptr);
+}
+
+QList<HotkeyDef> Prefs::builtInHotkeys()
+{
+    return {HotkeyDef{QStringLiteral("mod"), 63, 0x800000, QStringLiteral("fn")},
+            HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")}};
+}
+
+QList<HotkeyDef> Prefs::hotkeys()
+{
+    const auto data = d().data(QStringLiteral("hotkeys"));
+    if (!data)
+        return builtInHotkeys();
+    const auto keys = HotkeyDef::decodeList(*data);
+    if (!keys || keys->isEmpty())
+        return builtInHotkeys();
+    return *keys;
+}
+
+void Prefs::setHotkeys(const QList<HotkeyDef> &keys)
+{
+    d().setValue(QStringLiteral("hotkeys"), HotkeyDef::encodeList(keys.mid(0, 2)));
+}
+
+QString Prefs::hotkeyHint()
+{
+    QStringList labels;
+    for (const HotkeyDef &key : hotkeys())
+        labels.append(key.label);
+    return labels.join(QStringLiteral(" ou "));
+}
+
+std::optional<HotkeyDef> Prefs::translateHotkey()
+{
+    return storedKey(QStringLiteral("translateHotkey"));
+}
+
+void Prefs::setTranslateHotkey(const std::optional<HotkeyDef> &key)
+{
+    storeKey(key, QStringLiteral("translateHotkey"));
+}
+
+std::optional<HotkeyDef> Prefs::storedKey(const QString &key)
+{
+    const auto data = d().data(key);
+    return data ? HotkeyDef::decode(*data) : std::nullopt;
+}
+
+void Prefs::storeKey(const std::optional<HotkeyDef> &value, const QString &key)
+{
+    if (value)
+        d().setValue(key, value->encode());
+    else
+        d().remove(key);
+}
+
+QString Prefs::translateKeyTarget()
+{
+    const QString target = d().text(QStringLiteral("translateKeyTarget")).value_or(QString());
+    return target.isEmpty() ? QStringLiteral("en") : target;
+}
+
+QString Prefs::cleanupLevel()
+{
+    if (const auto level = d().text(QStringLiteral("cleanupLevel")))
+        return *level;
+    if (const auto older = d().boolean(QStringLiteral("cleanup")))
+        return *older ? QStringLiteral("medium") : QStringLiteral("none");
+    return QStringLiteral("medium");
+}
+
+QString Prefs::style(AppKind kind)
+{
+    if (const auto stored = d().text(QStringLiteral("style.") + app_kind::rawValue(kind)))
+        return *stored;
+    switch (kind) {
+    case AppKind::messages:
+        return QStringLiteral("casual");
+    case AppKind::email:
+        return QStringLiteral("formal");
+    case AppKind::other:
+        break;
+    }
+    return QStringLiteral("normal");
+}
+
+bool Prefs::showPill() { return trueUnlessFalse(QStringLiteral("showPill")); }
+bool Prefs::screenNames() { return trueUnlessFalse(QStringLiteral("screenNames")); }
+bool Prefs::interfaceSounds() { return trueUnlessFalse(QStringLiteral("interfaceSounds")); }
+bool Prefs::learnWords() { return trueUnlessFalse(QStringLiteral("learnWords")); }
+bool Prefs::meetingLiveText() { return trueUnlessFalse(QStringLiteral("meetingLiveText")); }
+
+std::optional<ScreenSpot> Prefs::pillSpot() { return spot(QStringLiteral("pillSpot")); }
+std::optional<ScreenSpot> Prefs::meetingSpot() { return spot(QStringLiteral("meetingSpot")); }
+
+std::optional<QPointF> Prefs::pillPosition()
+{
+    const auto list = numbers(QStringLiteral("pillPosition"), 2);
+    if (!list)
+        return std::nullopt;
+    return QPointF(list->at(0), list->at(1));
+}
+
+QStringList Prefs::history()
+{
+    return d().stringList(QStringLiteral("history")).value_or(QStringList());
+}
+
+void Prefs::setHistory(const QStringList &texts)
+{
+    d().setValue(QStringLiteral("history"), texts.mid(0, 10));
+}
+
+void Prefs::remember(const QString &text)
+{
+    setHistory(QStringList{text} + history());
+    const qint64 words = d().integer(QStringLiteral("words")).value_or(0);
+    d().setValue(QStringLiteral("words"), words + wordCount(text));
+}
+
+QString Prefs::displayName()
+{
+    if (const auto stored = d().text(QStringLiteral("displayName")))
+        return *stored;
+    if (demoMode)
+        return demoFirstName();
+    const QStringList pieces =
+        platform::UserAccount::shared().fullName().split(u' ', Qt::SkipEmptyParts);
+    return pieces.isEmpty() ? QString() : pieces.first();
+}
+
+QString Prefs::demoFirstName()
+{
+    return QStringLiteral("Camille");
+}
+
+QList<Snippet> Prefs::snippets()
+{
+    const auto data = d().data(QStringLiteral("snippets"));
+    if (!data)
+        return {};
+    return Snippet::decodeList(*data).value_or(QList<Snippet>());
+}
+
+void Prefs::setSnippets(const QList<Snippet> &snippets)
+{
+    d().setValue(QStringLiteral("snippets"), Snippet::encodeList(snippets));
+}
+
+const QList<std::pair<QString, QString>> &Prefs::translateOptions()
+{
+    static const QList<std::pair<QString, QString>> options{
+        {QString(), QStringLiteral("Désactivée")},
+        {QStringLiteral("en"), QStringLiteral("Anglais")},
+        {QStringLiteral("pl"), QStringLiteral("Polonais")},
+        {QStringLiteral("fi"), QStringLiteral("Finnois")},
+        {QStringLiteral("no"), QStringLiteral("Norvégien")},
+        {QStringLiteral("de"), QStringLiteral("Allemand")},
+        {QStringLiteral("es"), QStringLiteral("Espagnol")},
+        {QStringLiteral("it"), QStringLiteral("Italien")},
+        {QStringLiteral("nl"), QStringLiteral("Néerlandais")},
+        {QStringLiteral("sv"), QStringLiteral("Suédois")},
+        {QStringLiteral("fr"), QStringLiteral("Français")},
+    };
+    return options;
+}
+
+QString Prefs::languageName(const QString &code)
+{
+    for (const auto &[optionCode, name] : translateOptions()) {
+        if (optionCode == code)
+            return name;
+    }
+    return code;
+}
+
+QString Prefs::language()
+{
+    return d().text(QStringLiteral("language")).value_or(QStringLiteral("fr"));
+}
+
+QString Prefs::translateTo()
+{
+    return d().text(QStringLiteral("translateTo")).value_or(QString());
+}
+
+QString Prefs::vocabulary()
+{
+    return d().text(QStringLiteral("vocabulary")).value_or(QStringLiteral("Nimbo, Parlio, Lustrin"));
+}

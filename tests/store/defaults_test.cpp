@@ -1,0 +1,93 @@
+#include "store/defaults.h"
+
+#include "support/printers.h"
+#include "support/temp_home.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString settingsPath() { return test_support::tempHome() + QStringLiteral("/settings.json"); }
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(Defaults, EveryKindSurvivesTheFile)
+{
+    {
+        store::Defaults defaults(settingsPath());
+        defaults.setValue(QStringLiteral("flag"), true);
+        defaults.setValue(QStringLiteral("name"), QStringLiteral("Élise"));
+        defaults.setValue(QStringLiteral("count"), 42);
+        defaults.setValue(QStringLiteral("ratio"), 0.25);
+        defaults.setValue(QStringLiteral("texts"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+        defaults.setValue(QStringLiteral("spot"), QVariantList{1, 2.5, 3});
+        defaults.setValue(QStringLiteral("blob"), QByteArray("{\"k\":1}\x01", 8));
+    }
+    store::Defaults reread(settingsPath());
+    EXPECT_EQ(reread.boolean(QStringLiteral("flag")), true);
+    EXPECT_EQ(reread.text(QStringLiteral("name")), QStringLiteral("Élise"));
+    EXPECT_EQ(reread.integer(QStringLiteral("count")), 42);
+    EXPECT_EQ(reread.value(QStringLiteral("ratio")).toDouble(), 0.25);
+    EXPECT_EQ(reread.stringList(QStringLiteral("texts")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(reread.value(QStringLiteral("spot")).toList().at(1).toDouble(), 2.5);
+    EXPECT_EQ(reread.data(QStringLiteral("blob")), QByteArray("{\"k\":1}\x01", 8));
+}
+
+TEST(Defaults, AValueOfAnotherKindReadsAsUnset)
+{
+    store::Defaults defaults(settingsPath());
+    defaults.setValue(QStringLiteral("k"), QStringLiteral("true"));
+    EXPECT_FALSE(defaults.boolean(QStringLiteral("k")));
+    EXPECT_FALSE(defaults.data(QStringLiteral("k")));
+    EXPECT_FALSE(defaults.integer(QStringLiteral("k")));
+    defaults.setValue(QStringLiteral("k"), true);
+    EXPECT_FALSE(defaults.text(QStringLiteral("k")));
+}
+
+TEST(Defaults, CorruptedFileCountsAsEmptyAndIsReplacedOnWrite)
+{
+    for (const QByteArray &bytes : {QByteArray("{\"a\": tru"), QByteArray("[1,2]"),
+                                    QByteArray("\xff\xfe\x00garbage", 10), QByteArray()}) {
+        writeFile(settingsPath(), bytes);
+        store::Defaults defaults(settingsPath());
+        EXPECT_FALSE(defaults.contains(QStringLiteral("a")));
+        defaults.setValue(QStringLiteral("a"), 1);
+        store::Defaults reread(settingsPath());
+        EXPECT_EQ(reread.integer(QStringLiteral("a")), 1);
+    }
+}
+
+TEST(Defaults, HandEditedValuesKeepTheirKinds)
+{
+    writeFile(settingsPath(), R"({"b": false, "s": "x", "n": 3, "f": 1.5, "l": ["a", 2],
+                                  "d": {"$data": "aGk="}, "null": null})");
+    store::Defaults defaults(settingsPath());
+    EXPECT_EQ(defaults.boolean(QStringLiteral("b")), false);
+    EXPECT_EQ(defaults.text(QStringLiteral("s")), QStringLiteral("x"));
+    EXPECT_EQ(defaults.integer(QStringLiteral("n")), 3);
+    EXPECT_EQ(defaults.integer(QStringLiteral("f")), 1);
+    EXPECT_FALSE(defaults.stringList(QStringLiteral("l")));
+    EXPECT_EQ(defaults.data(QStringLiteral("d")), QByteArray("hi"));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("null")));
+}
+
+TEST(Defaults, RemoveAndChangeSignal)
+{
+    store::Defaults defaults(settingsPath());
+    QStringList changed;
+    QObject::connect(&defaults, &store::Defaults::changed, [&](const QString &key) { changed.append(key); });
+    defaults.setValue(QStringLiteral("a"), 1);
+    defaults.remove(QStringLiteral("a"));
+    defaults.remove(QStringLiteral("a"));
+    EXPECT_EQ(changed, (QStringList{QStringLiteral("a"), QStringLiteral("a")}));
+    EXPECT_FALSE(store::Defaults(settingsPath()).contains(QStringLiteral("a")));
+}
+
+} // namespace
