@@ -26,3 +26,46 @@ function(parlio_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# parlio_qml_module(<target> URI <uri> LINKS <libs>...)
+# A subsystem library that is also a QML module: C++ sources of the folder (types exposed
+# with QML_ELEMENT / QML_SINGLETON) plus every .qml file under qml/ and every file under
+# resources/. The QML files land under qrc:/qt/qml/<Uri as path>/.
+function(parlio_qml_module target)
+  cmake_parse_arguments(M "" "URI" "LINKS" ${ARGN})
+  parlio_subsystem_sources(sources)
+  file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
+    "${CMAKE_CURRENT_SOURCE_DIR}/qml/*.qml")
+  file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
+    "${CMAKE_CURRENT_SOURCE_DIR}/resources/*")
+  foreach(file IN LISTS qml_files)
+    get_filename_component(alias "${file}" NAME)
+    set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS "${alias}")
+  endforeach()
+  qt_add_library(${target} STATIC)
+  qt_add_qml_module(${target}
+    URI ${M_URI}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    SOURCES ${sources}
+    QML_FILES ${qml_files}
+    RESOURCES ${resource_files}
+    NO_CACHEGEN)
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_link_libraries(${target} PUBLIC Qt6::Quick ${M_LINKS} PRIVATE parlio_options)
+endfunction()
+
+# parlio_import_qml_modules(<target> <module-target>...)
+# Links the static QML plugins of the listed modules into an executable and imports them.
+function(parlio_import_qml_modules target)
+  set(lines "// Generated: imports the static QML modules this executable uses.\n#include <QtQml/qqmlextensionplugin.h>\n")
+  foreach(module IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE ${module}plugin)
+    get_target_property(uri ${module} QT_QML_MODULE_URI)
+    string(REPLACE "." "_" plugin_class "${uri}")
+    string(APPEND lines "Q_IMPORT_QML_PLUGIN(${plugin_class}Plugin)\n")
+  endforeach()
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_qml_imports.cpp")
+  file(GENERATE OUTPUT "${file}" CONTENT "${lines}")
+  target_sources(${target} PRIVATE "${file}")
+endfunction()

@@ -1,6 +1,7 @@
 #include "store/prefs.h"
 
 #include "store/defaults.h"
+#include "store/dictation.h"
 
 #include "platform/folders.h"
 #include "platform/user_account.h"
@@ -61,19 +62,6 @@ std::optional<ScreenSpot> spot(const QString &key)
         || screen > static_cast<double>(std::numeric_limits<quint32>::max()))
         return std::nullopt;
     return ScreenSpot{static_cast<quint32>(screen), list->at(1), list->at(2)};
-}
-
-qsizetype wordCount(const QString &text)
-{
-    qsizetype count = 0;
-    bool inWord = false;
-    for (const QChar c : text) {
-        const bool space = c.isSpace();
-        if (!space && !inWord)
-            ++count;
-        inWord = !space;
-    }
-    return count;
 }
 
 } // namespace
@@ -224,7 +212,7 @@ void Prefs::remember(const QString &text)
 {
     setHistory(QStringList{text} + history());
     const qint64 words = d().integer(QStringLiteral("words")).value_or(0);
-    d().setValue(QStringLiteral("words"), words + wordCount(text));
+    d().setValue(QStringLiteral("words"), words + countWords(text));
 }
 
 QString Prefs::displayName()

@@ -1,0 +1,12 @@
+#pragma once
+
+class QQmlEngine;
+
+namespace look {
+
+// Makes an engine ready to load Parlio's QML modules (import path of the compiled-in
+// modules). Every engine of the application, the tests and the screen generator goes
+// through here.
+void prepareEngine(QQmlEngine &engine);
+
+} // namespace look
