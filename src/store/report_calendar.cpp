@@ -1,0 +1,52 @@
+#include "store/report_calendar.h"
+
+#include <memory>
+
+ReportCalendar::ReportCalendar(QTimeZone zone)
+    : m_zone(zone.isValid() ? std::move(zone) : QTimeZone::utc())
+    , m_locale(QLocale::French, QLocale::France)
+{
+}
+
+QDate ReportCalendar::day(const QDateTime &moment) const
+{
+    return moment.toTimeZone(m_zone).date();
+}
+
+QDateTime ReportCalendar::startOfDay(QDate day) const
+{
+    return day.startOfDay(m_zone);
+}
+
+QDateTime ReportCalendar::addDays(const QDateTime &moment, int days) const
+{
+    return moment.toTimeZone(m_zone).addDays(days);
+}
+
+QDate ReportCalendar::startOfWeek(QDate day)
+{
+    return day.addDays(-(day.dayOfWeek() - firstWeekday));
+}
+
+namespace {
+
+std::unique_ptr<ReportCalendar> &sharedCalendar()
+{
+    static std::unique_ptr<ReportCalendar> calendar;
+    return calendar;
+}
+
+} // namespace
+
+const ReportCalendar &Report::cal()
+{
+    auto &calendar = sharedCalendar();
+    if (!calendar)
+        calendar = std::make_unique<ReportCalendar>(QTimeZone::systemTimeZone());
+    return *calendar;
+}
+
+void Report::resetCalendarForTesting()
+{
+    sharedCalendar().reset();
+}
