@@ -1,0 +1,13 @@
+#include "checks/qml_modules.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+// Static QML plugins are only linked in when something refers to them; this file does,
+// and the entry point calls useQmlModules() so the file itself is always linked.
+Q_IMPORT_QML_PLUGIN(Parlio_LookPlugin)
+
+namespace checks {
+
+void useQmlModules() {}
+
+} // namespace checks

@@ -1,0 +1,41 @@
+#include "checks/screen_generator.h"
+
+#include "checks/command_line.h"
+#include "checks/screen_renderer.h"
+#include "checks/screens_signin.h"
+
+#include "look/engine_setup.h"
+#include "store/prefs.h"
+
+#include <QQmlEngine>
+
+namespace checks {
+
+namespace {
+
+void setRunSwitches()
+{
+    Prefs::useDemoDefaults();
+}
+
+} // namespace
+
+void generateScreens(const QString &outputDir, const QString &scratchDir)
+{
+    Q_UNUSED(scratchDir);
+    setRunSwitches();
+
+    QQmlEngine engine;
+    look::prepareEngine(engine);
+    ScreenRenderer renderer(engine, outputDir);
+
+    // The groups in their fixed order: the pill; the demonstration data; the meeting
+    // panel; the result panel and translating pill; the hub pages; the update notice and
+    // pop-up; the settings pages; the tutorial; the sidebar tour and daily card; the
+    // reports and home page; the sign-in gate. Each group puts back whatever shared
+    // object it changes. Groups whose views are not part of the application yet are
+    // absent from the list.
+    renderSignInScreens(renderer);
+}
+
+} // namespace checks

@@ -1,0 +1,123 @@
+#include "checks/screen_renderer.h"
+
+#include "checks/window_appearance.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <utility>
+
+namespace checks {
+
+namespace {
+
+constexpr double imageInset = 12;
+constexpr double imageScale = 2;
+
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(ScreenRenderer::settleMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QSize pixels(QSizeF points)
+{
+    return points.toSize();
+}
+
+} // namespace
+
+ScreenRenderer::ScreenRenderer(QQmlEngine &engine, QString outputDir)
+    : engine_(engine)
+    , outputDir_(std::move(outputDir))
+{
+}
+
+QString ScreenRenderer::fileName(const QString &name)
+{
+    return name.endsWith(QStringLiteral(".png")) ? name : name + QStringLiteral(".png");
+}
+
+QQuickItem *ScreenRenderer::create(const ViewSpec &view, QQuickWindow &window)
+{
+    QQmlComponent component(&engine_);
+    component.setData("import " + view.module.toUtf8() + "\n" + view.type.toUtf8() + " {}\n",
+                      QUrl(QStringLiteral("qrc:/parlio-screens/") + view.type
+                           + QStringLiteral(".qml")));
+    if (component.isError())
+        return nullptr;
+    QObject *object = component.createWithInitialProperties(view.properties);
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        return nullptr;
+    }
+    item->setParent(window.contentItem());
+    item->setParentItem(window.contentItem());
+    return item;
+}
+
+void ScreenRenderer::shoot(const QString &name, const ViewSpec &view, QSizeF size)
+{
+    shootCentred(name, view, size, size);
+}
+
+void ScreenRenderer::shootCentred(const QString &name, const ViewSpec &view, QSizeF windowSize,
+                                  QSizeF frame)
+{
+    QQuickWindow window;
+    window.setFlags(Qt::FramelessWindowHint);
+    window.resize(pixels(windowSize));
+    applyRunAppearance(window);
+    QQuickItem *item = create(view, window);
+    if (!item)
+        return;
+    item->setSize(frame);
+    item->setPosition({(windowSize.width() - frame.width()) / 2,
+                       (windowSize.height() - frame.height()) / 2});
+    settle();
+    write(name, window.grabWindow());
+}
+
+void ScreenRenderer::renderImage(const QString &name, const ViewSpec &view)
+{
+    QQuickWindow window;
+    window.setFlags(Qt::FramelessWindowHint);
+    window.setColor(Qt::transparent);
+    applyRunAppearance(window);
+    // Two pixels per point: the whole scene is drawn through a scale of two, so text and
+    // shapes are rasterised at the finer size rather than enlarged afterwards.
+    auto *canvas = new QQuickItem(window.contentItem());
+    canvas->setTransformOrigin(QQuickItem::TopLeft);
+    canvas->setScale(imageScale);
+    QQuickItem *item = create(view, window);
+    if (!item)
+        return;
+    item->setParentItem(canvas);
+    const QSizeF own(item->implicitWidth(), item->implicitHeight());
+    if (own.isEmpty())
+        return;
+    item->setSize(own);
+    item->setPosition({imageInset, imageInset});
+    const QSizeF padded = own + QSizeF(2 * imageInset, 2 * imageInset);
+    canvas->setSize(padded);
+    window.resize(pixels(padded * imageScale));
+    settle();
+    write(name, window.grabWindow());
+}
+
+void ScreenRenderer::write(const QString &name, const QImage &image) const
+{
+    if (image.isNull())
+        return;
+    image.save(QDir(outputDir_).filePath(fileName(name)), "PNG");
+}
+
+} // namespace checks

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+class QImage;
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+
+namespace checks {
+
+// A view to draw: a type of one of Parlio's QML modules and its initial (required)
+// properties.
+struct ViewSpec {
+    QString module;
+    QString type;
+    QVariantMap properties;
+};
+
+// The rendering routes of the screen generator. Each writes "<name>.png" into the output
+// folder, or nothing: a view that cannot be made, drawn, encoded or written is skipped
+// without a word, and the run goes on.
+class ScreenRenderer {
+public:
+    ScreenRenderer(QQmlEngine &engine, QString outputDir);
+
+    // The fixed-size route: the view framed at `size`, hosted in a borderless window of
+    // that size that is never shown, captured after a 0.4 s turn of the event loop so
+    // that queued work (view updates, tasks the views start) runs first.
+    void shoot(const QString &name, const ViewSpec &view, QSizeF size);
+
+    // The same capture in a window larger than the view's frame, the view at its centre.
+    void shootCentred(const QString &name, const ViewSpec &view, QSizeF window, QSizeF frame);
+
+    // The image-renderer route: the view at its own size with a 12-point inset on every
+    // edge, two pixels per point, transparent wherever the view paints nothing.
+    void renderImage(const QString &name, const ViewSpec &view);
+
+    // "<name>.png", or the name unchanged when it already ends in ".png".
+    static QString fileName(const QString &name);
+
+    // The turn of the event loop before each capture.
+    static constexpr int settleMs = 400;
+
+private:
+    QQuickItem *create(const ViewSpec &view, QQuickWindow &window);
+    void write(const QString &name, const QImage &image) const;
+
+    QQmlEngine &engine_;
+    QString outputDir_;
+};
+
+} // namespace checks
