@@ -1,0 +1,45 @@
+#include "platform/trust_repair.h"
+
+#include "fakes/fake_accessibility_bus.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Installs a fake bus for one test and hands it back.
+FakeAccessibilityBus &installBus(bool enabled)
+{
+    auto bus = std::make_unique<FakeAccessibilityBus>(enabled);
+    FakeAccessibilityBus &ref = *bus;
+    platform::AccessibilityBus::install(std::move(bus));
+    return ref;
+}
+
+TEST(TrustRepair, AnEnabledBusIsLeftAlone)
+{
+    FakeAccessibilityBus &bus = installBus(true);
+    platform::TrustRepair::ask();
+    EXPECT_EQ(bus.enableRequests, 0);
+    EXPECT_TRUE(bus.enabled);
+}
+
+TEST(TrustRepair, ADisabledBusIsEnabledOnce)
+{
+    FakeAccessibilityBus &bus = installBus(false);
+    platform::TrustRepair::ask();
+    platform::TrustRepair::ask();
+    EXPECT_TRUE(bus.enabled);
+    EXPECT_EQ(bus.enableRequests, 1);
+}
+
+TEST(TrustRepair, ARefusedRequestIsAskedAgainAtTheNextPress)
+{
+    FakeAccessibilityBus &bus = installBus(false);
+    bus.acceptsEnable = false;
+    platform::TrustRepair::ask();
+    platform::TrustRepair::ask();
+    EXPECT_FALSE(bus.enabled);
+    EXPECT_EQ(bus.enableRequests, 2);
+}
+
+} // namespace
