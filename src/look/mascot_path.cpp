@@ -116,7 +116,6 @@ QPainterPath NimboDrawing::path(const QString &text)
 {
     const QList<Token> tokens = tokenise(text);
     QPainterPath path;
-    path.setFillRule(Qt::WindingFill); // the mascot's shapes are filled by the non-zero rule
     QChar command = u'M';
     qsizetype i = 0;
     while (i < tokens.size()) {
@@ -168,6 +167,10 @@ QPainterPath NimboDrawing::path(const QString &text)
             break;
         }
     }
+    // The mascot's shapes are filled by the non-zero rule. (Setting it on an empty path would
+    // give that path a stray move to the origin.)
+    if (path.elementCount() > 0)
+        path.setFillRule(Qt::WindingFill);
     return path;
 }
 

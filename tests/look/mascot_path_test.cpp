@@ -54,7 +54,11 @@ class PathText : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathText, BuildsTheExpectedElements)
 {
-    expectSame(NimboDrawing::path(QString::fromUtf16(GetParam().text)), GetParam().expected);
+    const QPainterPath path = NimboDrawing::path(QString::fromUtf16(GetParam().text));
+    expectSame(path, GetParam().expected);
+    if (!GetParam().expected.empty()) {
+        EXPECT_EQ(path.fillRule(), Qt::WindingFill);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"NumbersAfterCloseAreSkipped", u"M0 0 L10 0 Z 5 5", {{Move, 0, 0}, {Line, 10, 0}, {Line, 0, 0}}},
         PathCase{"UnknownLetterSwallowsOneTokenThenItsNumbers", u"M1 1 X 9 9 9 L2 2", {{Move, 1, 1}, {Line, 2, 2}}},
         PathCase{"RelativeCommandsAreUnknown", u"M1 1 l5 5 L2 2", {{Move, 1, 1}, {Line, 2, 2}}},
-        PathCase{"TheLetterEEndsANumber", u"M1e5 2", {{Move, 1, 2}}},
+        PathCase{"TheLetterEEndsANumber", u"M1 1e5 L2 2", {{Move, 1, 1}, {Line, 2, 2}}},
         PathCase{"SecondDecimalPointSpoilsTheNumber", u"M1.5.5 2", {{Move, 0, 2}}},
         PathCase{"TabInsideANumberSpoilsIt", u"M1\t 2 3", {{Move, 0, 2}}},
         PathCase{"ALoneMinusCountsAsZero", u"M - 4", {{Move, 0, 4}}},
