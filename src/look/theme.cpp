@@ -1,0 +1,170 @@
+#include "look/theme.h"
+
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include <QCoreApplication>
+#include <QJSEngine>
+
+namespace look {
+
+namespace {
+const QString appearanceKey = QStringLiteral("appearance");
+}
+
+Theme &Theme::instance()
+{
+    // Never destroyed: views of every engine hold on to it until the process ends, and its
+    // portal reader must not outlive the D-Bus machinery at exit.
+    static Theme *const theme = new Theme;
+    return *theme;
+}
+
+Theme *Theme::create(QQmlEngine *, QJSEngine *)
+{
+    Theme *theme = &instance();
+    QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+    applyAppearance();
+    return theme;
+}
+
+QString Theme::rawValue(Mode mode)
+{
+    switch (mode) {
+    case Mode::Night:
+        return QStringLiteral("night");
+    case Mode::Day:
+        return QStringLiteral("day");
+    case Mode::Auto:
+        break;
+    }
+    return QStringLiteral("auto");
+}
+
+std::optional<Theme::Mode> Theme::fromRawValue(const QString &text)
+{
+    for (Mode mode : {Mode::Night, Mode::Day, Mode::Auto}) {
+        if (text == rawValue(mode))
+            return mode;
+    }
+    return std::nullopt;
+}
+
+Theme::Mode Theme::mode()
+{
+    if (const auto preview = instance().previewMode_)
+        return *preview;
+    return fromRawValue(Prefs::d().text(appearanceKey).value_or(QString())).value_or(Mode::Auto);
+}
+
+void Theme::setMode(Mode mode)
+{
+    Prefs::d().setValue(appearanceKey, rawValue(mode));
+    applyAppearance();
+    Theme &theme = instance();
+    Q_EMIT theme.modeChanged();
+    Q_EMIT theme.changed();
+}
+
+std::optional<Theme::Mode> Theme::previewMode() { return instance().previewMode_; }
+
+void Theme::setPreviewMode(std::optional<Mode> mode)
+{
+    Theme &theme = instance();
+    if (theme.previewMode_ == mode)
+        return;
+    theme.previewMode_ = mode;
+    applyAppearance();
+    Q_EMIT theme.modeChanged();
+}
+
+bool Theme::frozen() { return instance().frozen_; }
+
+void Theme::setFrozen(bool frozen)
+{
+    Theme &theme = instance();
+    if (theme.frozen_ == frozen)
+        return;
+    theme.frozen_ = frozen;
+    Q_EMIT theme.frozenChanged();
+}
+
+std::optional<bool> Theme::windowAppearance()
+{
+    switch (mode()) {
+    case Mode::Night:
+        return true;
+    case Mode::Day:
+        return false;
+    case Mode::Auto:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool Theme::isDark()
+{
+    if (const auto forced = windowAppearance())
+        return *forced;
+    if (!QCoreApplication::instance())
+        return true;
+    return desktop().preference() == platform::DesktopColorScheme::Preference::Dark;
+}
+
+bool Theme::appDark()
+{
+    Theme &theme = instance();
+    if (!theme.applied_)
+        applyAppearance();
+    return theme.appDark_;
+}
+
+void Theme::applyAppearance()
+{
+    Theme &theme = instance();
+    const bool dark
+        = windowAppearance().value_or(desktop().preference() == platform::DesktopColorScheme::Preference::Dark);
+    const bool wasApplied = theme.applied_;
+    theme.applied_ = true;
+    if (wasApplied && dark == theme.appDark_)
+        return;
+    theme.appDark_ = dark;
+    if (wasApplied)
+        Q_EMIT theme.appearanceChanged();
+}
+
+platform::DesktopColorScheme &Theme::desktop()
+{
+    Theme &theme = instance();
+    if (!theme.desktop_) {
+        theme.desktop_ = platform::DesktopColorScheme::makeDefault();
+        theme.connectDesktop();
+    }
+    return *theme.desktop_;
+}
+
+void Theme::installDesktop(std::unique_ptr<platform::DesktopColorScheme> source)
+{
+    Theme &theme = instance();
+    theme.desktop_ = std::move(source);
+    if (theme.desktop_)
+        theme.connectDesktop();
+    if (theme.applied_)
+        applyAppearance();
+}
+
+void Theme::connectDesktop()
+{
+    connect(desktop_.get(), &platform::DesktopColorScheme::preferenceChanged, this, [] { applyAppearance(); });
+}
+
+void Theme::resetForTesting()
+{
+    Theme &theme = instance();
+    theme.previewMode_.reset();
+    setFrozen(false);
+    applyAppearance();
+    Q_EMIT theme.modeChanged();
+}
+
+} // namespace look
