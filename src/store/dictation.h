@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QUuid>
 
@@ -22,14 +24,30 @@ struct Dictation {
     std::optional<bool> note;          // true: the text went to the notebook
     std::optional<QString> transform;  // spoken instruction of a command
     std::optional<QDateTime> recovered;
+    // Set on the records made from the older list of recent texts. Those texts were counted
+    // by the version that wrote them, so the statistics never count such a record.
+    std::optional<bool> migrated;
 
     friend bool operator==(const Dictation &, const Dictation &) = default;
 
     // Counts in statistics and word figures only when it succeeded.
     bool succeeded() const { return !status || *status == QStringLiteral("ok"); }
     bool isNote() const { return note.value_or(false); }
+    // Whether the statistics count this record: it succeeded and is not a migrated one.
+    bool counts() const { return succeeded() && !migrated.value_or(false); }
     // Maximal runs of non-white-space characters of `text`; 0 unless it succeeded.
     qsizetype words() const;
+
+    // The one-line explanation shown for a cancelled or failed record.
+    QString failedLabel(const QDateTime &now) const;
+    // When the service's daily limit, reached at `date`, starts again: the first
+    // 00:00:00 UTC strictly after it.
+    static QDateTime limitReset(const QDateTime &date);
+
+    // JSON form of one record in "history.json". Optional fields that are absent are left
+    // out; decoding fails when a required key is missing or any known key has the wrong type.
+    QJsonObject toJson() const;
+    static std::optional<Dictation> fromJson(const QJsonValue &value);
 };
 
 // Maximal runs of characters that are not white space (line breaks included).

@@ -1,5 +1,6 @@
 // Each store test starts with the standard settings store of its own temporary home.
 #include "store/prefs.h"
+#include "store/store.h"
 
 #include "platform/user_account.h"
 
@@ -10,6 +11,7 @@ namespace {
 const bool registered = [] {
     test_support::onEachTest([] {
         Prefs::resetForTesting();
+        Store::resetForTesting();
         platform::UserAccount::install(nullptr);
     });
     return true;

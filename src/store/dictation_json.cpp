@@ -1,0 +1,141 @@
+// JSON form of a Dictation as stored in "history.json".
+#include "store/dictation.h"
+
+#include "store/reference_time.h"
+#include "store/snippet.h"
+
+namespace {
+
+// Keys of the record, exactly the field names.
+const QString kId = QStringLiteral("id");
+const QString kDate = QStringLiteral("date");
+const QString kText = QStringLiteral("text");
+const QString kRaw = QStringLiteral("raw");
+const QString kSeconds = QStringLiteral("seconds");
+const QString kAppName = QStringLiteral("appName");
+const QString kAppPath = QStringLiteral("appPath");
+const QString kStatus = QStringLiteral("status");
+const QString kFailure = QStringLiteral("failure");
+const QString kAudio = QStringLiteral("audio");
+const QString kTranslated = QStringLiteral("translated");
+const QString kNote = QStringLiteral("note");
+const QString kTransform = QStringLiteral("transform");
+const QString kRecovered = QStringLiteral("recovered");
+const QString kMigrated = QStringLiteral("migrated");
+
+// Only the 36-character hyphenated form, in either case.
+std::optional<QUuid> parseUuid(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QString text = value.toString();
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (hyphenPlace ? c != u'-' : !hex)
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
+}
+
+// Reads an optional key: absent or null gives an empty optional in `out`; a value of the
+// wrong kind makes the record undecodable (returns false).
+bool optionalText(const QJsonObject &object, const QString &key, std::optional<QString> &out)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isString())
+        return false;
+    out = value.toString();
+    return true;
+}
+
+bool optionalBool(const QJsonObject &object, const QString &key, std::optional<bool> &out)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isBool())
+        return false;
+    out = value.toBool();
+    return true;
+}
+
+bool optionalDate(const QJsonObject &object, const QString &key, std::optional<QDateTime> &out)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isDouble())
+        return false;
+    out = reference_time::fromSeconds(value.toDouble());
+    return true;
+}
+
+} // namespace
+
+QJsonObject Dictation::toJson() const
+{
+    QJsonObject object{
+        {kId, uuidText(id)},
+        {kDate, reference_time::toSeconds(date)},
+        {kText, text},
+        {kRaw, raw},
+        {kSeconds, seconds},
+        {kAppName, appName},
+        {kAppPath, appPath},
+    };
+    const auto putText = [&object](const QString &key, const std::optional<QString> &value) {
+        if (value)
+            object.insert(key, *value);
+    };
+    putText(kStatus, status);
+    putText(kFailure, failure);
+    putText(kAudio, audio);
+    putText(kTranslated, translated);
+    if (note)
+        object.insert(kNote, *note);
+    putText(kTransform, transform);
+    if (recovered)
+        object.insert(kRecovered, reference_time::toSeconds(*recovered));
+    if (migrated)
+        object.insert(kMigrated, *migrated);
+    return object;
+}
+
+std::optional<Dictation> Dictation::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const std::optional<QUuid> id = parseUuid(object.value(kId));
+    const QJsonValue date = object.value(kDate);
+    const QJsonValue seconds = object.value(kSeconds);
+    if (!id || !date.isDouble() || !seconds.isDouble())
+        return std::nullopt;
+    for (const QString &key : {kText, kRaw, kAppName, kAppPath}) {
+        if (!object.value(key).isString())
+            return std::nullopt;
+    }
+    Dictation d;
+    d.id = *id;
+    d.date = reference_time::fromSeconds(date.toDouble());
+    d.text = object.value(kText).toString();
+    d.raw = object.value(kRaw).toString();
+    d.seconds = seconds.toDouble();
+    d.appName = object.value(kAppName).toString();
+    d.appPath = object.value(kAppPath).toString();
+    const bool optionalsDecode = optionalText(object, kStatus, d.status)
+        && optionalText(object, kFailure, d.failure) && optionalText(object, kAudio, d.audio)
+        && optionalText(object, kTranslated, d.translated) && optionalBool(object, kNote, d.note)
+        && optionalText(object, kTransform, d.transform)
+        && optionalDate(object, kRecovered, d.recovered)
+        && optionalBool(object, kMigrated, d.migrated);
+    if (!optionalsDecode)
+        return std::nullopt;
+    return d;
+}

@@ -1,0 +1,28 @@
+// What the history page says about a cancelled or failed dictation.
+#include "store/dictation.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+QDateTime Dictation::limitReset(const QDateTime &date)
+{
+    // Every UTC day starts at 00:00:00 and lasts 86400 s, so the next midnight strictly
+    // after `date` is always the start of its UTC day plus one day (a date exactly at
+    // midnight gets the following one).
+    const QDateTime utc = date.toUTC();
+    return QDateTime(utc.date(), QTime(0, 0), QTimeZone::utc()).addDays(1);
+}
+
+QString Dictation::failedLabel(const QDateTime &now) const
+{
+    if (status == QStringLiteral("dismissed"))
+        return QStringLiteral("Dictée annulée.");
+    if (failure == QStringLiteral("plafond_jour")) {
+        const QDateTime reset = limitReset(date);
+        const QString time = QLocale().toString(reset.toLocalTime().time(), QLocale::ShortFormat);
+        if (now < reset)
+            return QStringLiteral("Limite du jour atteinte. Remise à zéro à ") + time + u'.';
+        return QStringLiteral("Limite du jour atteinte. Remise à zéro faite à ") + time + u'.';
+    }
+    return QStringLiteral("Le service n'a pas répondu.");
+}

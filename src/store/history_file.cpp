@@ -1,0 +1,142 @@
+#include "store/history_file.h"
+
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace history_file {
+
+namespace {
+
+std::optional<QByteArray> readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// One record per older recent text, oldest-first order of the list kept as it is.
+QList<Dictation> migrateRecentTexts(const std::function<QDateTime()> &now)
+{
+    QList<Dictation> records;
+    const QStringList texts = Prefs::history();
+    for (const QString &text : texts) {
+        Dictation d;
+        d.date = now();
+        d.text = text;
+        d.raw = text;
+        d.migrated = true;
+        records.append(d);
+    }
+    return records;
+}
+
+} // namespace
+
+QString migratedFlagKey()
+{
+    return QStringLiteral("historyMigrated");
+}
+
+QByteArray encode(const QList<Dictation> &records)
+{
+    QJsonArray array;
+    for (const Dictation &d : records)
+        array.append(d.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QList<Dictation>> decode(const QByteArray &data)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    const QJsonArray array = document.array();
+    QList<Dictation> records;
+    records.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        std::optional<Dictation> d = Dictation::fromJson(element);
+        if (!d)
+            return std::nullopt;
+        records.append(std::move(*d));
+    }
+    return records;
+}
+
+QList<Dictation> salvage(const QString &path)
+{
+    const std::optional<QByteArray> data = readAll(path);
+    if (!data)
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return {};
+    QList<Dictation> records;
+    for (const QJsonValue &element : document.array()) {
+        if (std::optional<Dictation> d = Dictation::fromJson(element))
+            records.append(std::move(*d));
+    }
+    return records;
+}
+
+bool write(const QString &path, const QList<Dictation> &records)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = encode(records);
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+Opened open(const QString &path, const QString &supportDir,
+            const std::function<QDateTime()> &now)
+{
+    Opened opened;
+    store::Defaults &flags = Prefs::standard();
+    const bool migratedBefore = flags.boolean(migratedFlagKey()).value_or(false);
+    // Whatever happens below, a history file exists or existed from here on: the older
+    // list must never be turned into records again, or deleting the history would bring
+    // back old texts as new dictations.
+    const auto rememberMigration = [&flags, migratedBefore] {
+        if (!migratedBefore)
+            flags.setValue(migratedFlagKey(), true);
+    };
+
+    if (const std::optional<QByteArray> data = readAll(path)) {
+        if (std::optional<QList<Dictation>> records = decode(*data)) {
+            opened.records = std::move(*records);
+            rememberMigration();
+            return opened;
+        }
+    }
+    if (QFile::exists(path)) {
+        const qint64 unixSeconds = now().toSecsSinceEpoch();
+        const QString aside = supportDir + QStringLiteral("/history-illisible-")
+            + QString::number(unixSeconds) + QStringLiteral(".json");
+        if (QFile::rename(path, aside)) {
+            opened.records = salvage(aside);
+            opened.needsWrite = true;
+        } else {
+            opened.unreadable = true;
+        }
+        rememberMigration();
+        return opened;
+    }
+    if (!migratedBefore) {
+        opened.records = migrateRecentTexts(now);
+        opened.needsWrite = !opened.records.isEmpty();
+        rememberMigration();
+    }
+    return opened;
+}
+
+} // namespace history_file

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "store/dictation.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// "history.json": a compact JSON array of records, newest first, rewritten whole.
+namespace history_file {
+
+QByteArray encode(const QList<Dictation> &records);
+// Every element must decode; one bad element makes the whole array undecodable.
+std::optional<QList<Dictation>> decode(const QByteArray &data);
+// The records of a damaged file that still decode one by one, in file order.
+QList<Dictation> salvage(const QString &path);
+// Atomic write (temporary file, then rename): a reader never sees half a file.
+bool write(const QString &path, const QList<Dictation> &records);
+
+// What the store starts with.
+struct Opened {
+    QList<Dictation> records;
+    // The damaged file could not be moved aside: leave it alone for the whole run.
+    bool unreadable = false;
+    // The records must be written at once (salvaged or migrated).
+    bool needsWrite = false;
+};
+
+// Reads `path` (in folder `supportDir`): the records when it decodes; otherwise moves a
+// damaged file aside as "history-illisible-<unix seconds>.json" and keeps what still
+// decodes; with no file at all, turns the older list of recent texts into records, once
+// per installation.
+Opened open(const QString &path, const QString &supportDir,
+            const std::function<QDateTime()> &now);
+
+// The settings flag, on the standard settings store, that records that the older list of
+// recent texts was looked at.
+QString migratedFlagKey();
+
+} // namespace history_file

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// The folder of kept recordings, "audio" inside the support folder. A recording is kept
+// as "<ID>.m4a", a byte-for-byte copy of the take the coordinator hands over.
+namespace kept_audio {
+
+// The folder under `supportDir`, created private (0700) with the support folder when missing.
+QString folder(const QString &supportDir);
+
+// Copies `recording` to "<ID>.m4a" in `folder`. The copy goes to a temporary file beside
+// the destination that then replaces it, so a failed copy leaves an earlier recording
+// kept under the same id intact. Returns the file name, or nothing when the copy failed.
+std::optional<QString> keep(const QString &recording, const QUuid &id, const QString &folder);
+
+// Names of every entry of the folder, hidden ones included; empty when it cannot be listed.
+QSet<QString> list(const QString &folder);
+
+// Deletes, apart from the `protectedNames`: entries older than seven days, and entries
+// older than two hours that `referenced` does not name. An entry whose date cannot be
+// read is 0 s old; one dated in the future is younger than 0 s and stays.
+void sweep(const QString &folder, const QSet<QString> &referenced,
+           const QSet<QString> &protectedNames, const QDateTime &now);
+
+// A bare file name: no folder part, not "." or "..".
+bool isPlainName(const QString &name);
+
+// Removes one entry of the folder, ignoring a failure. A name that is not a plain file
+// name is left alone.
+void remove(const QString &folder, const QString &name);
+
+} // namespace kept_audio

@@ -1,0 +1,213 @@
+#include "store/store.h"
+
+#include "platform/folders.h"
+#include "platform/shared_slot.h"
+#include "store/history_file.h"
+#include "store/kept_audio.h"
+#include "store/purge.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+platform::SharedSlot<Store> sharedSlot;
+std::optional<QString> supportFolder;
+
+} // namespace
+
+Store::Clock Store::systemClock()
+{
+    return [] { return QDateTime::currentDateTimeUtc(); };
+}
+
+Store::Store(Clock clock, QObject *parent)
+    : QObject(parent)
+    , clock_(std::move(clock))
+    , cleanupPeriodMs_(purge::periodMs)
+{
+    const QString folder = supportDir();
+    file_ = folder + QStringLiteral("/history.json");
+    statsFile_ = folder + QStringLiteral("/stats.json");
+
+    history_file::Opened opened = history_file::open(file_, folder, clock_);
+    items_ = std::move(opened.records);
+    unreadable_ = opened.unreadable;
+    if (opened.needsWrite)
+        save();
+
+    audioFiles_ = listAudio();
+    loadStats();
+}
+
+Store::Store(QList<Dictation> preview, QSet<QString> audio, QObject *parent)
+    : QObject(parent)
+    , clock_(systemClock())
+    , items_(std::move(preview))
+    , audioFiles_(std::move(audio))
+    , cleanupPeriodMs_(purge::periodMs)
+{
+    loadStats();
+}
+
+Store::~Store() = default;
+
+Store &Store::shared()
+{
+    return sharedSlot.get([] { return std::make_unique<Store>(); });
+}
+
+void Store::install(std::unique_ptr<Store> store)
+{
+    sharedSlot.install(std::move(store));
+}
+
+void Store::resetForTesting()
+{
+    sharedSlot.install(nullptr);
+    supportFolder.reset();
+}
+
+QString Store::supportDir()
+{
+    if (!supportFolder)
+        supportFolder = platform::folders::supportDir();
+    return *supportFolder;
+}
+
+void Store::setSupportDir(const QString &folder)
+{
+    supportFolder = folder;
+}
+
+QString Store::audioDir()
+{
+    return kept_audio::folder(supportDir());
+}
+
+std::optional<QString> Store::keepAudio(const QString &recording, const QUuid &id)
+{
+    return kept_audio::keep(recording, id, audioDir());
+}
+
+QSet<QString> Store::listAudio()
+{
+    return kept_audio::list(audioDir());
+}
+
+void Store::setRecovering(const QUuid &id, bool on)
+{
+    if (on)
+        recovering_.insert(id);
+    else
+        recovering_.remove(id);
+}
+
+void Store::setItems(QList<Dictation> items)
+{
+    items_ = std::move(items);
+    Q_EMIT itemsChanged();
+}
+
+void Store::setAudioFiles(QSet<QString> files)
+{
+    audioFiles_ = std::move(files);
+    Q_EMIT audioFilesChanged();
+}
+
+void Store::save()
+{
+    if (isPreview() || unreadable_)
+        return;
+    history_file::write(file_, items_);
+}
+
+void Store::recordChange(const QList<Dictation> &changed)
+{
+    clearShown();
+    save();
+    if (!statsFile_.isEmpty() && counted_)
+        statsSaved_ = writeStats();
+    QList<Dictation> counting;
+    for (const Dictation &d : changed) {
+        if (d.counts())
+            counting.append(d);
+    }
+    share(counting);
+}
+
+bool Store::keptFileExists(const QString &name) const
+{
+    return !isPreview() && kept_audio::isPlainName(name)
+        && QFile::exists(supportDir() + QStringLiteral("/audio/") + name);
+}
+
+void Store::add(const Dictation &d)
+{
+    QList<Dictation> items = items_;
+    items.prepend(d);
+    setItems(std::move(items));
+    if (d.audio && !audioFiles_.contains(*d.audio)) {
+        QSet<QString> files = audioFiles_;
+        files.insert(*d.audio);
+        setAudioFiles(std::move(files));
+    }
+    if (d.counts())
+        countIn(d);
+    recordChange({d});
+}
+
+void Store::update(const Dictation &d)
+{
+    QList<Dictation> changed{d};
+    QList<Dictation> items = items_;
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&d](const Dictation &e) { return e.id == d.id; });
+    if (found != items.end()) {
+        const Dictation old = *found;
+        changed.append(old);
+        if (old.counts())
+            countOut(old);
+        clearShown();
+        *found = d;
+        setItems(std::move(items));
+    } else {
+        // Back by date: before the first record that is older, after equal dates.
+        const auto before = std::find_if(items.begin(), items.end(),
+                                         [&d](const Dictation &e) { return e.date < d.date; });
+        items.insert(before, d);
+        setItems(std::move(items));
+        if (d.audio && !audioFiles_.contains(*d.audio) && keptFileExists(*d.audio)) {
+            QSet<QString> files = audioFiles_;
+            files.insert(*d.audio);
+            setAudioFiles(std::move(files));
+        }
+    }
+    if (d.counts())
+        countIn(d);
+    recordChange(changed);
+}
+
+void Store::remove(const QUuid &id)
+{
+    const auto found = std::find_if(items_.cbegin(), items_.cend(),
+                                    [&id](const Dictation &e) { return e.id == id; });
+    if (found == items_.cend())
+        return;
+    const Dictation gone = *found;
+    if (gone.audio) {
+        if (!isPreview())
+            kept_audio::remove(audioDir(), *gone.audio);
+        if (audioFiles_.contains(*gone.audio)) {
+            QSet<QString> files = audioFiles_;
+            files.remove(*gone.audio);
+            setAudioFiles(std::move(files));
+        }
+    }
+    QList<Dictation> items = items_;
+    items.removeIf([&id](const Dictation &e) { return e.id == id; });
+    setItems(std::move(items));
+    if (gone.counts())
+        countOut(gone);
+    recordChange({gone});
+}

@@ -1,0 +1,207 @@
+// The record's JSON form and the explanations of failed dictations.
+#include "history_test_support.h"
+
+#include "store/dictation.h"
+#include "store/reference_time.h"
+
+#include "support/printers.h"
+
+#include <QJsonDocument>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using history_test::record;
+
+QJsonObject parse(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+const char *const minimal = R"({"id":"8E1F3C2A-1B2C-4D5E-8F90-A1B2C3D4E5F6","date":794880000.25,)"
+                            R"("text":"bonjour","raw":"bonjour","seconds":1.5,"appName":"","appPath":""})";
+
+TEST(DictationJson, RequiredKeysOnlyDecodeWithEveryOptionAbsentAndEncodeBackWithoutThem)
+{
+    const std::optional<Dictation> d = Dictation::fromJson(parse(minimal));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->id.toString(QUuid::WithoutBraces).toUpper(),
+              QStringLiteral("8E1F3C2A-1B2C-4D5E-8F90-A1B2C3D4E5F6"));
+    EXPECT_EQ(reference_time::toSeconds(d->date), 794880000.25);
+    EXPECT_EQ(d->seconds, 1.5);
+    EXPECT_FALSE(d->status || d->failure || d->audio || d->translated || d->note || d->transform
+                 || d->recovered || d->migrated);
+    EXPECT_EQ(d->toJson(), parse(minimal));
+}
+
+TEST(DictationJson, EveryFieldSurvivesARoundTripWithUpperCaseId)
+{
+    Dictation d = record(QStringLiteral("Salut à toi"));
+    d.status = QStringLiteral("failed");
+    d.failure = QStringLiteral("plafond_jour");
+    d.audio = QStringLiteral("X.m4a");
+    d.translated = QStringLiteral("en");
+    d.note = false;
+    d.transform = QStringLiteral("fais plus court");
+    d.recovered = history_test::noon().addMSecs(1234);
+    const QJsonObject json = d.toJson();
+    EXPECT_EQ(json.value(QStringLiteral("id")).toString(), json.value(QStringLiteral("id")).toString().toUpper());
+    EXPECT_TRUE(json.value(QStringLiteral("date")).isDouble());
+    EXPECT_TRUE(json.value(QStringLiteral("note")).isBool());
+    const std::optional<Dictation> back = Dictation::fromJson(json);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, d);
+}
+
+TEST(DictationJson, NullOptionalsReadAsAbsentAndUnknownKeysAreIgnored)
+{
+    QJsonObject json = parse(minimal);
+    json.insert(QStringLiteral("status"), QJsonValue::Null);
+    json.insert(QStringLiteral("recovered"), QJsonValue::Null);
+    json.insert(QStringLiteral("future"), 42);
+    const std::optional<Dictation> d = Dictation::fromJson(json);
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->status);
+    EXPECT_FALSE(d->recovered);
+}
+
+struct BadRecord {
+    const char *why;
+    const char *key;
+    QJsonValue value; // undefined: the key is removed
+};
+
+class DictationJsonRejects : public ::testing::TestWithParam<BadRecord> {};
+
+TEST_P(DictationJsonRejects, TheRecord)
+{
+    QJsonObject json = parse(minimal);
+    const BadRecord &bad = GetParam();
+    if (bad.value.isUndefined())
+        json.remove(QString::fromLatin1(bad.key));
+    else
+        json.insert(QString::fromLatin1(bad.key), bad.value);
+    EXPECT_FALSE(Dictation::fromJson(json)) << bad.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DictationJsonRejects,
+    ::testing::Values(BadRecord{"raw missing", "raw", QJsonValue::Undefined},
+                      BadRecord{"id missing", "id", QJsonValue::Undefined},
+                      BadRecord{"date missing", "date", QJsonValue::Undefined},
+                      BadRecord{"seconds missing", "seconds", QJsonValue::Undefined},
+                      BadRecord{"appPath missing", "appPath", QJsonValue::Undefined},
+                      BadRecord{"date as text", "date", QStringLiteral("2026-03-10")},
+                      BadRecord{"text as number", "text", 3},
+                      BadRecord{"id with braces", "id", QStringLiteral("{8E1F3C2A-1B2C-4D5E-8F90-A1B2C3D4E5F6}")},
+                      BadRecord{"id not hex", "id", QStringLiteral("8E1F3C2A-1B2C-4D5E-8F90-A1B2C3D4E5FZ")},
+                      BadRecord{"note as text", "note", QStringLiteral("true")},
+                      BadRecord{"status as number", "status", 1},
+                      BadRecord{"recovered as text", "recovered", QStringLiteral("hier")}));
+
+TEST(DictationJson, AnElementThatIsNotAnObjectDoesNotDecode)
+{
+    EXPECT_FALSE(Dictation::fromJson(QJsonValue(QStringLiteral("bonjour"))));
+}
+
+QDateTime utc(int y, int m, int d, int h, int min, int s)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s), QTimeZone::utc());
+}
+
+TEST(DictationLimitReset, IsTheNextMidnightUtcStrictlyAfter)
+{
+    EXPECT_EQ(Dictation::limitReset(utc(2026, 3, 10, 23, 59, 59)), utc(2026, 3, 11, 0, 0, 0));
+    EXPECT_EQ(Dictation::limitReset(utc(2026, 3, 11, 0, 0, 0)), utc(2026, 3, 12, 0, 0, 0));
+    // A local time that is already the next UTC day.
+    const QDateTime paris(QDate(2026, 3, 11), QTime(0, 30), QTimeZone("Europe/Paris"));
+    EXPECT_EQ(Dictation::limitReset(paris), utc(2026, 3, 11, 0, 0, 0));
+}
+
+// Runs the test in Paris time with French formatting, as the user would see it.
+class DictationFailedLabel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldTz_ = qgetenv("TZ");
+        qputenv("TZ", "Europe/Paris");
+        ::tzset();
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    }
+    void TearDown() override
+    {
+        if (oldTz_.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", oldTz_);
+        ::tzset();
+        QLocale::setDefault(QLocale::c());
+    }
+    QByteArray oldTz_;
+};
+
+TEST_F(DictationFailedLabel, DailyLimitNamesTheLocalResetTimeBeforeAndAfterIt)
+{
+    Dictation d = history_test::failed(QString());
+    d.date = utc(2026, 1, 15, 15, 0, 0);
+    d.failure = QStringLiteral("plafond_jour");
+    EXPECT_EQ(d.failedLabel(utc(2026, 1, 15, 23, 0, 0)),
+              QStringLiteral("Limite du jour atteinte. Remise à zéro à 01:00."));
+    EXPECT_EQ(d.failedLabel(utc(2026, 1, 16, 0, 0, 0)),
+              QStringLiteral("Limite du jour atteinte. Remise à zéro faite à 01:00."));
+    EXPECT_EQ(d.failedLabel(utc(2026, 1, 17, 9, 0, 0)),
+              QStringLiteral("Limite du jour atteinte. Remise à zéro faite à 01:00."));
+}
+
+TEST_F(DictationFailedLabel, CancelledComesFirstAndAnyOtherFailureIsTheServiceNotAnswering)
+{
+    Dictation d = history_test::failed(QString());
+    d.status = QStringLiteral("dismissed");
+    d.failure = QStringLiteral("plafond_jour");
+    EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Dictée annulée."));
+    d.status = QStringLiteral("failed");
+    d.failure = QStringLiteral("The request timed out.");
+    EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Le service n'a pas répondu."));
+    d.failure.reset();
+    EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Le service n'a pas répondu."));
+}
+
+TEST(DictationWords, CountOnlySuccessfulRecordsAndIgnoreBlanksAndLineBreaks)
+{
+    Dictation d = record(QStringLiteral("  \n bonjour \t\n  monde \u00a0 "));
+    EXPECT_EQ(d.words(), 2);
+    d.status = QStringLiteral("failed");
+    EXPECT_EQ(d.words(), 0);
+}
+
+struct CountCase {
+    std::optional<QString> status;
+    std::optional<bool> migrated;
+    bool counts;
+};
+
+TEST(DictationCounts, OnlySuccessfulRecordsThatWereNotMigrated)
+{
+    const CountCase cases[] = {
+        {std::nullopt, std::nullopt, true},
+        {QStringLiteral("ok"), std::nullopt, true},
+        {QStringLiteral("OK"), std::nullopt, false},
+        {QStringLiteral("dismissed"), std::nullopt, false},
+        {std::nullopt, false, true},
+        {std::nullopt, true, false},
+    };
+    for (const CountCase &c : cases) {
+        Dictation d = record(QStringLiteral("bonjour"));
+        d.status = c.status;
+        d.migrated = c.migrated;
+        EXPECT_EQ(d.counts(), c.counts) << d.status.value_or(QStringLiteral("-")).toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+// Opening "history.json": normal load, salvage of a damaged file, the file that cannot be
+// moved aside, and the one-time migration of the older list of recent texts.
+#include "history_test_support.h"
+
+#include "store/defaults.h"
+#include "store/history_file.h"
+#include "store/prefs.h"
+#include "store/store.h"
+
+#include "support/printers.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace history_test;
+
+Store::Clock fixedClock()
+{
+    return [] { return noon(); };
+}
+
+QString asideName()
+{
+    return QStringLiteral("history-illisible-") + QString::number(noon().toSecsSinceEpoch())
+        + QStringLiteral(".json");
+}
+
+QByteArray arrayOf(const QList<QJsonValue> &elements)
+{
+    QJsonArray array;
+    for (const QJsonValue &e : elements)
+        array.append(e);
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+TEST(HistoryFile, AStoreReadsTheRecordsInFileOrderAndWritesThemBackCompact)
+{
+    const QList<Dictation> records{record(QStringLiteral("deux"), 60), record(QStringLiteral("un"), 120)};
+    writeFile(supportPath(QStringLiteral("history.json")), history_file::encode(records));
+    Store store(fixedClock());
+    EXPECT_EQ(store.items(), records);
+    EXPECT_FALSE(store.unreadable());
+
+    store.add(record(QStringLiteral("trois")));
+    const QByteArray written = readFile(supportPath(QStringLiteral("history.json")));
+    EXPECT_FALSE(written.contains('\n'));
+    EXPECT_EQ(history_file::decode(written), store.items());
+    EXPECT_EQ(store.items().size(), 3);
+}
+
+TEST(HistoryFile, ARecordLackingRawIsDroppedAndTheOthersAreSalvagedInOrder)
+{
+    const Dictation first = record(QStringLiteral("premier"), 10);
+    const Dictation third = record(QStringLiteral("troisième"), 30);
+    QJsonObject broken = record(QStringLiteral("second"), 20).toJson();
+    broken.remove(QStringLiteral("raw"));
+    const QByteArray original = arrayOf({first.toJson(), broken, QStringLiteral("pas un objet"), third.toJson()});
+    writeFile(supportPath(QStringLiteral("history.json")), original);
+
+    Store store(fixedClock());
+    EXPECT_EQ(store.items(), (QList<Dictation>{first, third}));
+    EXPECT_FALSE(store.unreadable());
+    EXPECT_EQ(readFile(supportPath(asideName())), original);
+    EXPECT_EQ(history_file::decode(readFile(supportPath(QStringLiteral("history.json")))),
+              (QList<Dictation>{first, third}));
+}
+
+class HistoryFileDamaged : public ::testing::TestWithParam<QByteArray> {};
+
+TEST_P(HistoryFileDamaged, IsMovedAsideAndReplacedByAnEmptyArray)
+{
+    writeFile(supportPath(QStringLiteral("history.json")), GetParam());
+    Store store(fixedClock());
+    EXPECT_TRUE(store.items().isEmpty());
+    EXPECT_EQ(readFile(supportPath(QStringLiteral("history.json"))), QByteArray("[]"));
+    EXPECT_EQ(readFile(supportPath(asideName())), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HistoryFileDamaged,
+                         ::testing::Values(QByteArray("Ceci n'est pas du JSON."), QByteArray(),
+                                           QByteArray(R"({"records":[]})"), QByteArray("[{\"id\":")));
+
+TEST(HistoryFile, WhenTheDamagedFileCannotBeMovedNothingIsWrittenOrPurgedThatRun)
+{
+    const QByteArray damaged("[{\"id\": 1}");
+    writeFile(supportPath(QStringLiteral("history.json")), damaged);
+    // A file already under the aside name makes the move fail.
+    writeFile(supportPath(asideName()), QByteArray("earlier"));
+
+    Store store(fixedClock());
+    EXPECT_TRUE(store.unreadable());
+    EXPECT_TRUE(store.items().isEmpty());
+    store.add(record(QStringLiteral("nouveau"), 5 * 3600));
+    EXPECT_EQ(store.items().size(), 1);
+    EXPECT_EQ(store.purge(noon()), 0);
+    EXPECT_EQ(store.items().size(), 1);
+    store.remove(store.items().first().id);
+    EXPECT_EQ(readFile(supportPath(QStringLiteral("history.json"))), damaged);
+    EXPECT_EQ(readFile(supportPath(asideName())), QByteArray("earlier"));
+}
+
+TEST(HistoryFile, TheOlderRecentTextsBecomeRecordsInListOrderAtTheFirstStart)
+{
+    Prefs::setHistory({QStringLiteral("le plus récent"), QStringLiteral("le plus ancien")});
+    Store store(fixedClock());
+    ASSERT_EQ(store.items().size(), 2);
+    const QStringList texts{QStringLiteral("le plus récent"), QStringLiteral("le plus ancien")};
+    for (int i = 0; i < 2; ++i) {
+        const Dictation &d = store.items().at(i);
+        EXPECT_EQ(d.text, texts.at(i));
+        EXPECT_EQ(d.raw, texts.at(i));
+        EXPECT_EQ(d.date, noon());
+        EXPECT_EQ(d.seconds, 0);
+        EXPECT_TRUE(d.appName.isEmpty() && d.appPath.isEmpty());
+        EXPECT_TRUE(d.succeeded());
+        // Counted by the version that wrote the list: never counted again.
+        EXPECT_FALSE(d.counts());
+    }
+    EXPECT_EQ(history_file::decode(readFile(supportPath(QStringLiteral("history.json")))), store.items());
+    EXPECT_EQ(Prefs::history(), texts);
+}
+
+TEST(HistoryFile, WithNoRecentTextsNoFileIsWritten)
+{
+    Store store(fixedClock());
+    EXPECT_TRUE(store.items().isEmpty());
+    EXPECT_FALSE(QFile::exists(supportPath(QStringLiteral("history.json"))));
+}
+
+TEST(HistoryFile, TheMigrationRunsOncePerInstallationEvenWhenTheHistoryIsDeleted)
+{
+    Prefs::setHistory({QStringLiteral("ancien texte")});
+    { Store first(fixedClock()); EXPECT_EQ(first.items().size(), 1); }
+    ASSERT_TRUE(QFile::remove(supportPath(QStringLiteral("history.json"))));
+    Prefs::remember(QStringLiteral("texte récent"));
+
+    Store second(fixedClock());
+    EXPECT_TRUE(second.items().isEmpty());
+    EXPECT_FALSE(QFile::exists(supportPath(QStringLiteral("history.json"))));
+}
+
+TEST(HistoryFile, AnInstallationThatAlreadyHadAHistoryNeverMigrates)
+{
+    writeFile(supportPath(QStringLiteral("history.json")), QByteArray("[]"));
+    { Store first(fixedClock()); }
+    ASSERT_TRUE(QFile::remove(supportPath(QStringLiteral("history.json"))));
+    Prefs::setHistory({QStringLiteral("ancien texte")});
+    Store second(fixedClock());
+    EXPECT_TRUE(second.items().isEmpty());
+}
+
+TEST(HistoryFile, TheMigrationFlagLivesOnTheStandardSettingsEvenInDemoMode)
+{
+    Prefs::useDemoDefaults();
+    { Store first(fixedClock()); }
+    EXPECT_EQ(Prefs::standard().boolean(history_file::migratedFlagKey()), true);
+    EXPECT_FALSE(Prefs::d().contains(history_file::migratedFlagKey()));
+}
+
+} // namespace

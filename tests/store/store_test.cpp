@@ -1,0 +1,243 @@
+// The history store: add, update, delete, the preview store and the shared instance.
+#include "history_test_support.h"
+
+#include "store/history_file.h"
+#include "store/store.h"
+
+#include "support/printers.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace history_test;
+
+Store::Clock fixedClock()
+{
+    return [] { return noon(); };
+}
+
+QList<Dictation> onDisk()
+{
+    return history_file::decode(readFile(supportPath(QStringLiteral("history.json")))).value_or(QList<Dictation>{});
+}
+
+// Counts the emissions of one signal.
+template <typename Signal>
+std::shared_ptr<int> countEmits(Store &store, Signal signal)
+{
+    auto count = std::make_shared<int>(0);
+    QObject::connect(&store, signal, &store, [count] { ++*count; });
+    return count;
+}
+
+unsigned modeOf(const QString &path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 0777;
+}
+
+QStringList texts(const QList<Dictation> &records)
+{
+    QStringList out;
+    for (const Dictation &d : records)
+        out.append(d.text);
+    return out;
+}
+
+TEST(Store, AddPutsTheRecordOnTopWritesTheFileAndNotifies)
+{
+    Store store(fixedClock());
+    const auto items = countEmits(store, &Store::itemsChanged);
+    store.add(record(QStringLiteral("un"), 20));
+    Dictation failedOne = failed(QStringLiteral("deux"), 10);
+    store.add(failedOne);
+    EXPECT_EQ(texts(store.items()), (QStringList{QString(), QStringLiteral("un")}));
+    EXPECT_EQ(onDisk(), store.items());
+    EXPECT_EQ(*items, 2);
+}
+
+TEST(Store, AddingARecordWhoseAudioIsMissingStillListsTheName)
+{
+    Store store(fixedClock());
+    const auto files = countEmits(store, &Store::audioFilesChanged);
+    Dictation d = record(QStringLiteral("avec audio"));
+    d.audio = QStringLiteral("ABSENT.m4a");
+    store.add(d);
+    EXPECT_TRUE(store.audioFiles().contains(QStringLiteral("ABSENT.m4a")));
+    EXPECT_EQ(*files, 1);
+}
+
+TEST(Store, UpdateInPlaceKeepsThePositionEvenWhenTheDateChanges)
+{
+    Store store(fixedClock());
+    const Dictation a = record(QStringLiteral("a"), 300);
+    Dictation b = failed(QStringLiteral("b"), 200);
+    const Dictation c = record(QStringLiteral("c"), 100);
+    for (const Dictation &d : {a, b, c})
+        store.add(d);
+    b.status.reset();
+    b.text = QStringLiteral("b retrouvé");
+    b.recovered = noon();
+    b.date = noon().addSecs(-1000);
+    store.update(b);
+    EXPECT_EQ(texts(store.items()), (QStringList{QStringLiteral("c"), QStringLiteral("b retrouvé"), QStringLiteral("a")}));
+    EXPECT_EQ(onDisk(), store.items());
+}
+
+struct ReinsertCase {
+    const char *why;
+    qint64 ageSecs;
+    QStringList order;
+};
+
+class StoreUpdateGoneRecord : public ::testing::TestWithParam<ReinsertCase> {};
+
+TEST_P(StoreUpdateGoneRecord, ComesBackByDate)
+{
+    Store store(fixedClock());
+    store.add(record(QStringLiteral("10h"), 2 * 3600));
+    store.add(record(QStringLiteral("12h"), 0));
+    store.update(record(QStringLiteral("new"), GetParam().ageSecs));
+    EXPECT_EQ(texts(store.items()), GetParam().order) << GetParam().why;
+    EXPECT_EQ(onDisk(), store.items());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreUpdateGoneRecord,
+    ::testing::Values(
+        ReinsertCase{"11:00 between", 3600, {QStringLiteral("12h"), QStringLiteral("new"), QStringLiteral("10h")}},
+        ReinsertCase{"09:00 at the end", 3 * 3600, {QStringLiteral("12h"), QStringLiteral("10h"), QStringLiteral("new")}},
+        ReinsertCase{"12:00 after the equal one", 0, {QStringLiteral("12h"), QStringLiteral("new"), QStringLiteral("10h")}},
+        ReinsertCase{"13:00 on top", -3600, {QStringLiteral("new"), QStringLiteral("12h"), QStringLiteral("10h")}}));
+
+TEST(Store, AReinsertedRecordListsItsAudioOnlyWhenTheFileIsStillThere)
+{
+    Store store(fixedClock());
+    Dictation kept = failed(QStringLiteral("gardé"), 100);
+    kept.audio = QStringLiteral("KEPT.m4a");
+    Dictation lost = failed(QStringLiteral("perdu"), 200);
+    lost.audio = QStringLiteral("LOST.m4a");
+    writeFile(Store::audioDir() + QStringLiteral("/KEPT.m4a"), QByteArray("aac"));
+    store.update(kept);
+    store.update(lost);
+    EXPECT_EQ(store.audioFiles(), QSet<QString>{QStringLiteral("KEPT.m4a")});
+    EXPECT_EQ(store.items().size(), 2);
+}
+
+TEST(Store, DeleteRemovesTheRecordItsRecordingAndItsName)
+{
+    Store store(fixedClock());
+    Dictation d = record(QStringLiteral("à effacer"));
+    d.audio = QStringLiteral("GONE.m4a");
+    writeFile(Store::audioDir() + QStringLiteral("/GONE.m4a"), QByteArray("aac"));
+    store.add(record(QStringLiteral("reste")));
+    store.add(d);
+    store.remove(d.id);
+    EXPECT_EQ(texts(store.items()), QStringList{QStringLiteral("reste")});
+    EXPECT_FALSE(QFile::exists(Store::audioDir() + QStringLiteral("/GONE.m4a")));
+    EXPECT_FALSE(store.audioFiles().contains(QStringLiteral("GONE.m4a")));
+    EXPECT_EQ(onDisk(), store.items());
+}
+
+TEST(Store, DeletingAnUnknownIdWritesNothing)
+{
+    Store store(fixedClock());
+    store.add(record(QStringLiteral("seul")));
+    const QString path = supportPath(QStringLiteral("history.json"));
+    touch(path, noon().addDays(-3));
+    const auto items = countEmits(store, &Store::itemsChanged);
+    store.remove(QUuid::createUuid());
+    EXPECT_EQ(*items, 0);
+    EXPECT_EQ(QFileInfo(path).lastModified(), noon().addDays(-3));
+}
+
+TEST(Store, AnAudioNameThatLeavesTheFolderIsNeverDeleted)
+{
+    Store store(fixedClock());
+    writeFile(supportPath(QStringLiteral("precious.json")), QByteArray("{}"));
+    Dictation d = record(QStringLiteral("piégé"));
+    d.audio = QStringLiteral("../precious.json");
+    store.add(d);
+    store.remove(d.id);
+    EXPECT_TRUE(QFile::exists(supportPath(QStringLiteral("precious.json"))));
+    EXPECT_TRUE(store.items().isEmpty());
+}
+
+TEST(Store, RecordsSurviveARestart)
+{
+    QList<Dictation> before;
+    {
+        Store store(fixedClock());
+        store.add(record(QStringLiteral("un"), 30));
+        store.add(failed(QStringLiteral("deux"), 20));
+        store.add(record(QStringLiteral("trois"), 10));
+        store.remove(store.items().at(1).id);
+        before = store.items();
+    }
+    Store again(fixedClock());
+    EXPECT_EQ(again.items(), before);
+}
+
+TEST(Store, APreviewStoreChangesItsValuesButNeverTouchesAFile)
+{
+    const QString folder = Store::supportDir();
+    Dictation kept = record(QStringLiteral("a"), 10);
+    kept.audio = QStringLiteral("A.m4a");
+    Store store({kept}, {QStringLiteral("A.m4a")});
+    EXPECT_TRUE(store.isPreview());
+    store.add(record(QStringLiteral("b")));
+    Dictation again = kept;
+    again.text = QStringLiteral("a bis");
+    store.update(again);
+    store.update(record(QStringLiteral("c"), 5));
+    store.remove(kept.id);
+    EXPECT_EQ(texts(store.items()), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_TRUE(store.audioFiles().isEmpty());
+    EXPECT_EQ(store.purge(noon().addDays(30)), 0);
+    EXPECT_EQ(store.items().size(), 2);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+TEST(Store, SharedIsOpenedOnceAndATestMayInstallItsOwn)
+{
+    Store &first = Store::shared();
+    EXPECT_EQ(&first, &Store::shared());
+    EXPECT_FALSE(first.isPreview());
+
+    auto mine = std::make_unique<Store>(QList<Dictation>{record(QStringLiteral("démo"))}, QSet<QString>{});
+    Store *raw = mine.get();
+    Store::install(std::move(mine));
+    EXPECT_EQ(&Store::shared(), raw);
+    EXPECT_EQ(Store::shared().items().size(), 1);
+}
+
+TEST(Store, TheSupportFolderIsSettableAndReadAtCreation)
+{
+    const QString other = QDir::homePath() + QStringLiteral("/copie");
+    QDir().mkpath(other);
+    Store::setSupportDir(other);
+    Store store(fixedClock());
+    store.add(record(QStringLiteral("ailleurs")));
+    EXPECT_TRUE(QFile::exists(other + QStringLiteral("/history.json")));
+    EXPECT_TRUE(Store::audioDir().startsWith(other));
+}
+
+TEST(Store, WhoeverCreatesTheSupportFolderMakesItPrivate)
+{
+    EXPECT_EQ(modeOf(Store::supportDir()), 0700u);
+    // A folder set by a check and first created by the audio folder.
+    const QString other = QDir::homePath() + QStringLiteral("/neuf/Parlio");
+    Store::setSupportDir(other);
+    const QString audio = Store::audioDir();
+    EXPECT_EQ(modeOf(other), 0700u);
+    EXPECT_EQ(modeOf(audio), 0700u);
+}
+
+} // namespace
