@@ -1,0 +1,78 @@
+#include "look/app_icon_cache.h"
+
+#include "platform/app_icon_lookup.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QStandardPaths>
+
+namespace look {
+
+namespace {
+
+QHash<QString, QImage> &cache()
+{
+    static QHash<QString, QImage> images;
+    return images;
+}
+
+// Without a desktop session (offscreen runs, bare window managers) Qt knows no icon theme
+// and searches only its own resources. Applications install their icons under the XDG data
+// folders, inheriting from hicolor; Adwaita (a dependency of ours) adds the generic ones.
+void prepareIconTheme()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList found = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                        QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    for (const QString &dir : found) {
+        if (!paths.contains(dir))
+            paths.append(dir);
+    }
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
+QIcon themeIcon(const QString &name)
+{
+    prepareIconTheme();
+    return QIcon::fromTheme(name);
+}
+
+QImage render(const platform::AppIconSource &source)
+{
+    QIcon icon;
+    if (!source.filePath.isEmpty())
+        icon = QIcon(source.filePath);
+    else if (!source.themeName.isEmpty())
+        icon = themeIcon(source.themeName);
+    // An application without an icon of its own still shows as an application.
+    if (icon.isNull() || icon.pixmap(AppIconCache::kSide).isNull())
+        icon = themeIcon(QStringLiteral("application-x-executable"));
+    if (icon.isNull())
+        return {};
+    return icon.pixmap(QSize(AppIconCache::kSide, AppIconCache::kSide), 1.0).toImage();
+}
+
+} // namespace
+
+QImage AppIconCache::icon(const QString &path)
+{
+    auto found = cache().constFind(path);
+    if (found != cache().constEnd())
+        return *found;
+    const QImage image = render(platform::AppIconLookup::shared().iconFor(path));
+    cache().insert(path, image);
+    return image;
+}
+
+int AppIconCache::size()
+{
+    return int(cache().size());
+}
+
+} // namespace look

@@ -1,0 +1,45 @@
+#include "look/kit_rules.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+
+// PageHeader names hub tabs through the tab module (Parlio.Hub.Types). Importing that
+// module's static plugin here, in a file every program loading Parlio.Look links (the
+// singleton above is registered with the module), spares each such program from importing
+// it too.
+Q_IMPORT_QML_PLUGIN(Parlio_Hub_TypesPlugin)
+
+namespace look {
+
+QString Kit::wordCount(qint64 words)
+{
+    return QString::number(words) + QStringLiteral(" mots");
+}
+
+QString Kit::noTopApps()
+{
+    return QStringLiteral("Dicte dans une app pour la voir ici.");
+}
+
+qint64 Kit::topWords(qint64 firstWords)
+{
+    return std::max<qint64>(firstWords, 1);
+}
+
+double Kit::barValue(qint64 words, qint64 top)
+{
+    return double(words) / double(topWords(top));
+}
+
+QString Kit::switchName(const QString &label)
+{
+    return label.isEmpty() ? QStringLiteral("Interrupteur") : label;
+}
+
+QString Kit::switchValue(bool on)
+{
+    return on ? QStringLiteral("activé") : QStringLiteral("désactivé");
+}
+
+} // namespace look

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace look {
+
+// The small decisions of the widget kit's views, kept here so that the QML files only draw.
+// In QML: the singleton `Kit`.
+class Kit : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    // The words count of a row of the top-applications list: "500 mots".
+    Q_INVOKABLE static QString wordCount(qint64 words);
+    // What the top-applications list says when it has no row.
+    Q_INVOKABLE static QString noTopApps();
+    // The count that fills a bar of the top-applications list: the first (largest) entry's
+    // words, or 1 when that is below 1, so every fraction stays finite.
+    Q_INVOKABLE static qint64 topWords(qint64 firstWords);
+    // A bar's fraction of the track for `words` against `top`.
+    Q_INVOKABLE static double barValue(qint64 words, qint64 top);
+
+    // How a pill switch is announced: its label, or "Interrupteur" when it has none; its
+    // value "activé" or "désactivé".
+    Q_INVOKABLE static QString switchName(const QString &label);
+    Q_INVOKABLE static QString switchValue(bool on);
+};
+
+} // namespace look

@@ -1,0 +1,148 @@
+#include "platform/app_icon_lookup.h"
+
+#include "platform/shared_slot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace platform {
+
+namespace {
+
+SharedSlot<AppIconLookup> slot;
+
+const QString kDesktopSuffix = QStringLiteral(".desktop");
+
+// Values of the keys of the [Desktop Entry] group (localised variants such as Icon[fr]
+// are separate keys and are not looked at).
+QString desktopEntryValue(const QString &desktopFile, const QString &key)
+{
+    QFile file(desktopFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&file);
+    bool inEntry = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(u'[')) {
+            inEntry = line == u"[Desktop Entry]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        // Blanks around the "=" do not count.
+        if (inEntry && equals > 0 && QStringView(line).left(equals).trimmed() == key)
+            return line.mid(equals + 1).trimmed();
+    }
+    return {};
+}
+
+// The program an Exec line starts: the first word, skipping an "env" prefix and its
+// VAR=value assignments.
+QString execProgram(const QString &exec)
+{
+    const QStringList words = exec.split(u' ', Qt::SkipEmptyParts);
+    bool afterEnv = false;
+    for (const QString &word : words) {
+        if (!afterEnv && QFileInfo(word).fileName() == u"env") {
+            afterEnv = true;
+            continue;
+        }
+        if (afterEnv && word.contains(u'='))
+            continue;
+        QString program = word;
+        program.remove(u'"');
+        return program;
+    }
+    return {};
+}
+
+// Theme names are written without the file extension, but some entries carry one.
+QString themeNameOf(const QString &icon)
+{
+    static const QStringList extensions{QStringLiteral(".png"), QStringLiteral(".svg"),
+                                        QStringLiteral(".xpm")};
+    for (const QString &extension : extensions) {
+        if (icon.endsWith(extension, Qt::CaseInsensitive))
+            return icon.chopped(extension.size());
+    }
+    return icon;
+}
+
+AppIconSource sourceFromIconKey(const QString &icon)
+{
+    if (icon.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(icon))
+        return {QString(), icon};
+    return {themeNameOf(icon), QString()};
+}
+
+} // namespace
+
+AppIconLookup &AppIconLookup::shared()
+{
+    return slot.get([] { return std::make_unique<DesktopEntryIconLookup>(); });
+}
+
+void AppIconLookup::install(std::unique_ptr<AppIconLookup> lookup)
+{
+    slot.install(std::move(lookup));
+}
+
+DesktopEntryIconLookup::DesktopEntryIconLookup(QStringList applicationDirs)
+    : applicationDirs_(std::move(applicationDirs))
+{
+    if (applicationDirs_.isEmpty())
+        applicationDirs_ = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+}
+
+QString DesktopEntryIconLookup::iconKey(const QString &desktopFile)
+{
+    return desktopEntryValue(desktopFile, QStringLiteral("Icon"));
+}
+
+AppIconSource DesktopEntryIconLookup::iconFor(const QString &appPath)
+{
+    if (appPath.isEmpty())
+        return {};
+    if (appPath.endsWith(kDesktopSuffix))
+        return sourceFromIconKey(iconKey(appPath));
+    const QString entry = entryForExecutable(appPath);
+    if (!entry.isEmpty()) {
+        AppIconSource source = sourceFromIconKey(iconKey(entry));
+        if (source != AppIconSource{})
+            return source;
+    }
+    return {QFileInfo(appPath).fileName().toLower(), QString()};
+}
+
+QString DesktopEntryIconLookup::entryForExecutable(const QString &executable) const
+{
+    const QString name = QFileInfo(executable).fileName();
+    if (name.isEmpty())
+        return {};
+    // First pass: an entry named after the program, the usual case ("firefox-esr.desktop").
+    for (const QString &dir : applicationDirs_) {
+        const QString candidate = dir + u'/' + name + kDesktopSuffix;
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    // Second pass: an entry whose Exec or TryExec starts the same program.
+    for (const QString &dir : applicationDirs_) {
+        const QFileInfoList entries = QDir(dir).entryInfoList({u'*' + kDesktopSuffix}, QDir::Files, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            const QString path = entry.filePath();
+            for (const QString &key : {QStringLiteral("TryExec"), QStringLiteral("Exec")}) {
+                const QString program = execProgram(desktopEntryValue(path, key));
+                if (!program.isEmpty() && QFileInfo(program).fileName() == name)
+                    return path;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace platform
