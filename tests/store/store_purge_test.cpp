@@ -1,0 +1,171 @@
+// The two-hour purge of the history and the sweep of the audio folder, with a fixed "now".
+#include "history_test_support.h"
+
+#include "store/history_file.h"
+#include "store/store.h"
+
+#include "support/printers.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace history_test;
+
+constexpr qint64 hour = 3600;
+constexpr qint64 day = 24 * hour;
+
+class StorePurge : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store_ = std::make_unique<Store>([this] { return now_; });
+        ASSERT_TRUE(store_->statsSaved());
+    }
+
+    // A recording in the audio folder, last modified `ageSecs` before noon.
+    QString recording(const QString &name, qint64 ageSecs)
+    {
+        const QString path = Store::audioDir() + u'/' + name;
+        writeFile(path, QByteArray("aac"));
+        touch(path, noon().addSecs(-ageSecs));
+        return path;
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Dictation &d : store_->items())
+            out.append(d.raw);
+        return out;
+    }
+
+    QDateTime now_ = noon();
+    std::unique_ptr<Store> store_;
+};
+
+TEST_F(StorePurge, RemovesOldRecordsButKeepsRecentOnesRecoveredOnesAndNotebookEntries)
+{
+    Dictation recovered = failed(QStringLiteral("échoué il y a 3 h, repris il y a 1 h"), 3 * hour);
+    recovered.recovered = noon().addSecs(-hour);
+    Dictation note = record(QStringLiteral("carnet de 3 jours"), 3 * day);
+    note.note = true;
+    Dictation failedNote = failed(QStringLiteral("carnet échoué de 3 h"), 3 * hour);
+    failedNote.note = true;
+    for (const Dictation &d : {failed(QStringLiteral("échoué il y a 1 h"), hour),
+                               record(QStringLiteral("réussi il y a 3 jours"), 3 * day),
+                               failed(QStringLiteral("échoué il y a 8 jours"), 8 * day), recovered, note,
+                               failedNote})
+        store_->add(d);
+
+    EXPECT_EQ(store_->purge(noon()), 3);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("carnet de 3 jours"),
+                                    QStringLiteral("échoué il y a 3 h, repris il y a 1 h"),
+                                    QStringLiteral("échoué il y a 1 h")}));
+    EXPECT_EQ(history_file::decode(readFile(supportPath(QStringLiteral("history.json")))), store_->items());
+}
+
+TEST_F(StorePurge, ARecordExactlyTwoHoursOldStaysOneSecondMoreGoes)
+{
+    store_->add(record(QStringLiteral("7201"), 7201));
+    store_->add(record(QStringLiteral("7200"), 7200));
+    EXPECT_EQ(store_->purge(noon()), 1);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("7200")});
+}
+
+TEST_F(StorePurge, TheRecordingsOfRemovedRecordsGoWithThem)
+{
+    Dictation old = record(QStringLiteral("vieux"), 3 * hour);
+    old.audio = QStringLiteral("OLD.m4a");
+    // Young enough to survive the sweep on its own: only the purge removes it.
+    const QString path = recording(*old.audio, hour);
+    store_->add(old);
+    EXPECT_EQ(store_->purge(noon()), 1);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(store_->audioFiles().contains(QStringLiteral("OLD.m4a")));
+}
+
+TEST_F(StorePurge, ARecordBeingRecoveredStaysWithItsRecordingWhateverItsAge)
+{
+    Dictation d = failed(QStringLiteral("en reprise"), 9 * day);
+    d.audio = QStringLiteral("REC.m4a");
+    const QString path = recording(*d.audio, 9 * day);
+    store_->add(d);
+    store_->setRecovering(d.id, true);
+    EXPECT_EQ(store_->purge(noon()), 0);
+    EXPECT_EQ(store_->items().size(), 1);
+    EXPECT_TRUE(QFile::exists(path));
+
+    // Purged once the recovery ended; a recovery writing it back later puts it back by date.
+    store_->setRecovering(d.id, false);
+    EXPECT_EQ(store_->purge(noon()), 1);
+    store_->add(record(QStringLiteral("récent"), 0));
+    d.status.reset();
+    d.text = QStringLiteral("repris");
+    d.recovered = noon();
+    store_->update(d);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("récent"), QStringLiteral("en reprise")}));
+}
+
+TEST_F(StorePurge, WithNoOldRecordTheHistoryIsNotRewrittenButOrphansAreSwept)
+{
+    Dictation young = record(QStringLiteral("jeune"), hour);
+    young.audio = QStringLiteral("YOUNG.m4a");
+    recording(*young.audio, 3 * hour);
+    store_->add(young);
+    const QString orphan = recording(QStringLiteral("ORPHAN.m4a"), 3 * hour);
+    const QString fresh = recording(QStringLiteral("FRESH.m4a"), hour);
+    const QString future = recording(QStringLiteral("FUTURE.m4a"), -day);
+    const QString history = supportPath(QStringLiteral("history.json"));
+    touch(history, noon().addDays(-2));
+
+    EXPECT_EQ(store_->purge(noon()), 0);
+    EXPECT_EQ(QFileInfo(history).lastModified(), noon().addDays(-2));
+    EXPECT_FALSE(QFile::exists(orphan));
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_TRUE(QFile::exists(future));
+    EXPECT_EQ(store_->audioFiles(), (QSet<QString>{QStringLiteral("YOUNG.m4a"), QStringLiteral("FRESH.m4a"),
+                                                  QStringLiteral("FUTURE.m4a")}));
+}
+
+TEST_F(StorePurge, ANamedRecordingOlderThanSevenDaysGoesWhileItsNotebookEntryStays)
+{
+    Dictation note = record(QStringLiteral("carnet"), 8 * day);
+    note.note = true;
+    note.audio = QStringLiteral("NOTE.m4a");
+    const QString path = recording(*note.audio, 8 * day);
+    Dictation named = record(QStringLiteral("nommé"), hour);
+    named.audio = QStringLiteral("NAMED.m4a");
+    const QString namedPath = recording(*named.audio, 3 * hour);
+    store_->add(note);
+    store_->add(named);
+
+    EXPECT_EQ(store_->purge(noon()), 0);
+    EXPECT_EQ(store_->items().size(), 2);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(namedPath));
+    EXPECT_EQ(store_->items().last().audio, QStringLiteral("NOTE.m4a"));
+    EXPECT_EQ(store_->audioFiles(), QSet<QString>{QStringLiteral("NAMED.m4a")});
+}
+
+TEST_F(StorePurge, StartCleanupPurgesAtOnceAndThenOnEveryTick)
+{
+    store_->add(record(QStringLiteral("vieux"), 3 * hour));
+    store_->add(record(QStringLiteral("jeune"), 0));
+    store_->setCleanupPeriodForTesting(5);
+    store_->startCleanup();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("jeune")});
+
+    now_ = noon().addSecs(3 * hour);
+    QDeadlineTimer deadline(5000);
+    while (!store_->items().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_TRUE(store_->items().isEmpty());
+}
+
+} // namespace
