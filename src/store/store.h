@@ -1,6 +1,10 @@
 #pragma once
 
 #include "store/dictation.h"
+#include "store/history_figures.h"
+#include "store/remote_day.h"
+#include "store/stats.h"
+#include "store/stats_shown.h"
 
 #include <QDateTime>
 #include <QList>
@@ -23,6 +27,8 @@ class Store : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<Dictation> items READ items NOTIFY itemsChanged)
     Q_PROPERTY(QSet<QString> audioFiles READ audioFiles NOTIFY audioFilesChanged)
+    Q_PROPERTY(Stats stats READ stats NOTIFY statsChanged)
+    Q_PROPERTY(QList<RemoteDay> others READ others NOTIFY othersChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -60,6 +66,30 @@ public:
     // The last write of "stats.json" succeeded; the purge runs only while it holds.
     bool statsSaved() const { return statsSaved_; }
 
+    // This computer's statistics: what "stats.json" holds and what is uploaded.
+    const Stats &stats() const { return stats_; }
+    // The other computers' days, from the statistics sync.
+    const QList<RemoteDay> &others() const { return shown_.others(); }
+    // What every figure shows: the local statistics plus the other computers' days,
+    // merged at the first read after either changes.
+    const Stats &shown() const { return shown_.shown(stats_); }
+    // Replaces the other computers' rows when they differ (order counts).
+    void setOthers(const QList<RemoteDay> &rows);
+    // Prepared rows and statistics for a preview store; the application's store ignores them.
+    void replaceOthers(const QList<RemoteDay> &rows);
+    void replaceStats(const Stats &stats);
+    // How many merges shown() computed (to check its cache).
+    int shownMerges() const { return shown_.merges(); }
+
+    // Figures of the pages, on the shown statistics, as of now().
+    QList<Dictation> history() const { return history_figures::history(items_, now()); }
+    qint64 minutesSaved() const { return history_figures::minutesSaved(shown()); }
+    qint64 wordsPerMinute() const { return history_figures::wordsPerMinute(shown()); }
+    int streak() const { return history_figures::streak(shown(), now()); }
+    QList<history_figures::DayWords> lastSevenDays() const { return history_figures::lastSevenDays(shown(), now()); }
+    QList<history_figures::AppWords> allApps() const { return history_figures::allApps(shown()); }
+    QList<history_figures::AppWords> topApps() const { return history_figures::topApps(shown()); }
+
     // Ids of failed dictations being transcribed again: the purge leaves them alone.
     const QSet<QUuid> &recovering() const { return recovering_; }
     void setRecovering(const QUuid &id, bool on);
@@ -84,6 +114,11 @@ public:
 Q_SIGNALS:
     void itemsChanged();
     void audioFilesChanged();
+    void statsChanged();
+    void othersChanged();
+    // Day keys ("yyyy-MM-dd") whose local numbers changed, for the statistics sync to
+    // upload. Delivered after the change that caused it has finished.
+    void daysChanged(const QSet<QString> &dayKeys);
 
 private:
     void setItems(QList<Dictation> items);
@@ -96,15 +131,18 @@ private:
 
     // Statistics of the history (store_stats.cpp). Only records that count() reach them.
     void loadStats();
+    void setStats(Stats stats);
     void countIn(const Dictation &d);
     void countOut(const Dictation &d);
-    void clearShown();
+    void clearShown() { shown_.clear(); }
     bool writeStats();
     void share(const QList<Dictation> &changed);
 
     Clock clock_;
     QList<Dictation> items_;
     QSet<QString> audioFiles_;
+    Stats stats_;
+    mutable ShownStats shown_;
     QString file_;
     QString statsFile_;
     bool statsSaved_ = false;
