@@ -1,0 +1,61 @@
+import QtQuick
+import Parlio.Look
+import Parlio.Account
+
+// The sign-in gate that fills the main window while nobody is signed in: the waiting
+// screen while the account examines its stored session, the sign-in form, or the code
+// entry for a pending e-mail. `preview` ({state, code, issue}) shows those values in place
+// of the account's own; the busy flag and the actions still use the account.
+Rectangle {
+    id: view
+
+    required property var account
+    property var preview: null
+    property string email
+    property string password
+    property string code
+
+    color: UI.bg
+
+    AccountGate {
+        id: gate
+        account: view.account
+        preview: view.preview
+        Component.onCompleted: {
+            email = view.email
+            password = view.password
+            code = view.code
+        }
+    }
+
+    Item {
+        width: 400
+        height: screen.item ? screen.item.implicitHeight : 0
+        anchors.centerIn: parent
+
+        Loader {
+            id: screen
+            anchors.left: parent.left
+            anchors.right: parent.right
+            sourceComponent: gate.screen === AccountGate.Waiting ? waiting
+                           : gate.screen === AccountGate.Code ? codeEntry : signInForm
+        }
+    }
+
+    Component {
+        id: waiting
+        GateWaiting {}
+    }
+    Component {
+        id: signInForm
+        GateSignInForm {
+            gate: gate
+        }
+    }
+    Component {
+        id: codeEntry
+        GateCodeEntry {
+            gate: gate
+        }
+    }
+}

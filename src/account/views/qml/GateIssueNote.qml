@@ -1,0 +1,12 @@
+import QtQuick
+import Parlio.Look
+
+// The sign-in problem (or the good news of a code sent again) of the gate's model.
+NimboNote {
+    required property var gate
+
+    visible: gate.issueText.length > 0
+    text: gate.issueText
+    icon: gate.issueGood ? "checkmark.circle.fill" : "exclamationmark.circle.fill"
+    color: gate.issueGood ? UI.matcha : UI.sakura
+}

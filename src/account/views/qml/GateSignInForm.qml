@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Layouts
+import Parlio.Look
+
+// The sign-in form: e-mail and password, the problem of the last attempt, the button, the
+// links to the web site's sign-up and forgotten-password pages, and the footer.
+ColumnLayout {
+    id: form
+
+    required property var gate
+
+    spacing: 18
+
+    GateBrand {
+        mood: form.gate.mood
+        subtitle: "Connecte-toi à ton compte Nimbo pour dicter avec Parlio."
+    }
+
+    NimboNote {
+        visible: form.gate.sessionExpired
+        text: "Ta session a expiré. Reconnecte-toi."
+        icon: "clock"
+        color: UI.yuzu
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 12
+
+        GateField {
+            objectName: "emailField"
+            label: "Email"
+            placeholder: "camille@exemple.fr"
+            text: form.gate.email
+            onEdited: text => form.gate.email = text
+        }
+
+        GateField {
+            objectName: "passwordField"
+            label: "Mot de passe"
+            masked: true
+            text: form.gate.password
+            onEdited: text => form.gate.password = text
+            onAccepted: form.gate.signIn()
+        }
+
+        GateIssueNote {
+            gate: form.gate
+        }
+
+        NimboButton {
+            objectName: "signInButton"
+            Layout.topMargin: 4
+            title: form.gate.busy ? "Connexion…" : "Me connecter"
+            primary: true
+            large: true
+            disabled: !form.gate.signInEnabled
+            onAction: form.gate.signIn()
+        }
+    }
+
+    Row {
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 2
+        spacing: 18
+
+        GateLink {
+            text: "Créer un compte"
+            url: form.gate.signupUrl
+            onAction: form.gate.openPage(url)
+        }
+        GateLink {
+            text: "Mot de passe oublié ?"
+            url: form.gate.forgotPasswordUrl
+            onAction: form.gate.openPage(url)
+        }
+    }
+
+    Text {
+        Layout.fillWidth: true
+        text: "Parlio est gratuit pour l'instant. Ton compte est le même que pour Lustrin."
+        color: UI.faint
+        font.pixelSize: 11
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Layouts
+import Parlio.Look
+import Parlio.Account
+
+// Shown by the hub in place of its content while Parlio has lost its Accessibility access:
+// the worried mascot, the two steps that give the access back, a button that repairs it,
+// and "Plus tard". The page keeps no state and does not watch the access itself.
+Item {
+    id: page
+
+    // Called when the user puts the matter off.
+    property var later: function () {}
+
+    ColumnLayout {
+        width: 440
+        anchors.centerIn: parent
+        spacing: 0
+
+        NimboView {
+            Layout.alignment: Qt.AlignHCenter
+            mood: "inquiet"
+            size: 132
+            blinking: false
+        }
+
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 18
+            text: "Nimbo ne peut plus écrire"
+            color: UI.ink
+            font.pixelSize: 30
+            font.weight: Font.DemiBold
+        }
+
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            Layout.maximumWidth: 440
+            text: "macOS lui a retiré l'accès. Tu le lui rends en 2 étapes."
+            color: UI.soft
+            font.pixelSize: 14
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 28
+            spacing: 0
+
+            TrustStep {
+                number: "1"
+                text: "Ouvre les réglages avec le bouton"
+            }
+            TrustStep {
+                number: "2"
+                text: "Allume Parlio dans la liste"
+                trailing: Component {
+                    // A picture of the switch to turn on: it ignores clicks and is hidden
+                    // from screen readers.
+                    PillToggle {
+                        isOn: true
+                        label: ""
+                        enabled: false
+                        Accessible.ignored: true
+                    }
+                }
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: UI.hairline
+            }
+        }
+
+        NimboButton {
+            objectName: "openSettingsButton"
+            Layout.topMargin: 26
+            title: "Ouvrir les réglages"
+            primary: true
+            large: true
+            onAction: TrustRepair.ask()
+        }
+
+        Text {
+            objectName: "laterButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 14
+            text: "Plus tard"
+            color: UI.soft
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            Accessible.onPressAction: page.later()
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: page.later()
+            }
+        }
+    }
+}
