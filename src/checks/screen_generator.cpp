@@ -5,6 +5,7 @@
 #include "checks/screens_signin.h"
 
 #include "look/engine_setup.h"
+#include "look/theme.h"
 #include "store/prefs.h"
 
 #include <QQmlEngine>
@@ -16,6 +17,10 @@ namespace {
 void setRunSwitches()
 {
     Prefs::useDemoDefaults();
+    look::Theme::setFrozen(true);
+    look::Theme::setPreviewMode(args().has(QStringLiteral("--jour")) ? look::Theme::Mode::Day
+                                                                     : look::Theme::Mode::Night);
+    look::Theme::applyAppearance();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickRenderControl>
+#include <QQuickRenderTarget>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -38,6 +40,11 @@ ScreenRenderer::ScreenRenderer(QQmlEngine &engine, QString outputDir)
     : engine_(engine)
     , outputDir_(std::move(outputDir))
 {
+    // The look module registers its types (the appearance a window is given among them)
+    // when it is first imported.
+    QQmlComponent warmUp(&engine_);
+    warmUp.setData("import Parlio.Look\nimport QtQml\nQtObject {}\n", QUrl());
+    delete warmUp.create();
 }
 
 QString ScreenRenderer::fileName(const QString &name)
@@ -88,12 +95,14 @@ void ScreenRenderer::shootCentred(const QString &name, const ViewSpec &view, QSi
 
 void ScreenRenderer::renderImage(const QString &name, const ViewSpec &view)
 {
-    QQuickWindow window;
-    window.setFlags(Qt::FramelessWindowHint);
-    window.setColor(Qt::transparent);
+    // Drawn through a render control into a cleared image: what the view does not paint
+    // stays transparent, which a window grab cannot promise.
+    QQuickRenderControl control;
+    QQuickWindow window(&control);
     applyRunAppearance(window);
-    // Two pixels per point: the whole scene is drawn through a scale of two, so text and
-    // shapes are rasterised at the finer size rather than enlarged afterwards.
+    window.setColor(Qt::transparent);
+    // Two pixels per point: the scene is drawn through a scale of two, so text and shapes
+    // are rasterised at the finer size rather than enlarged afterwards.
     auto *canvas = new QQuickItem(window.contentItem());
     canvas->setTransformOrigin(QQuickItem::TopLeft);
     canvas->setScale(imageScale);
@@ -108,9 +117,20 @@ void ScreenRenderer::renderImage(const QString &name, const ViewSpec &view)
     item->setPosition({imageInset, imageInset});
     const QSizeF padded = own + QSizeF(2 * imageInset, 2 * imageInset);
     canvas->setSize(padded);
-    window.resize(pixels(padded * imageScale));
+    const QSize size = pixels(padded * imageScale);
+    window.resize(size);
+    window.contentItem()->setSize(size);
     settle();
-    write(name, window.grabWindow());
+
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    window.setRenderTarget(QQuickRenderTarget::fromPaintDevice(&image));
+    control.polishItems();
+    control.beginFrame();
+    control.sync();
+    control.render();
+    control.endFrame();
+    write(name, image);
 }
 
 void ScreenRenderer::write(const QString &name, const QImage &image) const
