@@ -1,0 +1,38 @@
+#include "look/local.h"
+
+#include <QLoggingCategory>
+
+namespace look {
+
+namespace {
+Q_LOGGING_CATEGORY(lcLocal, "parlio.look")
+}
+
+Local::Local(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void Local::setInitial(const QJSValue &initial)
+{
+    if (started_)
+        return; // taken once: a binding's later re-evaluations change nothing
+    started_ = true;
+    initial_ = initial;
+    QJSValue start = initial;
+    if (initial.isCallable()) {
+        start = initial.call();
+        if (start.isError())
+            qCWarning(lcLocal).noquote() << "Parlio : Local:" << start.toString();
+    }
+    value_ = start.isError() ? QVariant() : start.toVariant();
+    Q_EMIT valueChanged();
+}
+
+void Local::setValue(const QVariant &value)
+{
+    value_ = value;
+    Q_EMIT valueChanged();
+}
+
+} // namespace look
