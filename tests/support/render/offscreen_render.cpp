@@ -54,7 +54,8 @@ OffscreenRenderer::OffscreenRenderer(QQmlEngine &engine, qreal scale)
 {
     // Only windows made after this call use the software scene graph; every test window
     // here is made below.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (QQuickWindow::sceneGraphBackend() != u"software")
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     d->control = std::make_unique<QQuickRenderControl>();
     d->window = std::make_unique<QQuickWindow>(d->control.get());
     d->window->setColor(Qt::transparent);
@@ -97,18 +98,29 @@ qreal OffscreenRenderer::scale() const
     return d->scale;
 }
 
+void OffscreenRenderer::settle()
+{
+    if (!d->item)
+        return;
+    // Layouts settle during polish; run it before reading the size, and again once the
+    // window has the item's size.
+    d->control->polishItems();
+    const int width = int(std::ceil(d->item->width()));
+    const int height = int(std::ceil(d->item->height()));
+    if (width > 0 && height > 0 && d->window->size() != QSize(width, height))
+        d->window->setGeometry(0, 0, width, height);
+    d->control->polishItems();
+}
+
 QImage OffscreenRenderer::grab()
 {
     if (!d->item)
         return {};
-    // Layouts settle during polish; run it before reading the size.
-    d->control->polishItems();
+    settle();
     const qreal width = d->item->width();
     const qreal height = d->item->height();
     if (width <= 0 || height <= 0)
         return {};
-    d->window->setGeometry(0, 0, int(std::ceil(width)), int(std::ceil(height)));
-    d->control->polishItems();
 
     QImage image(int(std::ceil(width * d->scale)), int(std::ceil(height * d->scale)),
                  QImage::Format_ARGB32_Premultiplied);
@@ -139,21 +151,21 @@ QPointF centreInScene(const QQuickItem *target)
 void OffscreenRenderer::Private::send(QEvent::Type type, QPointF scenePos, Qt::MouseButton button,
                                       Qt::MouseButtons buttons)
 {
-    // Events reach items only inside the window's area; size it as grab() would.
-    if (item && (window->width() < item->width() || window->height() < item->height()))
-        window->setGeometry(0, 0, int(std::ceil(item->width())), int(std::ceil(item->height())));
     QMouseEvent event(type, scenePos, scenePos, scenePos, button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(window.get(), &event);
 }
 
 void OffscreenRenderer::mouseMove(QPointF pos)
 {
+    // Events reach items only inside the window's area and where layouts have put them.
+    settle();
     const QPointF scenePos = d->item ? d->item->mapToScene(pos) : pos;
     d->send(QEvent::MouseMove, scenePos, Qt::NoButton, Qt::NoButton);
 }
 
 void OffscreenRenderer::click(QPointF pos)
 {
+    settle();
     const QPointF scenePos = d->item ? d->item->mapToScene(pos) : pos;
     d->send(QEvent::MouseMove, scenePos, Qt::NoButton, Qt::NoButton);
     d->send(QEvent::MouseButtonPress, scenePos, Qt::LeftButton, Qt::LeftButton);
@@ -162,11 +174,13 @@ void OffscreenRenderer::click(QPointF pos)
 
 void OffscreenRenderer::click(const QQuickItem *target)
 {
+    settle();
     click(d->item->mapFromScene(centreInScene(target)));
 }
 
 void OffscreenRenderer::mouseMove(const QQuickItem *target)
 {
+    settle();
     mouseMove(d->item->mapFromScene(centreInScene(target)));
 }
 

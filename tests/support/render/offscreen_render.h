@@ -36,6 +36,10 @@ public:
     // The item shown, or null.
     QQuickItem *item() const;
 
+    // Lays the item out (runs the pending polish of layouts and positioners) and sizes the
+    // window to it, without rendering. grab() does this first.
+    void settle();
+
     // Renders the item in its current state. The image is sized from the item's width and
     // height (or its implicit size when those are 0), times the scale; its device pixel
     // ratio is the scale.

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import Parlio.Look
+
+// The construction shared by FootIcon and IconButton: a symbol centred in a small frame over
+// a rounded fill, colours switching at once (no animation) while the pointer is over it.
+// The whole frame is clickable; `help` is both the tooltip and the accessible name.
+Item {
+    id: button
+
+    property string icon
+    property string help
+    // Follows the pointer; starts false.
+    property bool hover: false
+
+    property real symbolSize: 14
+    property real radius: 7
+    property color hoverSymbolColor: UI.ink
+    property color idleSymbolColor: UI.soft
+    property color hoverFill: UI.tint(0.08)
+    property color idleFill: "transparent"
+
+    signal action()
+
+    Rectangle {
+        objectName: "background"
+        anchors.fill: parent
+        radius: button.radius
+        color: button.hover ? button.hoverFill : button.idleFill
+    }
+
+    Symbol {
+        objectName: "symbol"
+        anchors.centerIn: parent
+        name: button.icon
+        size: button.symbolSize
+        color: button.hover ? button.hoverSymbolColor : button.idleSymbolColor
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        onEntered: button.hover = true
+        onExited: button.hover = false
+        onClicked: button.action()
+    }
+
+    ToolTip.text: help
+    ToolTip.visible: hover && help.length > 0
+    ToolTip.delay: 600
+
+    Accessible.role: Accessible.Button
+    Accessible.name: help
+    Accessible.onPressAction: action()
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Layouts
+import Parlio.Hub.Types
+import Parlio.Look
+
+// The header row of a hub page: the tab's title over its subtitle, then, at the trailing
+// end, the page's own buttons or pickers when it has any.
+//
+//     PageHeader { tab: HubTab.Meetings; trailing: PillPicker { … } }
+RowLayout {
+    id: header
+
+    // A HubTab value.
+    property int tab: HubTab.Home
+    // Optional view shown at the trailing end.
+    property Item trailing: null
+
+    spacing: 8
+
+    onTrailingChanged: {
+        if (!trailing)
+            return
+        trailing.parent = slot
+        trailing.anchors.centerIn = slot
+    }
+
+    Column {
+        Layout.alignment: Qt.AlignVCenter
+        spacing: 2
+
+        Text {
+            objectName: "title"
+            text: HubTabText.title(header.tab)
+            font.pixelSize: 26
+            font.weight: Font.DemiBold
+            color: UI.ink
+        }
+        Text {
+            objectName: "subtitle"
+            text: HubTabText.subtitle(header.tab)
+            font.pixelSize: 12
+            color: UI.soft
+        }
+    }
+
+    Item {
+        objectName: "spacer"
+        Layout.fillWidth: true
+    }
+
+    // Holds the trailing view; left out of the row when there is none.
+    Item {
+        id: slot
+        objectName: "trailingSlot"
+        Layout.alignment: Qt.AlignVCenter
+        visible: header.trailing !== null
+        implicitWidth: header.trailing ? header.trailing.implicitWidth : 0
+        implicitHeight: header.trailing ? header.trailing.implicitHeight : 0
+    }
+}
