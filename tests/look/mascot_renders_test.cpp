@@ -2,6 +2,7 @@
 // can look at every mood, both grounds and several sizes side by side.
 #include "look/mascot_drawing.h"
 #include "look/mascot_tray_icon.h"
+#include "look/palette.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +21,7 @@ struct Ground {
     QColor colour;
 };
 // The window backgrounds of the night and day palettes.
-const Ground grounds[] = {{"night", QColor(0, 0, 0)}, {"day", QColor(245, 245, 247)}};
+const Ground grounds[] = {{"night", look::UI::bg().night}, {"day", look::UI::bg().day}};
 const int sizes[] = {24, 48, 96, 256};
 constexpr NimboMood moods[] = {NimboMood::content, NimboMood::inquiet, NimboMood::endormi, NimboMood::fier};
 
