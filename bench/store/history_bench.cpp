@@ -57,7 +57,8 @@ void BM_LoadFullTwoHourHistory(benchmark::State &state)
         benchmark::DoNotOptimize(store.items().size());
     }
     state.counters["records"] = static_cast<double>(state.range(0));
-    state.counters["bytes"] = static_cast<double>(QFileInfo(Store::supportDir() + QStringLiteral("/history.json")).size());
+    state.counters["bytes"]
+        = static_cast<double>(QFileInfo(Store::supportDir() + QStringLiteral("/history.json")).size());
 }
 BENCHMARK(BM_LoadFullTwoHourHistory)->Arg(twoHoursFull)->Arg(100)->Unit(benchmark::kMillisecond);
 

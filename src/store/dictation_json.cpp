@@ -132,8 +132,7 @@ std::optional<Dictation> Dictation::fromJson(const QJsonValue &value)
     const bool optionalsDecode = optionalText(object, kStatus, d.status)
         && optionalText(object, kFailure, d.failure) && optionalText(object, kAudio, d.audio)
         && optionalText(object, kTranslated, d.translated) && optionalBool(object, kNote, d.note)
-        && optionalText(object, kTransform, d.transform)
-        && optionalDate(object, kRecovered, d.recovered)
+        && optionalText(object, kTransform, d.transform) && optionalDate(object, kRecovered, d.recovered)
         && optionalBool(object, kMigrated, d.migrated);
     if (!optionalsDecode)
         return std::nullopt;

@@ -97,8 +97,7 @@ bool write(const QString &path, const QList<Dictation> &records)
     return file.commit();
 }
 
-Opened open(const QString &path, const QString &supportDir,
-            const std::function<QDateTime()> &now)
+Opened open(const QString &path, const QString &supportDir, const std::function<QDateTime()> &now)
 {
     Opened opened;
     store::Defaults &flags = Prefs::standard();

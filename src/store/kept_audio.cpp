@@ -70,8 +70,8 @@ QSet<QString> list(const QString &folder)
     return QSet<QString>(names.begin(), names.end());
 }
 
-void sweep(const QString &folder, const QSet<QString> &referenced,
-           const QSet<QString> &protectedNames, const QDateTime &now)
+void sweep(const QString &folder, const QSet<QString> &referenced, const QSet<QString> &protectedNames,
+    const QDateTime &now)
 {
     const QFileInfoList entries = QDir(folder).entryInfoList(everyEntry, QDir::Unsorted);
     for (const QFileInfo &entry : entries) {

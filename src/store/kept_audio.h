@@ -25,8 +25,8 @@ QSet<QString> list(const QString &folder);
 // Deletes, apart from the `protectedNames`: entries older than seven days, and entries
 // older than two hours that `referenced` does not name. An entry whose date cannot be
 // read is 0 s old; one dated in the future is younger than 0 s and stays.
-void sweep(const QString &folder, const QSet<QString> &referenced,
-           const QSet<QString> &protectedNames, const QDateTime &now);
+void sweep(const QString &folder, const QSet<QString> &referenced, const QSet<QString> &protectedNames,
+    const QDateTime &now);
 
 // A bare file name: no folder part, not "." or "..".
 bool isPlainName(const QString &name);

@@ -12,8 +12,8 @@ bool exempt(const Dictation &d, const QSet<QUuid> &recovering)
     return (d.isNote() && d.succeeded()) || recovering.contains(d.id);
 }
 
-QList<Dictation> oldRecords(const QList<Dictation> &items, const QSet<QUuid> &recovering,
-                            const QDateTime &now)
+QList<Dictation> oldRecords(
+    const QList<Dictation> &items, const QSet<QUuid> &recovering, const QDateTime &now)
 {
     const QDateTime limit = now.addSecs(-recordLifetimeSecs);
     QList<Dictation> old;

@@ -18,7 +18,7 @@ constexpr int periodMs = 300 * 1000;
 QDateTime referenceTime(const Dictation &d);
 bool exempt(const Dictation &d, const QSet<QUuid> &recovering);
 // The old records, in list order: not exempt and strictly older than `now` - 7200 s.
-QList<Dictation> oldRecords(const QList<Dictation> &items, const QSet<QUuid> &recovering,
-                            const QDateTime &now);
+QList<Dictation> oldRecords(
+    const QList<Dictation> &items, const QSet<QUuid> &recovering, const QDateTime &now);
 
 } // namespace purge

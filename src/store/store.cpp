@@ -161,8 +161,8 @@ void Store::update(const Dictation &d)
 {
     QList<Dictation> changed{d};
     QList<Dictation> items = items_;
-    const auto found = std::find_if(items.begin(), items.end(),
-                                    [&d](const Dictation &e) { return e.id == d.id; });
+    const auto found
+        = std::find_if(items.begin(), items.end(), [&d](const Dictation &e) { return e.id == d.id; });
     if (found != items.end()) {
         const Dictation old = *found;
         changed.append(old);
@@ -173,8 +173,8 @@ void Store::update(const Dictation &d)
         setItems(std::move(items));
     } else {
         // Back by date: before the first record that is older, after equal dates.
-        const auto before = std::find_if(items.begin(), items.end(),
-                                         [&d](const Dictation &e) { return e.date < d.date; });
+        const auto before
+            = std::find_if(items.begin(), items.end(), [&d](const Dictation &e) { return e.date < d.date; });
         items.insert(before, d);
         setItems(std::move(items));
         if (d.audio && !audioFiles_.contains(*d.audio) && keptFileExists(*d.audio)) {
@@ -190,8 +190,8 @@ void Store::update(const Dictation &d)
 
 void Store::remove(const QUuid &id)
 {
-    const auto found = std::find_if(items_.cbegin(), items_.cend(),
-                                    [&id](const Dictation &e) { return e.id == id; });
+    const auto found
+        = std::find_if(items_.cbegin(), items_.cend(), [&id](const Dictation &e) { return e.id == id; });
     if (found == items_.cend())
         return;
     const Dictation gone = *found;

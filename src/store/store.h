@@ -86,7 +86,10 @@ public:
     qint64 minutesSaved() const { return history_figures::minutesSaved(shown()); }
     qint64 wordsPerMinute() const { return history_figures::wordsPerMinute(shown()); }
     int streak() const { return history_figures::streak(shown(), now()); }
-    QList<history_figures::DayWords> lastSevenDays() const { return history_figures::lastSevenDays(shown(), now()); }
+    QList<history_figures::DayWords> lastSevenDays() const
+    {
+        return history_figures::lastSevenDays(shown(), now());
+    }
     QList<history_figures::AppWords> allApps() const { return history_figures::allApps(shown()); }
     QList<history_figures::AppWords> topApps() const { return history_figures::topApps(shown()); }
 

@@ -32,11 +32,11 @@ TEST(DictationJson, RequiredKeysOnlyDecodeWithEveryOptionAbsentAndEncodeBackWith
     const std::optional<Dictation> d = Dictation::fromJson(parse(minimal));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->id.toString(QUuid::WithoutBraces).toUpper(),
-              QStringLiteral("8E1F3C2A-1B2C-4D5E-8F90-A1B2C3D4E5F6"));
+        QStringLiteral("8E1F3C2A-1B2C-4D5E-8F90-A1B2C3D4E5F6"));
     EXPECT_EQ(reference_time::toSeconds(d->date), 794880000.25);
     EXPECT_EQ(d->seconds, 1.5);
     EXPECT_FALSE(d->status || d->failure || d->audio || d->translated || d->note || d->transform
-                 || d->recovered || d->migrated);
+        || d->recovered || d->migrated);
     EXPECT_EQ(d->toJson(), parse(minimal));
 }
 
@@ -51,7 +51,8 @@ TEST(DictationJson, EveryFieldSurvivesARoundTripWithUpperCaseId)
     d.transform = QStringLiteral("fais plus court");
     d.recovered = history_test::noon().addMSecs(1234);
     const QJsonObject json = d.toJson();
-    EXPECT_EQ(json.value(QStringLiteral("id")).toString(), json.value(QStringLiteral("id")).toString().toUpper());
+    EXPECT_EQ(
+        json.value(QStringLiteral("id")).toString(), json.value(QStringLiteral("id")).toString().toUpper());
     EXPECT_TRUE(json.value(QStringLiteral("date")).isDouble());
     EXPECT_TRUE(json.value(QStringLiteral("note")).isBool());
     const std::optional<Dictation> back = Dictation::fromJson(json);
@@ -77,7 +78,7 @@ struct BadRecord {
     QJsonValue value; // undefined: the key is removed
 };
 
-class DictationJsonRejects : public ::testing::TestWithParam<BadRecord> {};
+class DictationJsonRejects : public ::testing::TestWithParam<BadRecord> { };
 
 TEST_P(DictationJsonRejects, TheRecord)
 {
@@ -90,20 +91,18 @@ TEST_P(DictationJsonRejects, TheRecord)
     EXPECT_FALSE(Dictation::fromJson(json)) << bad.why;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DictationJsonRejects,
+INSTANTIATE_TEST_SUITE_P(Cases, DictationJsonRejects,
     ::testing::Values(BadRecord{"raw missing", "raw", QJsonValue::Undefined},
-                      BadRecord{"id missing", "id", QJsonValue::Undefined},
-                      BadRecord{"date missing", "date", QJsonValue::Undefined},
-                      BadRecord{"seconds missing", "seconds", QJsonValue::Undefined},
-                      BadRecord{"appPath missing", "appPath", QJsonValue::Undefined},
-                      BadRecord{"date as text", "date", QStringLiteral("2026-03-10")},
-                      BadRecord{"text as number", "text", 3},
-                      BadRecord{"id with braces", "id", QStringLiteral("{8E1F3C2A-1B2C-4D5E-8F90-A1B2C3D4E5F6}")},
-                      BadRecord{"id not hex", "id", QStringLiteral("8E1F3C2A-1B2C-4D5E-8F90-A1B2C3D4E5FZ")},
-                      BadRecord{"note as text", "note", QStringLiteral("true")},
-                      BadRecord{"status as number", "status", 1},
-                      BadRecord{"recovered as text", "recovered", QStringLiteral("hier")}));
+        BadRecord{"id missing", "id", QJsonValue::Undefined},
+        BadRecord{"date missing", "date", QJsonValue::Undefined},
+        BadRecord{"seconds missing", "seconds", QJsonValue::Undefined},
+        BadRecord{"appPath missing", "appPath", QJsonValue::Undefined},
+        BadRecord{"date as text", "date", QStringLiteral("2026-03-10")},
+        BadRecord{"text as number", "text", 3},
+        BadRecord{"id with braces", "id", QStringLiteral("{8E1F3C2A-1B2C-4D5E-8F90-A1B2C3D4E5F6}")},
+        BadRecord{"id not hex", "id", QStringLiteral("8E1F3C2A-1B2C-4D5E-8F90-A1B2C3D4E5FZ")},
+        BadRecord{"note as text", "note", QStringLiteral("true")}, BadRecord{"status as number", "status", 1},
+        BadRecord{"recovered as text", "recovered", QStringLiteral("hier")}));
 
 TEST(DictationJson, AnElementThatIsNotAnObjectDoesNotDecode)
 {
@@ -152,11 +151,11 @@ TEST_F(DictationFailedLabel, DailyLimitNamesTheLocalResetTimeBeforeAndAfterIt)
     d.date = utc(2026, 1, 15, 15, 0, 0);
     d.failure = QStringLiteral("plafond_jour");
     EXPECT_EQ(d.failedLabel(utc(2026, 1, 15, 23, 0, 0)),
-              QStringLiteral("Limite du jour atteinte. Remise à zéro à 01:00."));
+        QStringLiteral("Limite du jour atteinte. Remise à zéro à 01:00."));
     EXPECT_EQ(d.failedLabel(utc(2026, 1, 16, 0, 0, 0)),
-              QStringLiteral("Limite du jour atteinte. Remise à zéro faite à 01:00."));
+        QStringLiteral("Limite du jour atteinte. Remise à zéro faite à 01:00."));
     EXPECT_EQ(d.failedLabel(utc(2026, 1, 17, 9, 0, 0)),
-              QStringLiteral("Limite du jour atteinte. Remise à zéro faite à 01:00."));
+        QStringLiteral("Limite du jour atteinte. Remise à zéro faite à 01:00."));
 }
 
 TEST_F(DictationFailedLabel, CancelledComesFirstAndAnyOtherFailureIsTheServiceNotAnswering)

@@ -59,7 +59,8 @@ TEST(HistoryFile, ARecordLackingRawIsDroppedAndTheOthersAreSalvagedInOrder)
     const Dictation third = record(QStringLiteral("troisième"), 30);
     QJsonObject broken = record(QStringLiteral("second"), 20).toJson();
     broken.remove(QStringLiteral("raw"));
-    const QByteArray original = arrayOf({first.toJson(), broken, QStringLiteral("pas un objet"), third.toJson()});
+    const QByteArray original
+        = arrayOf({first.toJson(), broken, QStringLiteral("pas un objet"), third.toJson()});
     writeFile(supportPath(QStringLiteral("history.json")), original);
 
     Store store(fixedClock());
@@ -67,10 +68,10 @@ TEST(HistoryFile, ARecordLackingRawIsDroppedAndTheOthersAreSalvagedInOrder)
     EXPECT_FALSE(store.unreadable());
     EXPECT_EQ(readFile(supportPath(asideName())), original);
     EXPECT_EQ(history_file::decode(readFile(supportPath(QStringLiteral("history.json")))),
-              (QList<Dictation>{first, third}));
+        (QList<Dictation>{first, third}));
 }
 
-class HistoryFileDamaged : public ::testing::TestWithParam<QByteArray> {};
+class HistoryFileDamaged : public ::testing::TestWithParam<QByteArray> { };
 
 TEST_P(HistoryFileDamaged, IsMovedAsideAndReplacedByAnEmptyArray)
 {
@@ -82,8 +83,8 @@ TEST_P(HistoryFileDamaged, IsMovedAsideAndReplacedByAnEmptyArray)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HistoryFileDamaged,
-                         ::testing::Values(QByteArray("Ceci n'est pas du JSON."), QByteArray(),
-                                           QByteArray(R"({"records":[]})"), QByteArray("[{\"id\":")));
+    ::testing::Values(QByteArray("Ceci n'est pas du JSON."), QByteArray(), QByteArray(R"({"records":[]})"),
+        QByteArray("[{\"id\":")));
 
 TEST(HistoryFile, WhenTheDamagedFileCannotBeMovedNothingIsWrittenOrPurgedThatRun)
 {
@@ -135,7 +136,10 @@ TEST(HistoryFile, WithNoRecentTextsNoFileIsWritten)
 TEST(HistoryFile, TheMigrationRunsOncePerInstallationEvenWhenTheHistoryIsDeleted)
 {
     Prefs::setHistory({QStringLiteral("ancien texte")});
-    { Store first(fixedClock()); EXPECT_EQ(first.items().size(), 1); }
+    {
+        Store first(fixedClock());
+        EXPECT_EQ(first.items().size(), 1);
+    }
     ASSERT_TRUE(QFile::remove(supportPath(QStringLiteral("history.json"))));
     Prefs::remember(QStringLiteral("texte récent"));
 
@@ -147,7 +151,9 @@ TEST(HistoryFile, TheMigrationRunsOncePerInstallationEvenWhenTheHistoryIsDeleted
 TEST(HistoryFile, AnInstallationThatAlreadyHadAHistoryNeverMigrates)
 {
     writeFile(supportPath(QStringLiteral("history.json")), QByteArray("[]"));
-    { Store first(fixedClock()); }
+    {
+        Store first(fixedClock());
+    }
     ASSERT_TRUE(QFile::remove(supportPath(QStringLiteral("history.json"))));
     Prefs::setHistory({QStringLiteral("ancien texte")});
     Store second(fixedClock());
@@ -157,7 +163,9 @@ TEST(HistoryFile, AnInstallationThatAlreadyHadAHistoryNeverMigrates)
 TEST(HistoryFile, TheMigrationFlagLivesOnTheStandardSettingsEvenInDemoMode)
 {
     Prefs::useDemoDefaults();
-    { Store first(fixedClock()); }
+    {
+        Store first(fixedClock());
+    }
     EXPECT_EQ(Prefs::standard().boolean(history_file::migratedFlagKey()), true);
     EXPECT_FALSE(Prefs::d().contains(history_file::migratedFlagKey()));
 }

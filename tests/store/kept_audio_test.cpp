@@ -26,12 +26,18 @@ QString takeNamed(const QString &name, const QByteArray &bytes)
 TEST(KeptAudio, CopiesTheRecordingUnderTheUpperCaseIdAndLeavesTheTakeInPlace)
 {
     const QUuid id = QUuid::createUuid();
-    const QString take = takeNamed(QStringLiteral("take.m4a"), QByteArray("\x00\x01" "aac", 5));
+    const QString take = takeNamed(QStringLiteral("take.m4a"),
+        QByteArray("\x00\x01"
+                   "aac",
+            5));
     const std::optional<QString> name = Store::keepAudio(take, id);
     ASSERT_TRUE(name);
     EXPECT_EQ(*name, uuidText(id) + QStringLiteral(".m4a"));
     EXPECT_EQ(name->size(), 40);
-    EXPECT_EQ(readFile(Store::audioDir() + u'/' + *name), QByteArray("\x00\x01" "aac", 5));
+    EXPECT_EQ(readFile(Store::audioDir() + u'/' + *name),
+        QByteArray("\x00\x01"
+                   "aac",
+            5));
     EXPECT_TRUE(QFile::exists(take));
 }
 
@@ -39,7 +45,8 @@ TEST(KeptAudio, KeepingTwiceUnderOneIdLeavesOneFileTheSecondCopy)
 {
     const QUuid id = QUuid::createUuid();
     Store::keepAudio(takeNamed(QStringLiteral("first.m4a"), "first"), id);
-    const std::optional<QString> name = Store::keepAudio(takeNamed(QStringLiteral("second.m4a"), "second"), id);
+    const std::optional<QString> name
+        = Store::keepAudio(takeNamed(QStringLiteral("second.m4a"), "second"), id);
     ASSERT_TRUE(name);
     EXPECT_EQ(Store::listAudio(), QSet<QString>{*name});
     EXPECT_EQ(readFile(Store::audioDir() + u'/' + *name), QByteArray("second"));
@@ -68,7 +75,8 @@ TEST(KeptAudio, TheListingHoldsEveryEntryHiddenOnesIncluded)
     writeFile(folder + QStringLiteral("/A.m4a"), "a");
     writeFile(folder + QStringLiteral("/.hidden"), "h");
     QDir(folder).mkdir(QStringLiteral("sub"));
-    EXPECT_EQ(Store::listAudio(), (QSet<QString>{QStringLiteral("A.m4a"), QStringLiteral(".hidden"), QStringLiteral("sub")}));
+    EXPECT_EQ(Store::listAudio(),
+        (QSet<QString>{QStringLiteral("A.m4a"), QStringLiteral(".hidden"), QStringLiteral("sub")}));
 }
 
 TEST(KeptAudio, AStoreListsTheFolderWhenItOpens)

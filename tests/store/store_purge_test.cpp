@@ -58,15 +58,14 @@ TEST_F(StorePurge, RemovesOldRecordsButKeepsRecentOnesRecoveredOnesAndNotebookEn
     Dictation failedNote = failed(QStringLiteral("carnet échoué de 3 h"), 3 * hour);
     failedNote.note = true;
     for (const Dictation &d : {failed(QStringLiteral("échoué il y a 1 h"), hour),
-                               record(QStringLiteral("réussi il y a 3 jours"), 3 * day),
-                               failed(QStringLiteral("échoué il y a 8 jours"), 8 * day), recovered, note,
-                               failedNote})
+             record(QStringLiteral("réussi il y a 3 jours"), 3 * day),
+             failed(QStringLiteral("échoué il y a 8 jours"), 8 * day), recovered, note, failedNote})
         store_->add(d);
 
     EXPECT_EQ(store_->purge(noon()), 3);
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("carnet de 3 jours"),
-                                    QStringLiteral("échoué il y a 3 h, repris il y a 1 h"),
-                                    QStringLiteral("échoué il y a 1 h")}));
+    EXPECT_EQ(texts(),
+        (QStringList{QStringLiteral("carnet de 3 jours"),
+            QStringLiteral("échoué il y a 3 h, repris il y a 1 h"), QStringLiteral("échoué il y a 1 h")}));
     EXPECT_EQ(history_file::decode(readFile(supportPath(QStringLiteral("history.json")))), store_->items());
 }
 
@@ -129,8 +128,9 @@ TEST_F(StorePurge, WithNoOldRecordTheHistoryIsNotRewrittenButOrphansAreSwept)
     EXPECT_FALSE(QFile::exists(orphan));
     EXPECT_TRUE(QFile::exists(fresh));
     EXPECT_TRUE(QFile::exists(future));
-    EXPECT_EQ(store_->audioFiles(), (QSet<QString>{QStringLiteral("YOUNG.m4a"), QStringLiteral("FRESH.m4a"),
-                                                  QStringLiteral("FUTURE.m4a")}));
+    EXPECT_EQ(store_->audioFiles(),
+        (QSet<QString>{
+            QStringLiteral("YOUNG.m4a"), QStringLiteral("FRESH.m4a"), QStringLiteral("FUTURE.m4a")}));
 }
 
 TEST_F(StorePurge, ANamedRecordingOlderThanSevenDaysGoesWhileItsNotebookEntryStays)

@@ -147,7 +147,8 @@ TEST(StoreStatistics, ChangedDaysAreSharedOnceAfterTheChange)
 {
     Store store(fixedClock());
     QList<QSet<QString>> shared;
-    QObject::connect(&store, &Store::daysChanged, [&shared](const QSet<QString> &keys) { shared.append(keys); });
+    QObject::connect(
+        &store, &Store::daysChanged, [&shared](const QSet<QString> &keys) { shared.append(keys); });
     Dictation d = record(QStringLiteral("bonjour"));
     store.add(d);
     EXPECT_TRUE(shared.isEmpty()); // not inside add
@@ -164,7 +165,8 @@ TEST(StoreStatistics, ChangedDaysAreSharedOnceAfterTheChange)
     store.update(moved);
     QCoreApplication::processEvents();
     ASSERT_EQ(shared.size(), 2);
-    EXPECT_EQ(shared.last(), (QSet<QString>{Stats::keyFormat().text(d.date), Stats::keyFormat().text(moved.date)}));
+    EXPECT_EQ(
+        shared.last(), (QSet<QString>{Stats::keyFormat().text(d.date), Stats::keyFormat().text(moved.date)}));
 }
 
 TEST(StoreStatistics, APreviewStoreCountsItsRecordsButSharesAndWritesNothing)
@@ -231,8 +233,8 @@ TEST(StoreStatistics, BothFilesUnreadableLeavesBothUntouchedForTheRun)
     writeFile(supportPath(QStringLiteral("history.json")), history);
     writeFile(supportPath(QStringLiteral("stats.json")), stats);
     writeFile(supportPath(QStringLiteral("history-illisible-") + QString::number(noon().toSecsSinceEpoch())
-                          + QStringLiteral(".json")),
-              "occupé");
+                  + QStringLiteral(".json")),
+        "occupé");
     Store store(fixedClock());
     EXPECT_TRUE(store.unreadable());
     EXPECT_FALSE(store.counted());
@@ -250,7 +252,8 @@ TEST(StoreStatistics, SalvagedRecordsNewerThanTheFileAreCountedOnce)
         store.add(record(QStringLiteral("compté avant"), 100));
     }
     // A later record reached the history but not the statistics, and the file got damaged.
-    QList<Dictation> records = history_file::decode(readFile(supportPath(QStringLiteral("history.json")))).value();
+    QList<Dictation> records
+        = history_file::decode(readFile(supportPath(QStringLiteral("history.json")))).value();
     records.prepend(record(QStringLiteral("plus récent encore"), 10));
     QByteArray bytes = history_file::encode(records);
     bytes.chop(1);

@@ -24,12 +24,12 @@ Store::Clock fixedClock()
 
 QList<Dictation> onDisk()
 {
-    return history_file::decode(readFile(supportPath(QStringLiteral("history.json")))).value_or(QList<Dictation>{});
+    return history_file::decode(readFile(supportPath(QStringLiteral("history.json"))))
+        .value_or(QList<Dictation>{});
 }
 
 // Counts the emissions of one signal.
-template <typename Signal>
-std::shared_ptr<int> countEmits(Store &store, Signal signal)
+template <typename Signal> std::shared_ptr<int> countEmits(Store &store, Signal signal)
 {
     auto count = std::make_shared<int>(0);
     QObject::connect(&store, signal, &store, [count] { ++*count; });
@@ -38,7 +38,7 @@ std::shared_ptr<int> countEmits(Store &store, Signal signal)
 
 unsigned modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info { };
     ::stat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 0777;
 }
@@ -87,7 +87,8 @@ TEST(Store, UpdateInPlaceKeepsThePositionEvenWhenTheDateChanges)
     b.recovered = noon();
     b.date = noon().addSecs(-1000);
     store.update(b);
-    EXPECT_EQ(texts(store.items()), (QStringList{QStringLiteral("c"), QStringLiteral("b retrouvé"), QStringLiteral("a")}));
+    EXPECT_EQ(texts(store.items()),
+        (QStringList{QStringLiteral("c"), QStringLiteral("b retrouvé"), QStringLiteral("a")}));
     EXPECT_EQ(onDisk(), store.items());
 }
 
@@ -97,7 +98,7 @@ struct ReinsertCase {
     QStringList order;
 };
 
-class StoreUpdateGoneRecord : public ::testing::TestWithParam<ReinsertCase> {};
+class StoreUpdateGoneRecord : public ::testing::TestWithParam<ReinsertCase> { };
 
 TEST_P(StoreUpdateGoneRecord, ComesBackByDate)
 {
@@ -109,13 +110,15 @@ TEST_P(StoreUpdateGoneRecord, ComesBackByDate)
     EXPECT_EQ(onDisk(), store.items());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StoreUpdateGoneRecord,
-    ::testing::Values(
-        ReinsertCase{"11:00 between", 3600, {QStringLiteral("12h"), QStringLiteral("new"), QStringLiteral("10h")}},
-        ReinsertCase{"09:00 at the end", 3 * 3600, {QStringLiteral("12h"), QStringLiteral("10h"), QStringLiteral("new")}},
-        ReinsertCase{"12:00 after the equal one", 0, {QStringLiteral("12h"), QStringLiteral("new"), QStringLiteral("10h")}},
-        ReinsertCase{"13:00 on top", -3600, {QStringLiteral("new"), QStringLiteral("12h"), QStringLiteral("10h")}}));
+INSTANTIATE_TEST_SUITE_P(Cases, StoreUpdateGoneRecord,
+    ::testing::Values(ReinsertCase{"11:00 between", 3600,
+                          {QStringLiteral("12h"), QStringLiteral("new"), QStringLiteral("10h")}},
+        ReinsertCase{"09:00 at the end", 3 * 3600,
+            {QStringLiteral("12h"), QStringLiteral("10h"), QStringLiteral("new")}},
+        ReinsertCase{"12:00 after the equal one", 0,
+            {QStringLiteral("12h"), QStringLiteral("new"), QStringLiteral("10h")}},
+        ReinsertCase{
+            "13:00 on top", -3600, {QStringLiteral("new"), QStringLiteral("12h"), QStringLiteral("10h")}}));
 
 TEST(Store, AReinsertedRecordListsItsAudioOnlyWhenTheFileIsStillThere)
 {
