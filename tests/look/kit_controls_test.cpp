@@ -61,6 +61,7 @@ TEST_F(KitControls, FootIconCallsBackAndIsAnnouncedByItsHelp)
     const auto told = announced(button);
     EXPECT_EQ(told.name, QStringLiteral("Réglages"));
     EXPECT_EQ(told.role, QAccessible::Button);
+    EXPECT_EQ(kit_test::attached(button, "ToolTip.text").toString(), QStringLiteral("Réglages"));
 }
 
 TEST_F(KitControls, PillToggleCallsBackWithoutMovingItsKnob)

@@ -4,7 +4,9 @@
 #include "support/render/offscreen_render.h"
 
 #include <QAccessible>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -21,7 +23,8 @@ protected:
 
     QQuickItem *load(const QByteArray &body)
     {
-        const QByteArray qml = QByteArray("import QtQuick\nimport QtQuick.Layouts\nimport Parlio.Look\n"
+        const QByteArray qml = QByteArray("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\n"
+                                          "import Parlio.Look\n"
                                           "import Parlio.Hub.Types\n")
             + body;
         QQuickItem *item = renderer.load(qml);
@@ -46,6 +49,12 @@ inline QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
     for (QQuickItem *child : root->childItems())
         found += itemsNamed(child, name);
     return found;
+}
+
+// An attached property as QML reads it, such as "ToolTip.text".
+inline QVariant attached(QQuickItem *item, const char *name)
+{
+    return QQmlProperty(item, QString::fromUtf8(name), qmlContext(item)).read();
 }
 
 inline QQuickItem *itemNamed(QQuickItem *root, const char *name)
