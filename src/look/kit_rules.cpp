@@ -1,5 +1,6 @@
 #include "look/kit_rules.h"
 
+#include <QVariantMap>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -40,6 +41,25 @@ QString Kit::switchName(const QString &label)
 QString Kit::switchValue(bool on)
 {
     return on ? QStringLiteral("activé") : QStringLiteral("désactivé");
+}
+
+QVariantList Kit::appRows(const QList<history_figures::AppWords> &apps)
+{
+    QVariantList rows;
+    for (const history_figures::AppWords &app : apps) {
+        rows.append(QVariantMap{{QStringLiteral("name"), app.name},
+                                {QStringLiteral("path"), app.path},
+                                {QStringLiteral("words"), app.words}});
+    }
+    return rows;
+}
+
+QVariantList Kit::options(const QList<std::pair<QString, QString>> &valueLabels)
+{
+    QVariantList list;
+    for (const auto &[value, label] : valueLabels)
+        list.append(QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("label"), label}});
+    return list;
 }
 
 } // namespace look

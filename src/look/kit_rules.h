@@ -1,8 +1,14 @@
 #pragma once
 
+#include "store/history_figures.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <utility>
 
 namespace look {
 
@@ -30,6 +36,11 @@ public:
     // value "activé" or "désactivé".
     Q_INVOKABLE static QString switchName(const QString &label);
     Q_INVOKABLE static QString switchValue(bool on);
+
+    // For C++ callers handing data to the kit: TopApps rows ({name, path, words}) and the
+    // options of PillPicker and LineTabs ({value, label}), in the order given.
+    static QVariantList appRows(const QList<history_figures::AppWords> &apps);
+    static QVariantList options(const QList<std::pair<QString, QString>> &valueLabels);
 };
 
 } // namespace look

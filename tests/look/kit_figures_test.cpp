@@ -2,6 +2,7 @@
 
 #include "fakes/fake_app_icon_lookup.h"
 #include "look/app_icon_image.h"
+#include "look/kit_rules.h"
 
 #include <QUuid>
 
@@ -204,6 +205,34 @@ TEST_F(KitTopApps, AFirstEntryOfNoWordsCountsAsOneAndShowsTheStub)
     QQuickItem *bar = itemNamed(list, "bar");
     EXPECT_DOUBLE_EQ(itemNamed(bar, "fill")->width(), 4.0);
     EXPECT_EQ(itemNamed(list, "count")->property("text").toString(), QStringLiteral("0 mots"));
+}
+
+} // namespace
+
+namespace {
+
+// C++ callers hand their records to the views through these conversions.
+TEST_F(KitTopApps, RowsAndOptionsMadeInCppReachTheViews)
+{
+    QQuickItem *root = load(R"(Column {
+        property alias apps: list.apps
+        property alias options: picker.options
+        TopApps { id: list; width: 300 }
+        PillPicker { id: picker; selection: "en" }
+    })");
+    ASSERT_TRUE(root);
+    root->setProperty("apps", look::Kit::appRows({{QStringLiteral("Mail"), QString(), 120}, {QStringLiteral("Notes"), QString(), 30}}));
+    root->setProperty("options", look::Kit::options({{QStringLiteral("fr"), QStringLiteral("Français")},
+                                                     {QStringLiteral("en"), QStringLiteral("Anglais")}}));
+    renderer.settle();
+    const QList<QQuickItem *> counts = itemsNamed(root, QStringLiteral("count"));
+    ASSERT_EQ(counts.size(), 2);
+    EXPECT_EQ(counts[1]->property("text").toString(), QStringLiteral("30 mots"));
+    EXPECT_EQ(itemsNamed(root, QStringLiteral("name"))[0]->property("text").toString(), QStringLiteral("Mail"));
+    const QList<QQuickItem *> options = itemsNamed(root, QStringLiteral("option"));
+    ASSERT_EQ(options.size(), 2);
+    EXPECT_EQ(kit_test::announced(options[1]).name, QStringLiteral("Anglais"));
+    EXPECT_TRUE(kit_test::announced(options[1]).state.selected);
 }
 
 } // namespace
