@@ -1,0 +1,243 @@
+#include "look/nimbo_hero.h"
+
+#include "look/appearance.h"
+#include "look/nimbo_art.h"
+#include "look/nimbo_floating.h"
+#include "look/nimbo_hero_mouth.h"
+#include "look/theme.h"
+#include "look/voice_pulse.h"
+#include "store/reference_time.h"
+
+#include <QMatrix4x4>
+#include <QtQml/qqml.h>
+
+#include <cmath>
+
+namespace look {
+
+// Scales its item about a point, differently on each axis.
+class SquashTransform : public QQuickTransform {
+public:
+    explicit SquashTransform(QObject *parent) : QQuickTransform(parent) {}
+
+    void set(QPointF origin, double x, double y)
+    {
+        if (origin == origin_ && x == x_ && y == y_)
+            return;
+        origin_ = origin;
+        x_ = x;
+        y_ = y;
+        update();
+    }
+
+    void applyTo(QMatrix4x4 *matrix) const override
+    {
+        matrix->translate(float(origin_.x()), float(origin_.y()));
+        matrix->scale(float(x_), float(y_));
+        matrix->translate(float(-origin_.x()), float(-origin_.y()));
+    }
+
+private:
+    QPointF origin_;
+    double x_ = 1;
+    double y_ = 1;
+};
+
+namespace {
+
+// The jump: squashed in quickly with a lively spring, held for 0.16 s, released more softly.
+constexpr Spring squashIn{0.16, 0.5};
+constexpr Spring squashOut{0.4, 0.45};
+constexpr double squashHold = 0.16;
+constexpr double squashWidth = 0.08; // 1.08 wide by 0.92 high when fully squashed
+constexpr double silentVoice = 0.08;
+constexpr double mouthInterval = 1.0 / 30;
+
+double now()
+{
+    return reference_time::toSeconds(QDateTime::currentDateTimeUtc());
+}
+
+} // namespace
+
+HeroNimbo::HeroNimbo(QQuickItem *parent)
+    : QQuickItem(parent), stack_(new QQuickItem(this)), floating_(new FloatingNimbo(stack_)),
+      mouth_(new NimboHeroMouth(stack_)), squashTransform_(new SquashTransform(this)), clock_(now)
+{
+    squashTransform_->appendToItem(stack_);
+    mouth_->setVisible(false);
+    frames_.setInterval(16);
+    connect(&frames_, &QTimer::timeout, this, &HeroNimbo::frame);
+    connect(&Theme::instance(), &Theme::frozenChanged, this, &HeroNimbo::refresh);
+    connect(&Theme::instance(), &Theme::appearanceChanged, this, &HeroNimbo::refresh);
+    watchAppearance();
+    setPulse(&VoicePulse::shared());
+}
+
+HeroNimbo::~HeroNimbo() = default;
+
+void HeroNimbo::watchAppearance()
+{
+    if (appearance_)
+        return;
+    appearance_ = qobject_cast<AppearanceAttached *>(qmlAttachedPropertiesObject<Appearance>(this, true));
+    if (appearance_)
+        connect(appearance_, &AppearanceAttached::darkChanged, this, &HeroNimbo::refresh);
+}
+
+void HeroNimbo::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    if (change == ItemSceneChange || change == ItemParentHasChanged) {
+        watchAppearance();
+        refresh();
+    }
+    QQuickItem::itemChange(change, data);
+}
+
+bool HeroNimbo::dark() const
+{
+    return appearance_ ? appearance_->dark() : Appearance::isDark(this);
+}
+
+void HeroNimbo::setSize(qreal size)
+{
+    if (size == size_)
+        return;
+    size_ = size;
+    setImplicitSize(size, size);
+    layoutStack();
+    Q_EMIT sizeChanged();
+}
+
+void HeroNimbo::setPulse(VoicePulse *pulse)
+{
+    if (pulse == pulse_)
+        return;
+    disconnect(pulseLevel_);
+    disconnect(pulseListening_);
+    disconnect(pulseBounce_);
+    pulse_ = pulse;
+    if (pulse_) {
+        pulseLevel_ = connect(pulse_, &VoicePulse::levelChanged, this, &HeroNimbo::refresh);
+        pulseListening_ = connect(pulse_, &VoicePulse::listeningChanged, this, &HeroNimbo::refresh);
+        pulseBounce_ = connect(pulse_, &VoicePulse::bounceChanged, this, &HeroNimbo::startJump);
+    }
+    refresh();
+    Q_EMIT pulseChanged();
+}
+
+bool HeroNimbo::floating() const
+{
+    return floating_->floats();
+}
+
+bool HeroNimbo::mouthShown() const
+{
+    return mouth_->isVisible();
+}
+
+double HeroNimbo::scaleX() const
+{
+    const bool listening = pulse_ && pulse_->listening();
+    const double voice = listening ? std::max(pulse_->level(), silentVoice) * 0.05 : 0;
+    return 1 + squashWidth * squash_.value + voice;
+}
+
+double HeroNimbo::scaleY() const
+{
+    const bool listening = pulse_ && pulse_->listening();
+    const double voice = listening ? std::max(pulse_->level(), silentVoice) * 0.05 : 0;
+    return 1 - squashWidth * squash_.value - voice;
+}
+
+void HeroNimbo::refresh()
+{
+    const bool listening = pulse_ && pulse_->listening();
+    const bool still = Theme::frozen();
+    const std::optional<QImage> &picture = NimboArt::forAppearance(dark());
+    floating_->setImage(picture ? *picture : QImage());
+    floating_->setFloats(!still && !listening);
+    if (listening && !mouth_->isVisible())
+        mouthTime_ = clock_();
+    mouth_->setVisible(listening);
+    drawMouth();
+    applyScale();
+    const bool animate = (listening && !still) || moving_;
+    if (animate && !frames_.isActive())
+        frames_.start();
+    else if (!animate)
+        frames_.stop();
+}
+
+void HeroNimbo::drawMouth()
+{
+    if (!pulse_ || !pulse_->listening())
+        return;
+    // A still frame shows the mouth at time 0, whatever the clock says.
+    mouth_->show(Theme::frozen() ? 0 : mouthTime_, std::max(pulse_->level(), silentVoice), dark());
+}
+
+void HeroNimbo::applyScale()
+{
+    const qreal side = stack_->width();
+    squashTransform_->set(QPointF(side / 2, side), scaleX(), scaleY());
+}
+
+void HeroNimbo::startJump()
+{
+    // Still frames show no jump; a second end within the hold changes nothing.
+    if (Theme::frozen() || bounced_)
+        return;
+    const double t = clock_();
+    bounced_ = true;
+    bouncedSince_ = t;
+    segmentStart_ = squash_;
+    segmentSince_ = t;
+    moving_ = true;
+    refresh();
+}
+
+void HeroNimbo::frame()
+{
+    const double t = clock_();
+    if (moving_) {
+        if (bounced_ && t - bouncedSince_ >= squashHold) {
+            // Released at the end of the hold, carrying the motion the spring had then.
+            const double releaseAt = bouncedSince_ + squashHold;
+            segmentStart_ = springAt(segmentStart_, 1, squashIn, releaseAt - segmentSince_);
+            segmentSince_ = releaseAt;
+            bounced_ = false;
+        }
+        squash_ = springAt(segmentStart_, bounced_ ? 1 : 0, bounced_ ? squashIn : squashOut, t - segmentSince_);
+        if (!bounced_ && std::abs(squash_.value) < 1e-3 && std::abs(squash_.velocity) < 1e-2) {
+            squash_ = {};
+            moving_ = false;
+        }
+    }
+    const bool talking = pulse_ && pulse_->listening() && !Theme::frozen();
+    if (talking && t - mouthTime_ >= mouthInterval) {
+        mouthTime_ = t;
+        drawMouth();
+    }
+    applyScale();
+    if (!moving_ && !talking)
+        frames_.stop();
+}
+
+void HeroNimbo::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    layoutStack();
+}
+
+void HeroNimbo::layoutStack()
+{
+    const qreal side = size_ > 0 ? size_ : std::min(width(), height());
+    stack_->setPosition(QPointF((width() - side) / 2, (height() - side) / 2));
+    stack_->setSize(QSizeF(side, side));
+    floating_->setSize(QSizeF(side, side));
+    mouth_->setSize(QSizeF(side, side));
+    applyScale();
+}
+
+} // namespace look

@@ -1,0 +1,109 @@
+#include "look/appearance.h"
+#include "look/engine_setup.h"
+#include "look/nimbo_art.h"
+#include "look/nimbo_floating.h"
+#include "look/nimbo_hero.h"
+#include "look/theme.h"
+
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using look::FloatingNimbo;
+
+namespace {
+
+QImage filled(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+TEST(FloatingNimbo, BobsUpFromRestAndUpdatesDoNotRestartIt)
+{
+    FloatingNimbo view;
+    view.setSize(QSizeF(100, 100));
+    view.setImage(filled(QSize(10, 10), Qt::red));
+    EXPECT_FALSE(view.bobbing());
+    view.setFloats(true);
+    EXPECT_TRUE(view.bobbing());
+    QTest::qWait(300);
+    const qreal first = view.lift();
+    EXPECT_GT(first, 0) << "rises first";
+    for (int i = 0; i < 20; ++i) {
+        view.setImage(filled(QSize(10, 10), i % 2 ? Qt::red : Qt::blue));
+        view.setFloats(true);
+    }
+    QTest::qWait(300);
+    EXPECT_GT(view.lift(), first) << "still the first rise, not started again";
+    EXPECT_LE(view.lift(), 8);
+    view.setFloats(false);
+    EXPECT_FALSE(view.bobbing());
+    EXPECT_EQ(view.lift(), 0) << "back at rest";
+}
+
+class HeroShown : public ::testing::Test {
+protected:
+    HeroShown()
+    {
+        look::prepareEngine(engine);
+        look::NimboArt::useFoldersForTesting(QStringList{art.path()});
+        filled(QSize(40, 40), Qt::red).save(art.filePath(QStringLiteral("nimbo-nuit.png")));
+        filled(QSize(40, 40), Qt::blue).save(art.filePath(QStringLiteral("nimbo-jour.png")));
+    }
+    ~HeroShown() override { look::NimboArt::useFoldersForTesting(std::nullopt); }
+
+    std::unique_ptr<QQuickWindow> show(const QByteArray &content)
+    {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Parlio.Look\nWindow { width: 100; height: 100; color: \"black\"\n"
+                          "  Appearance.forced: \"night\"\n" + content + "\n}",
+                          QUrl(QStringLiteral("file:///hero.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        EXPECT_TRUE(root) << component.errorString().toStdString();
+        auto *window = qobject_cast<QQuickWindow *>(root.release());
+        if (window)
+            window->show();
+        return std::unique_ptr<QQuickWindow>(window);
+    }
+
+    QTemporaryDir art;
+    QQmlEngine engine;
+};
+
+TEST_F(HeroShown, ShowsThePictureOfItsAppearanceAndSwitchesWithIt)
+{
+    look::Theme::setFrozen(true); // still: no bobbing under the probe
+    auto window = show("HeroNimbo { objectName: \"hero\"; size: 100 }");
+    ASSERT_TRUE(window);
+    auto *hero = window->findChild<look::HeroNimbo *>(QStringLiteral("hero"));
+    ASSERT_TRUE(hero);
+    EXPECT_TRUE(hero->dark());
+    EXPECT_FALSE(hero->floating());
+    EXPECT_EQ(window->grabWindow().pixelColor(50, 50), QColor(Qt::red));
+    look::Appearance::force(window.get(), look::Theme::Mode::Day);
+    EXPECT_FALSE(hero->dark());
+    EXPECT_EQ(window->grabWindow().pixelColor(50, 50), QColor(Qt::blue));
+}
+
+TEST_F(HeroShown, FloatingPictureKeepsItsProportions)
+{
+    auto window = show("FloatingNimbo { objectName: \"f\"; width: 100; height: 100 }");
+    ASSERT_TRUE(window);
+    auto *view = window->findChild<FloatingNimbo *>(QStringLiteral("f"));
+    ASSERT_TRUE(view);
+    view->setImage(filled(QSize(50, 25), Qt::green));
+    const QImage shown = window->grabWindow();
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::green));
+    EXPECT_EQ(shown.pixelColor(50, 10), QColor(Qt::black)) << "a wide picture leaves bands above and below";
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+#include "look/nimbo_hero.h"
+#include "look/nimbo_hero_mouth.h"
+#include "look/nimbo_spring.h"
+#include "look/theme.h"
+#include "look/voice_pulse.h"
+
+#include "app/model/overlay_model.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using look::HeroNimbo;
+using look::VoicePulse;
+using Phase = OverlayModel::Phase;
+
+namespace {
+
+class HeroFixture : public ::testing::Test {
+protected:
+    HeroFixture()
+    {
+        pulse.setDoneSound({});
+        pulse.follow(overlay);
+        hero.setClockForTesting([this] { return clock; });
+        hero.setPulse(&pulse);
+        hero.setSize(100);
+    }
+
+    void setPhase(const Phase &phase)
+    {
+        overlay.setPhase(phase);
+        QCoreApplication::processEvents();
+    }
+    void setLevel(double level)
+    {
+        overlay.setLevel(level);
+        QCoreApplication::processEvents();
+    }
+    void at(double seconds)
+    {
+        clock = seconds;
+        hero.advanceFrame();
+    }
+
+    double clock = 1000;
+    OverlayModel overlay;
+    VoicePulse pulse{nullptr};
+    HeroNimbo hero;
+};
+
+struct ScaleCase {
+    bool listening;
+    double level;
+    double x;
+    double y;
+};
+
+class HeroVoiceScale : public HeroFixture, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(HeroVoiceScale, WidensAndFlattensWithTheVoiceWhileListening)
+{
+    const ScaleCase c = GetParam();
+    setPhase(c.listening ? Phase::listening() : Phase::idle());
+    setLevel(c.level);
+    EXPECT_NEAR(hero.scaleX(), c.x, 1e-9);
+    EXPECT_NEAR(hero.scaleY(), c.y, 1e-9);
+    EXPECT_EQ(hero.mouthShown(), c.listening);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HeroVoiceScale,
+                         ::testing::Values(ScaleCase{false, 0.7, 1, 1}, ScaleCase{true, 1, 1.05, 0.95},
+                                           ScaleCase{true, 0.5, 1.025, 0.975},
+                                           // A silent voice still counts as 0.08.
+                                           ScaleCase{true, 0, 1.004, 0.996}, ScaleCase{true, 0.02, 1.004, 0.996}));
+
+TEST_F(HeroFixture, FloatsOnlyWhenIdleAndNotFrozen)
+{
+    EXPECT_TRUE(hero.floating());
+    setPhase(Phase::listening());
+    EXPECT_FALSE(hero.floating());
+    setPhase(Phase::thinking());
+    EXPECT_TRUE(hero.floating());
+    look::Theme::setFrozen(true);
+    EXPECT_FALSE(hero.floating());
+}
+
+TEST_F(HeroFixture, EachFinishedDictationMakesOneJump)
+{
+    for (int take = 0; take < 2; ++take) {
+        const double start = clock;
+        setPhase(Phase::listening());
+        setPhase(Phase::done());
+        ASSERT_TRUE(hero.bounced());
+        EXPECT_DOUBLE_EQ(hero.scaleX(), 1) << "the spring starts from rest";
+        at(start + 0.08);
+        EXPECT_GT(hero.squash(), 0.5);
+        EXPECT_GT(hero.scaleX(), 1.04);
+        EXPECT_LT(hero.scaleY(), 0.96);
+        at(start + 0.159);
+        EXPECT_TRUE(hero.bounced());
+        at(start + 0.2);
+        EXPECT_FALSE(hero.bounced()) << "released 0.16 s after the end";
+        at(start + 5);
+        EXPECT_EQ(hero.squash(), 0);
+        EXPECT_DOUBLE_EQ(hero.scaleX(), 1);
+        EXPECT_DOUBLE_EQ(hero.scaleY(), 1);
+        setPhase(Phase::idle());
+        clock = start + 10;
+    }
+    EXPECT_EQ(pulse.bounce(), 2);
+}
+
+TEST_F(HeroFixture, FrozenShowsNoJump)
+{
+    look::Theme::setFrozen(true);
+    setPhase(Phase::done());
+    EXPECT_EQ(pulse.bounce(), 1);
+    EXPECT_FALSE(hero.bounced());
+    at(clock + 0.08);
+    EXPECT_DOUBLE_EQ(hero.scaleX(), 1);
+}
+
+TEST(HeroMouth, BarsFollowTheProfileAndKeepMovingWhenSilent)
+{
+    const double profile[] = {0.42, 0.68, 1.0, 0.68, 0.42};
+    for (const double t : {0.0, 0.1, 0.37, 12.5}) {
+        const QList<QRectF> bars = look::heroMouthBars(100, t, 0.08, true);
+        ASSERT_EQ(bars.size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            const double full = 9 * profile[i];
+            EXPECT_GE(bars[i].height(), 0.8 * full - 1e-9) << "floor of the silent voice";
+            EXPECT_LE(bars[i].height(), (0.08 * 1.3 + 0.8) * full + 1e-9);
+            EXPECT_DOUBLE_EQ(bars[i].width(), 1.15);
+            EXPECT_NEAR(bars[i].center().y(), 55.45, 1e-9);
+            if (i > 0) {
+                EXPECT_NEAR(bars[i].left() - bars[i - 1].right(), 1.15, 1e-9);
+            }
+        }
+        EXPECT_NEAR((bars.first().left() + bars.last().right()) / 2, 47.65, 1e-9);
+    }
+    // Loud: the middle bar at its highest wave is (1.3 + 0.8) × 9 units tall.
+    const double peak = (std::asin(1.0) - 1.7 * 2) / 13;
+    EXPECT_NEAR(look::heroMouthBars(200, peak, 1, false)[2].height(), 2.1 * 18, 1e-6);
+    EXPECT_NEAR(look::heroMouthBars(200, 0, 1, false)[2].center().y(), 116.8, 1e-9) << "lower on the day picture";
+    EXPECT_NE(look::heroMouthBars(100, 0, 0.5, true), look::heroMouthBars(100, 0.05, 0.5, true)) << "moves with time";
+    EXPECT_EQ(look::heroMouthColour(true), QColor::fromRgbF(0.04f, 0.04f, 0.04f));
+    EXPECT_EQ(look::heroMouthColour(false), QColor::fromRgbF(0.12f, 0.12f, 0.12f));
+}
+
+TEST(HeroSpring, SettlesOnItsTargetAndOvershootsWhenLightlyDamped)
+{
+    const look::Spring lively{0.16, 0.5};
+    const look::SpringState rest{};
+    EXPECT_DOUBLE_EQ(look::springAt(rest, 1, lively, 0).value, 0);
+    EXPECT_NEAR(look::springAt(rest, 1, lively, 0).velocity, 0, 1e-12);
+    EXPECT_NEAR(look::springAt(rest, 1, lively, 2).value, 1, 1e-6);
+    double highest = 0;
+    for (double t = 0; t < 0.5; t += 0.005)
+        highest = std::max(highest, look::springAt(rest, 1, lively, t).value);
+    EXPECT_GT(highest, 1.1) << "half damping overshoots";
+    for (double t = 0; t < 1; t += 0.005)
+        EXPECT_LE(look::springAt(rest, 1, look::Spring{0.4, 1.0}, t).value, 1 + 1e-12);
+    // Velocity is the derivative of the value.
+    const double dt = 1e-6;
+    const auto a = look::springAt({0.3, 2}, 0, look::Spring{0.4, 0.45}, 0.1);
+    const auto b = look::springAt({0.3, 2}, 0, look::Spring{0.4, 0.45}, 0.1 + dt);
+    EXPECT_NEAR((b.value - a.value) / dt, a.velocity, 1e-3);
+}
+
+} // namespace
