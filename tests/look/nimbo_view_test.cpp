@@ -3,8 +3,11 @@
 #include "look/mascot_drawing.h"
 #include "look/nimbo_art.h"
 #include "look/nimbo_view.h"
+#include "look/palette.h"
 #include "look/theme.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QQmlComponent>
@@ -157,6 +160,53 @@ TEST_F(NimboViewShown, SizeIsTheImplicitSquareAndTheMascotIsCentred)
     EXPECT_EQ(view->mood(), NimboMood::content);
     view->setMoodName(QStringLiteral("inquiet"));
     EXPECT_EQ(view->mood(), NimboMood::inquiet);
+}
+
+} // namespace
+
+namespace {
+
+// Every mood as views show it, on the night and the day window background, into the build
+// tree for a person to look at (tests/look/renders/nimbo-views.png).
+TEST_F(NimboViewShown, RendersEveryMoodOnBothGrounds)
+{
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Parlio.Look
+Window {
+    width: 480; height: 260; color: "gray"
+    Column {
+        Repeater {
+            model: ["night", "day"]
+            Rectangle {
+                required property string modelData
+                Appearance.forced: modelData
+                width: 480; height: 130; color: UI.bg
+                Row {
+                    anchors.centerIn: parent; spacing: 8
+                    Repeater {
+                        model: ["content", "inquiet", "endormi", "fier"]
+                        NimboView { required property string modelData; required property int index; mood: modelData; size: index % 2 ? 110 : 72 }
+                    }
+                }
+            }
+        }
+    }
+}
+)",
+                      QUrl(QStringLiteral("file:///views.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    ASSERT_TRUE(window);
+    window->show();
+    const QImage shown = window->grabWindow();
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/renders");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shown.save(dir + QStringLiteral("/nimbo-views.png")));
+    EXPECT_EQ(shown.pixelColor(2, 2), look::UI::bg().night);
+    EXPECT_EQ(shown.pixelColor(2, 132), look::UI::bg().day);
 }
 
 } // namespace
