@@ -1,5 +1,6 @@
 #include "look/voice_pulse.h"
 
+#include "look/sounds.h"
 #include "platform/shared_slot.h"
 
 #include <QJSEngine>
@@ -14,11 +15,9 @@ platform::SharedSlot<VoicePulse> &slot()
     return instance;
 }
 
-void playDoneSound() {}
-
 } // namespace
 
-VoicePulse::VoicePulse(QObject *parent) : QObject(parent), doneSound_(playDoneSound) {}
+VoicePulse::VoicePulse(QObject *parent) : QObject(parent) {}
 
 VoicePulse &VoicePulse::shared()
 {
@@ -71,8 +70,7 @@ void VoicePulse::takePhase(const OverlayPhase &phase)
     if (phase.kind() == OverlayPhase::Kind::done) {
         ++bounce_;
         Q_EMIT bounceChanged();
-        if (doneSound_)
-            doneSound_();
+        Sounds::play(QStringLiteral("done"), Sounds::done());
     }
 }
 

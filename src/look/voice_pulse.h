@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,7 +17,8 @@ namespace look {
 
 // The voice-level feed: mirrors the floating pill's voice level, tells whether a dictation
 // is listening, and counts each time the pill turns to its done phase (playing the "done"
-// sound each time). The home page's mascot reacts to it. One shared instance for the whole
+// interface sound each time; the sounds stay silent while the theme asks for still frames
+// or the user turned them off). The home page's mascot reacts to it. One shared instance for the whole
 // run, fed once at launch by follow(); main thread only.
 //
 // In QML this is the singleton `VoicePulse` (level, listening, bounce).
@@ -31,9 +31,6 @@ class VoicePulse : public QObject {
     Q_PROPERTY(int bounce READ bounce NOTIFY bounceChanged)
 
 public:
-    // How the feed makes its "done" sound: through the interface sounds unless replaced.
-    using DoneSound = std::function<void()>;
-
     // No default argument: Qt 6.4 would then build a fresh singleton per QML engine instead
     // of calling create().
     explicit VoicePulse(QObject *parent);
@@ -53,8 +50,6 @@ public:
     // How many times the pill has turned to done since the feed was made; only grows.
     int bounce() const { return bounce_; }
 
-    void setDoneSound(DoneSound sound) { doneSound_ = std::move(sound); }
-
 Q_SIGNALS:
     void levelChanged();
     void listeningChanged();
@@ -68,7 +63,6 @@ private:
     bool listening_ = false;
     int bounce_ = 0;
     std::optional<OverlayPhase> lastPhase_;
-    DoneSound doneSound_;
     QList<QMetaObject::Connection> bag_;
 };
 

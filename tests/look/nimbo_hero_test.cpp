@@ -20,7 +20,6 @@ class HeroFixture : public ::testing::Test {
 protected:
     HeroFixture()
     {
-        pulse.setDoneSound({});
         pulse.follow(overlay);
         hero.setClockForTesting([this] { return clock; });
         hero.setPulse(&pulse);

@@ -1,7 +1,14 @@
 #include "look/voice_pulse.h"
 
+#include "look/sounds.h"
+#include "look/theme.h"
+#include "look/wav.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
 #include "app/model/overlay_model.h"
 
+#include "fakes/fake_sound_output.h"
 #include "support/temp_home.h"
 
 #include <QCoreApplication>
@@ -33,12 +40,17 @@ class VoicePulseFeed : public ::testing::Test {
 protected:
     VoicePulseFeed()
     {
-        pulse.setDoneSound([this] { ++sounds; });
+        auto output = std::make_unique<fakes::FakeSoundOutput>();
+        log = output->log();
+        platform::SoundOutput::install(std::move(output));
     }
 
+    // How many times the "done" sound was started.
+    int sounds() const { return int(log->calls.count(QStringLiteral("done:play"))); }
+
+    std::shared_ptr<fakes::FakeSoundOutput::Log> log;
     OverlayModel overlay;
     VoicePulse pulse{nullptr};
-    int sounds = 0;
 };
 
 TEST_F(VoicePulseFeed, StartsSilentAndTakesThePillsCurrentValuesOnTheNextTurn)
@@ -98,7 +110,7 @@ TEST_F(VoicePulseFeed, EachFinishedDictationBouncesAndSoundsOnce)
     deliver();
     EXPECT_EQ(pulse.bounce(), 2);
     EXPECT_EQ(bounceSignals, 2);
-    EXPECT_EQ(sounds, 2);
+    EXPECT_EQ(sounds(), 2);
 }
 
 TEST_F(VoicePulseFeed, ARepeatedDonePhaseCountsOnce)
@@ -109,12 +121,42 @@ TEST_F(VoicePulseFeed, ARepeatedDonePhaseCountsOnce)
     Q_EMIT overlay.phaseChanged(Phase::done());
     deliver();
     EXPECT_EQ(pulse.bounce(), 1);
-    EXPECT_EQ(sounds, 1);
+    EXPECT_EQ(sounds(), 1);
     Q_EMIT overlay.phaseChanged(Phase::info(QStringLiteral("a")));
     Q_EMIT overlay.phaseChanged(Phase::done());
     deliver();
     EXPECT_EQ(pulse.bounce(), 2) << "another phase in between: a new done";
-    EXPECT_EQ(sounds, 2);
+    EXPECT_EQ(sounds(), 2);
+}
+
+TEST_F(VoicePulseFeed, TheDoneSoundIsTheTwoNoteChime)
+{
+    pulse.follow(overlay);
+    overlay.setPhase(Phase::done());
+    deliver();
+    ASSERT_EQ(log->made.size(), 1);
+    EXPECT_EQ(log->made[0].name, QStringLiteral("done"));
+    const QList<look::Note> chime{{1568, 0, 0.16, 0.08}, {2093, 0.07, 0.3, 0.06}};
+    EXPECT_EQ(log->made[0].wav, look::wav(chime));
+}
+
+TEST_F(VoicePulseFeed, StillFramesAndSoundsOffKeepItSilentButStillCounted)
+{
+    pulse.follow(overlay);
+    look::Theme::setFrozen(true);
+    overlay.setPhase(Phase::done());
+    deliver();
+    EXPECT_EQ(pulse.bounce(), 1);
+    EXPECT_TRUE(log->made.isEmpty());
+    EXPECT_EQ(sounds(), 0);
+
+    look::Theme::resetForTesting();
+    Prefs::d().setValue(QStringLiteral("interfaceSounds"), false);
+    overlay.setPhase(Phase::idle());
+    overlay.setPhase(Phase::done());
+    deliver();
+    EXPECT_EQ(pulse.bounce(), 2);
+    EXPECT_EQ(sounds(), 0);
 }
 
 TEST_F(VoicePulseFeed, APillAlreadyDoneWhenFollowedCountsOnce)
@@ -130,7 +172,6 @@ TEST(VoicePulseLifetime, EitherSideMayGoFirst)
 {
     auto overlay = std::make_unique<OverlayModel>();
     auto pulse = std::make_unique<VoicePulse>(nullptr);
-    pulse->setDoneSound({});
     pulse->follow(*overlay);
     overlay->setPhase(Phase::done());
     overlay.reset();
@@ -159,7 +200,6 @@ TEST(VoicePulseShared, QmlSeesTheSharedFeed)
 {
     auto installed = std::make_unique<VoicePulse>(nullptr);
     VoicePulse *pulse = installed.get();
-    pulse->setDoneSound({});
     VoicePulse::install(std::move(installed));
     ASSERT_EQ(&VoicePulse::shared(), pulse);
 
