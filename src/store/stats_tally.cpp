@@ -43,5 +43,6 @@ Tally Tally::contribution(const Dictation &d)
 
 bool countsInStats(const Dictation &d)
 {
-    return d.succeeded();
+    // Migrated records are left out here too, so no caller can count or uncount one.
+    return d.counts();
 }

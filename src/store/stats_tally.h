@@ -25,5 +25,6 @@ struct Tally {
     static Tally contribution(const Dictation &d);
 };
 
-// Whether a record is counted in the statistics and word figures.
+// Whether a record is counted in the statistics: it succeeded and was not migrated from
+// the older list of recent texts.
 bool countsInStats(const Dictation &d);

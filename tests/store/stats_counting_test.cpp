@@ -348,3 +348,22 @@ TEST(ReportCalendar, AddDaysKeepsTheWallClockAcrossClockChanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StatsCounting, MigratedRecordsAreNeitherCountedNorTakenOut)
+{
+    Stats stats;
+    stats.add(dictation(at(2024, 3, 9, 10), 4));
+    const Stats before = stats;
+    Dictation migrated = dictation(at(2024, 3, 9, 11), 6);
+    migrated.migrated = true;
+    stats.add(migrated);
+    EXPECT_EQ(stats, before);
+    stats.remove(migrated);
+    EXPECT_EQ(stats, before);
+    EXPECT_EQ(Stats::fromItems({migrated}), Stats{});
+    EXPECT_TRUE(Stats::dayKeys({migrated}).isEmpty());
+}
+
+} // namespace
