@@ -1,0 +1,174 @@
+#include "account/backend.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <qcoronetworkreply.h>
+
+#include <memory>
+
+namespace {
+
+std::optional<BackendConfig> &configSlot()
+{
+    static std::optional<BackendConfig> slot;
+    return slot;
+}
+
+BackendLimits &limitsSlot()
+{
+    static BackendLimits slot;
+    return slot;
+}
+
+// Keeps no cookie: the backend is stateless and nothing should outlive the run.
+class NoCookies final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+QUrl endpoint(const QString &path, const QueryItems &query)
+{
+    QUrl url = Backend::url();
+    if (!url.isValid())
+        return {};
+    QString base = url.path();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    url.setPath(base + u'/' + path);
+    if (!query.isEmpty()) {
+        QUrlQuery items;
+        for (const auto &[name, value] : query)
+            items.addQueryItem(name, value);
+        url.setQuery(items);
+    }
+    return url;
+}
+
+BackendCall build(const QString &path, const QueryItems &query, const QJsonObject &body,
+                  const std::optional<QString> &token)
+{
+    QNetworkRequest request(endpoint(path, query));
+    request.setTransferTimeout(static_cast<int>(Backend::limits().idle.count()));
+    request.setRawHeader("apikey", Backend::config().key);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (token)
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+    return {request, QJsonDocument(body).toJson(QJsonDocument::Compact)};
+}
+
+} // namespace
+
+const BackendConfig &Backend::config()
+{
+    auto &slot = configSlot();
+    if (!slot)
+        slot = BackendConfig::fromEnvironment();
+    return *slot;
+}
+
+void Backend::configure(BackendConfig config)
+{
+    configSlot() = std::move(config);
+}
+
+BackendLimits Backend::limits()
+{
+    return limitsSlot();
+}
+
+void Backend::setLimits(BackendLimits limits)
+{
+    limitsSlot() = limits;
+}
+
+void Backend::resetForTesting()
+{
+    configSlot().reset();
+    limitsSlot() = BackendLimits{};
+}
+
+QNetworkAccessManager &Backend::net()
+{
+    // Owned by the application object so that it goes before Qt itself does.
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager->setCookieJar(new NoCookies(manager));
+        // A redirect would carry the key and the bearer token to another address.
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return *manager;
+}
+
+BackendCall Backend::login(const QString &email, const QString &password)
+{
+    return build(QStringLiteral("auth/v1/token"), {{QStringLiteral("grant_type"), QStringLiteral("password")}},
+                 {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}, std::nullopt);
+}
+
+BackendCall Backend::refresh(const QString &refreshToken)
+{
+    return build(QStringLiteral("auth/v1/token"),
+                 {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")}},
+                 {{QStringLiteral("refresh_token"), refreshToken}}, std::nullopt);
+}
+
+BackendCall Backend::resend(const QString &email)
+{
+    return build(QStringLiteral("auth/v1/resend"), {},
+                 {{QStringLiteral("type"), QStringLiteral("signup")}, {QStringLiteral("email"), email}},
+                 std::nullopt);
+}
+
+BackendCall Backend::verify(const QString &email, const QString &code)
+{
+    return build(QStringLiteral("auth/v1/verify"), {},
+                 {{QStringLiteral("type"), QStringLiteral("signup")},
+                  {QStringLiteral("email"), email},
+                  {QStringLiteral("token"), code}},
+                 std::nullopt);
+}
+
+BackendCall Backend::request(const QString &path, const QueryItems &query, const QJsonObject &body,
+                             const std::optional<QString> &token)
+{
+    return build(path, query, body, token);
+}
+
+QCoro::Task<BackendAnswer> Backend::send(BackendCall call)
+{
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        net().post(call.request, call.body), [](QNetworkReply *r) { r->deleteLater(); });
+    // The idle limit rides on the request; this one bounds the whole exchange.
+    auto *overall = new QTimer(reply.get());
+    overall->setSingleShot(true);
+    QObject::connect(overall, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+    overall->start(limits().total);
+
+    co_await reply.get();
+
+    BackendAnswer answer;
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool cutShort = error == QNetworkReply::OperationCanceledError
+        || error == QNetworkReply::TimeoutError;
+    if (!cutShort && status.isValid()) {
+        answer.reached = true;
+        answer.status = status.toInt();
+        answer.body = reply->readAll();
+    } else if (error == QNetworkReply::NoError) {
+        answer.reached = true;
+        answer.body = reply->readAll();
+    }
+    co_return answer;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "account/backend_config.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QNetworkRequest>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include <qcorotask.h>
+
+class QNetworkAccessManager;
+
+// One exchange ready to send: a POST request with its headers, and its JSON body.
+struct BackendCall {
+    QNetworkRequest request;
+    QByteArray body;
+};
+
+// What came back from one exchange.
+struct BackendAnswer {
+    // False when no answer came: no connection, a time limit, any transport error.
+    bool reached = false;
+    // The HTTP status; 0 for an answer that is not an HTTP answer.
+    int status = 0;
+    QByteArray body;
+
+    bool success() const { return reached && status >= 200 && status <= 299; }
+};
+
+// How long an exchange may take: `idle` without any data moving, `total` in all.
+struct BackendLimits {
+    std::chrono::milliseconds idle{20000};
+    std::chrono::milliseconds total{30000};
+};
+
+using QueryItems = QList<std::pair<QString, QString>>;
+
+// The client of the hosted backend (authentication endpoints and remote procedures).
+// Builders are pure; send() runs an exchange on the one shared network manager.
+// Everything except the builders belongs to the main thread.
+class Backend {
+public:
+    Backend() = delete;
+
+    static const BackendConfig &config();
+    // Replaces the configuration read from the build and the environment (tests, checks).
+    static void configure(BackendConfig config);
+    static QUrl url() { return config().url; }
+
+    static BackendLimits limits();
+    static void setLimits(BackendLimits limits);
+
+    // The one network manager: no cookies kept, no cache, no redirects followed.
+    static QNetworkAccessManager &net();
+
+    // Forgets the configuration and limits so that the next use reads them again.
+    static void resetForTesting();
+
+    static BackendCall login(const QString &email, const QString &password);
+    static BackendCall refresh(const QString &refreshToken);
+    static BackendCall resend(const QString &email);
+    static BackendCall verify(const QString &email, const QString &code);
+    // Any path with optional query items and an optional bearer token.
+    static BackendCall request(const QString &path, const QueryItems &query, const QJsonObject &body,
+                               const std::optional<QString> &token = std::nullopt);
+
+    static QCoro::Task<BackendAnswer> send(BackendCall call);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "account/stored_session.h"
+
+#include "platform/secret_store.h"
+
+#include <optional>
+
+// Keeps the signed-in session across runs. The two tokens go to the desktop's keyring
+// when one answers and "session.json" keeps the rest; without a keyring the file holds
+// the tokens too. Either way the file is private to the user (0600 in a 0700 folder).
+// The keyring item "session" of older versions, which held the whole session, is taken
+// over once and then deleted.
+class SessionStore {
+public:
+    // `secrets` defaults to the shared keyring.
+    explicit SessionStore(platform::SecretStore *secrets = nullptr);
+
+    // "session.json" in the support folder (created 0700 when missing).
+    static QString file();
+    static const platform::SecretName tokensItem;
+    static const platform::SecretName legacyItem;
+
+    void save(const StoredSession &session);
+    std::optional<StoredSession> load();
+    // Removes the file and both keyring items; missing ones are fine.
+    void remove();
+
+private:
+    platform::SecretStore &secrets();
+    std::optional<StoredSession> loadFile();
+
+    platform::SecretStore *secrets_;
+};
