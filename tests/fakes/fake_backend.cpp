@@ -144,6 +144,8 @@ FakeBackend::FakeBackend() : state_(std::make_unique<State>())
     state.server.Patch(".*", serve);
     state.server.Delete(".*", serve);
     state.server.Options(".*", serve);
+    // One request per connection: a kept-alive connection would hold up stop() for seconds.
+    state.server.set_keep_alive_max_count(1);
     state.port = state.server.bind_to_any_port("127.0.0.1");
     state.thread = std::thread([&state] { state.server.listen_after_bind(); });
     while (!state.server.is_running())
