@@ -143,6 +143,7 @@ private:
     QCoro::Task<> open(QByteArray answer, QString email);
     QCoro::Task<> sendCode(QString email);
     QCoro::Task<Refresh> renew();
+    std::optional<QString> heldToken() const;
 
     std::unique_ptr<SessionStore> ownStore_;
     SessionStore *store_;

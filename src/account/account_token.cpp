@@ -6,12 +6,15 @@
 
 #include <QPointer>
 
+// Every co_return below hands over a temporary: QCoro moves from an lvalue given to
+// co_return when its type differs from the task's, which would empty the held token.
+
 QCoro::Task<std::optional<QString>> Account::relayToken(bool renew)
 {
     if (!state_.isConnected() || !session_)
         co_return std::nullopt;
     if (!renew && !session_->expiresSoon(now()))
-        co_return session_->accessToken;
+        co_return heldToken();
 
     QPointer<Account> self(this);
     const Refresh result = co_await refresh();
@@ -23,15 +26,20 @@ QCoro::Task<std::optional<QString>> Account::relayToken(bool renew)
         check();
         co_return std::nullopt;
     case Refresh::unreachable:
-        if (renew || !session_)
+        if (renew)
             co_return std::nullopt;
-        co_return session_->accessToken;
+        co_return heldToken();
     case Refresh::ok:
         break;
     }
+    co_return heldToken();
+}
+
+std::optional<QString> Account::heldToken() const
+{
     if (!session_)
-        co_return std::nullopt;
-    co_return session_->accessToken;
+        return std::nullopt;
+    return session_->accessToken;
 }
 
 QCoro::Task<Account::Refresh> Account::refresh()

@@ -36,7 +36,8 @@ public:
     {
         while (!value_)
             co_await qCoro(notifier_.get(), &OutcomeNotifier::ready);
-        co_return *value_;
+        T copy = *value_; // co_return may move from what it is given; every waiter needs the value
+        co_return copy;
     }
 
 private:

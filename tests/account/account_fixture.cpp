@@ -33,12 +33,13 @@ fakes::ScriptedAnswer AccountFixture::error(int status, const QString &code)
     return fakes::ScriptedAnswer::json(status, body);
 }
 
-void AccountFixture::signIn(int expiresIn)
+void AccountFixture::signIn(int secondsLeft)
 {
-    server.queueAnswer(tokenPath, tokens(QStringLiteral("A1"), QStringLiteral("R1"), expiresIn));
+    server.queueAnswer(tokenPath, tokens(QStringLiteral("A1"), QStringLiteral("R1"), 3600));
     run(account->login(QStringLiteral("ana@example.org"), QStringLiteral("secret")));
     ASSERT_TRUE(account->state().isConnected());
     server.clearRequests();
+    clock.advance(3600 - secondsLeft);
 }
 
 StoredSession AccountFixture::storedSession(qint64 expiresInSeconds, const QString &access,

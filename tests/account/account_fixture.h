@@ -53,8 +53,9 @@ protected:
                                         const QJsonObject &user = {});
     static fakes::ScriptedAnswer error(int status, const QString &code = {});
 
-    // Signs in "ana@example.org" with tokens "A1"/"R1" living `expiresIn` seconds.
-    void signIn(int expiresIn = 3600);
+    // Signs in "ana@example.org" with tokens "A1"/"R1", then moves the clock on until the
+    // access token has `secondsLeft` to live.
+    void signIn(int secondsLeft = 3600);
     // A stored session, as if saved by an earlier run, then start().
     StoredSession storedSession(qint64 expiresInSeconds, const QString &access = QStringLiteral("A0"),
                                 const QString &refresh = QStringLiteral("R0"));

@@ -73,7 +73,7 @@ ScriptedAnswer ScriptedAnswer::json(int status, const QJsonValue &body, std::chr
         text = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
     else if (body.isArray())
         text = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
-    return {status, text, delay, QByteArrayLiteral("application/json")};
+    return {status, text, delay, QByteArrayLiteral("application/json"), {}};
 }
 
 struct FakeBackend::State {
@@ -126,6 +126,8 @@ struct FakeBackend::State {
             wake.wait(guard, [this] { return stopping || !held; });
         }
         response.status = answer.status;
+        for (const auto &[name, value] : answer.headers)
+            response.set_header(name.toStdString(), value.toStdString());
         response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
     }
 };

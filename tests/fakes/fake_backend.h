@@ -38,6 +38,7 @@ struct ScriptedAnswer {
     QByteArray body = QByteArrayLiteral("{}");
     std::chrono::milliseconds delay{0};
     QByteArray contentType = QByteArrayLiteral("application/json");
+    QList<std::pair<QByteArray, QByteArray>> headers; // further answer headers
 
     static ScriptedAnswer json(int status, const QJsonValue &body,
                                std::chrono::milliseconds delay = std::chrono::milliseconds(0));
