@@ -64,13 +64,15 @@ PortalColorScheme::PortalColorScheme(QObject *parent) : DesktopColorScheme(paren
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    bus.connect(service, path, interface, QStringLiteral("SettingChanged"), this,
-        SLOT(onSettingChanged(QString, QString, QDBusVariant)));
     std::optional<QVariant> value = read(bus, QStringLiteral("ReadOne"));
     if (!value)
         value = read(bus, QStringLiteral("Read"));
     if (value)
         preference_ = fromPortalValue(*value);
+    // Subscribed after the blocking reads: Qt resolves the portal's owner for the match
+    // asynchronously, and a blocking call made right after can leave it unresolved.
+    bus.connect(service, path, interface, QStringLiteral("SettingChanged"), this,
+        SLOT(onSettingChanged(QString, QString, QDBusVariant)));
 }
 
 DesktopColorScheme::Preference PortalColorScheme::fromPortalValue(const QVariant &value)
