@@ -9,7 +9,13 @@
 
 namespace {
 
-const QString service = QStringLiteral("fr.lunafab.parlio");
+// A function, not a static: other files may ask for the item names during their own
+// static initialisation.
+QString service()
+{
+    return QStringLiteral("fr.lunafab.parlio");
+}
+
 const QString tokensLabel = QStringLiteral("Parlio : session");
 
 // A session file is a few hundred bytes; refuse to read anything absurd.
@@ -28,8 +34,15 @@ std::optional<QJsonObject> readObject(const QString &path)
 
 } // namespace
 
-const platform::SecretName SessionStore::tokensItem{service, QStringLiteral("tokens")};
-const platform::SecretName SessionStore::legacyItem{service, QStringLiteral("session")};
+platform::SecretName SessionStore::tokensItem()
+{
+    return {service(), QStringLiteral("tokens")};
+}
+
+platform::SecretName SessionStore::legacyItem()
+{
+    return {service(), QStringLiteral("session")};
+}
 
 SessionStore::SessionStore(platform::SecretStore *secrets) : secrets_(secrets) {}
 
@@ -45,13 +58,13 @@ QString SessionStore::file()
 
 void SessionStore::save(const StoredSession &session)
 {
-    const bool inKeyring = secrets().store(tokensItem, tokensLabel, session.tokensJson());
+    const bool inKeyring = secrets().store(tokensItem(), tokensLabel, session.tokensJson());
     if (!inKeyring)
-        secrets().remove(tokensItem); // older tokens must not linger where this run cannot update them
+        secrets().remove(tokensItem()); // older tokens must not linger where this run cannot update them
     const QByteArray json = QJsonDocument(session.toJson(!inKeyring)).toJson(QJsonDocument::Compact);
     if (!platform::writePrivateFile(file(), json))
         return;
-    secrets().remove(legacyItem);
+    secrets().remove(legacyItem());
 }
 
 std::optional<StoredSession> SessionStore::loadFile()
@@ -64,7 +77,7 @@ std::optional<StoredSession> SessionStore::loadFile()
     auto session = StoredSession::fromJson(*json, false);
     if (!session)
         return std::nullopt;
-    const auto tokens = secrets().lookup(tokensItem);
+    const auto tokens = secrets().lookup(tokensItem());
     if (!tokens || !session->takeTokens(*tokens))
         return std::nullopt;
     return session;
@@ -74,7 +87,7 @@ std::optional<StoredSession> SessionStore::load()
 {
     if (auto session = loadFile())
         return session;
-    const auto legacy = secrets().lookup(legacyItem);
+    const auto legacy = secrets().lookup(legacyItem());
     if (!legacy)
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(*legacy);
@@ -87,6 +100,6 @@ std::optional<StoredSession> SessionStore::load()
 void SessionStore::remove()
 {
     QFile::remove(file());
-    secrets().remove(tokensItem);
-    secrets().remove(legacyItem);
+    secrets().remove(tokensItem());
+    secrets().remove(legacyItem());
 }

@@ -18,8 +18,9 @@ public:
 
     // "session.json" in the support folder (created 0700 when missing).
     static QString file();
-    static const platform::SecretName tokensItem;
-    static const platform::SecretName legacyItem;
+    // The keyring item of the two tokens, and the one older versions kept the session in.
+    static platform::SecretName tokensItem();
+    static platform::SecretName legacyItem();
 
     void save(const StoredSession &session);
     std::optional<StoredSession> load();

@@ -146,8 +146,20 @@ SecretService::SecretService(std::chrono::milliseconds callLimit)
 {
 }
 
+namespace {
+
+// An empty attribute would widen a search beyond the one item meant.
+bool named(const SecretName &name)
+{
+    return !name.service.isEmpty() && !name.account.isEmpty();
+}
+
+} // namespace
+
 std::optional<QByteArray> SecretService::lookup(const SecretName &name)
 {
+    if (!named(name))
+        return std::nullopt;
     Conversation talk(limitMs_);
     if (!talk.open())
         return std::nullopt;
@@ -166,6 +178,8 @@ std::optional<QByteArray> SecretService::lookup(const SecretName &name)
 
 bool SecretService::store(const SecretName &name, const QString &label, const QByteArray &secret)
 {
+    if (!named(name))
+        return false;
     Conversation talk(limitMs_);
     if (!talk.open())
         return false;
@@ -195,6 +209,8 @@ bool SecretService::store(const SecretName &name, const QString &label, const QB
 
 void SecretService::remove(const SecretName &name)
 {
+    if (!named(name))
+        return;
     Conversation talk(limitMs_);
     if (!talk.open())
         return;
