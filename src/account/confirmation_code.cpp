@@ -8,8 +8,8 @@ QString digits(const QString &typed)
 {
     QString kept;
     for (const char32_t point : typed.toUcs4()) {
-        // Decimal digits only (category Nd); QChar::isDigit alone would accept other numbers
-        // only through digitValue, so both are checked.
+        // Decimal digits only (category Nd): superscripts, fractions and Roman numerals are
+        // numbers too, but no code is typed with them.
         if (!QChar::isDigit(point))
             continue;
         const int value = QChar::digitValue(point);
