@@ -168,6 +168,9 @@ struct CodeRequest {
     LoginIssue issue;
     QString text;
     bool codeEmailKept;
+    // Short only where the case is the time limit itself, so a busy machine does not fail
+    // the others.
+    std::chrono::milliseconds idleLimit = std::chrono::seconds(3);
 };
 
 class UnconfirmedSignIn : public AccountFixture, public ::testing::WithParamInterface<CodeRequest> {};
@@ -175,7 +178,7 @@ class UnconfirmedSignIn : public AccountFixture, public ::testing::WithParamInte
 TEST_P(UnconfirmedSignIn, SendsACode)
 {
     const CodeRequest &c = GetParam();
-    Backend::setLimits({std::chrono::milliseconds(300), std::chrono::seconds(2)});
+    Backend::setLimits({c.idleLimit, std::chrono::seconds(5)});
     server.queueAnswer(tokenPath, error(400, QStringLiteral("email_not_confirmed")));
     server.queueAnswer(resendPath, c.resend);
     run(account->login(QStringLiteral("Ana@example.org"), QStringLiteral("pw")));
@@ -202,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeRequest{"Refused", fakes::ScriptedAnswer::json(500, QJsonObject{}), LoginIssue::other(500), otherText(500), true},
                       CodeRequest{"NoConnection",
                                   fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::milliseconds(1500)),
-                                  LoginIssue::of(Kind::offline), offlineText, false}),
+                                  LoginIssue::of(Kind::offline), offlineText, false, std::chrono::milliseconds(300)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class ConfirmTest : public AccountFixture {

@@ -100,8 +100,8 @@ class UnreachableRefresh : public TokenTest, public ::testing::WithParamInterfac
 
 TEST_P(UnreachableRefresh, OldTokenUnlessANewOneWasAsked)
 {
-    Backend::setLimits({std::chrono::milliseconds(200), std::chrono::seconds(1)});
     signIn(30);
+    Backend::setLimits({std::chrono::milliseconds(200), std::chrono::seconds(1)});
     answerRefresh(GetParam().answer);
     EXPECT_EQ(token(false), QStringLiteral("A1"));
     EXPECT_EQ(account->session()->accessToken, QStringLiteral("A1"));
