@@ -20,7 +20,9 @@ double now()
 
 } // namespace
 
-CountUp::CountUp(QObject *parent) : QObject(parent), clock_(now)
+CountUp::CountUp(QObject *parent)
+    : QObject(parent)
+    , clock_(now)
 {
     frames_.setInterval(16);
     connect(&frames_, &QTimer::timeout, this, &CountUp::frame);

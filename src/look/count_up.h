@@ -47,7 +47,7 @@ public:
     void setClockForTesting(Clock clock) { clock_ = std::move(clock); }
     void advanceFrame() { frame(); }
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
 
 Q_SIGNALS:

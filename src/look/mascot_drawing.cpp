@@ -13,7 +13,8 @@ void fill(QPainter &painter, const QPainterPath &shape, QColor colour)
 }
 
 // Every stroke of the mascot has rounded joins and caps.
-void stroke(QPainter &painter, const QPainterPath &shape, double width, QColor colour = NimboDrawing::ink.at(1))
+void stroke(
+    QPainter &painter, const QPainterPath &shape, double width, QColor colour = NimboDrawing::ink.at(1))
 {
     painter.strokePath(shape, QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
@@ -36,7 +37,8 @@ void drawLeaf(QPainter &painter)
     painter.save();
     painter.translate(104, 48);
     painter.rotate(-32);
-    const QPainterPath leaf = NimboDrawing::path(QStringLiteral("M0 0 C12 -15 36 -14 48 0 C36 14 12 15 0 0 Z"));
+    const QPainterPath leaf
+        = NimboDrawing::path(QStringLiteral("M0 0 C12 -15 36 -14 48 0 C36 14 12 15 0 0 Z"));
     fill(painter, leaf, NimboDrawing::matcha.at(1));
     stroke(painter, leaf, 5);
     stroke(painter, NimboDrawing::path(QStringLiteral("M8 0 L38 0")), 3, NimboDrawing::ink.at(0.45));
@@ -59,8 +61,8 @@ void drawWorried(QPainter &painter)
 {
     strokeEach(painter, {u"M66 102 L86 96", u"M134 102 L114 96"}, 5);
     strokeEach(painter, {u"M89 135 Q94.5 129 100 135 Q105.5 141 111 135"}, 5);
-    const QPainterPath sweat =
-        NimboDrawing::path(QStringLiteral("M160 78 C164 87 168 92 168 98 A8 8 0 0 1 152 98 C152 92 156 87 160 78 Z"));
+    const QPainterPath sweat = NimboDrawing::path(
+        QStringLiteral("M160 78 C164 87 168 92 168 98 A8 8 0 0 1 152 98 C152 92 156 87 160 78 Z"));
     fill(painter, sweat, NimboDrawing::drop.at(1));
     stroke(painter, sweat, 4);
 }
@@ -88,7 +90,8 @@ void drawProud(QPainter &painter)
     const QPainterPath mouth = NimboDrawing::path(QStringLiteral("M88 127 Q100 147 112 127 Z"));
     fill(painter, mouth, NimboDrawing::ink.at(1));
     stroke(painter, mouth, 5);
-    fill(painter, NimboDrawing::path(QStringLiteral("M94 136 Q100 142 106 136 Q100 132 94 136 Z")), NimboDrawing::cheek.at(1));
+    fill(painter, NimboDrawing::path(QStringLiteral("M94 136 Q100 142 106 136 Q100 132 94 136 Z")),
+        NimboDrawing::cheek.at(1));
     drawStars(painter);
 }
 
@@ -127,10 +130,11 @@ void NimboDrawing::draw(QPainter &painter, NimboMood mood, bool blink)
     stroke(painter, body, 6);
 
     fill(painter,
-         path(QStringLiteral("M24 140 C36 160 66 167 100 167 C134 167 164 160 176 140 "
-                             "C164 152 134 157 100 157 C66 157 36 152 24 140 Z")),
-         ink.at(0.06)); // lower shade
-    stroke(painter, path(QStringLiteral("M44 96 C50 78 64 64 82 58")), 7, QColor::fromRgbF(1, 1, 1, 0.9)); // highlight
+        path(QStringLiteral("M24 140 C36 160 66 167 100 167 C134 167 164 160 176 140 "
+                            "C164 152 134 157 100 157 C66 157 36 152 24 140 Z")),
+        ink.at(0.06)); // lower shade
+    stroke(painter, path(QStringLiteral("M44 96 C50 78 64 64 82 58")), 7,
+        QColor::fromRgbF(1, 1, 1, 0.9)); // highlight
 
     drawLeaf(painter);
 
@@ -153,7 +157,7 @@ void NimboDrawing::drawSilhouette(QPainter &painter)
     holes.addEllipse(QRectF(68, 101, 20, 26));
     holes.addEllipse(QRectF(112, 101, 20, 26));
     for (const QRectF &bar : {QRectF(79.5, 143, 5, 10), QRectF(88.5, 139, 5, 18), QRectF(97.5, 135, 5, 26),
-                              QRectF(106.5, 139, 5, 18), QRectF(115.5, 143, 5, 10)})
+             QRectF(106.5, 139, 5, 18), QRectF(115.5, 143, 5, 10)})
         holes.addRect(bar);
     painter.fillPath(holes, Qt::black);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -22,15 +22,18 @@ public:
         double red;
         double green;
         double blue;
-        QColor at(double alpha) const { return QColor::fromRgbF(float(red), float(green), float(blue), float(alpha)); }
+        QColor at(double alpha) const
+        {
+            return QColor::fromRgbF(float(red), float(green), float(blue), float(alpha));
+        }
     };
 
-    static constexpr Rgb ink{45 / 255.0, 36 / 255.0, 64 / 255.0};      // outlines, eyes, mouths
+    static constexpr Rgb ink{45 / 255.0, 36 / 255.0, 64 / 255.0}; // outlines, eyes, mouths
     static constexpr Rgb nimbo{255 / 255.0, 247 / 255.0, 243 / 255.0}; // body
     static constexpr Rgb matcha{109 / 255.0, 187 / 255.0, 124 / 255.0}; // leaf
     static constexpr Rgb cheek{255 / 255.0, 159 / 255.0, 180 / 255.0}; // cheeks, tongue
-    static constexpr Rgb drop{142 / 255.0, 197 / 255.0, 255 / 255.0};  // sweat drop
-    static constexpr Rgb star{255 / 255.0, 201 / 255.0, 77 / 255.0};   // little stars
+    static constexpr Rgb drop{142 / 255.0, 197 / 255.0, 255 / 255.0}; // sweat drop
+    static constexpr Rgb star{255 / 255.0, 201 / 255.0, 77 / 255.0}; // little stars
 
     // The rounded dome of the body, from y = 42 to y = 175 and x = 16 to 184.
     static const QString bodyOutline;

@@ -11,7 +11,7 @@ enum class NimboMood {
     content, // happy
     inquiet, // worried
     endormi, // asleep
-    fier,    // proud
+    fier, // proud
 };
 
 // The mood's own name ("content", "inquiet", "endormi", "fier"): how views and the screen

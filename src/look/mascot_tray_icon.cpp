@@ -29,7 +29,8 @@ QImage nimboTrayImage(int side, TrayShade shade, qreal devicePixelRatio)
         // Recolour the black silhouette, keeping its alpha (holes and antialiased edges).
         painter.resetTransform();
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(image.rect(), shade == TrayShade::light ? QColor(245, 245, 247) : QColor(29, 29, 31));
+        painter.fillRect(
+            image.rect(), shade == TrayShade::light ? QColor(245, 245, 247) : QColor(29, 29, 31));
     }
     image.setDevicePixelRatio(devicePixelRatio);
     return image;

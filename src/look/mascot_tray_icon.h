@@ -9,7 +9,7 @@ namespace look {
 // for a light one.
 enum class TrayShade {
     light, // a light silhouette, for a dark panel
-    dark,  // a dark silhouette, for a light panel
+    dark, // a dark silhouette, for a light panel
 };
 
 // The mascot's silhouette (eyes and sound-wave mouth see-through) as a square image of

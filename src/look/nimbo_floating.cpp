@@ -28,7 +28,11 @@ QPropertyAnimation *leg(QObject *target, qreal from, qreal to)
 
 } // namespace
 
-FloatingNimbo::FloatingNimbo(QQuickItem *parent) : QQuickItem(parent), picture_(new NimboPictureItem(this)) {}
+FloatingNimbo::FloatingNimbo(QQuickItem *parent)
+    : QQuickItem(parent)
+    , picture_(new NimboPictureItem(this))
+{
+}
 
 FloatingNimbo::~FloatingNimbo()
 {

@@ -18,7 +18,10 @@ namespace look {
 // Scales its item about a point, differently on each axis.
 class SquashTransform : public QQuickTransform {
 public:
-    explicit SquashTransform(QObject *parent) : QQuickTransform(parent) {}
+    explicit SquashTransform(QObject *parent)
+        : QQuickTransform(parent)
+    {
+    }
 
     void set(QPointF origin, double x, double y)
     {
@@ -61,8 +64,12 @@ double now()
 } // namespace
 
 HeroNimbo::HeroNimbo(QQuickItem *parent)
-    : QQuickItem(parent), stack_(new QQuickItem(this)), floating_(new FloatingNimbo(stack_)),
-      mouth_(new NimboHeroMouth(stack_)), squashTransform_(new SquashTransform(this)), clock_(now)
+    : QQuickItem(parent)
+    , stack_(new QQuickItem(this))
+    , floating_(new FloatingNimbo(stack_))
+    , mouth_(new NimboHeroMouth(stack_))
+    , squashTransform_(new SquashTransform(this))
+    , clock_(now)
 {
     squashTransform_->appendToItem(stack_);
     mouth_->setVisible(false);
@@ -208,7 +215,8 @@ void HeroNimbo::frame()
             segmentSince_ = releaseAt;
             bounced_ = false;
         }
-        squash_ = springAt(segmentStart_, bounced_ ? 1 : 0, bounced_ ? squashIn : squashOut, t - segmentSince_);
+        squash_
+            = springAt(segmentStart_, bounced_ ? 1 : 0, bounced_ ? squashIn : squashOut, t - segmentSince_);
         if (!bounced_ && std::abs(squash_.value) < 1e-3 && std::abs(squash_.velocity) < 1e-2) {
             squash_ = {};
             moving_ = false;

@@ -37,7 +37,8 @@ QColor heroMouthColour(bool dark)
     return QColor::fromRgbF(level, level, level, 1);
 }
 
-NimboHeroMouth::NimboHeroMouth(QQuickItem *parent) : QQuickPaintedItem(parent)
+NimboHeroMouth::NimboHeroMouth(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -4,7 +4,8 @@
 
 namespace look {
 
-NimboPictureItem::NimboPictureItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+NimboPictureItem::NimboPictureItem(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
 }

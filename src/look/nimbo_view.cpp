@@ -15,7 +15,8 @@ namespace {
 Q_LOGGING_CATEGORY(lookLog, "parlio.look")
 }
 
-void paintNimbo(QPainter &painter, QPointF origin, qreal side, NimboMood mood, bool blink, const QImage *picture)
+void paintNimbo(
+    QPainter &painter, QPointF origin, qreal side, NimboMood mood, bool blink, const QImage *picture)
 {
     painter.save();
     if (mood == NimboMood::endormi)
@@ -23,8 +24,8 @@ void paintNimbo(QPainter &painter, QPointF origin, qreal side, NimboMood mood, b
     if (picture && !picture->isNull()) {
         // Fitted into the square, keeping its proportions.
         QSizeF fitted = QSizeF(picture->size()).scaled(side, side, Qt::KeepAspectRatio);
-        const QRectF target(origin.x() + (side - fitted.width()) / 2, origin.y() + (side - fitted.height()) / 2,
-                            fitted.width(), fitted.height());
+        const QRectF target(origin.x() + (side - fitted.width()) / 2,
+            origin.y() + (side - fitted.height()) / 2, fitted.width(), fitted.height());
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target, *picture);
     } else {
@@ -35,7 +36,8 @@ void paintNimbo(QPainter &painter, QPointF origin, qreal side, NimboMood mood, b
     painter.restore();
 }
 
-NimboView::NimboView(QQuickItem *parent) : QQuickPaintedItem(parent)
+NimboView::NimboView(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
     // Without a QML engine around (an item built in C++ before the module is loaded) there is

@@ -63,6 +63,7 @@ private:
 
 // Paints `mood` (or `picture`, when there is one) into the `side` × `side` square at
 // `origin`: the drawing NimboView and the renders share.
-void paintNimbo(QPainter &painter, QPointF origin, qreal side, NimboMood mood, bool blink, const QImage *picture);
+void paintNimbo(
+    QPainter &painter, QPointF origin, qreal side, NimboMood mood, bool blink, const QImage *picture);
 
 } // namespace look

@@ -17,7 +17,10 @@ platform::SharedSlot<VoicePulse> &slot()
 
 } // namespace
 
-VoicePulse::VoicePulse(QObject *parent) : QObject(parent) {}
+VoicePulse::VoicePulse(QObject *parent)
+    : QObject(parent)
+{
+}
 
 VoicePulse &VoicePulse::shared()
 {
@@ -45,8 +48,10 @@ void VoicePulse::follow(OverlayModel &overlay)
         this, [this, level = overlay.level()] { takeLevel(level); }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(
         this, [this, phase = overlay.phase()] { takePhase(phase); }, Qt::QueuedConnection);
-    bag_.append(connect(&overlay, &OverlayModel::levelChanged, this, &VoicePulse::takeLevel, Qt::QueuedConnection));
-    bag_.append(connect(&overlay, &OverlayModel::phaseChanged, this, &VoicePulse::takePhase, Qt::QueuedConnection));
+    bag_.append(
+        connect(&overlay, &OverlayModel::levelChanged, this, &VoicePulse::takeLevel, Qt::QueuedConnection));
+    bag_.append(
+        connect(&overlay, &OverlayModel::phaseChanged, this, &VoicePulse::takePhase, Qt::QueuedConnection));
 }
 
 void VoicePulse::takeLevel(double level)

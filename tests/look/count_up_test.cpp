@@ -68,7 +68,7 @@ TEST(CountUp, QmlBindsAFigureToItsProgress)
     component.setData("import QtQuick\nimport Parlio.Look\nItem {\n"
                       "  property int shown: Math.round(1234 * count.progress)\n"
                       "  CountUp { id: count; duration: 0.8 }\n}",
-                      QUrl(QStringLiteral("file:///count.qml")));
+        QUrl(QStringLiteral("file:///count.qml")));
     std::unique_ptr<QObject> root(component.create());
     ASSERT_TRUE(root) << component.errorString().toStdString();
     EXPECT_EQ(root->property("shown").toInt(), 1234);

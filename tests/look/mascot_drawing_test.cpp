@@ -13,7 +13,8 @@ using look::NimboMood;
 
 namespace {
 
-constexpr NimboMood allMoods[] = {NimboMood::content, NimboMood::inquiet, NimboMood::endormi, NimboMood::fier};
+constexpr NimboMood allMoods[]
+    = {NimboMood::content, NimboMood::inquiet, NimboMood::endormi, NimboMood::fier};
 
 // The mascot on the full 200 × 200 grid, one pixel per unit, over a transparent ground.
 QImage drawn(NimboMood mood, bool blink, int side = 200, QColor ground = Qt::transparent)
@@ -35,8 +36,9 @@ QImage drawn(NimboMood mood, bool blink, int side = 200, QColor ground = Qt::tra
         && std::abs(got.blue() - expected.blue()) <= tolerance && got.alpha() >= 250;
     if (close)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << got.name(QColor::HexArgb).toStdString()
-                                         << ", expected " << expected.name().toStdString();
+    return ::testing::AssertionFailure()
+        << "pixel (" << x << ", " << y << ") is " << got.name(QColor::HexArgb).toStdString() << ", expected "
+        << expected.name().toStdString();
 }
 
 const QColor body = NimboDrawing::nimbo.at(1);
@@ -143,8 +145,8 @@ TEST(MascotSilhouette, EyesAndMouthBarsAreHoles)
     }
     EXPECT_EQ(image.pixelColor(100, 80), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(60, 150), QColor(Qt::black));
-    for (const QPoint hole : {QPoint(78, 114), QPoint(122, 114), QPoint(100, 148), QPoint(82, 148), QPoint(118, 148),
-                              QPoint(91, 140), QPoint(100, 136)})
+    for (const QPoint hole : {QPoint(78, 114), QPoint(122, 114), QPoint(100, 148), QPoint(82, 148),
+             QPoint(118, 148), QPoint(91, 140), QPoint(100, 136)})
         EXPECT_EQ(image.pixelColor(hole).alpha(), 0) << hole.x() << ", " << hole.y();
     EXPECT_EQ(image.pixelColor(95, 148), QColor(Qt::black)) << "between two bars";
     EXPECT_EQ(image.pixelColor(100, 30).alpha(), 0) << "no leaf in the silhouette";

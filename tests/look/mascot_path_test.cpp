@@ -48,9 +48,12 @@ struct PathCase {
     std::vector<Element> expected;
 };
 
-void PrintTo(const PathCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const PathCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class PathText : public ::testing::TestWithParam<PathCase> {};
+class PathText : public ::testing::TestWithParam<PathCase> { };
 
 TEST_P(PathText, BuildsTheExpectedElements)
 {
@@ -61,19 +64,23 @@ TEST_P(PathText, BuildsTheExpectedElements)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grammar, PathText,
-    ::testing::Values(
-        PathCase{"PairsAfterAMoveAreLines", u"M0 0 10 10 20 0", {{Move, 0, 0}, {Line, 10, 10}, {Line, 20, 0}}},
+INSTANTIATE_TEST_SUITE_P(Grammar, PathText,
+    ::testing::Values(PathCase{"PairsAfterAMoveAreLines", u"M0 0 10 10 20 0",
+                          {{Move, 0, 0}, {Line, 10, 10}, {Line, 20, 0}}},
         PathCase{"MinusStartsTheNextNumber", u"M10-5", {{Move, 10, -5}}},
         PathCase{"CommasSpacesAndGluedLettersAlike", u"M1,2L3 4", {{Move, 1, 2}, {Line, 3, 4}}},
         PathCase{"NumbersBeforeAnyLetterMove", u"5 5 10 10", {{Move, 5, 5}, {Line, 10, 10}}},
-        PathCase{"Cubic", u"M0 0 C1 2 3 4 5 6", {{Move, 0, 0}, {Curve, 1, 2}, {CurveData, 3, 4}, {CurveData, 5, 6}}},
+        PathCase{"Cubic", u"M0 0 C1 2 3 4 5 6",
+            {{Move, 0, 0}, {Curve, 1, 2}, {CurveData, 3, 4}, {CurveData, 5, 6}}},
         // A quadratic becomes the equivalent cubic: control points at 2/3 of the way.
-        PathCase{"Quadratic", u"M0 0 Q3 6 6 0", {{Move, 0, 0}, {Curve, 2, 4}, {CurveData, 4, 4}, {CurveData, 6, 0}}},
-        PathCase{"CloseReturnsToTheStart", u"M0 0 L10 0 L10 10 Z", {{Move, 0, 0}, {Line, 10, 0}, {Line, 10, 10}, {Line, 0, 0}}},
-        PathCase{"NumbersAfterCloseAreSkipped", u"M0 0 L10 0 Z 5 5", {{Move, 0, 0}, {Line, 10, 0}, {Line, 0, 0}}},
-        PathCase{"UnknownLetterSwallowsOneTokenThenItsNumbers", u"M1 1 X 9 9 9 L2 2", {{Move, 1, 1}, {Line, 2, 2}}},
+        PathCase{"Quadratic", u"M0 0 Q3 6 6 0",
+            {{Move, 0, 0}, {Curve, 2, 4}, {CurveData, 4, 4}, {CurveData, 6, 0}}},
+        PathCase{"CloseReturnsToTheStart", u"M0 0 L10 0 L10 10 Z",
+            {{Move, 0, 0}, {Line, 10, 0}, {Line, 10, 10}, {Line, 0, 0}}},
+        PathCase{
+            "NumbersAfterCloseAreSkipped", u"M0 0 L10 0 Z 5 5", {{Move, 0, 0}, {Line, 10, 0}, {Line, 0, 0}}},
+        PathCase{"UnknownLetterSwallowsOneTokenThenItsNumbers", u"M1 1 X 9 9 9 L2 2",
+            {{Move, 1, 1}, {Line, 2, 2}}},
         PathCase{"RelativeCommandsAreUnknown", u"M1 1 l5 5 L2 2", {{Move, 1, 1}, {Line, 2, 2}}},
         PathCase{"TheLetterEEndsANumber", u"M1 1e5 L2 2", {{Move, 1, 1}, {Line, 2, 2}}},
         PathCase{"SecondDecimalPointSpoilsTheNumber", u"M1.5.5 2", {{Move, 0, 2}}},
@@ -83,8 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"GroupCutShortByALetterIsDropped", u"M0 0 C1 2 L5 5", {{Move, 0, 0}, {Line, 5, 5}}},
         PathCase{"ZeroRadiusArcIsALine", u"M0 0 A0 0 0 0 1 10 0", {{Move, 0, 0}, {Line, 10, 0}}},
         PathCase{"ArcToItsOwnStartDrawsNothing", u"M3 3 A5 5 0 0 1 3 3", {{Move, 3, 3}}},
-        PathCase{"Empty", u"", {}},
-        PathCase{"OnlySeparators", u" , ,  ", {}}),
+        PathCase{"Empty", u"", {}}, PathCase{"OnlySeparators", u" , ,  ", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Points along a path, to check where an arc really goes (its direction and its centre).
@@ -120,9 +126,12 @@ struct ArcCase {
     QPointF middle; // the point halfway along the arc
 };
 
-void PrintTo(const ArcCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ArcCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class PathArcs : public ::testing::TestWithParam<ArcCase> {};
+class PathArcs : public ::testing::TestWithParam<ArcCase> { };
 
 TEST_P(PathArcs, FollowTheFlagsAroundTheRightCentre)
 {
@@ -135,8 +144,7 @@ TEST_P(PathArcs, FollowTheFlagsAroundTheRightCentre)
     EXPECT_NEAR(middle.y(), c.middle.y(), 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, PathArcs,
+INSTANTIATE_TEST_SUITE_P(Flags, PathArcs,
     ::testing::Values(
         // From (10,0) to (0,10), radius 10: the small arcs go around (0,0) or (10,10).
         ArcCase{"SmallClockwiseOnScreen", u"M10 0 A10 10 0 0 1 0 10", {0, 0}, 10, {7.0711, 7.0711}},

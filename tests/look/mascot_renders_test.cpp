@@ -63,13 +63,14 @@ TEST(MascotRenders, EveryMoodInNightAndDayAtSeveralSizes)
                     const QImage image = mascot(mood, blink, side, ground.colour);
                     const QString name = QStringLiteral("%1/mascot-%2%3-%4-%5.png")
                                              .arg(dir, look::nimboMoodName(mood),
-                                                  blink ? QStringLiteral("-blink") : QString(),
-                                                  QString::fromLatin1(ground.name))
+                                                 blink ? QStringLiteral("-blink") : QString(),
+                                                 QString::fromLatin1(ground.name))
                                              .arg(side);
                     ASSERT_TRUE(image.save(name)) << name.toStdString();
                     ASSERT_EQ(QImage(name).size(), QSize(side, side));
                     sheetPainter.fillRect(column * cell, row * cell, cell, cell, ground.colour);
-                    sheetPainter.drawImage(column * cell + (cell - side) / 2, row * cell + (cell - side) / 2, image);
+                    sheetPainter.drawImage(
+                        column * cell + (cell - side) / 2, row * cell + (cell - side) / 2, image);
                     ++column;
                 }
             }

@@ -65,7 +65,8 @@ TEST_F(NimboArtFolders, AFileThatIsNotAPictureIsSkipped)
     bad.write("not a png");
     bad.close();
     writePicture(second.filePath(QStringLiteral("nimbo-jour.png")), Qt::blue);
-    EXPECT_EQ(NimboArt::load(QStringLiteral("nimbo-jour")), std::nullopt) << "searches the program's own folders";
+    EXPECT_EQ(NimboArt::load(QStringLiteral("nimbo-jour")), std::nullopt)
+        << "searches the program's own folders";
     NimboArt::useFoldersForTesting(QStringList{first.path(), second.path()});
     ASSERT_TRUE(NimboArt::load(QStringLiteral("nimbo-jour")));
     EXPECT_EQ(NimboArt::load(QStringLiteral("nimbo-jour"))->pixelColor(0, 0), QColor(Qt::blue));

@@ -64,9 +64,11 @@ protected:
     std::unique_ptr<QQuickWindow> show(const QByteArray &content)
     {
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Parlio.Look\nWindow { width: 100; height: 100; color: \"black\"\n"
-                          "  Appearance.forced: \"night\"\n" + content + "\n}",
-                          QUrl(QStringLiteral("file:///hero.qml")));
+        component.setData(
+            "import QtQuick\nimport Parlio.Look\nWindow { width: 100; height: 100; color: \"black\"\n"
+            "  Appearance.forced: \"night\"\n"
+                + content + "\n}",
+            QUrl(QStringLiteral("file:///hero.qml")));
         std::unique_ptr<QObject> root(component.create());
         EXPECT_TRUE(root) << component.errorString().toStdString();
         auto *window = qobject_cast<QQuickWindow *>(root.release());

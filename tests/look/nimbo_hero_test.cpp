@@ -55,7 +55,7 @@ struct ScaleCase {
     double y;
 };
 
-class HeroVoiceScale : public HeroFixture, public ::testing::WithParamInterface<ScaleCase> {};
+class HeroVoiceScale : public HeroFixture, public ::testing::WithParamInterface<ScaleCase> { };
 
 TEST_P(HeroVoiceScale, WidensAndFlattensWithTheVoiceWhileListening)
 {
@@ -68,10 +68,10 @@ TEST_P(HeroVoiceScale, WidensAndFlattensWithTheVoiceWhileListening)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HeroVoiceScale,
-                         ::testing::Values(ScaleCase{false, 0.7, 1, 1}, ScaleCase{true, 1, 1.05, 0.95},
-                                           ScaleCase{true, 0.5, 1.025, 0.975},
-                                           // A silent voice still counts as 0.08.
-                                           ScaleCase{true, 0, 1.004, 0.996}, ScaleCase{true, 0.02, 1.004, 0.996}));
+    ::testing::Values(ScaleCase{false, 0.7, 1, 1}, ScaleCase{true, 1, 1.05, 0.95},
+        ScaleCase{true, 0.5, 1.025, 0.975},
+        // A silent voice still counts as 0.08.
+        ScaleCase{true, 0, 1.004, 0.996}, ScaleCase{true, 0.02, 1.004, 0.996}));
 
 TEST_F(HeroFixture, FloatsOnlyWhenIdleAndNotFrozen)
 {
@@ -141,8 +141,10 @@ TEST(HeroMouth, BarsFollowTheProfileAndKeepMovingWhenSilent)
     // Loud: the middle bar at its highest wave is (1.3 + 0.8) × 9 units tall.
     const double peak = (std::asin(1.0) - 1.7 * 2) / 13;
     EXPECT_NEAR(look::heroMouthBars(200, peak, 1, false)[2].height(), 2.1 * 18, 1e-6);
-    EXPECT_NEAR(look::heroMouthBars(200, 0, 1, false)[2].center().y(), 116.8, 1e-9) << "lower on the day picture";
-    EXPECT_NE(look::heroMouthBars(100, 0, 0.5, true), look::heroMouthBars(100, 0.05, 0.5, true)) << "moves with time";
+    EXPECT_NEAR(look::heroMouthBars(200, 0, 1, false)[2].center().y(), 116.8, 1e-9)
+        << "lower on the day picture";
+    EXPECT_NE(look::heroMouthBars(100, 0, 0.5, true), look::heroMouthBars(100, 0.05, 0.5, true))
+        << "moves with time";
     EXPECT_EQ(look::heroMouthColour(true), QColor::fromRgbF(0.04f, 0.04f, 0.04f));
     EXPECT_EQ(look::heroMouthColour(false), QColor::fromRgbF(0.12f, 0.12f, 0.12f));
 }

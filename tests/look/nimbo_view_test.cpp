@@ -1,5 +1,5 @@
-#include "look/engine_setup.h"
 #include "look/appearance.h"
+#include "look/engine_setup.h"
 #include "look/mascot_drawing.h"
 #include "look/nimbo_art.h"
 #include "look/nimbo_view.h"
@@ -37,10 +37,11 @@ protected:
     std::unique_ptr<QQuickWindow> show(const QByteArray &view, const char *appearance = "night")
     {
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Parlio.Look\nWindow { width: 100; height: 100; color: \"black\"\n"
-                          "  Appearance.forced: \""
-                              + QByteArray(appearance) + "\"\n" + view + "\n}",
-                          QUrl(QStringLiteral("file:///nimbo.qml")));
+        component.setData(
+            "import QtQuick\nimport Parlio.Look\nWindow { width: 100; height: 100; color: \"black\"\n"
+            "  Appearance.forced: \""
+                + QByteArray(appearance) + "\"\n" + view + "\n}",
+            QUrl(QStringLiteral("file:///nimbo.qml")));
         std::unique_ptr<QObject> root(component.create());
         EXPECT_TRUE(root) << component.errorString().toStdString();
         auto *window = qobject_cast<QQuickWindow *>(root.get());
@@ -83,7 +84,8 @@ double differing(const QImage &a, const QImage &b)
     for (int j = 0; j < x.height(); ++j) {
         for (int i = 0; i < x.width(); ++i) {
             const QColor p = x.pixelColor(i, j), q = y.pixelColor(i, j);
-            if (std::abs(p.red() - q.red()) > 8 || std::abs(p.green() - q.green()) > 8 || std::abs(p.blue() - q.blue()) > 8)
+            if (std::abs(p.red() - q.red()) > 8 || std::abs(p.green() - q.green()) > 8
+                || std::abs(p.blue() - q.blue()) > 8)
                 ++count;
         }
     }
@@ -92,7 +94,8 @@ double differing(const QImage &a, const QImage &b)
 
 TEST_F(NimboViewShown, WithoutPicturesDrawsTheMoodsFace)
 {
-    for (const NimboMood mood : {NimboMood::content, NimboMood::inquiet, NimboMood::endormi, NimboMood::fier}) {
+    for (const NimboMood mood :
+        {NimboMood::content, NimboMood::inquiet, NimboMood::endormi, NimboMood::fier}) {
         for (const bool blink : {false, true}) {
             const QByteArray view = "NimboView { size: 100; mood: \"" + look::nimboMoodName(mood).toLatin1()
                 + "\"; blink: " + (blink ? "true" : "false") + " }";
@@ -100,7 +103,10 @@ TEST_F(NimboViewShown, WithoutPicturesDrawsTheMoodsFace)
             ASSERT_TRUE(window);
             const QImage shown = window->grabWindow();
             EXPECT_LT(differing(shown, expectedDrawing(mood, blink)), 0.01) << view.toStdString();
-            EXPECT_GT(differing(shown, expectedDrawing(mood == NimboMood::fier ? NimboMood::content : NimboMood::fier, blink)), 0.01);
+            EXPECT_GT(
+                differing(shown,
+                    expectedDrawing(mood == NimboMood::fier ? NimboMood::content : NimboMood::fier, blink)),
+                0.01);
         }
     }
 }
@@ -195,7 +201,7 @@ Window {
     }
 }
 )",
-                      QUrl(QStringLiteral("file:///views.qml")));
+        QUrl(QStringLiteral("file:///views.qml")));
     std::unique_ptr<QObject> root(component.create());
     ASSERT_TRUE(root) << component.errorString().toStdString();
     auto *window = qobject_cast<QQuickWindow *>(root.get());

@@ -85,8 +85,9 @@ TEST_F(VoicePulseFeed, MirrorsEveryLevelInOrder)
 TEST_F(VoicePulseFeed, ListensOnlyInTheListeningPhase)
 {
     pulse.follow(overlay);
-    for (const Phase &phase : {Phase::info(QStringLiteral("Copié")), Phase::error(QStringLiteral("Micro absent")),
-                               Phase::hidden(), Phase::idle(), Phase::thinking(), Phase::done()}) {
+    for (const Phase &phase :
+        {Phase::info(QStringLiteral("Copié")), Phase::error(QStringLiteral("Micro absent")), Phase::hidden(),
+            Phase::idle(), Phase::thinking(), Phase::done()}) {
         overlay.setPhase(Phase::listening());
         deliver();
         EXPECT_TRUE(pulse.listening());
@@ -217,7 +218,7 @@ TEST(VoicePulseShared, QmlSeesTheSharedFeed)
                       "  property real level: VoicePulse.level\n"
                       "  property bool listening: VoicePulse.listening\n"
                       "  property int bounce: VoicePulse.bounce\n}",
-                      QUrl(QStringLiteral("file:///pulse.qml")));
+        QUrl(QStringLiteral("file:///pulse.qml")));
     std::unique_ptr<QObject> object(component.create());
     ASSERT_TRUE(object) << component.errorString().toStdString();
     EXPECT_DOUBLE_EQ(object->property("level").toDouble(), 0.5);

@@ -1,6 +1,9 @@
 #include "app/model/overlay_model.h"
 
-OverlayModel::OverlayModel(QObject *parent) : QObject(parent) {}
+OverlayModel::OverlayModel(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void OverlayModel::setPhase(const Phase &phase)
 {

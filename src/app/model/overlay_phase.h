@@ -15,13 +15,13 @@ class OverlayPhase {
 
 public:
     enum class Kind {
-        info,      // a notice, shown as its text
-        error,     // a failure, shown as its text
-        hidden,    // off screen (rest, pill setting off)
-        idle,      // at rest, pill shown
+        info, // a notice, shown as its text
+        error, // a failure, shown as its text
+        hidden, // off screen (rest, pill setting off)
+        idle, // at rest, pill shown
         listening, // the microphone records
-        thinking,  // the recording is being turned into text
-        done,      // the text was delivered
+        thinking, // the recording is being turned into text
+        done, // the text was delivered
     };
     Q_ENUM(Kind)
 
@@ -42,7 +42,11 @@ public:
     friend bool operator==(const OverlayPhase &, const OverlayPhase &) = default;
 
 private:
-    OverlayPhase(Kind kind, QString text) : kind_(kind), text_(std::move(text)) {}
+    OverlayPhase(Kind kind, QString text)
+        : kind_(kind)
+        , text_(std::move(text))
+    {
+    }
 
     Kind kind_ = Kind::hidden;
     QString text_;
