@@ -4,7 +4,12 @@
 #include "look/nimbo_floating.h"
 #include "look/nimbo_hero.h"
 #include "look/theme.h"
+#include "look/voice_pulse.h"
 
+#include "app/model/overlay_model.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -61,13 +66,13 @@ protected:
     }
     ~HeroShown() override { look::NimboArt::useFoldersForTesting(std::nullopt); }
 
-    std::unique_ptr<QQuickWindow> show(const QByteArray &content)
+    // A black window, `side` points square and drawn night, holding `content`.
+    std::unique_ptr<QQuickWindow> show(const QByteArray &content, int side = 100)
     {
+        const QByteArray size = QByteArray::number(side);
         QQmlComponent component(&engine);
-        component.setData(
-            "import QtQuick\nimport Parlio.Look\nWindow { width: 100; height: 100; color: \"black\"\n"
-            "  Appearance.forced: \"night\"\n"
-                + content + "\n}",
+        component.setData("import QtQuick\nimport Parlio.Look\nWindow { width: " + size + "; height: " + size
+                + "; color: \"black\"\n  Appearance.forced: \"night\"\n" + content + "\n}",
             QUrl(QStringLiteral("file:///hero.qml")));
         std::unique_ptr<QObject> root(component.create());
         EXPECT_TRUE(root) << component.errorString().toStdString();
@@ -94,6 +99,34 @@ TEST_F(HeroShown, ShowsThePictureOfItsAppearanceAndSwitchesWithIt)
     look::Appearance::force(window.get(), look::Theme::Mode::Day);
     EXPECT_FALSE(hero->dark());
     EXPECT_EQ(window->grabWindow().pixelColor(50, 50), QColor(Qt::blue));
+}
+
+TEST_F(HeroShown, TheMouthSitsLowerOnTheDayPicture)
+{
+    look::Theme::setFrozen(true); // still: the mouth at time 0, no bobbing
+    OverlayModel overlay;
+    look::VoicePulse pulse{nullptr};
+    pulse.follow(overlay);
+    overlay.setPhase(OverlayModel::Phase::listening());
+    QCoreApplication::processEvents();
+    auto window = show("HeroNimbo { objectName: \"hero\"; size: 200 }", 200);
+    ASSERT_TRUE(window);
+    auto *hero = window->findChild<look::HeroNimbo *>(QStringLiteral("hero"));
+    ASSERT_TRUE(hero);
+    hero->setPulse(&pulse);
+    ASSERT_TRUE(hero->mouthShown());
+    // The middle bar spans about y 103…118 on the night picture and 109…124 on the day one.
+    const QImage night = window->grabWindow();
+    EXPECT_LT(night.pixelColor(95, 105).lightness(), 40);
+    EXPECT_EQ(night.pixelColor(95, 122), QColor(Qt::red));
+    look::Appearance::force(window.get(), look::Theme::Mode::Day);
+    const QImage day = window->grabWindow();
+    const QString renders = QCoreApplication::applicationDirPath() + QStringLiteral("/renders");
+    QDir().mkpath(renders);
+    night.save(renders + QStringLiteral("/nimbo-hero-listening-night.png"));
+    day.save(renders + QStringLiteral("/nimbo-hero-listening-day.png"));
+    EXPECT_EQ(day.pixelColor(95, 105), QColor(Qt::blue));
+    EXPECT_LT(day.pixelColor(95, 122).lightness(), 60);
 }
 
 TEST_F(HeroShown, FloatingPictureKeepsItsProportions)
