@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/account_state.h"
+#include "account/backend.h"
 #include "account/session_store.h"
 #include "account/shared_outcome.h"
 #include "account/stored_session.h"
@@ -94,6 +95,10 @@ public:
     QCoro::Task<std::optional<QString>> relayToken(bool renew);
     // Runs the renewal, or joins the one already running.
     QCoro::Task<Refresh> refresh();
+    // Sends an authorised request for the user: with the current token, and once more with
+    // a renewed token when the backend answers 401 (the token was no longer accepted).
+    // Nothing, and no request, when no token can be had (signed out, renewal failed).
+    QCoro::Task<std::optional<BackendAnswer>> sendForUser(QString path, QueryItems query, QJsonObject body);
     // Ends `session` at the backend; `now` decides whether its token must be renewed first.
     static QCoro::Task<> revoke(StoredSession session, QDateTime now);
 

@@ -1,6 +1,7 @@
 #include "account_fixture.h"
 
 #include <QFile>
+#include <QJsonArray>
 
 namespace {
 
@@ -198,6 +199,66 @@ TEST_F(TokenTest, SignOutRevokesWithTheCurrentTokenWhenFresh)
     ASSERT_TRUE(server.waitForRequests(logoutPath, 1));
     EXPECT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests(logoutPath)[0].header("Authorization"), QByteArrayLiteral("Bearer A1"));
+}
+
+} // namespace
+
+namespace {
+
+const QString procedure = QStringLiteral("rest/v1/rpc/lire_stats_autres");
+
+class SendForUserTest : public AccountFixture {
+protected:
+    std::optional<BackendAnswer> send()
+    {
+        return run(account->sendForUser(procedure, {}, QJsonObject{{QStringLiteral("p_app"), QStringLiteral("parlio")}}));
+    }
+};
+
+TEST_F(SendForUserTest, CarriesTheTokenAndTheBody)
+{
+    signIn();
+    server.setAnswer(procedure, fakes::ScriptedAnswer::json(200, QJsonArray{}));
+    const auto answer = send();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->status, 200);
+    const auto seen = server.requests(procedure);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].header("Authorization"), QByteArrayLiteral("Bearer A1"));
+    EXPECT_EQ(seen[0].header("apikey"), QByteArrayLiteral("publishable-test-key"));
+    EXPECT_EQ(seen[0].json(), (QJsonObject{{QStringLiteral("p_app"), QStringLiteral("parlio")}}));
+}
+
+TEST_F(SendForUserTest, RefusedTokenIsRenewedAndTheRequestSentOnceMore)
+{
+    signIn();
+    server.queueAnswer(procedure, error(401, QStringLiteral("bad_jwt")));
+    server.setAnswer(procedure, fakes::ScriptedAnswer::json(200, QJsonArray{}));
+    server.setAnswer(tokenPath, tokens(QStringLiteral("A2"), QStringLiteral("R2")));
+    const auto answer = send();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->status, 200);
+    const auto seen = server.requests(procedure);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1].header("Authorization"), QByteArrayLiteral("Bearer A2"));
+}
+
+TEST_F(SendForUserTest, SecondRefusalIsReturnedWithoutAThirdTry)
+{
+    signIn();
+    server.setAnswer(procedure, error(401));
+    server.setAnswer(tokenPath, tokens(QStringLiteral("A2"), QStringLiteral("R2")));
+    const auto answer = send();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->status, 401);
+    EXPECT_EQ(server.count(procedure), 2);
+}
+
+TEST_F(SendForUserTest, SignedOutSendsNothing)
+{
+    account->start();
+    EXPECT_EQ(send(), std::nullopt);
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 } // namespace
