@@ -231,19 +231,23 @@ QCoro::Task<StatsSync::Sent> StatsSync::post(QString dayKey, DayNumbers numbers)
     };
     const QString path = QStringLiteral("rest/v1/rpc/poser_stats_jour");
 
-    std::optional<QString> token = co_await account_.relayToken(false);
+    // Each awaited result gets a variable of its own: GCC 12 loses the value when a
+    // coroutine local is assigned from a second co_await.
+    const std::optional<QString> token = co_await account_.relayToken(false);
     if (!self || !token)
         co_return Sent::retry;
-    BackendAnswer answer = co_await Backend::send(Backend::request(path, {}, body, token));
+    const BackendAnswer first = co_await Backend::send(Backend::request(path, {}, body, token));
     if (!self)
         co_return Sent::retry;
-    if (answer.reached && answer.status == 401) {
-        token = co_await account_.relayToken(true);
-        if (!self || !token)
+    BackendAnswer answer = first;
+    if (first.reached && first.status == 401) {
+        const std::optional<QString> renewed = co_await account_.relayToken(true);
+        if (!self || !renewed)
             co_return Sent::retry;
-        answer = co_await Backend::send(Backend::request(path, {}, body, token));
+        const BackendAnswer second = co_await Backend::send(Backend::request(path, {}, body, renewed));
         if (!self)
             co_return Sent::retry;
+        answer = second;
     }
     if (!answer.reached) {
         logStatsSync(QStringLiteral("serveur injoignable, ") + QString::number(pending_.size())

@@ -8,6 +8,8 @@
 
 #include "support/printers.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QJsonArray>
@@ -18,6 +20,16 @@ namespace {
 
 using namespace std::chrono_literals;
 using Fixture = StatsSyncFixture;
+
+// Runs the event loop until `condition` holds or the time is up.
+#define ASSERT_WITHIN(condition, ms)                                          \
+    do {                                                                                       \
+        QElapsedTimer waited;                                                                  \
+        waited.start();                                                                        \
+        while (!(condition) && waited.elapsed() < (ms))                                        \
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);                        \
+        ASSERT_TRUE(condition);                                                                \
+    } while (false)
 
 QJsonArray oneRemoteRow()
 {
@@ -82,6 +94,7 @@ TEST_F(Fixture, AConnectionWithNothingPendingOnlyDownloads)
 
 TEST_F(Fixture, ABurstOfChangesGivesOneUploadWithTheDaysNumbers)
 {
+    stats_sync_files::writePending(stats_sync_files::pendingPath(), {{}, true}); // back-filled already
     signIn();
     makeSync();
     statistics.stats.add(dictation(dayAt(3, 9), 5, 10.4));
@@ -242,8 +255,8 @@ TEST_F(Fixture, TheFirstConnectionBackfillsFourHundredDaysOnce)
     account->signOut(std::nullopt, false);
     settle(50);
     statistics.stats.add(dictation(dayAt(450, 11), 1));
-    signIn();
-    ASSERT_TRUE(server.waitForRequests(readPath, 2));
+    signIn(); // clears the recorded requests
+    ASSERT_TRUE(server.waitForRequests(readPath, 1));
     EXPECT_EQ(sync->pending().size(), 400);
 }
 
@@ -263,14 +276,13 @@ TEST_F(Fixture, SigningOutDropsTheOtherComputersRowsAndALateDownload)
     EXPECT_FALSE(QFile::exists(stats_sync_files::othersPath()));
 
     // A download that answers after the sign-out stores nothing.
-    signIn();
-    server.hold();
-    ASSERT_TRUE(server.waitForRequests(readPath, 2));
+    server.setAnswer(readPath, fakes::ScriptedAnswer::json(200, oneRemoteRow(), 400ms));
+    signIn(); // clears the recorded requests
+    ASSERT_TRUE(server.waitForRequests(readPath, 1));
     const qsizetype calls = statistics.othersSet.size();
     account->signOut(std::nullopt, false);
-    settle(50);
-    server.release();
-    settle(300);
+    QSignalSpy read(sync.get(), &StatsSync::readFinished);
+    ASSERT_TRUE(read.wait(3000));
     EXPECT_EQ(statistics.othersSet.size(), calls + 1); // only the sign-out's empty list
     EXPECT_TRUE(statistics.othersSet.last().isEmpty());
     EXPECT_FALSE(QFile::exists(stats_sync_files::othersPath()));
@@ -306,9 +318,9 @@ TEST_F(Fixture, ADayChangedWhileInFlightIsSentAgain)
     statistics.change({key(0)}); // while the first upload waits for its answer
     server.release();
     ASSERT_TRUE(server.waitForRequests(postPath, 2));
-    QSignalSpy flushed(sync.get(), &StatsSync::flushFinished);
-    ASSERT_TRUE(flushed.wait(5000));
-    EXPECT_TRUE(sync->pending().isEmpty());
+    // The first pass may still be reading when the second one ends: wait for the outcome.
+    ASSERT_WITHIN(sync->pending().isEmpty(), 5000);
+    EXPECT_EQ(server.count(postPath), 2);
 }
 
 } // namespace

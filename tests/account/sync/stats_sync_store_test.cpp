@@ -1,0 +1,63 @@
+// The shared sync over the real history store: a new dictation goes up with its day's
+// numbers, and the other computers' rows reach what the pages show but never what is
+// saved or uploaded.
+#include "stats_sync_fixture.h"
+
+#include "store/report_calendar.h"
+#include "store/store.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class SharedStatsSync : public StatsSyncFixture {
+protected:
+    void TearDown() override
+    {
+        StatsSync::install(nullptr);
+        Store::install(nullptr);
+        Account::install(nullptr);
+        StatsSyncFixture::TearDown();
+    }
+};
+
+TEST_F(SharedStatsSync, ADictationGoesUpAndOtherRowsOnlyReachTheShownFigures)
+{
+    const QString today = Stats::keyFormat().text(QDateTime::currentDateTime());
+    server.setAnswer(readPath, fakes::ScriptedAnswer::json(
+                                   200, QJsonArray{QJsonObject{{QStringLiteral("jour"), today},
+                                                               {QStringLiteral("device_hash"), QStringLiteral("autre")},
+                                                               {QStringLiteral("mots"), 100},
+                                                               {QStringLiteral("dictees"), 4},
+                                                               {QStringLiteral("secondes"), 60},
+                                                               {QStringLiteral("heures"), QJsonObject{}}}}));
+    signIn();
+    Account::install(std::move(account));
+    StatsSync &sync = StatsSync::shared();
+    sync.setDelaysForTesting(60ms, 1h);
+    sync.start();
+    ASSERT_TRUE(server.waitForRequests(readPath, 1));
+    QSignalSpy others(&Store::shared(), &Store::othersChanged);
+    ASSERT_TRUE(others.count() > 0 || others.wait(3000));
+
+    Store::shared().add(dictation(QDateTime::currentDateTime(), 7));
+    ASSERT_TRUE(server.waitForRequests(postPath, 1));
+    const QJsonObject body = server.requests(postPath).first().json();
+    EXPECT_EQ(body.value(QStringLiteral("p_jour")).toString(), today);
+    EXPECT_EQ(body.value(QStringLiteral("p_mots")).toInt(), 7); // the other computer's 100 stay out
+    EXPECT_EQ(body.value(QStringLiteral("p_dictees")).toInt(), 1);
+
+    const QDate day = Report::cal().day(QDateTime::currentDateTime());
+    EXPECT_EQ(Store::shared().stats().days.value(day).total.words, 7);
+    EXPECT_EQ(Store::shared().shown().days.value(day).total.words, 107);
+    QFile saved(Store::supportDir() + QStringLiteral("/stats.json"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(saved.readAll().contains("107"));
+}
+
+} // namespace
