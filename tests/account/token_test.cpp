@@ -29,7 +29,9 @@ TEST_F(TokenTest, SignedOutOrCheckingGivesNothingWithoutRequest)
 TEST_F(TokenTest, GoodTokenIsHandedOutWithoutRequest)
 {
     signIn(600);
-    EXPECT_EQ(token(false), QStringLiteral("A1"));
+    // Every caller gets the token, and it stays for the next one.
+    for (int call = 0; call < 3; ++call)
+        EXPECT_EQ(token(false), QStringLiteral("A1")) << call;
     EXPECT_TRUE(server.requests().isEmpty());
 }
 

@@ -75,10 +75,10 @@ TEST_F(Fixture, AConnectionWithNothingPendingOnlyDownloads)
     makeSync();
     sync->start();
     ASSERT_TRUE(server.waitForRequests(readPath, 1));
+    ASSERT_WITHIN(!statistics.othersSet.isEmpty(), 5000);
     settle();
     EXPECT_EQ(server.count(postPath), 0);
     EXPECT_EQ(server.count(readPath), 1);
-    ASSERT_FALSE(statistics.othersSet.isEmpty());
     ASSERT_EQ(statistics.othersSet.last().size(), 1);
     EXPECT_EQ(statistics.othersSet.last().first().numbers.mots, 12);
     const auto saved = stats_sync_files::readOthers(stats_sync_files::othersPath());
@@ -119,7 +119,7 @@ TEST_F(Fixture, ABurstOfChangesGivesOneUploadWithTheDaysNumbers)
     EXPECT_TRUE(sync->pending().isEmpty());
     EXPECT_TRUE(pendingInFile().isEmpty());
     // Something was accepted, so the other computers' rows are read again.
-    EXPECT_EQ(server.count(readPath), 1);
+    EXPECT_TRUE(server.waitForRequests(readPath, 1));
 }
 
 TEST_F(Fixture, ADayMissingFromTheStatisticsUploadsZeros)
@@ -186,7 +186,10 @@ TEST_P(Answers, DecideWhetherTheDayStays)
 {
     const AnswerCase &c = GetParam();
     signIn();
-    server.setAnswer(postPath, fakes::ScriptedAnswer{c.status, c.body});
+    fakes::ScriptedAnswer answer;
+    answer.status = c.status;
+    answer.body = c.body;
+    server.setAnswer(postPath, answer);
     makeSync();
     sync->start();
     ASSERT_TRUE(server.waitForRequests(readPath, 1));
@@ -267,11 +270,11 @@ TEST_F(Fixture, SigningOutDropsTheOtherComputersRowsAndALateDownload)
     makeSync();
     sync->start();
     ASSERT_TRUE(server.waitForRequests(readPath, 1));
-    settle();
-    ASSERT_TRUE(QFile::exists(stats_sync_files::othersPath()));
+    ASSERT_WITHIN(QFile::exists(stats_sync_files::othersPath()), 5000);
 
+    const qsizetype before = statistics.othersSet.size();
     account->signOut(std::nullopt, false);
-    settle(50);
+    ASSERT_WITHIN(statistics.othersSet.size() > before, 5000);
     EXPECT_TRUE(statistics.othersSet.last().isEmpty());
     EXPECT_FALSE(QFile::exists(stats_sync_files::othersPath()));
 
