@@ -18,8 +18,8 @@ constexpr int tenYearsOfDays = 3653;
 Stats tenYears()
 {
     static const Stats stats = [] {
-        const QString apps[] = {QStringLiteral("Thunderbird"), QStringLiteral("Firefox"), QStringLiteral("Slack"),
-                                QStringLiteral("LibreOffice Writer"), QStringLiteral("Kate")};
+        const QString apps[] = {QStringLiteral("Thunderbird"), QStringLiteral("Firefox"),
+            QStringLiteral("Slack"), QStringLiteral("LibreOffice Writer"), QStringLiteral("Kate")};
         Stats s;
         const QDate first = QDate::currentDate().addDays(-tenYearsOfDays + 1);
         for (int day = 0; day < tenYearsOfDays; ++day) {
@@ -30,7 +30,8 @@ Stats tenYears()
                 d.text = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze");
                 d.seconds = 4.0 + (i % 7) * 0.37;
                 d.appName = apps[i % 5];
-                d.appPath = QStringLiteral("/usr/share/applications/") + apps[i % 5].toLower() + QStringLiteral(".desktop");
+                d.appPath = QStringLiteral("/usr/share/applications/") + apps[i % 5].toLower()
+                    + QStringLiteral(".desktop");
                 if (i % 9 == 0)
                     d.translated = QStringLiteral("en");
                 s.add(d);

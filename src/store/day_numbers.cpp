@@ -54,14 +54,15 @@ std::optional<int> hourNumber(QStringView key)
 
 QJsonObject hourToJson(const HourCount &hour)
 {
-    return QJsonObject{{QStringLiteral("m"), hour.m}, {QStringLiteral("d"), hour.d}, {QStringLiteral("s"), hour.s}};
+    return QJsonObject{
+        {QStringLiteral("m"), hour.m}, {QStringLiteral("d"), hour.d}, {QStringLiteral("s"), hour.s}};
 }
 
 HourCount hourFromJson(const QJsonObject &object)
 {
     return HourCount{lenientInteger(object.value(QLatin1StringView("m"))),
-                     lenientInteger(object.value(QLatin1StringView("d"))),
-                     lenientInteger(object.value(QLatin1StringView("s")))};
+        lenientInteger(object.value(QLatin1StringView("d"))),
+        lenientInteger(object.value(QLatin1StringView("s")))};
 }
 
 } // namespace day_numbers
@@ -85,10 +86,8 @@ QJsonObject DayNumbers::toJson() const
     QJsonObject hours;
     for (auto it = heures.cbegin(); it != heures.cend(); ++it)
         hours.insert(it.key(), day_numbers::hourToJson(it.value()));
-    return QJsonObject{{QStringLiteral("mots"), mots},
-                       {QStringLiteral("dictees"), dictees},
-                       {QStringLiteral("secondes"), secondes},
-                       {QStringLiteral("heures"), hours}};
+    return QJsonObject{{QStringLiteral("mots"), mots}, {QStringLiteral("dictees"), dictees},
+        {QStringLiteral("secondes"), secondes}, {QStringLiteral("heures"), hours}};
 }
 
 std::optional<DayNumbers> DayNumbers::fromJson(const QJsonObject &object)
@@ -107,7 +106,8 @@ std::optional<DayNumbers> DayNumbers::fromJson(const QJsonObject &object)
             return std::nullopt;
         const QJsonObject h = it.value().toObject();
         HourCount hour;
-        if (!strictInteger(h, QLatin1StringView("m"), hour.m) || !strictInteger(h, QLatin1StringView("d"), hour.d)
+        if (!strictInteger(h, QLatin1StringView("m"), hour.m)
+            || !strictInteger(h, QLatin1StringView("d"), hour.d)
             || !strictInteger(h, QLatin1StringView("s"), hour.s))
             return std::nullopt;
         numbers.heures.insert(it.key(), hour);

@@ -12,12 +12,9 @@ QJsonObject RemoteDay::toJson() const
     QJsonObject hours;
     for (auto it = numbers.heures.cbegin(); it != numbers.heures.cend(); ++it)
         hours.insert(it.key(), day_numbers::hourToJson(it.value()));
-    QJsonObject object{{QStringLiteral("jour"), jour},
-                       {QStringLiteral("device_hash"), device},
-                       {QStringLiteral("mots"), numbers.mots},
-                       {QStringLiteral("dictees"), numbers.dictees},
-                       {QStringLiteral("secondes"), numbers.secondes},
-                       {QStringLiteral("heures"), hours}};
+    QJsonObject object{{QStringLiteral("jour"), jour}, {QStringLiteral("device_hash"), device},
+        {QStringLiteral("mots"), numbers.mots}, {QStringLiteral("dictees"), numbers.dictees},
+        {QStringLiteral("secondes"), numbers.secondes}, {QStringLiteral("heures"), hours}};
     if (maj)
         object.insert(QStringLiteral("maj"), *maj);
     return object;

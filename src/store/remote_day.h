@@ -12,7 +12,7 @@
 // One day of another of the user's computers, in the backend's row format. Its JSON is
 // flat: "jour", "device_hash", "mots", "dictees", "secondes", "heures", "maj".
 struct RemoteDay {
-    QString jour;   // day key, "yyyy-MM-dd"
+    QString jour; // day key, "yyyy-MM-dd"
     QString device; // the other computer's device hash; empty when the row has none
     DayNumbers numbers;
     std::optional<QString> maj; // when the backend last updated the row, kept as received

@@ -79,7 +79,7 @@ Stats Stats::fromItems(const QList<Dictation> &items)
     for (const Dictation &d : items)
         sorted.append(&d);
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Dictation *a, const Dictation *b) { return a->date < b->date; });
+        [](const Dictation *a, const Dictation *b) { return a->date < b->date; });
     Stats stats;
     for (const Dictation *d : sorted)
         stats.add(*d);

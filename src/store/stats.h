@@ -28,7 +28,7 @@ struct AppTally {
 // One calendar day.
 struct DayStats {
     Tally total;
-    QMap<QString, Tally> hours;   // "0" … "23", only hours holding a counted dictation
+    QMap<QString, Tally> hours; // "0" … "23", only hours holding a counted dictation
     QMap<QString, AppTally> apps; // application key → numbers
     std::optional<qint64> translated; // absent until a translated dictation is counted
 
@@ -54,7 +54,7 @@ public:
 // that day in the shared calendar's zone.
 struct Stats {
     QMap<QDate, DayStats> days; // every day with at least one counted dictation
-    Tally all;                  // totals over all days
+    Tally all; // totals over all days
     std::optional<QDateTime> last; // date of the newest dictation ever counted
 
     friend bool operator==(const Stats &, const Stats &) = default;

@@ -1,103 +1,15 @@
-// "stats.json": the only lasting record of past days. Written whole, compact, with the
-// members of every object in ascending order of their names; read strictly, so that a
-// damaged file is recognised and set aside rather than half-used.
+// Writing "stats.json", the only lasting record of past days: whole, compact, with the
+// members of every object in ascending order of their names, replaced in one step.
 #include "store/stats.h"
 
 #include "store/reference_time.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
 
 #include <cmath>
 #include <limits>
 
 namespace {
-
-// --- reading ---------------------------------------------------------------------------
-
-// A JSON integer: a number without fraction that fits 64 bits (two different fallbacks
-// only agree when the value itself converted).
-bool readInteger(const QJsonObject &object, QLatin1StringView key, qint64 &out)
-{
-    const QJsonValue value = object.value(key);
-    const qint64 integer = value.toInteger(0);
-    if (!value.isDouble() || integer != value.toInteger(1))
-        return false;
-    out = integer;
-    return true;
-}
-
-bool readNumber(const QJsonObject &object, QLatin1StringView key, double &out)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isDouble())
-        return false;
-    out = value.toDouble();
-    return true;
-}
-
-bool readTally(const QJsonValue &value, Tally &tally)
-{
-    if (!value.isObject())
-        return false;
-    const QJsonObject o = value.toObject();
-    return readInteger(o, QLatin1StringView("w"), tally.words)
-        && readInteger(o, QLatin1StringView("n"), tally.count)
-        && readNumber(o, QLatin1StringView("s"), tally.speak)
-        && readInteger(o, QLatin1StringView("tw"), tally.timedWords)
-        && readNumber(o, QLatin1StringView("ts"), tally.timedSecs);
-}
-
-bool readApp(const QJsonValue &value, AppTally &app)
-{
-    if (!value.isObject())
-        return false;
-    const QJsonObject o = value.toObject();
-    const QJsonValue name = o.value(QLatin1StringView("name"));
-    const QJsonValue path = o.value(QLatin1StringView("path"));
-    const QJsonValue note = o.value(QLatin1StringView("note"));
-    if (!name.isString() || !path.isString() || !note.isBool())
-        return false;
-    app.name = name.toString();
-    app.path = path.toString();
-    app.note = note.toBool();
-    return readTally(o.value(QLatin1StringView("tally")), app.tally);
-}
-
-bool readDay(const QJsonValue &value, DayStats &day)
-{
-    if (!value.isObject())
-        return false;
-    const QJsonObject o = value.toObject();
-    if (!readTally(o.value(QLatin1StringView("total")), day.total))
-        return false;
-    const QJsonValue hours = o.value(QLatin1StringView("hours"));
-    const QJsonValue apps = o.value(QLatin1StringView("apps"));
-    if (!hours.isObject() || !apps.isObject())
-        return false;
-    const QJsonObject hourObject = hours.toObject();
-    for (auto it = hourObject.begin(); it != hourObject.end(); ++it) {
-        if (!readTally(it.value(), day.hours[it.key()]))
-            return false;
-    }
-    const QJsonObject appObject = apps.toObject();
-    for (auto it = appObject.begin(); it != appObject.end(); ++it) {
-        if (!readApp(it.value(), day.apps[it.key()]))
-            return false;
-    }
-    if (o.contains(QLatin1StringView("translated"))) {
-        qint64 translated = 0;
-        if (!readInteger(o, QLatin1StringView("translated"), translated))
-            return false;
-        day.translated = translated;
-    }
-    return true;
-}
-
-// --- writing ---------------------------------------------------------------------------
 
 void writeString(QByteArray &out, const QString &text)
 {
@@ -112,14 +24,29 @@ void writeString(QByteArray &out, const QString &text)
         const char16_t u = text[i].unicode();
         const char *escape = nullptr;
         switch (u) {
-        case u'"': escape = "\\\""; break;
-        case u'\\': escape = "\\\\"; break;
-        case u'\b': escape = "\\b"; break;
-        case u'\f': escape = "\\f"; break;
-        case u'\n': escape = "\\n"; break;
-        case u'\r': escape = "\\r"; break;
-        case u'\t': escape = "\\t"; break;
-        default: break;
+        case u'"':
+            escape = "\\\"";
+            break;
+        case u'\\':
+            escape = "\\\\";
+            break;
+        case u'\b':
+            escape = "\\b";
+            break;
+        case u'\f':
+            escape = "\\f";
+            break;
+        case u'\n':
+            escape = "\\n";
+            break;
+        case u'\r':
+            escape = "\\r";
+            break;
+        case u'\t':
+            escape = "\\t";
+            break;
+        default:
+            break;
         }
         if (escape || u < 0x20) {
             flush(i);
@@ -165,16 +92,14 @@ bool writeTally(QByteArray &out, const Tally &t)
 }
 
 // Object members in ascending order of their names, compared by code point.
-template<typename Map>
-QList<typename Map::const_iterator> sortedByName(const Map &map)
+template <typename Map> QList<typename Map::const_iterator> sortedByName(const Map &map)
 {
     QList<typename Map::const_iterator> entries;
     entries.reserve(map.size());
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         entries.append(it);
-    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
-        return a.key().toUcs4() < b.key().toUcs4();
-    });
+    std::sort(entries.begin(), entries.end(),
+        [](const auto &a, const auto &b) { return a.key().toUcs4() < b.key().toUcs4(); });
     return entries;
 }
 
@@ -191,8 +116,7 @@ bool needsCodePointSort(const QStringList &keys)
 
 // QMap<QString, …> walks its keys by UTF-16 unit, which equals code-point order unless a
 // key holds a character outside the basic plane.
-template<typename Map, typename Write>
-bool writeObject(QByteArray &out, const Map &map, Write write)
+template <typename Map, typename Write> bool writeObject(QByteArray &out, const Map &map, Write write)
 {
     out += '{';
     bool first = true;
@@ -249,62 +173,6 @@ bool writeDay(QByteArray &out, const DayStats &day)
 }
 
 } // namespace
-
-std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    const QJsonObject root = document.object();
-
-    qint64 version = 0;
-    if (!readInteger(root, QLatin1StringView("version"), version))
-        return std::nullopt;
-    const QJsonValue daysValue = root.value(QLatin1StringView("days"));
-    if (!daysValue.isObject())
-        return std::nullopt;
-    std::optional<double> lastSeconds;
-    if (root.contains(QLatin1StringView("last"))) {
-        double seconds = 0;
-        if (!readNumber(root, QLatin1StringView("last"), seconds))
-            return std::nullopt;
-        lastSeconds = seconds;
-    }
-
-    // Decode every day first: one wrong type anywhere rejects the whole file.
-    const QJsonObject dayObject = daysValue.toObject();
-    QList<std::pair<QString, DayStats>> decoded;
-    decoded.reserve(dayObject.size());
-    for (auto it = dayObject.begin(); it != dayObject.end(); ++it) {
-        DayStats day;
-        if (!readDay(it.value(), day))
-            return std::nullopt;
-        decoded.append({it.key(), std::move(day)});
-    }
-    if (version < 1)
-        return std::nullopt;
-
-    Stats stats;
-    for (auto &[key, day] : decoded) {
-        const auto date = keyFormat().parseDay(key);
-        if (!date || day.total.count < 1)
-            continue;
-        stats.all += day.total;
-        stats.days.insert(*date, std::move(day));
-    }
-    if (lastSeconds)
-        stats.last = reference_time::fromSeconds(*lastSeconds);
-    return stats;
-}
-
-std::optional<Stats> Stats::load(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return fromFileBytes(file.readAll());
-}
 
 QByteArray Stats::toFileBytes(bool *ok) const
 {

@@ -46,8 +46,8 @@ DayNumbers Stats::numbers(const QDateTime &date) const
         if (!hour || *hour < 0 || *hour > 23 || it->count < 1)
             continue;
         n.heures.insert(QString::number(*hour),
-                        HourCount{std::max<qint64>(it->words, 0), it->count,
-                                  std::max<qint64>(day_numbers::roundSeconds(it->speak), 0)});
+            HourCount{std::max<qint64>(it->words, 0), it->count,
+                std::max<qint64>(day_numbers::roundSeconds(it->speak), 0)});
     }
     return n;
 }

@@ -28,8 +28,8 @@ bool newerThan(const Dictation &d, const QDateTime &last)
 
 } // namespace
 
-StatsStartup loadStatsAtStartup(const QString &statsFile, const QList<Dictation> &history,
-                                bool historyUnreadable, const QDateTime &now)
+StatsStartup loadStatsAtStartup(
+    const QString &statsFile, const QList<Dictation> &history, bool historyUnreadable, const QDateTime &now)
 {
     StatsStartup result;
     std::optional<Stats> loaded = Stats::load(statsFile);
@@ -66,8 +66,8 @@ StatsStartup loadStatsAtStartup(const QString &statsFile, const QList<Dictation>
     }
     const bool seeded = loaded->seedTranslated(translatedToday, now);
 
-    std::stable_sort(newer.begin(), newer.end(),
-                     [](const Dictation *a, const Dictation *b) { return a->date < b->date; });
+    std::stable_sort(
+        newer.begin(), newer.end(), [](const Dictation *a, const Dictation *b) { return a->date < b->date; });
     for (const Dictation *d : newer)
         loaded->add(*d);
 

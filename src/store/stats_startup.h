@@ -27,5 +27,5 @@ struct StatsStartup {
 // out by the caller). `historyUnreadable`: the history file could neither be read nor
 // moved aside, so an unreadable statistics file must not be replaced by a rebuild.
 // `now` dates today's translated count and the name of a file moved aside.
-StatsStartup loadStatsAtStartup(const QString &statsFile, const QList<Dictation> &history,
-                                bool historyUnreadable, const QDateTime &now);
+StatsStartup loadStatsAtStartup(
+    const QString &statsFile, const QList<Dictation> &history, bool historyUnreadable, const QDateTime &now);

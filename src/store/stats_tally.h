@@ -6,11 +6,11 @@ struct Dictation;
 
 // The five numbers kept for a day, an hour, an application or all days.
 struct Tally {
-    qint64 words = 0;      // words of the counted dictations
-    qint64 count = 0;      // number of counted dictations
-    double speak = 0;      // seconds spoken
+    qint64 words = 0; // words of the counted dictations
+    qint64 count = 0; // number of counted dictations
+    double speak = 0; // seconds spoken
     qint64 timedWords = 0; // words of the counted dictations that lasted more than 1 s
-    double timedSecs = 0;  // seconds of those same dictations
+    double timedSecs = 0; // seconds of those same dictations
 
     friend bool operator==(const Tally &, const Tally &) = default;
 

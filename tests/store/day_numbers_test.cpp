@@ -29,9 +29,10 @@ Stats oneDay(Tally total, QMap<QString, Tally> hours = {})
 }
 
 RemoteDay row(const char *jour, qint64 mots, qint64 dictees, qint64 secondes,
-              QMap<QString, HourCount> heures = {}, const char *device = "autre")
+    QMap<QString, HourCount> heures = {}, const char *device = "autre")
 {
-    return RemoteDay{QString::fromLatin1(jour), QString::fromLatin1(device), {mots, dictees, secondes, heures}, {}};
+    return RemoteDay{
+        QString::fromLatin1(jour), QString::fromLatin1(device), {mots, dictees, secondes, heures}, {}};
 }
 
 struct BoundsCase {
@@ -40,7 +41,7 @@ struct BoundsCase {
     DayNumbers expected;
 };
 
-class DayNumbersBounds : public ::testing::TestWithParam<BoundsCase> {};
+class DayNumbersBounds : public ::testing::TestWithParam<BoundsCase> { };
 
 TEST_P(DayNumbersBounds, DayFiguresAreRoundedAndBounded)
 {
@@ -48,13 +49,12 @@ TEST_P(DayNumbersBounds, DayFiguresAreRoundedAndBounded)
     EXPECT_EQ(n, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DayNumbersBounds,
+INSTANTIATE_TEST_SUITE_P(Cases, DayNumbersBounds,
     ::testing::Values(BoundsCase{"aboveBounds", {250000, 25000, 90000.4, 0, 0}, {200000, 20000, 86400, {}}},
-                      BoundsCase{"halfRoundsUp", {10, 2, 12.5, 0, 0}, {10, 2, 13, {}}},
-                      BoundsCase{"belowHalf", {10, 2, 12.4, 0, 0}, {10, 2, 12, {}}},
-                      BoundsCase{"negative", {-5, 1, -3, 0, 0}, {0, 1, 0, {}}},
-                      BoundsCase{"hugeSeconds", {1, 1, 1e300, 0, 0}, {1, 1, 86400, {}}}),
+        BoundsCase{"halfRoundsUp", {10, 2, 12.5, 0, 0}, {10, 2, 13, {}}},
+        BoundsCase{"belowHalf", {10, 2, 12.4, 0, 0}, {10, 2, 12, {}}},
+        BoundsCase{"negative", {-5, 1, -3, 0, 0}, {0, 1, 0, {}}},
+        BoundsCase{"hugeSeconds", {1, 1, 1e300, 0, 0}, {1, 1, 86400, {}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DayNumbers, MissingDayGivesZeros)
@@ -65,13 +65,12 @@ TEST(DayNumbers, MissingDayGivesZeros)
 TEST(DayNumbers, HoursKeepOnlyUsableEntries)
 {
     const Stats stats = oneDay({30, 4, 10, 0, 0},
-                               {{QStringLiteral("7"), {5, 1, 0.5, 0, 0}},
-                                {QStringLiteral("08"), {-2, 1, 1.5, 0, 0}},
-                                {QStringLiteral("9"), {5, 0, 3, 0, 0}},
-                                {QStringLiteral("24"), {5, 1, 3, 0, 0}},
-                                {QStringLiteral("x"), {5, 1, 3, 0, 0}}});
+        {{QStringLiteral("7"), {5, 1, 0.5, 0, 0}}, {QStringLiteral("08"), {-2, 1, 1.5, 0, 0}},
+            {QStringLiteral("9"), {5, 0, 3, 0, 0}}, {QStringLiteral("24"), {5, 1, 3, 0, 0}},
+            {QStringLiteral("x"), {5, 1, 3, 0, 0}}});
     const DayNumbers n = stats.numbers(at(2024, 3, 9));
-    EXPECT_EQ(n.heures, (QMap<QString, HourCount>{{QStringLiteral("7"), {5, 1, 1}}, {QStringLiteral("8"), {0, 1, 2}}}));
+    EXPECT_EQ(n.heures,
+        (QMap<QString, HourCount>{{QStringLiteral("7"), {5, 1, 1}}, {QStringLiteral("8"), {0, 1, 2}}}));
 }
 
 TEST(DayNumbers, CountedDictationsGiveTheirHours)
@@ -88,7 +87,7 @@ TEST(StatsMerge, UnusableRowsChangeNothing)
     Stats local;
     local.add(dictation(at(2024, 3, 9, 10)));
     for (const RemoteDay &r : {row("2024-03-09", 500, 0, 20), row("", 5, 1, 2), row("09/03/2024", 5, 1, 2),
-                               row("2024-02-30", 5, 1, 2)})
+             row("2024-02-30", 5, 1, 2)})
         EXPECT_EQ(local.merged({r}), local) << r.jour.toStdString();
 }
 
@@ -105,17 +104,14 @@ TEST(StatsMerge, SecondsDecideTheTimedFigures)
 TEST(StatsMerge, HourMembersLandInTheirLocalHour)
 {
     const Stats merged = Stats{}.merged({row("2024-03-09", 20, 3, 9,
-                                             {{QStringLiteral("07"), {4, 1, 2}},
-                                              {QStringLiteral("+8"), {3, 1, 0}},
-                                              {QStringLiteral("9"), {5, 0, 0}},
-                                              {QStringLiteral("10"), {0, 0, 4}},
-                                              {QStringLiteral("24"), {1, 1, 1}},
-                                              {QStringLiteral("-1"), {1, 1, 1}},
-                                              {QStringLiteral("x"), {1, 1, 1}}})});
+        {{QStringLiteral("07"), {4, 1, 2}}, {QStringLiteral("+8"), {3, 1, 0}},
+            {QStringLiteral("9"), {5, 0, 0}}, {QStringLiteral("10"), {0, 0, 4}},
+            {QStringLiteral("24"), {1, 1, 1}}, {QStringLiteral("-1"), {1, 1, 1}},
+            {QStringLiteral("x"), {1, 1, 1}}})});
     const auto &hours = merged.days.first().hours;
-    EXPECT_EQ(hours, (QMap<QString, Tally>{{QStringLiteral("7"), {4, 1, 2, 4, 2}},
-                                           {QStringLiteral("8"), {3, 1, 0, 0, 0}},
-                                           {QStringLiteral("9"), {5, 0, 0, 0, 0}}}));
+    EXPECT_EQ(hours,
+        (QMap<QString, Tally>{{QStringLiteral("7"), {4, 1, 2, 4, 2}}, {QStringLiteral("8"), {3, 1, 0, 0, 0}},
+            {QStringLiteral("9"), {5, 0, 0, 0, 0}}}));
 }
 
 TEST(StatsMerge, RowsAddToLocalDaysWithoutTouchingApplicationsOrLast)
@@ -127,9 +123,9 @@ TEST(StatsMerge, RowsAddToLocalDaysWithoutTouchingApplicationsOrLast)
     local.add(translated);
     const Stats before = local;
 
-    const Stats merged = local.merged({row("2024-03-09", 10, 2, 6, {{QStringLiteral("7"), {10, 2, 6}}}, "mac-a"),
-                                       row("2024-03-09", 1, 1, 0, {}, "mac-b"),
-                                       row("2024-03-12", 3, 1, 1, {}, "mac-a")});
+    const Stats merged
+        = local.merged({row("2024-03-09", 10, 2, 6, {{QStringLiteral("7"), {10, 2, 6}}}, "mac-a"),
+            row("2024-03-09", 1, 1, 0, {}, "mac-b"), row("2024-03-12", 3, 1, 1, {}, "mac-a")});
     EXPECT_EQ(local, before) << "the receiver is not changed";
     const DayStats &day = merged.days.value(QDate(2024, 3, 9));
     EXPECT_EQ(day.total, (Tally{16, 5, 8.5, 14, 8}));
@@ -156,7 +152,7 @@ struct ReadCase {
     RemoteDay expected;
 };
 
-class RemoteDayReading : public ::testing::TestWithParam<ReadCase> {};
+class RemoteDayReading : public ::testing::TestWithParam<ReadCase> { };
 
 TEST_P(RemoteDayReading, ReadsLeniently)
 {
@@ -167,16 +163,15 @@ TEST_P(RemoteDayReading, ReadsLeniently)
 }
 
 RemoteDay expect(qint64 mots, qint64 dictees = 1, qint64 secondes = 2, const char *device = "h",
-                 QMap<QString, HourCount> heures = {}, std::optional<QString> maj = {})
+    QMap<QString, HourCount> heures = {}, std::optional<QString> maj = {})
 {
-    return RemoteDay{QStringLiteral("2024-03-09"), QString::fromLatin1(device), {mots, dictees, secondes, heures}, maj};
+    return RemoteDay{
+        QStringLiteral("2024-03-09"), QString::fromLatin1(device), {mots, dictees, secondes, heures}, maj};
 }
 
 #define ROW(rest) R"({"jour":"2024-03-09","device_hash":"h","dictees":1,"secondes":2,)" rest "}"
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RemoteDayReading,
-    ::testing::Values(
-        ReadCase{"integer", ROW(R"("mots":12)"), expect(12)},
+INSTANTIATE_TEST_SUITE_P(Cases, RemoteDayReading,
+    ::testing::Values(ReadCase{"integer", ROW(R"("mots":12)"), expect(12)},
         ReadCase{"halfUp", ROW(R"("mots":12.5)"), expect(13)},
         ReadCase{"negativeHalf", ROW(R"("mots":-2.5)"), expect(0)},
         ReadCase{"negative", ROW(R"("mots":-4)"), expect(0)},
@@ -184,16 +179,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"boolean", ROW(R"("mots":true)"), expect(0)},
         ReadCase{"null", ROW(R"("mots":null)"), expect(0)},
         ReadCase{"huge", ROW(R"("mots":1e300)"), expect(0)},
-        ReadCase{"noDevice", R"({"jour":"2024-03-09","mots":1,"dictees":1,"secondes":2})", expect(1, 1, 2, "")},
+        ReadCase{
+            "noDevice", R"({"jour":"2024-03-09","mots":1,"dictees":1,"secondes":2})", expect(1, 1, 2, "")},
         ReadCase{"deviceNumber", R"({"jour":"2024-03-09","device_hash":5,"mots":1,"dictees":1,"secondes":2})",
-                 expect(1, 1, 2, "")},
-        ReadCase{"hourOnlyM", ROW(R"("mots":1,"heures":{"07":{"m":3}})"), expect(1, 1, 2, "h", {{QStringLiteral("07"), {3, 0, 0}}})},
+            expect(1, 1, 2, "")},
+        ReadCase{"hourOnlyM", ROW(R"("mots":1,"heures":{"07":{"m":3}})"),
+            expect(1, 1, 2, "h", {{QStringLiteral("07"), {3, 0, 0}}})},
         ReadCase{"hourRounded", ROW(R"("mots":1,"heures":{"7":{"m":-3,"d":2,"s":8.6}})"),
-                 expect(1, 1, 2, "h", {{QStringLiteral("7"), {-3, 2, 9}}})},
+            expect(1, 1, 2, "h", {{QStringLiteral("7"), {-3, 2, 9}}})},
         ReadCase{"hoursArray", ROW(R"("mots":1,"heures":[])"), expect(1)},
         ReadCase{"oneHourNotObject", ROW(R"("mots":1,"heures":{"7":{"m":3},"8":4})"), expect(1)},
         ReadCase{"majKept", ROW(R"("mots":1,"maj":"2024-03-09T10:11:12.123456+00:00")"),
-                 expect(1, 1, 2, "h", {}, QStringLiteral("2024-03-09T10:11:12.123456+00:00"))},
+            expect(1, 1, 2, "h", {}, QStringLiteral("2024-03-09T10:11:12.123456+00:00"))},
         ReadCase{"majNumber", ROW(R"("mots":1,"maj":12)"), expect(1)}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -210,15 +207,18 @@ TEST(RemoteDayList, AMissingOrWrongDayKeyMakesTheWholeListUndecodable)
 TEST(RemoteDayList, WrittenRowsReadBackTheSame)
 {
     const QList<RemoteDay> rows{row("2024-03-09", 3, 1, 2, {{QStringLiteral("7"), {3, 1, 2}}}),
-                                RemoteDay{QStringLiteral("2024-03-10"), QString(), {0, 0, 0, {}}, QStringLiteral("t")}};
+        RemoteDay{QStringLiteral("2024-03-10"), QString(), {0, 0, 0, {}}, QStringLiteral("t")}};
     const QByteArray bytes = RemoteDay::listToJson(rows);
     EXPECT_EQ(RemoteDay::listFromJson(bytes), rows);
     const QJsonObject first = QJsonDocument::fromJson(bytes).array().first().toObject();
-    EXPECT_EQ(first.keys(), (QStringList{QStringLiteral("device_hash"), QStringLiteral("dictees"),
-                                          QStringLiteral("heures"), QStringLiteral("jour"), QStringLiteral("mots"),
-                                          QStringLiteral("secondes")}));
-    EXPECT_TRUE(first.value(QStringLiteral("heures")).toObject().value(QStringLiteral("7")).toObject().contains(
-        QStringLiteral("d")));
+    EXPECT_EQ(first.keys(),
+        (QStringList{QStringLiteral("device_hash"), QStringLiteral("dictees"), QStringLiteral("heures"),
+            QStringLiteral("jour"), QStringLiteral("mots"), QStringLiteral("secondes")}));
+    EXPECT_TRUE(first.value(QStringLiteral("heures"))
+                    .toObject()
+                    .value(QStringLiteral("7"))
+                    .toObject()
+                    .contains(QStringLiteral("d")));
 }
 
 TEST(DayNumbersJson, OwnFormRequiresEveryKey)

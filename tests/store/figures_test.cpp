@@ -54,7 +54,7 @@ struct StreakCase {
     int streak;
 };
 
-class Streak : public ::testing::TestWithParam<StreakCase> {};
+class Streak : public ::testing::TestWithParam<StreakCase> { };
 
 // "Today" is 2024-04-01 at 00:30, right after the spring clock change of 2024-03-31, so
 // the days counted back include one of 23 hours.
@@ -68,14 +68,11 @@ TEST_P(Streak, CountsDaysInARowEndingTodayOrYesterday)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Streak,
-                         ::testing::Values(StreakCase{"todayAndTwoBefore", {0, 1, 2}, 3},
-                                           StreakCase{"yesterdayAndBefore", {1, 2}, 2},
-                                           StreakCase{"neitherTodayNorYesterday", {2, 3, 4, 5}, 0},
-                                           StreakCase{"gapEndsTheCount", {0, 1, 3, 4}, 2},
-                                           StreakCase{"onlyToday", {0}, 1},
-                                           StreakCase{"none", {}, 0},
-                                           StreakCase{"acrossTheClockChange", {0, 1, 2, 3, 4, 5, 6, 7}, 8}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(StreakCase{"todayAndTwoBefore", {0, 1, 2}, 3},
+        StreakCase{"yesterdayAndBefore", {1, 2}, 2}, StreakCase{"neitherTodayNorYesterday", {2, 3, 4, 5}, 0},
+        StreakCase{"gapEndsTheCount", {0, 1, 3, 4}, 2}, StreakCase{"onlyToday", {0}, 1},
+        StreakCase{"none", {}, 0}, StreakCase{"acrossTheClockChange", {0, 1, 2, 3, 4, 5, 6, 7}, 8}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HistoryFigures, StreakUsesOtherComputersDaysToo)
 {
@@ -137,16 +134,16 @@ Stats appDays(const QList<QList<AppTally>> &perDay)
 
 TEST(HistoryFigures, ApplicationsRankByWordsThenName)
 {
-    const Stats stats = appDays({{app("Gedit", "/g", 40), app("Zed", "/z", 40), app("Alpha", "/a", 40),
-                                  app("Kate", "/k", 90), app("Mail", "/m", 10), app("Term", "/t", 5),
-                                  app("Vim", "/v", 60), app("", "", 500)}});
+    const Stats stats = appDays(
+        {{app("Gedit", "/g", 40), app("Zed", "/z", 40), app("Alpha", "/a", 40), app("Kate", "/k", 90),
+            app("Mail", "/m", 10), app("Term", "/t", 5), app("Vim", "/v", 60), app("", "", 500)}});
     const QList<AppWords> all = allApps(stats);
     QStringList names;
     for (const AppWords &a : all)
         names.append(a.name);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Kate"), QStringLiteral("Vim"), QStringLiteral("Alpha"),
-                                  QStringLiteral("Gedit"), QStringLiteral("Zed"), QStringLiteral("Mail"),
-                                  QStringLiteral("Term")}));
+    EXPECT_EQ(names,
+        (QStringList{QStringLiteral("Kate"), QStringLiteral("Vim"), QStringLiteral("Alpha"),
+            QStringLiteral("Gedit"), QStringLiteral("Zed"), QStringLiteral("Mail"), QStringLiteral("Term")}));
     const QList<AppWords> top = topApps(stats);
     EXPECT_EQ(top, all.mid(0, 5));
     EXPECT_EQ(topApps(appDays({{app("A", "/a", 1), app("B", "/b", 2)}})).size(), 2);
@@ -154,13 +151,15 @@ TEST(HistoryFigures, ApplicationsRankByWordsThenName)
 
 TEST(HistoryFigures, SameNameOnTwoDaysKeepsTheNewerPath)
 {
-    const Stats stats = appDays({{app("Kate", "/old", 10)}, {app("Mail", "/m", 12)}, {app("Kate", "/new", 5)}});
-    EXPECT_EQ(allApps(stats), (QList<AppWords>{{QStringLiteral("Kate"), QStringLiteral("/new"), 15},
-                                               {QStringLiteral("Mail"), QStringLiteral("/m"), 12}}));
+    const Stats stats
+        = appDays({{app("Kate", "/old", 10)}, {app("Mail", "/m", 12)}, {app("Kate", "/new", 5)}});
+    EXPECT_EQ(allApps(stats),
+        (QList<AppWords>{{QStringLiteral("Kate"), QStringLiteral("/new"), 15},
+            {QStringLiteral("Mail"), QStringLiteral("/m"), 12}}));
 }
 
 Dictation record(const QDateTime &date, bool note, std::optional<QString> status = {},
-                 std::optional<QDateTime> recovered = {})
+    std::optional<QDateTime> recovered = {})
 {
     Dictation d = dictation(date);
     d.note = note;
@@ -173,13 +172,13 @@ TEST(HistoryFigures, HistoryHidesOnlyOldSuccessfulNotebookEntries)
 {
     const QDateTime now = at(2024, 3, 9, 15);
     const QList<Dictation> items{
-        record(now.addSecs(-(2 * 3600 + 60)), true),                                 // hidden
-        record(now.addSecs(-(3600 + 59 * 60)), true),                                // shown
-        record(now.addSecs(-2 * 3600), true),                                        // hidden: at the limit
-        record(now.addSecs(-3 * 3600), true, QStringLiteral("failed")),              // shown
-        record(now.addSecs(-3 * 3600), true, {}, now.addSecs(-600)),                 // shown: recovered lately
-        record(now.addSecs(-3 * 3600), true, QStringLiteral("ok")),                  // hidden
-        record(now.addSecs(-30 * 3600), false),                                      // shown
+        record(now.addSecs(-(2 * 3600 + 60)), true), // hidden
+        record(now.addSecs(-(3600 + 59 * 60)), true), // shown
+        record(now.addSecs(-2 * 3600), true), // hidden: at the limit
+        record(now.addSecs(-3 * 3600), true, QStringLiteral("failed")), // shown
+        record(now.addSecs(-3 * 3600), true, {}, now.addSecs(-600)), // shown: recovered lately
+        record(now.addSecs(-3 * 3600), true, QStringLiteral("ok")), // hidden
+        record(now.addSecs(-30 * 3600), false), // shown
     };
     const QList<Dictation> shown = history(items, now);
     EXPECT_EQ(shown, (QList<Dictation>{items[1], items[3], items[4], items[6]}));

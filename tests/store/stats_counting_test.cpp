@@ -21,7 +21,7 @@ struct StatusCase {
     bool counts;
 };
 
-class StatsStatus : public ::testing::TestWithParam<StatusCase> {};
+class StatsStatus : public ::testing::TestWithParam<StatusCase> { };
 
 TEST_P(StatsStatus, OnlyAbsentOrExactlyOkCounts)
 {
@@ -45,12 +45,11 @@ TEST_P(StatsStatus, OnlyAbsentOrExactlyOkCounts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatsStatus,
-                         ::testing::Values(StatusCase{"absent", std::nullopt, true},
-                                           StatusCase{"ok", QStringLiteral("ok"), true},
-                                           StatusCase{"upperOk", QStringLiteral("OK"), false},
-                                           StatusCase{"failed", QStringLiteral("failed"), false},
-                                           StatusCase{"dismissed", QStringLiteral("dismissed"), false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(StatusCase{"absent", std::nullopt, true}, StatusCase{"ok", QStringLiteral("ok"), true},
+        StatusCase{"upperOk", QStringLiteral("OK"), false},
+        StatusCase{"failed", QStringLiteral("failed"), false},
+        StatusCase{"dismissed", QStringLiteral("dismissed"), false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StatsCounting, TimedFiguresOnlyAboveOneSecond)
 {
@@ -83,7 +82,7 @@ struct HourCase {
     const char *hourKey;
 };
 
-class StatsHour : public ::testing::TestWithParam<HourCase> {};
+class StatsHour : public ::testing::TestWithParam<HourCase> { };
 
 // Paris: clocks go forward on 2024-03-31 at 02:00 and back on 2024-10-27 at 03:00.
 TEST_P(StatsHour, HourIsElapsedTimeSinceTheStartOfTheDay)
@@ -92,7 +91,7 @@ TEST_P(StatsHour, HourIsElapsedTimeSinceTheStartOfTheDay)
     QDateTime date = at(2024, c.month, c.day, c.hour, c.minute, c.second);
     if (c.utcOffsetHint >= 0) {
         date = QDateTime(QDate(2024, c.month, c.day), QTime(c.hour, c.minute, c.second),
-                         QTimeZone(static_cast<int>(c.utcOffsetHint)));
+            QTimeZone(static_cast<int>(c.utcOffsetHint)));
     }
     Stats stats;
     stats.add(dictation(date));
@@ -101,18 +100,17 @@ TEST_P(StatsHour, HourIsElapsedTimeSinceTheStartOfTheDay)
     EXPECT_EQ(stats.days.first().hours.keys(), QStringList{QString::fromLatin1(c.hourKey)});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StatsHour,
+INSTANTIATE_TEST_SUITE_P(Cases, StatsHour,
     ::testing::Values(HourCase{"lastSecond", 3, 9, 23, 59, 59, -1, "2024-03-09", "23"},
-                      HourCase{"midnight", 3, 10, 0, 0, 0, -1, "2024-03-10", "0"},
-                      HourCase{"springForwardMorning", 3, 31, 10, 30, 0, -1, "2024-03-31", "9"},
-                      HourCase{"springForwardBeforeChange", 3, 31, 1, 59, 0, -1, "2024-03-31", "1"},
-                      HourCase{"springForwardAfterChange", 3, 31, 3, 0, 0, -1, "2024-03-31", "2"},
-                      HourCase{"fallBackFirstPass", 10, 27, 2, 30, 0, 7200, "2024-10-27", "2"},
-                      HourCase{"fallBackSecondPass", 10, 27, 2, 30, 0, 3600, "2024-10-27", "3"},
-                      HourCase{"fallBackLastHour", 10, 27, 23, 30, 0, -1, "2024-10-27", "23"},
-                      HourCase{"fallBackEvening", 10, 27, 22, 30, 0, -1, "2024-10-27", "23"},
-                      HourCase{"fallBackLateAfternoon", 10, 27, 21, 59, 0, -1, "2024-10-27", "22"}),
+        HourCase{"midnight", 3, 10, 0, 0, 0, -1, "2024-03-10", "0"},
+        HourCase{"springForwardMorning", 3, 31, 10, 30, 0, -1, "2024-03-31", "9"},
+        HourCase{"springForwardBeforeChange", 3, 31, 1, 59, 0, -1, "2024-03-31", "1"},
+        HourCase{"springForwardAfterChange", 3, 31, 3, 0, 0, -1, "2024-03-31", "2"},
+        HourCase{"fallBackFirstPass", 10, 27, 2, 30, 0, 7200, "2024-10-27", "2"},
+        HourCase{"fallBackSecondPass", 10, 27, 2, 30, 0, 3600, "2024-10-27", "3"},
+        HourCase{"fallBackLastHour", 10, 27, 23, 30, 0, -1, "2024-10-27", "23"},
+        HourCase{"fallBackEvening", 10, 27, 22, 30, 0, -1, "2024-10-27", "23"},
+        HourCase{"fallBackLateAfternoon", 10, 27, 21, 59, 0, -1, "2024-10-27", "22"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StatsCounting, DaysOfTwentyThreeAndTwentyFiveHoursKeepTheirDictations)
@@ -153,10 +151,11 @@ TEST(StatsCounting, ApplicationKeysAndTheirFirstNameAndLatestPath)
     stats.add(dictation(noon.addSecs(300), 1, 2, QString(), QString()));
 
     const auto &apps = stats.days.first().apps;
-    EXPECT_EQ(apps.keys(), (QStringList{QStringLiteral("?carnet"), QStringLiteral("?inconnue"),
-                                         QStringLiteral("app:Firefox"), QStringLiteral("app:Kate")}));
+    EXPECT_EQ(apps.keys(),
+        (QStringList{QStringLiteral("?carnet"), QStringLiteral("?inconnue"), QStringLiteral("app:Firefox"),
+            QStringLiteral("app:Kate")}));
     EXPECT_EQ(apps[QStringLiteral("app:Firefox")],
-              (AppTally{QStringLiteral("Firefox"), QStringLiteral("/a/firefox.desktop"), false, {2, 2, 4, 2, 4}}));
+        (AppTally{QStringLiteral("Firefox"), QStringLiteral("/a/firefox.desktop"), false, {2, 2, 4, 2, 4}}));
     EXPECT_EQ(apps[QStringLiteral("app:Kate")].path, QStringLiteral("/k2"));
     EXPECT_TRUE(apps[QStringLiteral("app:Kate")].note) << "name and note come from the first dictation";
     EXPECT_TRUE(apps[QStringLiteral("?carnet")].note);
@@ -221,8 +220,8 @@ TEST(StatsCounting, BuildingFromItemsIgnoresTheirOrder)
 {
     QList<Dictation> items;
     for (int i = 0; i < 6; ++i) {
-        Dictation d = dictation(at(2024, 3, 8 + i / 2, 9 + i), i + 1, 1.5,
-                                QStringLiteral("App"), i % 2 ? QString() : QStringLiteral("/p%1").arg(i));
+        Dictation d = dictation(at(2024, 3, 8 + i / 2, 9 + i), i + 1, 1.5, QStringLiteral("App"),
+            i % 2 ? QString() : QStringLiteral("/p%1").arg(i));
         items.append(d);
     }
     items[3].status = QStringLiteral("failed");
@@ -305,7 +304,8 @@ TEST(DayKeyFormat, FormatsAndParsesStrictly)
     const auto start = format.parse(u"2024-03-09");
     ASSERT_TRUE(start);
     EXPECT_EQ(*start, at(2024, 3, 9, 0, 0, 0));
-    for (const char *bad : {"09/03/2024", "2024-3-9", "2024-02-30", "", "2024-03-09 ", "２０２４-03-09", "+024-03-09"})
+    for (const char *bad :
+        {"09/03/2024", "2024-3-9", "2024-02-30", "", "2024-03-09 ", "２０２４-03-09", "+024-03-09"})
         EXPECT_FALSE(format.parse(QString::fromUtf8(bad))) << bad;
     EXPECT_EQ(format.text(QDate(987, 1, 2)), QStringLiteral("0987-01-02"));
 }

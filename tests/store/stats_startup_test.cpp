@@ -54,7 +54,8 @@ TEST_F(StatsStartupTest, MissingFileIsRebuiltFromTheHistory)
 {
     Dictation failed = dictation(at(2024, 3, 9, 9), 10);
     failed.status = QStringLiteral("failed");
-    const QList<Dictation> history{dictation(at(2024, 3, 9, 11), 4), failed, dictation(at(2024, 3, 8, 11), 2)};
+    const QList<Dictation> history{
+        dictation(at(2024, 3, 9, 11), 4), failed, dictation(at(2024, 3, 8, 11), 2)};
     const StatsStartup s = open(history);
     EXPECT_TRUE(s.counted);
     EXPECT_EQ(s.stats, Stats::fromItems(history));
@@ -62,7 +63,8 @@ TEST_F(StatsStartupTest, MissingFileIsRebuiltFromTheHistory)
     EXPECT_EQ(Stats::load(path), s.stats);
 }
 
-class StatsStartupUnreadable : public StatsStartupTest, public ::testing::WithParamInterface<const char *> {};
+class StatsStartupUnreadable : public StatsStartupTest,
+                               public ::testing::WithParamInterface<const char *> { };
 
 TEST_P(StatsStartupUnreadable, FileIsMovedAsideAndRebuilt)
 {
@@ -76,9 +78,9 @@ TEST_P(StatsStartupUnreadable, FileIsMovedAsideAndRebuilt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatsStartupUnreadable,
-                         ::testing::Values("not json", R"({"days":{},"version":0})",
-                                           R"({"days":{"2024-03-01":{"apps":{},"hours":{},)"
-                                           R"("total":{"n":1,"s":1,"ts":1,"w":1}}},"version":1})"));
+    ::testing::Values("not json", R"({"days":{},"version":0})",
+        R"({"days":{"2024-03-01":{"apps":{},"hours":{},)"
+        R"("total":{"n":1,"s":1,"ts":1,"w":1}}},"version":1})"));
 
 TEST_F(StatsStartupTest, UnreadableFileThatCannotBeMovedIsLeftAlone)
 {

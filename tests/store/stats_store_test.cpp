@@ -27,7 +27,7 @@ protected:
     QString asidePath() const
     {
         return path(QStringLiteral("stats-illisible-") + QString::number(now.toSecsSinceEpoch())
-                    + QStringLiteral(".json"));
+            + QStringLiteral(".json"));
     }
 };
 
@@ -70,7 +70,8 @@ TEST_F(StatsThroughStore, DaysKeepTheZoneOfTheRunAndARestartCountsNothingTwice)
     Stats before;
     {
         Store store(clock);
-        QObject::connect(&store, &Store::daysChanged, [&shared](const QSet<QString> &keys) { shared.append(keys); });
+        QObject::connect(
+            &store, &Store::daysChanged, [&shared](const QSet<QString> &keys) { shared.append(keys); });
         store.add(lateEvening);
         changeSystemZone("America/New_York"); // the zone changes while the program runs
         store.add(nextMorning);

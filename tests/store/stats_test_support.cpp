@@ -37,8 +37,8 @@ QDateTime at(int year, int month, int day, int hour, int minute, int second)
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Report::cal().timeZone());
 }
 
-Dictation dictation(const QDateTime &date, int words, double seconds, const QString &appName,
-                    const QString &appPath)
+Dictation dictation(
+    const QDateTime &date, int words, double seconds, const QString &appName, const QString &appPath)
 {
     Dictation d;
     d.date = date.toUTC();

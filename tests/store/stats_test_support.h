@@ -23,8 +23,8 @@ QDateTime at(int year, int month, int day, int hour = 12, int minute = 0, int se
 
 // A successful dictation of `words` words lasting `seconds` at `date`.
 Dictation dictation(const QDateTime &date, int words = 3, double seconds = 2.0,
-                    const QString &appName = QStringLiteral("Mail"),
-                    const QString &appPath = QStringLiteral("/usr/share/applications/mail.desktop"));
+    const QString &appName = QStringLiteral("Mail"),
+    const QString &appPath = QStringLiteral("/usr/share/applications/mail.desktop"));
 
 QByteArray readAll(const QString &path);
 void writeAll(const QString &path, const QByteArray &bytes);

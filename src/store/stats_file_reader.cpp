@@ -1,0 +1,457 @@
+// Reading "stats.json". The file can hold years of days, and it is read at every start, so
+// it is decoded straight into the statistics in one pass, without building a JSON document
+// first. The reading is strict: the file must be valid JSON, every required key must be
+// there with its type, and any fault rejects the whole file (it is then set aside).
+#include "store/stats.h"
+
+#include "store/reference_time.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// How deep unknown values may nest before the file is taken as damaged (keeps the
+// recursion of skipValue() bounded).
+constexpr int maxDepth = 128;
+
+class Reader {
+public:
+    explicit Reader(const QByteArray &bytes)
+        : m_p(bytes.constData())
+        , m_end(bytes.constData() + bytes.size())
+    {
+    }
+
+    bool atEnd()
+    {
+        skipSpace();
+        return m_p == m_end;
+    }
+
+    // Walks the members of an object; `member(key)` must read exactly one value.
+    template <typename Member> bool object(Member member)
+    {
+        if (!consume('{'))
+            return false;
+        if (consume('}'))
+            return true;
+        QByteArray key;
+        do {
+            if (!string(key) || !consume(':') || !member(QByteArrayView(key)))
+                return false;
+        } while (consume(','));
+        return consume('}');
+    }
+
+    bool string(QByteArray &out)
+    {
+        if (!consume('"'))
+            return false;
+        out.resize(0); // keeps the capacity for the next key
+        const char *start = m_p;
+        while (m_p < m_end) {
+            const char c = *m_p;
+            if (c == '"') {
+                out.append(start, m_p - start);
+                ++m_p;
+                return validUtf8(out);
+            }
+            if (static_cast<unsigned char>(c) < 0x20)
+                return false;
+            if (c == '\\') {
+                out.append(start, m_p - start);
+                ++m_p;
+                if (!escape(out))
+                    return false;
+                start = m_p;
+                continue;
+            }
+            ++m_p;
+        }
+        return false;
+    }
+
+    bool text(QString &out)
+    {
+        QByteArray bytes;
+        if (!string(bytes))
+            return false;
+        out = QString::fromUtf8(bytes);
+        return true;
+    }
+
+    bool number(double &out)
+    {
+        skipSpace();
+        const char *start = m_p;
+        if (!numberGrammar())
+            return false;
+        const auto [end, error] = std::from_chars(start, m_p, out);
+        return error == std::errc() && end == m_p && std::isfinite(out);
+    }
+
+    // A number without fraction that fits 64 bits ("2", "2.0" and "2e0" alike).
+    bool integer(qint64 &out)
+    {
+        skipSpace();
+        const char *start = m_p;
+        if (!numberGrammar())
+            return false;
+        const auto [end, error] = std::from_chars(start, m_p, out);
+        if (error == std::errc() && end == m_p)
+            return true;
+        double value = 0;
+        const auto [dEnd, dError] = std::from_chars(start, m_p, value);
+        if (dError != std::errc() || dEnd != m_p || value != std::trunc(value) || value < -9.2e18
+            || value > 9.2e18)
+            return false;
+        out = static_cast<qint64>(value);
+        return true;
+    }
+
+    bool boolean(bool &out)
+    {
+        skipSpace();
+        if (literal("true")) {
+            out = true;
+            return true;
+        }
+        if (literal("false")) {
+            out = false;
+            return true;
+        }
+        return false;
+    }
+
+    // An optional member given as null counts as absent.
+    bool null()
+    {
+        skipSpace();
+        return literal("null");
+    }
+
+    // Any valid JSON value, ignored (keys the file may carry that are not read).
+    bool skipValue(int depth = 0)
+    {
+        if (depth > maxDepth)
+            return false;
+        skipSpace();
+        if (m_p == m_end)
+            return false;
+        switch (*m_p) {
+        case '{':
+            return object([&](QByteArrayView) { return skipValue(depth + 1); });
+        case '[': {
+            ++m_p;
+            if (consume(']'))
+                return true;
+            do {
+                if (!skipValue(depth + 1))
+                    return false;
+            } while (consume(','));
+            return consume(']');
+        }
+        case '"': {
+            QByteArray ignored;
+            return string(ignored);
+        }
+        case 't':
+        case 'f': {
+            bool ignored = false;
+            return boolean(ignored);
+        }
+        case 'n':
+            return null();
+        default: {
+            double ignored = 0;
+            return number(ignored);
+        }
+        }
+    }
+
+private:
+    void skipSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    bool consume(char c)
+    {
+        skipSpace();
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+
+    bool literal(std::string_view word)
+    {
+        if (static_cast<size_t>(m_end - m_p) < word.size() || std::string_view(m_p, word.size()) != word)
+            return false;
+        m_p += word.size();
+        return true;
+    }
+
+    bool digits()
+    {
+        const char *start = m_p;
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
+            ++m_p;
+        return m_p > start;
+    }
+
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+    bool numberGrammar()
+    {
+        if (m_p < m_end && *m_p == '-')
+            ++m_p;
+        if (m_p < m_end && *m_p == '0') {
+            ++m_p;
+        } else if (!digits()) {
+            return false;
+        }
+        if (m_p < m_end && *m_p == '.') {
+            ++m_p;
+            if (!digits())
+                return false;
+        }
+        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            if (!digits())
+                return false;
+        }
+        return true;
+    }
+
+    bool hex4(char32_t &out)
+    {
+        if (m_end - m_p < 4)
+            return false;
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *m_p++;
+            out <<= 4;
+            if (c >= '0' && c <= '9')
+                out |= char32_t(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                out |= char32_t(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                out |= char32_t(c - 'A' + 10);
+            else
+                return false;
+        }
+        return true;
+    }
+
+    bool escape(QByteArray &out)
+    {
+        if (m_p == m_end)
+            return false;
+        const char c = *m_p++;
+        switch (c) {
+        case '"':
+            out += '"';
+            return true;
+        case '\\':
+            out += '\\';
+            return true;
+        case '/':
+            out += '/';
+            return true;
+        case 'b':
+            out += '\b';
+            return true;
+        case 'f':
+            out += '\f';
+            return true;
+        case 'n':
+            out += '\n';
+            return true;
+        case 'r':
+            out += '\r';
+            return true;
+        case 't':
+            out += '\t';
+            return true;
+        case 'u':
+            break;
+        default:
+            return false;
+        }
+        char32_t unit = 0;
+        if (!hex4(unit))
+            return false;
+        char32_t code = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF && m_end - m_p >= 6 && m_p[0] == '\\' && m_p[1] == 'u') {
+            const char *mark = m_p;
+            m_p += 2;
+            char32_t low = 0;
+            if (hex4(low) && low >= 0xDC00 && low <= 0xDFFF)
+                code = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            else
+                m_p = mark;
+        }
+        if (code >= 0xD800 && code <= 0xDFFF)
+            code = 0xFFFD; // a lone surrogate cannot be held as text
+        out += QString::fromUcs4(&code, 1).toUtf8();
+        return true;
+    }
+
+    static bool validUtf8(const QByteArray &bytes)
+    {
+        for (const char c : bytes) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                const QString decoded = decoder(bytes);
+                return !decoder.hasError();
+            }
+        }
+        return true;
+    }
+
+    const char *m_p;
+    const char *m_end;
+};
+
+// Notes that a required member was met.
+bool mark(unsigned &seen, unsigned bit)
+{
+    seen |= bit;
+    return true;
+}
+
+// Each reader below checks that every required member was met; unknown ones are skipped.
+bool readTally(Reader &r, Tally &t)
+{
+    unsigned seen = 0;
+    const bool ok = r.object([&](QByteArrayView key) {
+        if (key == "w")
+            return mark(seen, 1) && r.integer(t.words);
+        if (key == "n")
+            return mark(seen, 2) && r.integer(t.count);
+        if (key == "s")
+            return mark(seen, 4) && r.number(t.speak);
+        if (key == "tw")
+            return mark(seen, 8) && r.integer(t.timedWords);
+        if (key == "ts")
+            return mark(seen, 16) && r.number(t.timedSecs);
+        return r.skipValue();
+    });
+    return ok && seen == 31;
+}
+
+bool readApp(Reader &r, AppTally &app)
+{
+    unsigned seen = 0;
+    const bool ok = r.object([&](QByteArrayView key) {
+        if (key == "name")
+            return mark(seen, 1) && r.text(app.name);
+        if (key == "path")
+            return mark(seen, 2) && r.text(app.path);
+        if (key == "note")
+            return mark(seen, 4) && r.boolean(app.note);
+        if (key == "tally")
+            return mark(seen, 8) && readTally(r, app.tally);
+        return r.skipValue();
+    });
+    return ok && seen == 15;
+}
+
+bool readDay(Reader &r, DayStats &day)
+{
+    unsigned seen = 0;
+    const bool ok = r.object([&](QByteArrayView key) {
+        if (key == "total")
+            return mark(seen, 1) && readTally(r, day.total);
+        if (key == "hours") {
+            seen |= 2;
+            day.hours.clear();
+            return r.object(
+                [&](QByteArrayView hour) { return readTally(r, day.hours[QString::fromUtf8(hour)]); });
+        }
+        if (key == "apps") {
+            seen |= 4;
+            day.apps.clear();
+            return r.object(
+                [&](QByteArrayView appKey) { return readApp(r, day.apps[QString::fromUtf8(appKey)]); });
+        }
+        if (key == "translated") {
+            if (r.null()) {
+                day.translated.reset();
+                return true;
+            }
+            qint64 n = 0;
+            if (!r.integer(n))
+                return false;
+            day.translated = n;
+            return true;
+        }
+        return r.skipValue();
+    });
+    return ok && seen == 7;
+}
+
+} // namespace
+
+std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
+{
+    Reader r(bytes);
+    Stats stats;
+    qint64 version = 0;
+    std::optional<double> lastSeconds;
+    unsigned seen = 0;
+    const bool ok = r.object([&](QByteArrayView key) {
+        if (key == "version")
+            return mark(seen, 1) && r.integer(version);
+        if (key == "days") {
+            seen |= 2;
+            stats = Stats{};
+            // Days that cannot be placed are dropped, but must still decode.
+            return r.object([&](QByteArrayView dayKey) {
+                DayStats day;
+                if (!readDay(r, day))
+                    return false;
+                const auto date = keyFormat().parseDay(QString::fromUtf8(dayKey));
+                if (date && day.total.count >= 1)
+                    stats.days.insert(*date, std::move(day));
+                return true;
+            });
+        }
+        if (key == "last") {
+            if (r.null()) {
+                lastSeconds.reset();
+                return true;
+            }
+            double seconds = 0;
+            if (!r.number(seconds))
+                return false;
+            lastSeconds = seconds;
+            return true;
+        }
+        return r.skipValue();
+    });
+    if (!ok || seen != 3 || !r.atEnd() || version < 1)
+        return std::nullopt;
+    // The overall totals are not stored: they are the sum of the days kept.
+    for (const DayStats &day : std::as_const(stats.days))
+        stats.all += day.total;
+    if (lastSeconds)
+        stats.last = reference_time::fromSeconds(*lastSeconds);
+    return stats;
+}
+
+std::optional<Stats> Stats::load(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return fromFileBytes(file.readAll());
+}
