@@ -18,9 +18,9 @@ namespace {
 
 fakes::ScriptedAnswer tokens(const QString &access)
 {
-    return fakes::ScriptedAnswer::json(200, QJsonObject{{QStringLiteral("access_token"), access},
-                                                        {QStringLiteral("refresh_token"), QStringLiteral("R")},
-                                                        {QStringLiteral("expires_in"), 3600}});
+    return fakes::ScriptedAnswer::json(200,
+        QJsonObject{{QStringLiteral("access_token"), access},
+            {QStringLiteral("refresh_token"), QStringLiteral("R")}, {QStringLiteral("expires_in"), 3600}});
 }
 
 struct SignedIn {

@@ -9,10 +9,10 @@ platform::SharedSlot<Account> slot;
 }
 
 Account::Account(SessionStore *store, const platform::Clock *clock, QObject *parent)
-    : QObject(parent),
-      ownStore_(store ? nullptr : std::make_unique<SessionStore>()),
-      store_(store ? store : ownStore_.get()),
-      clock_(clock ? clock : &platform::Clock::system())
+    : QObject(parent)
+    , ownStore_(store ? nullptr : std::make_unique<SessionStore>())
+    , store_(store ? store : ownStore_.get())
+    , clock_(clock ? clock : &platform::Clock::system())
 {
 }
 
@@ -61,8 +61,8 @@ void Account::setCodeEmail(std::optional<QString> email)
     Q_EMIT codeEmailChanged();
 }
 
-QMetaObject::Connection Account::watchState(QObject *receiver,
-                                            std::function<void(const AccountState &)> handler)
+QMetaObject::Connection Account::watchState(
+    QObject *receiver, std::function<void(const AccountState &)> handler)
 {
     handler(state_);
     return connect(this, &Account::stateUpdated, receiver, std::move(handler));
@@ -143,8 +143,7 @@ QCoro::Task<> Account::open(QByteArray answer, QString email)
 bool Account::looksLikeEmail(const QString &text)
 {
     const QStringList pieces = text.split(u'@');
-    return pieces.size() == 2 && !pieces[0].isEmpty() && pieces[1].contains(u'.')
-        && !text.contains(u' ');
+    return pieces.size() == 2 && !pieces[0].isEmpty() && pieces[1].contains(u'.') && !text.contains(u' ');
 }
 
 bool Account::isOlder(const QString &version, const QString &than)

@@ -47,14 +47,14 @@ public:
 
     // The result of one renewal of the session.
     enum class Refresh {
-        ok,          // renewed and saved
-        invalid,     // nothing to renew, refused by the backend, or signed in/out meanwhile
+        ok, // renewed and saved
+        invalid, // nothing to renew, refused by the backend, or signed in/out meanwhile
         unreachable, // no answer or an unexpected one; the session stays as it was
     };
 
     // `store` and `clock` default to the real ones; both must outlive the account.
-    explicit Account(SessionStore *store = nullptr, const platform::Clock *clock = nullptr,
-                     QObject *parent = nullptr);
+    explicit Account(
+        SessionStore *store = nullptr, const platform::Clock *clock = nullptr, QObject *parent = nullptr);
     ~Account() override;
 
     static Account &shared();
@@ -75,8 +75,7 @@ public:
 
     // Calls `handler` with the current state now, then at every change, while `receiver`
     // lives (a plain signal would not tell a late subscriber where things stand).
-    QMetaObject::Connection watchState(QObject *receiver,
-                                       std::function<void(const AccountState &)> handler);
+    QMetaObject::Connection watchState(QObject *receiver, std::function<void(const AccountState &)> handler);
 
     // --- sign-in ---
     // Examines the stored session, once per run.

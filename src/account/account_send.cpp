@@ -7,7 +7,8 @@ namespace {
 constexpr int notConnected = 401;
 }
 
-QCoro::Task<std::optional<BackendAnswer>> Account::sendForUser(QString path, QueryItems query, QJsonObject body)
+QCoro::Task<std::optional<BackendAnswer>> Account::sendForUser(
+    QString path, QueryItems query, QJsonObject body)
 {
     QPointer<Account> self(this);
     std::optional<QString> token = co_await relayToken(false);

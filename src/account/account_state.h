@@ -18,8 +18,8 @@ struct AccountState {
 
     Kind kind = Kind::checking;
     std::optional<AccountNotice> notice; // signed out only
-    QString email;                       // connected only
-    std::optional<QString> firstName;    // connected only
+    QString email; // connected only
+    std::optional<QString> firstName; // connected only
 
     static AccountState signedOut(std::optional<AccountNotice> notice = std::nullopt)
     {

@@ -55,7 +55,7 @@ QUrl endpoint(const QString &path, const QueryItems &query)
 }
 
 BackendCall build(const QString &path, const QueryItems &query, const QJsonObject &body,
-                  const std::optional<QString> &token)
+    const std::optional<QString> &token)
 {
     QNetworkRequest request(endpoint(path, query));
     request.setTransferTimeout(static_cast<int>(Backend::limits().idle.count()));
@@ -112,35 +112,34 @@ QNetworkAccessManager &Backend::net()
 
 BackendCall Backend::login(const QString &email, const QString &password)
 {
-    return build(QStringLiteral("auth/v1/token"), {{QStringLiteral("grant_type"), QStringLiteral("password")}},
-                 {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}, std::nullopt);
+    return build(QStringLiteral("auth/v1/token"),
+        {{QStringLiteral("grant_type"), QStringLiteral("password")}},
+        {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}, std::nullopt);
 }
 
 BackendCall Backend::refresh(const QString &refreshToken)
 {
     return build(QStringLiteral("auth/v1/token"),
-                 {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")}},
-                 {{QStringLiteral("refresh_token"), refreshToken}}, std::nullopt);
+        {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")}},
+        {{QStringLiteral("refresh_token"), refreshToken}}, std::nullopt);
 }
 
 BackendCall Backend::resend(const QString &email)
 {
     return build(QStringLiteral("auth/v1/resend"), {},
-                 {{QStringLiteral("type"), QStringLiteral("signup")}, {QStringLiteral("email"), email}},
-                 std::nullopt);
+        {{QStringLiteral("type"), QStringLiteral("signup")}, {QStringLiteral("email"), email}}, std::nullopt);
 }
 
 BackendCall Backend::verify(const QString &email, const QString &code)
 {
     return build(QStringLiteral("auth/v1/verify"), {},
-                 {{QStringLiteral("type"), QStringLiteral("signup")},
-                  {QStringLiteral("email"), email},
-                  {QStringLiteral("token"), code}},
-                 std::nullopt);
+        {{QStringLiteral("type"), QStringLiteral("signup")}, {QStringLiteral("email"), email},
+            {QStringLiteral("token"), code}},
+        std::nullopt);
 }
 
 BackendCall Backend::request(const QString &path, const QueryItems &query, const QJsonObject &body,
-                             const std::optional<QString> &token)
+    const std::optional<QString> &token)
 {
     return build(path, query, body, token);
 }
@@ -160,8 +159,8 @@ QCoro::Task<BackendAnswer> Backend::send(BackendCall call)
     BackendAnswer answer;
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool cutShort = error == QNetworkReply::OperationCanceledError
-        || error == QNetworkReply::TimeoutError;
+    const bool cutShort
+        = error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
     if (!cutShort && status.isValid()) {
         answer.reached = true;
         answer.status = status.toInt();

@@ -68,7 +68,7 @@ public:
     static BackendCall verify(const QString &email, const QString &code);
     // Any path with optional query items and an optional bearer token.
     static BackendCall request(const QString &path, const QueryItems &query, const QJsonObject &body,
-                               const std::optional<QString> &token = std::nullopt);
+        const std::optional<QString> &token = std::nullopt);
 
     static QCoro::Task<BackendAnswer> send(BackendCall call);
 };

@@ -1,7 +1,7 @@
 #include "account/backend_config.h"
 
-#include "account/backend_defaults.h"
 #include "account/account_log.h"
+#include "account/backend_defaults.h"
 
 #include <QHostAddress>
 
@@ -23,8 +23,7 @@ BackendConfig BackendConfig::fromEnvironment()
         config.url = url;
     else
         qCWarning(accountLog).noquote()
-            << QStringLiteral("Parlio : adresse du backend refusée (HTTPS exigé) : ")
-                   + url.toDisplayString();
+            << QStringLiteral("Parlio : adresse du backend refusée (HTTPS exigé) : ") + url.toDisplayString();
     config.key = environment("PARLIO_BACKEND_KEY", PARLIO_BACKEND_KEY_DEFAULT).trimmed();
     return config;
 }

@@ -44,7 +44,10 @@ platform::SecretName SessionStore::legacyItem()
     return {service(), QStringLiteral("session")};
 }
 
-SessionStore::SessionStore(platform::SecretStore *secrets) : secrets_(secrets) {}
+SessionStore::SessionStore(platform::SecretStore *secrets)
+    : secrets_(secrets)
+{
+}
 
 platform::SecretStore &SessionStore::secrets()
 {

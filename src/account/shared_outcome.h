@@ -18,10 +18,12 @@ Q_SIGNALS:
 // can be awaited once only, so whoever starts the work keeps it, and the others hold a
 // shared_ptr to this and await `result()`: they resume, on the event loop, once `resolve()`
 // has run. Waiters that come after the resolution get the value at once.
-template <typename T>
-class SharedOutcome {
+template <typename T> class SharedOutcome {
 public:
-    SharedOutcome() : notifier_(std::make_unique<OutcomeNotifier>()) {}
+    SharedOutcome()
+        : notifier_(std::make_unique<OutcomeNotifier>())
+    {
+    }
 
     void resolve(T value)
     {

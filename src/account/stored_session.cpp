@@ -18,8 +18,7 @@ constexpr double defaultLifetime = 3600;
 } // namespace
 
 StoredSession StoredSession::fromAnswer(const SessionBody &answer, const QString &fallbackEmail,
-                                        const std::optional<StoredSession> &previous,
-                                        const QDateTime &now)
+    const std::optional<StoredSession> &previous, const QDateTime &now)
 {
     StoredSession session;
     session.accessToken = answer.accessToken;
@@ -48,9 +47,8 @@ StoredSession StoredSession::fromAnswer(const SessionBody &answer, const QString
 
 QJsonObject StoredSession::toJson(bool withTokens) const
 {
-    QJsonObject json{{expiresKey, reference_time::toSeconds(expiresAt)},
-                     {emailKey, email},
-                     {userKey, userID}};
+    QJsonObject json{
+        {expiresKey, reference_time::toSeconds(expiresAt)}, {emailKey, email}, {userKey, userID}};
     if (withTokens) {
         json.insert(accessKey, accessToken);
         json.insert(refreshKey, refreshToken);

@@ -26,7 +26,7 @@ struct StoredSession {
     // From a token answer: what the answer says, else what the previous session knew, else
     // the fallback e-mail (expiry: `now` plus "expires_in", 3600 s when missing).
     static StoredSession fromAnswer(const SessionBody &answer, const QString &fallbackEmail,
-                                    const std::optional<StoredSession> &previous, const QDateTime &now);
+        const std::optional<StoredSession> &previous, const QDateTime &now);
 
     // The stored form: "accessToken", "refreshToken", "expiresAt" (seconds since
     // 2001-01-01 UTC), "email", "userID" and, when known, "firstName". Without tokens, the

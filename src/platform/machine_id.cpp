@@ -30,7 +30,10 @@ FileMachineId::FileMachineId()
 {
 }
 
-FileMachineId::FileMachineId(QStringList paths) : paths_(std::move(paths)) {}
+FileMachineId::FileMachineId(QStringList paths)
+    : paths_(std::move(paths))
+{
+}
 
 QString FileMachineId::read() const
 {

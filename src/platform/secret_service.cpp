@@ -70,7 +70,9 @@ Attributes attributesOf(const platform::SecretName &name)
 // Plain transfer is enough on the session bus, which only this user's processes reach.
 class Conversation {
 public:
-    explicit Conversation(int limitMs) : bus_(QDBusConnection::sessionBus()), limitMs_(limitMs)
+    explicit Conversation(int limitMs)
+        : bus_(QDBusConnection::sessionBus())
+        , limitMs_(limitMs)
     {
         registerTypes();
         if (!bus_.isConnected() || !bus_.interface())
@@ -79,8 +81,7 @@ public:
         if (!bus_.interface()->isServiceRegistered(serviceName).value())
             return;
         const QDBusMessage reply = call(servicePath, serviceInterface, QStringLiteral("OpenSession"),
-                                        {QStringLiteral("plain"),
-                                         QVariant::fromValue(QDBusVariant(QString()))});
+            {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
             return;
         session_ = qvariant_cast<QDBusObjectPath>(reply.arguments().at(1));
@@ -90,8 +91,8 @@ public:
     ~Conversation()
     {
         if (open_)
-            call(session_.path(), QStringLiteral("org.freedesktop.Secret.Session"),
-                 QStringLiteral("Close"), {});
+            call(session_.path(), QStringLiteral("org.freedesktop.Secret.Session"), QStringLiteral("Close"),
+                {});
     }
 
     Conversation(const Conversation &) = delete;
@@ -100,8 +101,8 @@ public:
     bool open() const { return open_; }
     const QDBusObjectPath &session() const { return session_; }
 
-    QDBusMessage call(const QString &path, const QString &interface, const QString &method,
-                      const QVariantList &arguments)
+    QDBusMessage call(
+        const QString &path, const QString &interface, const QString &method, const QVariantList &arguments)
     {
         QDBusMessage message = QDBusMessage::createMethodCall(serviceName, path, interface, method);
         message.setArguments(arguments);
@@ -114,17 +115,17 @@ public:
     std::pair<QList<QDBusObjectPath>, QList<QDBusObjectPath>> search(const platform::SecretName &name)
     {
         const QDBusMessage reply = call(servicePath, serviceInterface, QStringLiteral("SearchItems"),
-                                        {QVariant::fromValue(attributesOf(name))});
+            {QVariant::fromValue(attributesOf(name))});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
             return {};
         return {qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0)),
-                qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1))};
+            qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1))};
     }
 
     std::optional<QVariant> property(const QString &path, const QString &interface, const QString &name)
     {
         const QDBusMessage reply = call(path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                        QStringLiteral("Get"), {interface, name});
+            QStringLiteral("Get"), {interface, name});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return std::nullopt;
         return qvariant_cast<QDBusVariant>(reply.arguments().at(0)).variant();
@@ -167,8 +168,8 @@ std::optional<QByteArray> SecretService::lookup(const SecretName &name)
     const auto [unlocked, locked] = talk.search(name);
     Q_UNUSED(locked);
     for (const QDBusObjectPath &item : unlocked) {
-        const QDBusMessage reply = talk.call(item.path(), itemInterface, QStringLiteral("GetSecret"),
-                                             {QVariant::fromValue(talk.session())});
+        const QDBusMessage reply = talk.call(
+            item.path(), itemInterface, QStringLiteral("GetSecret"), {QVariant::fromValue(talk.session())});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             continue;
         return qdbus_cast<SecretValue>(reply.arguments().at(0)).value;
@@ -183,8 +184,8 @@ bool SecretService::store(const SecretName &name, const QString &label, const QB
     Conversation talk(limitMs_);
     if (!talk.open())
         return false;
-    const QDBusMessage alias = talk.call(servicePath, serviceInterface, QStringLiteral("ReadAlias"),
-                                         {QStringLiteral("default")});
+    const QDBusMessage alias
+        = talk.call(servicePath, serviceInterface, QStringLiteral("ReadAlias"), {QStringLiteral("default")});
     if (alias.type() != QDBusMessage::ReplyMessage || alias.arguments().isEmpty())
         return false;
     const QString collection = qvariant_cast<QDBusObjectPath>(alias.arguments().at(0)).path();
@@ -196,11 +197,11 @@ bool SecretService::store(const SecretName &name, const QString &label, const QB
 
     QVariantMap properties;
     properties.insert(QStringLiteral("org.freedesktop.Secret.Item.Label"), label);
-    properties.insert(QStringLiteral("org.freedesktop.Secret.Item.Attributes"),
-                      QVariant::fromValue(attributesOf(name)));
+    properties.insert(
+        QStringLiteral("org.freedesktop.Secret.Item.Attributes"), QVariant::fromValue(attributesOf(name)));
     const SecretValue value{talk.session(), {}, secret, QStringLiteral("text/plain")};
     const QDBusMessage reply = talk.call(collection, collectionInterface, QStringLiteral("CreateItem"),
-                                         {properties, QVariant::fromValue(value), true});
+        {properties, QVariant::fromValue(value), true});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
         return false;
     const QString item = qvariant_cast<QDBusObjectPath>(reply.arguments().at(0)).path();

@@ -14,8 +14,8 @@ void AccountFixture::SetUp()
     account = std::make_unique<Account>(&store, &clock);
 }
 
-fakes::ScriptedAnswer AccountFixture::tokens(const QString &access, const QString &refresh,
-                                             std::optional<int> expiresIn, const QJsonObject &user)
+fakes::ScriptedAnswer AccountFixture::tokens(
+    const QString &access, const QString &refresh, std::optional<int> expiresIn, const QJsonObject &user)
 {
     QJsonObject body{{QStringLiteral("access_token"), access}, {QStringLiteral("refresh_token"), refresh}};
     if (expiresIn)
@@ -42,11 +42,11 @@ void AccountFixture::signIn(int secondsLeft)
     clock.advance(3600 - secondsLeft);
 }
 
-StoredSession AccountFixture::storedSession(qint64 expiresInSeconds, const QString &access,
-                                            const QString &refresh)
+StoredSession AccountFixture::storedSession(
+    qint64 expiresInSeconds, const QString &access, const QString &refresh)
 {
     StoredSession session{access, refresh, clock.now().addSecs(expiresInSeconds),
-                          QStringLiteral("ana@example.org"), QStringLiteral("u-1"), QStringLiteral("Ana")};
+        QStringLiteral("ana@example.org"), QStringLiteral("u-1"), QStringLiteral("Ana")};
     store.save(session);
     return session;
 }

@@ -26,31 +26,26 @@ inline void PrintTo(const LoginIssue &issue, std::ostream *os)
 inline void PrintTo(const AccountState &state, std::ostream *os)
 {
     *os << "AccountState(" << static_cast<int>(state.kind) << ", notice "
-        << (state.notice ? static_cast<int>(*state.notice) : -1) << ", " << state.email.toStdString()
-        << ", " << state.firstName.value_or(QStringLiteral("-")).toStdString() << ")";
+        << (state.notice ? static_cast<int>(*state.notice) : -1) << ", " << state.email.toStdString() << ", "
+        << state.firstName.value_or(QStringLiteral("-")).toStdString() << ")";
 }
 
 // An account wired to a fake backend, a manual clock and an in-memory keyring.
 class AccountFixture : public ::testing::Test {
 protected:
-    static const QString tokenPath;  // "auth/v1/token"
+    static const QString tokenPath; // "auth/v1/token"
     static const QString resendPath; // "auth/v1/resend"
     static const QString verifyPath; // "auth/v1/verify"
     static const QString logoutPath; // "auth/v1/logout"
 
     void SetUp() override;
 
-    template <typename T>
-    T run(QCoro::Task<T> task)
-    {
-        return QCoro::waitFor(std::move(task));
-    }
+    template <typename T> T run(QCoro::Task<T> task) { return QCoro::waitFor(std::move(task)); }
     void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
 
     // A token answer with these tokens, lifetime and user fields.
     static fakes::ScriptedAnswer tokens(const QString &access, const QString &refresh,
-                                        std::optional<int> expiresIn = 3600,
-                                        const QJsonObject &user = {});
+        std::optional<int> expiresIn = 3600, const QJsonObject &user = {});
     static fakes::ScriptedAnswer error(int status, const QString &code = {});
 
     // Signs in "ana@example.org" with tokens "A1"/"R1", then moves the clock on until the
@@ -58,7 +53,7 @@ protected:
     void signIn(int secondsLeft = 3600);
     // A stored session, as if saved by an earlier run, then start().
     StoredSession storedSession(qint64 expiresInSeconds, const QString &access = QStringLiteral("A0"),
-                                const QString &refresh = QStringLiteral("R0"));
+        const QString &refresh = QStringLiteral("R0"));
 
     fakes::FakeBackend server;
     fakes::ManualClock clock;

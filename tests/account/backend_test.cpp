@@ -2,8 +2,8 @@
 
 #include "fakes/fake_backend.h"
 
-#include <QJsonObject>
 #include <QElapsedTimer>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,7 @@ const QByteArray key = QByteArrayLiteral("sb_publishable_test_key_0123456789abcd
 
 class BackendTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Backend::configure({server.url(), key});
-    }
+    void SetUp() override { Backend::configure({server.url(), key}); }
     fakes::RecordedRequest sendAndRecord(BackendCall call)
     {
         const QString path = call.request.url().path();
@@ -41,7 +38,7 @@ struct Shape {
     QByteArray authorization; // empty: no header at all
 };
 
-class RequestShape : public BackendTest, public ::testing::WithParamInterface<Shape> {};
+class RequestShape : public BackendTest, public ::testing::WithParamInterface<Shape> { };
 
 TEST_P(RequestShape, IsExactlyAsTheBackendExpects)
 {
@@ -58,45 +55,50 @@ TEST_P(RequestShape, IsExactlyAsTheBackendExpects)
     EXPECT_FALSE(seen.hasHeader("Cookie"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Builders, RequestShape,
+INSTANTIATE_TEST_SUITE_P(Builders, RequestShape,
     ::testing::Values(
-        Shape{"Login", [] { return Backend::login(QStringLiteral("ana@example.org"), QStringLiteral("p w")); },
-              QStringLiteral("/auth/v1/token"), QStringLiteral("grant_type=password"),
-              QJsonObject{{QStringLiteral("email"), QStringLiteral("ana@example.org")},
-                          {QStringLiteral("password"), QStringLiteral("p w")}},
-              {}},
-        Shape{"Refresh", [] { return Backend::refresh(QStringLiteral("R-1")); }, QStringLiteral("/auth/v1/token"),
-              QStringLiteral("grant_type=refresh_token"),
-              QJsonObject{{QStringLiteral("refresh_token"), QStringLiteral("R-1")}}, {}},
+        Shape{"Login",
+            [] { return Backend::login(QStringLiteral("ana@example.org"), QStringLiteral("p w")); },
+            QStringLiteral("/auth/v1/token"), QStringLiteral("grant_type=password"),
+            QJsonObject{{QStringLiteral("email"), QStringLiteral("ana@example.org")},
+                {QStringLiteral("password"), QStringLiteral("p w")}},
+            {}},
+        Shape{"Refresh", [] { return Backend::refresh(QStringLiteral("R-1")); },
+            QStringLiteral("/auth/v1/token"), QStringLiteral("grant_type=refresh_token"),
+            QJsonObject{{QStringLiteral("refresh_token"), QStringLiteral("R-1")}}, {}},
         Shape{"Resend", [] { return Backend::resend(QStringLiteral("ana@example.org")); },
-              QStringLiteral("/auth/v1/resend"), QString(),
-              QJsonObject{{QStringLiteral("type"), QStringLiteral("signup")},
-                          {QStringLiteral("email"), QStringLiteral("ana@example.org")}},
-              {}},
-        Shape{"Verify", [] { return Backend::verify(QStringLiteral("ana@example.org"), QStringLiteral("123456")); },
-              QStringLiteral("/auth/v1/verify"), QString(),
-              QJsonObject{{QStringLiteral("type"), QStringLiteral("signup")},
-                          {QStringLiteral("email"), QStringLiteral("ana@example.org")},
-                          {QStringLiteral("token"), QStringLiteral("123456")}},
-              {}},
+            QStringLiteral("/auth/v1/resend"), QString(),
+            QJsonObject{{QStringLiteral("type"), QStringLiteral("signup")},
+                {QStringLiteral("email"), QStringLiteral("ana@example.org")}},
+            {}},
+        Shape{"Verify",
+            [] { return Backend::verify(QStringLiteral("ana@example.org"), QStringLiteral("123456")); },
+            QStringLiteral("/auth/v1/verify"), QString(),
+            QJsonObject{{QStringLiteral("type"), QStringLiteral("signup")},
+                {QStringLiteral("email"), QStringLiteral("ana@example.org")},
+                {QStringLiteral("token"), QStringLiteral("123456")}},
+            {}},
         Shape{"Logout",
-              [] { return Backend::request(QStringLiteral("auth/v1/logout"), {}, QJsonObject(), QStringLiteral("A-1")); },
-              QStringLiteral("/auth/v1/logout"), QString(), QJsonObject{}, QByteArrayLiteral("Bearer A-1")},
+            [] {
+                return Backend::request(
+                    QStringLiteral("auth/v1/logout"), {}, QJsonObject(), QStringLiteral("A-1"));
+            },
+            QStringLiteral("/auth/v1/logout"), QString(), QJsonObject{}, QByteArrayLiteral("Bearer A-1")},
         Shape{"ProcedureWithQuery",
-              [] {
-                  return Backend::request(QStringLiteral("rest/v1/rpc/lire_stats_autres"),
-                                          {{QStringLiteral("select"), QStringLiteral("*")}},
-                                          QJsonObject{{QStringLiteral("p_app"), QStringLiteral("parlio")}},
-                                          QStringLiteral("A-2"));
-              },
-              QStringLiteral("/rest/v1/rpc/lire_stats_autres"), QStringLiteral("select=*"),
-              QJsonObject{{QStringLiteral("p_app"), QStringLiteral("parlio")}}, QByteArrayLiteral("Bearer A-2")}),
+            [] {
+                return Backend::request(QStringLiteral("rest/v1/rpc/lire_stats_autres"),
+                    {{QStringLiteral("select"), QStringLiteral("*")}},
+                    QJsonObject{{QStringLiteral("p_app"), QStringLiteral("parlio")}}, QStringLiteral("A-2"));
+            },
+            QStringLiteral("/rest/v1/rpc/lire_stats_autres"), QStringLiteral("select=*"),
+            QJsonObject{{QStringLiteral("p_app"), QStringLiteral("parlio")}},
+            QByteArrayLiteral("Bearer A-2")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(BackendTest, LogoutBodyIsTheEmptyObject)
 {
-    const auto seen = sendAndRecord(Backend::request(QStringLiteral("auth/v1/logout"), {}, QJsonObject(), QStringLiteral("A")));
+    const auto seen = sendAndRecord(
+        Backend::request(QStringLiteral("auth/v1/logout"), {}, QJsonObject(), QStringLiteral("A")));
     EXPECT_EQ(seen.body, QByteArrayLiteral("{}"));
 }
 
@@ -113,7 +115,7 @@ TEST_F(BackendTest, BaseAddressWithAPathKeepsIt)
 TEST_F(BackendTest, AnswerCarriesStatusAndBody)
 {
     server.setAnswer(QStringLiteral("auth/v1/token"),
-                     fakes::ScriptedAnswer::json(403, QJsonObject{{QStringLiteral("error_code"), QStringLiteral("x")}}));
+        fakes::ScriptedAnswer::json(403, QJsonObject{{QStringLiteral("error_code"), QStringLiteral("x")}}));
     const BackendAnswer answer = QCoro::waitFor(Backend::send(Backend::refresh(QStringLiteral("R"))));
     EXPECT_TRUE(answer.reached);
     EXPECT_EQ(answer.status, 403);
@@ -154,7 +156,7 @@ TEST_F(BackendTest, SilenceLongerThanTheIdleLimitEndsTheExchange)
 {
     Backend::setLimits({std::chrono::milliseconds(200), std::chrono::seconds(10)});
     server.setAnswer(QStringLiteral("auth/v1/resend"),
-                     fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::milliseconds(1500)));
+        fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::milliseconds(1500)));
     QElapsedTimer watch;
     watch.start();
     const BackendAnswer answer = QCoro::waitFor(Backend::send(Backend::resend(QStringLiteral("a@b.c"))));
@@ -166,7 +168,7 @@ TEST_F(BackendTest, TheWholeExchangeIsBounded)
 {
     Backend::setLimits({std::chrono::seconds(10), std::chrono::milliseconds(300)});
     server.setAnswer(QStringLiteral("auth/v1/resend"),
-                     fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::milliseconds(1500)));
+        fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::milliseconds(1500)));
     QElapsedTimer watch;
     watch.start();
     const BackendAnswer answer = QCoro::waitFor(Backend::send(Backend::resend(QStringLiteral("a@b.c"))));
@@ -180,13 +182,11 @@ TEST(BackendConfigTest, OnlyHttpsOrThisMachineIsAccepted)
         const char *url;
         bool accepted;
     };
-    const Case cases[] = {{"https://api.example.org", true},  {"https://api.example.org/base/", true},
-                          {"http://127.0.0.1:8080", true},    {"http://127.8.9.10", true},
-                          {"http://[::1]:9000", true},        {"http://localhost:54321", true},
-                          {"http://LOCALHOST", true},         {"http://api.example.org", false},
-                          {"http://10.0.0.2", false},         {"http://localhost.example.org", false},
-                          {"ftp://127.0.0.1", false},         {"not a url", false},
-                          {"", false}};
+    const Case cases[] = {{"https://api.example.org", true}, {"https://api.example.org/base/", true},
+        {"http://127.0.0.1:8080", true}, {"http://127.8.9.10", true}, {"http://[::1]:9000", true},
+        {"http://localhost:54321", true}, {"http://LOCALHOST", true}, {"http://api.example.org", false},
+        {"http://10.0.0.2", false}, {"http://localhost.example.org", false}, {"ftp://127.0.0.1", false},
+        {"not a url", false}, {"", false}};
     for (const Case &c : cases)
         EXPECT_EQ(BackendConfig::acceptable(QUrl(QString::fromUtf8(c.url))), c.accepted) << c.url;
 }

@@ -47,8 +47,9 @@ TEST(SessionBodyTest, AnswersThatDoNotDecode)
 
 TEST(ErrorBodyTest, ReadsTheCodeAndIgnoresTheRest)
 {
-    EXPECT_EQ(ErrorBody::code(R"({"code":400,"error_code":"email_not_confirmed","msg":"Email not confirmed"})"),
-              QStringLiteral("email_not_confirmed"));
+    EXPECT_EQ(
+        ErrorBody::code(R"({"code":400,"error_code":"email_not_confirmed","msg":"Email not confirmed"})"),
+        QStringLiteral("email_not_confirmed"));
     EXPECT_EQ(ErrorBody::code(R"({"msg":"nope"})"), std::nullopt);
     EXPECT_EQ(ErrorBody::code(R"({"error_code":42})"), std::nullopt);
     EXPECT_EQ(ErrorBody::code("<html>Bad gateway</html>"), std::nullopt);

@@ -22,7 +22,8 @@ QString sha256Hex(const QByteArray &input)
 
 TEST(DeviceTest, HashIsTheFingerprintOfTheMachineId)
 {
-    platform::MachineId::install(std::make_unique<fakes::FakeMachineId>(QStringLiteral("0123456789abcdef0123456789abcdef")));
+    platform::MachineId::install(
+        std::make_unique<fakes::FakeMachineId>(QStringLiteral("0123456789abcdef0123456789abcdef")));
     const QString hash = Device::hash();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(hash).hasMatch());
     EXPECT_EQ(hash, sha256Hex("parlio-device:0123456789abcdef0123456789abcdef"));
@@ -44,9 +45,10 @@ TEST(DeviceTest, UnreadableMachineIdUsesAFallbackKeptAcrossRuns)
     const QString first = Device::hash();
     const auto stored = Prefs::standard().text(QStringLiteral("deviceFallbackID"));
     ASSERT_TRUE(stored.has_value());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
-                    .match(*stored)
-                    .hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+            .match(*stored)
+            .hasMatch());
     EXPECT_EQ(first, Device::fingerprint(*stored));
 
     // The next run: settings read from the file again, hash computed again.

@@ -13,7 +13,7 @@ namespace {
 
 int modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return static_cast<int>(info.st_mode & 07777);
@@ -32,8 +32,9 @@ TEST(PrivateFileTest, IsWrittenWholeWithOwnerOnlyModeWhateverTheUmask)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArrayLiteral("second"));
     // No temporary file is left beside it.
-    EXPECT_EQ(QDir(test_support::tempHome()).entryList({QStringLiteral("secret.json*")}, QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("secret.json")});
+    EXPECT_EQ(QDir(test_support::tempHome())
+                  .entryList({QStringLiteral("secret.json*")}, QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("secret.json")});
 }
 
 TEST(PrivateFileTest, ReplacingAWiderFileNarrowsIt)

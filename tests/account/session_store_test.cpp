@@ -19,7 +19,7 @@ namespace {
 
 int modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return static_cast<int>(info.st_mode & 07777);
@@ -34,8 +34,8 @@ QJsonObject fileJson()
 }
 
 const StoredSession session{QStringLiteral("access-1"), QStringLiteral("refresh-1"),
-                            QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC), QStringLiteral("ana@example.org"),
-                            QStringLiteral("u-1"), QStringLiteral("Ana")};
+    QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC), QStringLiteral("ana@example.org"),
+    QStringLiteral("u-1"), QStringLiteral("Ana")};
 
 class SessionStoreTest : public ::testing::Test {
 protected:
@@ -77,7 +77,7 @@ TEST_F(SessionStoreTest, FileWithoutTokensAndNoKeyringIsNoSession)
 TEST_F(SessionStoreTest, LegacyItemIsTakenOverOnce)
 {
     secrets.items.insert(QStringLiteral("fr.lunafab.parlio/session"),
-                         QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact));
+        QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact));
     EXPECT_EQ(store.load(), session);
     EXPECT_TRUE(QFile::exists(SessionStore::file()));
     EXPECT_EQ(modeOf(SessionStore::file()), 0600);
@@ -93,7 +93,7 @@ TEST_F(SessionStoreTest, UnreadableFileFallsBackToTheLegacyItem)
     file.close();
     EXPECT_EQ(store.load(), std::nullopt);
     secrets.items.insert(QStringLiteral("fr.lunafab.parlio/session"),
-                         QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact));
+        QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact));
     EXPECT_EQ(store.load(), session);
 }
 

@@ -10,7 +10,8 @@ using Kind = LoginIssue::Kind;
 const QString badCredentialsText = QStringLiteral("Email ou mot de passe incorrect.");
 const QString tooManyText = QStringLiteral("Trop d'essais. Attends quelques minutes avant de réessayer.");
 const QString offlineText = QStringLiteral("Pas de connexion à internet. Vérifie ton réseau puis réessaie.");
-const QString badCodeText = QStringLiteral("Code incorrect ou expiré. Vérifie ton email ou demande un nouveau code.");
+const QString badCodeText
+    = QStringLiteral("Code incorrect ou expiré. Vérifie ton email ou demande un nouveau code.");
 const QString codeSentText = QStringLiteral("Nouveau code envoyé. Regarde aussi dans tes spams.");
 
 QString otherText(int status)
@@ -19,7 +20,7 @@ QString otherText(int status)
         + QStringLiteral("). Réessaie dans un instant.");
 }
 
-class SignInTest : public AccountFixture {};
+class SignInTest : public AccountFixture { };
 
 // --- refusals of the sign-in request ---
 
@@ -31,7 +32,7 @@ struct Refusal {
     QString text;
 };
 
-class SignInRefusal : public AccountFixture, public ::testing::WithParamInterface<Refusal> {};
+class SignInRefusal : public AccountFixture, public ::testing::WithParamInterface<Refusal> { };
 
 TEST_P(SignInRefusal, MapsToItsMessageAndStaysSignedOut)
 {
@@ -49,16 +50,17 @@ TEST_P(SignInRefusal, MapsToItsMessageAndStaysSignedOut)
     EXPECT_FALSE(QFile::exists(SessionStore::file()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Branches, SignInRefusal,
-    ::testing::Values(Refusal{"InvalidCredentials", 400, "invalid_credentials", Kind::badCredentials, badCredentialsText},
-                      Refusal{"Plain400", 400, "", Kind::badCredentials, badCredentialsText},
-                      Refusal{"InvalidCredentialsOn401", 401, "invalid_credentials", Kind::badCredentials, badCredentialsText},
-                      Refusal{"TooManyWhateverCode", 429, "invalid_credentials", Kind::tooMany, tooManyText},
-                      Refusal{"OverLimitCode", 400, "over_request_rate_limit", Kind::tooMany, tooManyText},
-                      Refusal{"OverLimitOn500", 500, "over_email_send_rate_limit", Kind::tooMany, tooManyText},
-                      Refusal{"ServerError", 500, "", Kind::other, otherText(500)},
-                      Refusal{"UnknownCode", 422, "weak_password", Kind::other, otherText(422)}),
+INSTANTIATE_TEST_SUITE_P(Branches, SignInRefusal,
+    ::testing::Values(
+        Refusal{"InvalidCredentials", 400, "invalid_credentials", Kind::badCredentials, badCredentialsText},
+        Refusal{"Plain400", 400, "", Kind::badCredentials, badCredentialsText},
+        Refusal{
+            "InvalidCredentialsOn401", 401, "invalid_credentials", Kind::badCredentials, badCredentialsText},
+        Refusal{"TooManyWhateverCode", 429, "invalid_credentials", Kind::tooMany, tooManyText},
+        Refusal{"OverLimitCode", 400, "over_request_rate_limit", Kind::tooMany, tooManyText},
+        Refusal{"OverLimitOn500", 500, "over_email_send_rate_limit", Kind::tooMany, tooManyText},
+        Refusal{"ServerError", 500, "", Kind::other, otherText(500)},
+        Refusal{"UnknownCode", 422, "weak_password", Kind::other, otherText(422)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SignInTest, NoConnectionIsOffline)
@@ -72,7 +74,8 @@ TEST_F(SignInTest, NoConnectionIsOffline)
 
 TEST_F(SignInTest, AnswerThatDoesNotDecodeIsOtherZero)
 {
-    server.queueAnswer(tokenPath, fakes::ScriptedAnswer::json(200, QJsonObject{{QStringLiteral("access_token"), QStringLiteral("A")}}));
+    server.queueAnswer(tokenPath,
+        fakes::ScriptedAnswer::json(200, QJsonObject{{QStringLiteral("access_token"), QStringLiteral("A")}}));
     run(account->login(QStringLiteral("ana@example.org"), QStringLiteral("pw")));
     EXPECT_EQ(account->issue(), LoginIssue::other(0));
     EXPECT_EQ(account->issueText(), otherText(0));
@@ -81,7 +84,7 @@ TEST_F(SignInTest, AnswerThatDoesNotDecodeIsOtherZero)
 
 // --- validation before anything is sent ---
 
-class BadAddress : public AccountFixture, public ::testing::WithParamInterface<const char *> {};
+class BadAddress : public AccountFixture, public ::testing::WithParamInterface<const char *> { };
 
 TEST_P(BadAddress, IsRefusedWithoutARequest)
 {
@@ -93,8 +96,8 @@ TEST_P(BadAddress, IsRefusedWithoutARequest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BadAddress,
-                         ::testing::Values("ana.example.org", "ana@@example.org", "a@b@example.org",
-                                           "@example.org", "ana@example", "ana b@example.org", "   "));
+    ::testing::Values("ana.example.org", "ana@@example.org", "a@b@example.org", "@example.org", "ana@example",
+        "ana b@example.org", "   "));
 
 TEST_F(SignInTest, EmptyPasswordIsRefusedWithoutARequest)
 {
@@ -124,14 +127,15 @@ TEST_F(SignInTest, SuccessConnectsAndSavesTheSession)
     QList<AccountState> seen;
     account->watchState(account.get(), [&seen](const AccountState &state) { seen.append(state); });
     server.queueAnswer(tokenPath,
-                       tokens(QStringLiteral("A1"), QStringLiteral("R1"), 3600,
-                              QJsonObject{{QStringLiteral("id"), QStringLiteral("u-7")},
-                                          {QStringLiteral("email"), QStringLiteral("ana@example.org")},
-                                          {QStringLiteral("user_metadata"),
-                                           QJsonObject{{QStringLiteral("prenom"), QStringLiteral("  Ana \n")}}}}));
+        tokens(QStringLiteral("A1"), QStringLiteral("R1"), 3600,
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("u-7")},
+                {QStringLiteral("email"), QStringLiteral("ana@example.org")},
+                {QStringLiteral("user_metadata"),
+                    QJsonObject{{QStringLiteral("prenom"), QStringLiteral("  Ana \n")}}}}));
     run(account->login(QStringLiteral("ana@example.org"), QStringLiteral("pw")));
 
-    const AccountState connected = AccountState::connected(QStringLiteral("ana@example.org"), QStringLiteral("Ana"));
+    const AccountState connected
+        = AccountState::connected(QStringLiteral("ana@example.org"), QStringLiteral("Ana"));
     EXPECT_EQ(seen, (QList<AccountState>{AccountState::signedOut(), AccountState::checking(), connected}));
     EXPECT_EQ(account->firstName(), QStringLiteral("Ana"));
     EXPECT_FALSE(account->issue().has_value());
@@ -173,7 +177,7 @@ struct CodeRequest {
     std::chrono::milliseconds idleLimit = std::chrono::seconds(3);
 };
 
-class UnconfirmedSignIn : public AccountFixture, public ::testing::WithParamInterface<CodeRequest> {};
+class UnconfirmedSignIn : public AccountFixture, public ::testing::WithParamInterface<CodeRequest> { };
 
 TEST_P(UnconfirmedSignIn, SendsACode)
 {
@@ -185,27 +189,31 @@ TEST_P(UnconfirmedSignIn, SendsACode)
 
     const auto resent = server.requests(resendPath);
     ASSERT_EQ(resent.size(), 1);
-    EXPECT_EQ(resent[0].json(), (QJsonObject{{QStringLiteral("type"), QStringLiteral("signup")},
-                                             {QStringLiteral("email"), QStringLiteral("ana@example.org")}}));
+    EXPECT_EQ(resent[0].json(),
+        (QJsonObject{{QStringLiteral("type"), QStringLiteral("signup")},
+            {QStringLiteral("email"), QStringLiteral("ana@example.org")}}));
     EXPECT_EQ(account->issue(), c.issue);
     EXPECT_EQ(account->issueText(), c.text);
     EXPECT_EQ(account->codeEmail(),
-              c.codeEmailKept ? std::optional<QString>(QStringLiteral("ana@example.org")) : std::nullopt);
+        c.codeEmailKept ? std::optional<QString>(QStringLiteral("ana@example.org")) : std::nullopt);
     EXPECT_FALSE(account->busy());
     EXPECT_EQ(account->issueIsGoodNews(), c.issue.kind == Kind::codeSent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Branches, UnconfirmedSignIn,
-    ::testing::Values(CodeRequest{"Sent", fakes::ScriptedAnswer::json(200, QJsonObject{}), LoginIssue::of(Kind::codeSent), codeSentText, true},
-                      CodeRequest{"TooMany", fakes::ScriptedAnswer::json(429, QJsonObject{}), LoginIssue::of(Kind::tooMany), tooManyText, true},
-                      CodeRequest{"OverLimit",
-                                  fakes::ScriptedAnswer::json(400, QJsonObject{{QStringLiteral("error_code"), QStringLiteral("over_email_send_rate_limit")}}),
-                                  LoginIssue::of(Kind::tooMany), tooManyText, true},
-                      CodeRequest{"Refused", fakes::ScriptedAnswer::json(500, QJsonObject{}), LoginIssue::other(500), otherText(500), true},
-                      CodeRequest{"NoConnection",
-                                  fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::milliseconds(1500)),
-                                  LoginIssue::of(Kind::offline), offlineText, false, std::chrono::milliseconds(300)}),
+INSTANTIATE_TEST_SUITE_P(Branches, UnconfirmedSignIn,
+    ::testing::Values(CodeRequest{"Sent", fakes::ScriptedAnswer::json(200, QJsonObject{}),
+                          LoginIssue::of(Kind::codeSent), codeSentText, true},
+        CodeRequest{"TooMany", fakes::ScriptedAnswer::json(429, QJsonObject{}), LoginIssue::of(Kind::tooMany),
+            tooManyText, true},
+        CodeRequest{"OverLimit",
+            fakes::ScriptedAnswer::json(400,
+                QJsonObject{{QStringLiteral("error_code"), QStringLiteral("over_email_send_rate_limit")}}),
+            LoginIssue::of(Kind::tooMany), tooManyText, true},
+        CodeRequest{"Refused", fakes::ScriptedAnswer::json(500, QJsonObject{}), LoginIssue::other(500),
+            otherText(500), true},
+        CodeRequest{"NoConnection",
+            fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::milliseconds(1500)),
+            LoginIssue::of(Kind::offline), offlineText, false, std::chrono::milliseconds(300)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class ConfirmTest : public AccountFixture {
@@ -223,7 +231,7 @@ struct TypedCode {
     QString typed;
 };
 
-class AcceptedCode : public ConfirmTest, public ::testing::WithParamInterface<TypedCode> {};
+class AcceptedCode : public ConfirmTest, public ::testing::WithParamInterface<TypedCode> { };
 
 TEST_P(AcceptedCode, IsSentAsSixAsciiDigitsAndConnects)
 {
@@ -232,24 +240,23 @@ TEST_P(AcceptedCode, IsSentAsSixAsciiDigitsAndConnects)
 
     const auto sent = server.requests(verifyPath);
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0].json(), (QJsonObject{{QStringLiteral("type"), QStringLiteral("signup")},
-                                           {QStringLiteral("email"), QStringLiteral("ana@example.org")},
-                                           {QStringLiteral("token"), QStringLiteral("123456")}}));
+    EXPECT_EQ(sent[0].json(),
+        (QJsonObject{{QStringLiteral("type"), QStringLiteral("signup")},
+            {QStringLiteral("email"), QStringLiteral("ana@example.org")},
+            {QStringLiteral("token"), QStringLiteral("123456")}}));
     EXPECT_EQ(account->state(), AccountState::connected(QStringLiteral("ana@example.org"), std::nullopt));
     EXPECT_FALSE(account->codeEmail().has_value());
     EXPECT_FALSE(account->busy());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, AcceptedCode,
+INSTANTIATE_TEST_SUITE_P(Forms, AcceptedCode,
     ::testing::Values(TypedCode{"Plain", QStringLiteral("123456")},
-                      TypedCode{"BlankInside", QStringLiteral("123 456")},
-                      TypedCode{"Hyphen", QStringLiteral("123-456")},
-                      TypedCode{"FullWidth", QStringLiteral("１２３４５６")},
-                      TypedCode{"ArabicIndic", QStringLiteral("١٢٣٤٥٦")},
-                      TypedCode{"Devanagari", QStringLiteral("१२३४५६")},
-                      // Mathematical bold digits lie outside the 16-bit range.
-                      TypedCode{"Astral", QString::fromUcs4(U"\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2\U0001D7D3\U0001D7D4")}),
+        TypedCode{"BlankInside", QStringLiteral("123 456")}, TypedCode{"Hyphen", QStringLiteral("123-456")},
+        TypedCode{"FullWidth", QStringLiteral("１２３４５６")},
+        TypedCode{"ArabicIndic", QStringLiteral("١٢٣٤٥٦")}, TypedCode{"Devanagari", QStringLiteral("१२३४५६")},
+        // Mathematical bold digits lie outside the 16-bit range.
+        TypedCode{
+            "Astral", QString::fromUcs4(U"\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2\U0001D7D3\U0001D7D4")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ConfirmTest, OtherNumericSignsDoNotCountAsDigits)
@@ -277,7 +284,7 @@ struct CodeRefusal {
     QString text;
 };
 
-class ConfirmRefusal : public ConfirmTest, public ::testing::WithParamInterface<CodeRefusal> {};
+class ConfirmRefusal : public ConfirmTest, public ::testing::WithParamInterface<CodeRefusal> { };
 
 TEST_P(ConfirmRefusal, MapsToItsMessage)
 {
@@ -291,14 +298,13 @@ TEST_P(ConfirmRefusal, MapsToItsMessage)
     EXPECT_FALSE(account->busy());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Branches, ConfirmRefusal,
+INSTANTIATE_TEST_SUITE_P(Branches, ConfirmRefusal,
     ::testing::Values(CodeRefusal{"Expired400", 400, "otp_expired", Kind::badCode, badCodeText},
-                      CodeRefusal{"Refused401", 401, "", Kind::badCode, badCodeText},
-                      CodeRefusal{"Forbidden403", 403, "", Kind::badCode, badCodeText},
-                      CodeRefusal{"TooMany", 429, "", Kind::tooMany, tooManyText},
-                      CodeRefusal{"OverLimit", 400, "over_request_rate_limit", Kind::tooMany, tooManyText},
-                      CodeRefusal{"ServerError", 502, "", Kind::other, otherText(502)}),
+        CodeRefusal{"Refused401", 401, "", Kind::badCode, badCodeText},
+        CodeRefusal{"Forbidden403", 403, "", Kind::badCode, badCodeText},
+        CodeRefusal{"TooMany", 429, "", Kind::tooMany, tooManyText},
+        CodeRefusal{"OverLimit", 400, "over_request_rate_limit", Kind::tooMany, tooManyText},
+        CodeRefusal{"ServerError", 502, "", Kind::other, otherText(502)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SignInTest, ResendAndConfirmDoNothingWithoutAPendingAddress)
@@ -333,7 +339,8 @@ TEST_F(SignInTest, StartWithFreshStoredSessionConnectsWithoutRequest)
 {
     storedSession(3600);
     account->start();
-    EXPECT_EQ(account->state(), AccountState::connected(QStringLiteral("ana@example.org"), QStringLiteral("Ana")));
+    EXPECT_EQ(
+        account->state(), AccountState::connected(QStringLiteral("ana@example.org"), QStringLiteral("Ana")));
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -361,8 +368,9 @@ TEST_F(SignInTest, WatchStateDeliversTheCurrentStateFirst)
     QObject receiver;
     account->watchState(&receiver, [&seen](const AccountState &state) { seen.append(state); });
     account->signOutNow();
-    EXPECT_EQ(seen, (QList<AccountState>{AccountState::connected(QStringLiteral("ana@example.org"), std::nullopt),
-                                         AccountState::signedOut()}));
+    EXPECT_EQ(seen,
+        (QList<AccountState>{AccountState::connected(QStringLiteral("ana@example.org"), std::nullopt),
+            AccountState::signedOut()}));
 }
 
 // --- small rules ---
@@ -374,8 +382,8 @@ TEST(AccountRules, IsOlderComparesDottedNumbers)
         bool older;
     };
     const Case cases[] = {{"0.9.0", "0.10.0", true}, {"0.9.0", "0.9.0", false}, {"0.10.0", "0.9.0", false},
-                          {"1.2", "1.2.1", true},    {"1.2.0", "1.2", false},   {"1..2", "1.3", true},
-                          {"1.x", "1.1", true},      {"2", "10", true}};
+        {"1.2", "1.2.1", true}, {"1.2.0", "1.2", false}, {"1..2", "1.3", true}, {"1.x", "1.1", true},
+        {"2", "10", true}};
     for (const Case &c : cases)
         EXPECT_EQ(Account::isOlder(QString::fromUtf8(c.version), QString::fromUtf8(c.than)), c.older)
             << c.version << " vs " << c.than;

@@ -15,22 +15,25 @@ QDateTime reference(double seconds)
 
 const QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
 
-SessionBody answer(std::optional<SessionBody::User> user = std::nullopt, std::optional<double> expiresIn = std::nullopt)
+SessionBody answer(
+    std::optional<SessionBody::User> user = std::nullopt, std::optional<double> expiresIn = std::nullopt)
 {
     return {QStringLiteral("A"), QStringLiteral("R"), expiresIn, user};
 }
 
 const StoredSession previous{QStringLiteral("A0"), QStringLiteral("R0"), now,
-                             QStringLiteral("old@example.org"), QStringLiteral("u-0"), QStringLiteral("Ana")};
+    QStringLiteral("old@example.org"), QStringLiteral("u-0"), QStringLiteral("Ana")};
 
 TEST(StoredSessionTest, WithoutLifetimeExpiresAfterAnHour)
 {
-    const auto session = StoredSession::fromAnswer(answer(), QStringLiteral("f@example.org"), std::nullopt, now);
+    const auto session
+        = StoredSession::fromAnswer(answer(), QStringLiteral("f@example.org"), std::nullopt, now);
     EXPECT_EQ(session.expiresAt, now.addSecs(3600));
     EXPECT_EQ(session.email, QStringLiteral("f@example.org"));
     EXPECT_EQ(session.userID, QString());
     EXPECT_EQ(session.firstName, std::nullopt);
-    EXPECT_EQ(StoredSession::fromAnswer(answer({}, 90.5), {}, std::nullopt, now).expiresAt, now.addMSecs(90500));
+    EXPECT_EQ(
+        StoredSession::fromAnswer(answer({}, 90.5), {}, std::nullopt, now).expiresAt, now.addMSecs(90500));
 }
 
 TEST(StoredSessionTest, AnswerWithoutUserKeepsWhoThePreviousSessionNamed)
@@ -44,8 +47,10 @@ TEST(StoredSessionTest, AnswerWithoutUserKeepsWhoThePreviousSessionNamed)
 
 TEST(StoredSessionTest, AnswerUserWinsAndBlankFirstNameIsNotKept)
 {
-    const SessionBody::User user{QStringLiteral("u-9"), QStringLiteral("new@example.org"), QStringLiteral(" \n\t")};
-    const auto session = StoredSession::fromAnswer(answer(user), QStringLiteral("f@example.org"), previous, now);
+    const SessionBody::User user{
+        QStringLiteral("u-9"), QStringLiteral("new@example.org"), QStringLiteral(" \n\t")};
+    const auto session
+        = StoredSession::fromAnswer(answer(user), QStringLiteral("f@example.org"), previous, now);
     EXPECT_EQ(session.email, QStringLiteral("new@example.org"));
     EXPECT_EQ(session.userID, QStringLiteral("u-9"));
     EXPECT_EQ(session.firstName, QStringLiteral("Ana"));
@@ -58,8 +63,9 @@ TEST(StoredSessionTest, JsonRoundTripsWithReferenceDates)
     session.expiresAt = reference(1234.5);
     const QJsonObject json = session.toJson();
     EXPECT_EQ(json.value(QStringLiteral("expiresAt")).toDouble(), 1234.5);
-    EXPECT_EQ(json.keys(), (QStringList{QStringLiteral("accessToken"), QStringLiteral("email"), QStringLiteral("expiresAt"),
-                                        QStringLiteral("firstName"), QStringLiteral("refreshToken"), QStringLiteral("userID")}));
+    EXPECT_EQ(json.keys(),
+        (QStringList{QStringLiteral("accessToken"), QStringLiteral("email"), QStringLiteral("expiresAt"),
+            QStringLiteral("firstName"), QStringLiteral("refreshToken"), QStringLiteral("userID")}));
     EXPECT_EQ(StoredSession::fromJson(json), session);
 
     session.firstName.reset();
@@ -89,9 +95,10 @@ TEST(StoredSessionTest, FilesThatDoNotDecode)
     };
     for (const char *file : files)
         EXPECT_FALSE(StoredSession::fromJson(QJsonDocument::fromJson(file).object()).has_value()) << file;
-    EXPECT_TRUE(StoredSession::fromJson(QJsonDocument::fromJson(
-                                            R"({"accessToken":"A","refreshToken":"R","expiresAt":1,"email":"e","userID":"","extra":[1]})")
-                                            .object())
+    EXPECT_TRUE(StoredSession::fromJson(
+        QJsonDocument::fromJson(
+            R"({"accessToken":"A","refreshToken":"R","expiresAt":1,"email":"e","userID":"","extra":[1]})")
+            .object())
                     .has_value());
 }
 

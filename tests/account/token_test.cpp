@@ -99,7 +99,7 @@ struct Unreachable {
     fakes::ScriptedAnswer answer;
 };
 
-class UnreachableRefresh : public TokenTest, public ::testing::WithParamInterface<Unreachable> {};
+class UnreachableRefresh : public TokenTest, public ::testing::WithParamInterface<Unreachable> { };
 
 TEST_P(UnreachableRefresh, OldTokenUnlessANewOneWasAsked)
 {
@@ -114,11 +114,11 @@ TEST_P(UnreachableRefresh, OldTokenUnlessANewOneWasAsked)
     EXPECT_TRUE(account->signedIn());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, UnreachableRefresh,
+INSTANTIATE_TEST_SUITE_P(Answers, UnreachableRefresh,
     ::testing::Values(Unreachable{"ServerError", fakes::ScriptedAnswer::json(500, QJsonObject{})},
-                      Unreachable{"Undecodable", fakes::ScriptedAnswer::json(200, QJsonObject{})},
-                      Unreachable{"TimedOut", fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::milliseconds(800))}),
+        Unreachable{"Undecodable", fakes::ScriptedAnswer::json(200, QJsonObject{})},
+        Unreachable{
+            "TimedOut", fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::milliseconds(800))}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TokenTest, SignOutDuringRefreshLeavesNoSessionBehind)
@@ -170,7 +170,8 @@ TEST_F(TokenTest, StartWithExpiringSessionRefreshesThenConnects)
     ASSERT_TRUE(server.waitForRequests(tokenPath, 1));
     for (int i = 0; i < 200 && !account->signedIn(); ++i)
         server.waitForRequests(tokenPath, 2, std::chrono::milliseconds(5));
-    EXPECT_EQ(account->state(), AccountState::connected(QStringLiteral("ana@example.org"), QStringLiteral("Ana")));
+    EXPECT_EQ(
+        account->state(), AccountState::connected(QStringLiteral("ana@example.org"), QStringLiteral("Ana")));
     EXPECT_EQ(account->session()->accessToken, QStringLiteral("A2"));
 }
 
@@ -213,7 +214,8 @@ class SendForUserTest : public AccountFixture {
 protected:
     std::optional<BackendAnswer> send()
     {
-        return run(account->sendForUser(procedure, {}, QJsonObject{{QStringLiteral("p_app"), QStringLiteral("parlio")}}));
+        return run(account->sendForUser(
+            procedure, {}, QJsonObject{{QStringLiteral("p_app"), QStringLiteral("parlio")}}));
     }
 };
 

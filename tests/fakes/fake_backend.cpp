@@ -108,7 +108,8 @@ struct FakeBackend::State {
         }
         if (handler)
             return handler(request);
-        return ScriptedAnswer::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("not scripted")}});
+        return ScriptedAnswer::json(
+            404, QJsonObject{{QStringLiteral("error"), QStringLiteral("not scripted")}});
     }
 
     void serve(const httplib::Request &request, httplib::Response &response)
@@ -132,7 +133,8 @@ struct FakeBackend::State {
     }
 };
 
-FakeBackend::FakeBackend() : state_(std::make_unique<State>())
+FakeBackend::FakeBackend()
+    : state_(std::make_unique<State>())
 {
     State &state = *state_;
     // Every method on every path; the regular routes (unlike a pre-routing handler) see
@@ -188,8 +190,8 @@ void FakeBackend::queueAnswer(const QString &path, ScriptedAnswer answer)
     state_->queued[normalised(path)].push_back(std::move(answer));
 }
 
-void FakeBackend::setHandler(const QString &path,
-                             std::function<ScriptedAnswer(const RecordedRequest &)> handler)
+void FakeBackend::setHandler(
+    const QString &path, std::function<ScriptedAnswer(const RecordedRequest &)> handler)
 {
     std::lock_guard guard(state_->lock);
     state_->standing.erase(normalised(path));

@@ -40,8 +40,8 @@ struct ScriptedAnswer {
     QByteArray contentType = QByteArrayLiteral("application/json");
     QList<std::pair<QByteArray, QByteArray>> headers; // further answer headers
 
-    static ScriptedAnswer json(int status, const QJsonValue &body,
-                               std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    static ScriptedAnswer json(
+        int status, const QJsonValue &body, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
 };
 
 // An HTTP server on 127.0.0.1 (an ephemeral port) running in its own thread, standing in
@@ -75,8 +75,8 @@ public:
     void clearRequests();
 
     // Runs the Qt event loop until at least `n` requests reached `path`; false on time-out.
-    bool waitForRequests(const QString &path, int n,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    bool waitForRequests(
+        const QString &path, int n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
 private:
     struct State;

@@ -30,8 +30,8 @@ const platform::SecretName tokensItem = SessionStore::tokensItem();
 const platform::SecretName legacyItem = SessionStore::legacyItem();
 
 const StoredSession session{QStringLiteral("access-1"), QStringLiteral("refresh-1"),
-                            QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC), QStringLiteral("ana@example.org"),
-                            QStringLiteral("u-1"), std::nullopt};
+    QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC), QStringLiteral("ana@example.org"),
+    QStringLiteral("u-1"), std::nullopt};
 
 // secret-tool, libsecret's own client: what another program sees in the keyring.
 std::optional<QByteArray> secretTool(const QStringList &arguments, const QByteArray &input = {})
@@ -51,7 +51,7 @@ std::optional<QByteArray> secretTool(const QStringList &arguments, const QByteAr
 std::optional<QByteArray> lookedUpByOthers(const platform::SecretName &name)
 {
     return secretTool({QStringLiteral("lookup"), QStringLiteral("service"), name.service,
-                       QStringLiteral("account"), name.account});
+        QStringLiteral("account"), name.account});
 }
 
 QJsonObject fileJson()
@@ -64,7 +64,7 @@ QJsonObject fileJson()
 
 int modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return static_cast<int>(info.st_mode & 07777);
@@ -73,9 +73,9 @@ int modeOf(const QString &path)
 // Locks the login keyring the way a screen lock does; gnome-keyring needs no prompt for it.
 void lockKeyring()
 {
-    QDBusMessage lock = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+    QDBusMessage lock = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+        QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
+        QStringLiteral("Lock"));
     lock.setArguments({QVariant::fromValue(QList<QDBusObjectPath>{
         QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"))})});
     const QDBusMessage reply = QDBusConnection::sessionBus().call(lock, QDBus::Block, 5000);
@@ -124,9 +124,10 @@ TEST_F(KeyringTest, SessionTokensLiveInTheKeyringNotInTheFile)
 TEST_F(KeyringTest, LegacyItemWrittenByAnOlderVersionIsTakenOverAndDeleted)
 {
     const QByteArray legacy = QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact);
-    ASSERT_TRUE(secretTool({QStringLiteral("store"), QStringLiteral("--label=Parlio"), QStringLiteral("service"),
-                            legacyItem.service, QStringLiteral("account"), legacyItem.account},
-                           legacy));
+    ASSERT_TRUE(
+        secretTool({QStringLiteral("store"), QStringLiteral("--label=Parlio"), QStringLiteral("service"),
+                       legacyItem.service, QStringLiteral("account"), legacyItem.account},
+            legacy));
     EXPECT_EQ(store.load(), session);
     EXPECT_TRUE(QFile::exists(SessionStore::file()));
     EXPECT_EQ(modeOf(SessionStore::file()), 0600);
@@ -163,8 +164,9 @@ TEST_F(KeyringTest, SignInThenSignOutLeavesNoTokenBehind)
     fakes::ManualClock clock;
     Backend::configure({server.url(), QByteArrayLiteral("k")});
     server.setAnswer(QStringLiteral("auth/v1/token"),
-                     fakes::ScriptedAnswer::json(200, QJsonObject{{QStringLiteral("access_token"), QStringLiteral("A1")},
-                                                                  {QStringLiteral("refresh_token"), QStringLiteral("R1")}}));
+        fakes::ScriptedAnswer::json(200,
+            QJsonObject{{QStringLiteral("access_token"), QStringLiteral("A1")},
+                {QStringLiteral("refresh_token"), QStringLiteral("R1")}}));
     Account account(&store, &clock);
     account.start();
     QCoro::waitFor(account.login(QStringLiteral("ana@example.org"), QStringLiteral("pw")));
