@@ -26,8 +26,8 @@ void prepareIconTheme()
         return;
     prepared = true;
     QStringList paths = QIcon::themeSearchPaths();
-    const QStringList found = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
-                                                        QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    const QStringList found = QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
     for (const QString &dir : found) {
         if (!paths.contains(dir))
             paths.append(dir);

@@ -8,7 +8,8 @@
 
 namespace look {
 
-AppIconImage::AppIconImage(QQuickItem *parent) : QQuickItem(parent)
+AppIconImage::AppIconImage(QQuickItem *parent)
+    : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
 }

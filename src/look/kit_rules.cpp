@@ -47,9 +47,8 @@ QVariantList Kit::appRows(const QList<history_figures::AppWords> &apps)
 {
     QVariantList rows;
     for (const history_figures::AppWords &app : apps) {
-        rows.append(QVariantMap{{QStringLiteral("name"), app.name},
-                                {QStringLiteral("path"), app.path},
-                                {QStringLiteral("words"), app.words}});
+        rows.append(QVariantMap{{QStringLiteral("name"), app.name}, {QStringLiteral("path"), app.path},
+            {QStringLiteral("words"), app.words}});
     }
     return rows;
 }

@@ -62,8 +62,8 @@ QString execProgram(const QString &exec)
 // Theme names are written without the file extension, but some entries carry one.
 QString themeNameOf(const QString &icon)
 {
-    static const QStringList extensions{QStringLiteral(".png"), QStringLiteral(".svg"),
-                                        QStringLiteral(".xpm")};
+    static const QStringList extensions{
+        QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".xpm")};
     for (const QString &extension : extensions) {
         if (icon.endsWith(extension, Qt::CaseInsensitive))
             return icon.chopped(extension.size());
@@ -132,7 +132,8 @@ QString DesktopEntryIconLookup::entryForExecutable(const QString &executable) co
     }
     // Second pass: an entry whose Exec or TryExec starts the same program.
     for (const QString &dir : applicationDirs_) {
-        const QFileInfoList entries = QDir(dir).entryInfoList({u'*' + kDesktopSuffix}, QDir::Files, QDir::Name);
+        const QFileInfoList entries
+            = QDir(dir).entryInfoList({u'*' + kDesktopSuffix}, QDir::Files, QDir::Name);
         for (const QFileInfo &entry : entries) {
             const QString path = entry.filePath();
             for (const QString &key : {QStringLiteral("TryExec"), QStringLiteral("Exec")}) {

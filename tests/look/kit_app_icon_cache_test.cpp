@@ -14,8 +14,8 @@ namespace {
 // no other test uses.
 QString uniquePath(const char *name)
 {
-    return QStringLiteral("/apps/") + QString::fromUtf8(name) + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces)
-        + QStringLiteral(".desktop");
+    return QStringLiteral("/apps/") + QString::fromUtf8(name) + u'-'
+        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".desktop");
 }
 
 class AppIconCacheTest : public ::testing::Test {
@@ -32,7 +32,8 @@ protected:
     {
         QImage image(64, 64, QImage::Format_ARGB32);
         image.fill(color);
-        const QString file = test_support::tempHome() + QStringLiteral("/icon-") + color.name().mid(1) + QStringLiteral(".png");
+        const QString file = test_support::tempHome() + QStringLiteral("/icon-") + color.name().mid(1)
+            + QStringLiteral(".png");
         EXPECT_TRUE(image.save(file));
         return file;
     }

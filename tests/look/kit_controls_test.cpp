@@ -10,7 +10,7 @@ using kit_test::announced;
 using kit_test::itemNamed;
 using kit_test::itemsNamed;
 
-class KitControls : public kit_test::KitView {};
+class KitControls : public kit_test::KitView { };
 
 QColor colorOf(QQuickItem *item)
 {
@@ -91,12 +91,13 @@ struct SwitchCase {
     double knobX;
 };
 
-class PillToggleAnnounced : public kit_test::KitView, public ::testing::WithParamInterface<SwitchCase> {};
+class PillToggleAnnounced : public kit_test::KitView, public ::testing::WithParamInterface<SwitchCase> { };
 
 TEST_P(PillToggleAnnounced, NameValueAndKnobFollowTheInputs)
 {
     const SwitchCase &c = GetParam();
-    const QByteArray qml = QByteArray("PillToggle { label: \"") + c.label + "\"; isOn: " + (c.on ? "true" : "false") + " }";
+    const QByteArray qml
+        = QByteArray("PillToggle { label: \"") + c.label + "\"; isOn: " + (c.on ? "true" : "false") + " }";
     QQuickItem *toggle = load(qml.constData());
     ASSERT_TRUE(toggle);
     const auto told = announced(toggle);
@@ -107,9 +108,8 @@ TEST_P(PillToggleAnnounced, NameValueAndKnobFollowTheInputs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PillToggleAnnounced,
-                         ::testing::Values(SwitchCase{"", false, "Interrupteur", "désactivé", 3},
-                                           SwitchCase{"", true, "Interrupteur", "activé", 21},
-                                           SwitchCase{"Sons", true, "Sons", "activé", 21}));
+    ::testing::Values(SwitchCase{"", false, "Interrupteur", "désactivé", 3},
+        SwitchCase{"", true, "Interrupteur", "activé", 21}, SwitchCase{"Sons", true, "Sons", "activé", 21}));
 
 TEST_F(KitControls, PillToggleKnobJumpsWhenFrozen)
 {
@@ -129,7 +129,8 @@ TEST_F(KitControls, PillToggleKnobSpringsAcrossOtherwise)
     EXPECT_LT(knob->x(), 21.0);
 }
 
-constexpr auto kThreeOptions = R"([{ value: "day", label: "Jour" }, { value: "week", label: "Semaine" }, { value: "month", label: "Mois" }])";
+constexpr auto kThreeOptions
+    = R"([{ value: "day", label: "Jour" }, { value: "week", label: "Semaine" }, { value: "month", label: "Mois" }])";
 
 TEST_F(KitControls, PillPickerMarksTheSelectedOptionAndPicksOnEveryClick)
 {
@@ -137,7 +138,8 @@ TEST_F(KitControls, PillPickerMarksTheSelectedOptionAndPicksOnEveryClick)
         property var picked: []
         selection: "week"
         onPick: (value) => picked = picked.concat([value])
-        options: )") + kThreeOptions + " }"));
+        options: )")
+        + kThreeOptions + " }"));
     ASSERT_TRUE(picker);
     const QList<QQuickItem *> options = itemsNamed(picker, QStringLiteral("option"));
     ASSERT_EQ(options.size(), 3);
@@ -149,7 +151,8 @@ TEST_F(KitControls, PillPickerMarksTheSelectedOptionAndPicksOnEveryClick)
 
     renderer.click(options[1]);
     renderer.click(options[2]);
-    EXPECT_EQ(picker->property("picked").toStringList(), (QStringList{QStringLiteral("week"), QStringLiteral("month")}));
+    EXPECT_EQ(picker->property("picked").toStringList(),
+        (QStringList{QStringLiteral("week"), QStringLiteral("month")}));
     // The caller owns the selection: clicks alone change nothing.
     EXPECT_EQ(picker->property("selection").toString(), QStringLiteral("week"));
     EXPECT_TRUE(announced(options[1]).state.selected);
@@ -157,7 +160,8 @@ TEST_F(KitControls, PillPickerMarksTheSelectedOptionAndPicksOnEveryClick)
 
 TEST_F(KitControls, PillPickerWithAnUnknownSelectionSelectsNothing)
 {
-    QQuickItem *picker = load((QByteArray(R"(PillPicker { selection: "year"; options: )") + kThreeOptions + " }"));
+    QQuickItem *picker
+        = load((QByteArray(R"(PillPicker { selection: "year"; options: )") + kThreeOptions + " }"));
     ASSERT_TRUE(picker);
     for (QQuickItem *option : itemsNamed(picker, QStringLiteral("option")))
         EXPECT_FALSE(announced(option).state.selected) << announced(option).name.toStdString();
@@ -172,7 +176,8 @@ protected:
             width: 400
             selection: "day"
             onPick: (value) => picked = picked.concat([value])
-            options: )") + kThreeOptions + " }"));
+            options: )")
+            + kThreeOptions + " }"));
         if (tabs) {
             tabItems = itemsNamed(tabs, QStringLiteral("tab"));
             line = itemNamed(tabs, "line");

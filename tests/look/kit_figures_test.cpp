@@ -11,19 +11,19 @@ namespace {
 using kit_test::itemNamed;
 using kit_test::itemsNamed;
 
-class KitFigures : public kit_test::KitView {};
+class KitFigures : public kit_test::KitView { };
 
 struct BarCase {
     double value;
     double expectedFill;
 };
 
-class ProgressBarWidth : public kit_test::KitView, public ::testing::WithParamInterface<BarCase> {};
+class ProgressBarWidth : public kit_test::KitView, public ::testing::WithParamInterface<BarCase> { };
 
 TEST_P(ProgressBarWidth, FillIsTheValueOfTheTrackButNeverBelowFourAndNeverClamped)
 {
     QQuickItem *bar = load(QByteArray("ProgressBar { width: 200; height: 4; color: \"red\"; value: "
-                                      + QByteArray::number(GetParam().value) + " }")
+        + QByteArray::number(GetParam().value) + " }")
                                .constData());
     ASSERT_TRUE(bar);
     EXPECT_DOUBLE_EQ(itemNamed(bar, "track")->width(), 200.0);
@@ -34,8 +34,8 @@ TEST_P(ProgressBarWidth, FillIsTheValueOfTheTrackButNeverBelowFourAndNeverClampe
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ProgressBarWidth,
-                         ::testing::Values(BarCase{0, 4}, BarCase{0.01, 4}, BarCase{0.5, 100}, BarCase{1, 200},
-                                           BarCase{1.5, 300}));
+    ::testing::Values(
+        BarCase{0, 4}, BarCase{0.01, 4}, BarCase{0.5, 100}, BarCase{1, 200}, BarCase{1.5, 300}));
 
 TEST_F(KitFigures, KeyCapIsAtLeast34By30AndGrowsByTheTextWidthPlus20)
 {
@@ -146,10 +146,16 @@ TEST_F(KitAppIcons, EveryViewOfOnePathSharesOneRequest)
     lookup->answers[path] = {QStringLiteral("application-x-executable"), QString()};
     const QByteArray quoted = "\"" + path.toUtf8() + "\"";
     QQuickItem *root = load(QByteArray("Column {\n"
-                                       "  AppIcon { objectName: \"first\"; size: 28; path: " + quoted + " }\n"
-                                       "  AppIcon { size: 40; path: " + quoted + " }\n"
-                                       "  TopApps { width: 300; apps: [{ name: \"A\", path: " + quoted + ", words: 3 }] }\n"
-                                       "}")
+                                       "  AppIcon { objectName: \"first\"; size: 28; path: "
+        + quoted
+        + " }\n"
+          "  AppIcon { size: 40; path: "
+        + quoted
+        + " }\n"
+          "  TopApps { width: 300; apps: [{ name: \"A\", path: "
+        + quoted
+        + ", words: 3 }] }\n"
+          "}")
                                 .constData());
     ASSERT_TRUE(root);
     renderer.grab();
@@ -162,7 +168,7 @@ TEST_F(KitAppIcons, EveryViewOfOnePathSharesOneRequest)
     EXPECT_DOUBLE_EQ(image->width(), 28.0);
 }
 
-class KitTopApps : public kit_test::KitView {};
+class KitTopApps : public kit_test::KitView { };
 
 TEST_F(KitTopApps, AnEmptyListSaysSo)
 {
@@ -221,14 +227,18 @@ TEST_F(KitTopApps, RowsAndOptionsMadeInCppReachTheViews)
         PillPicker { id: picker; selection: "en" }
     })");
     ASSERT_TRUE(root);
-    root->setProperty("apps", look::Kit::appRows({{QStringLiteral("Mail"), QString(), 120}, {QStringLiteral("Notes"), QString(), 30}}));
-    root->setProperty("options", look::Kit::options({{QStringLiteral("fr"), QStringLiteral("Français")},
-                                                     {QStringLiteral("en"), QStringLiteral("Anglais")}}));
+    root->setProperty("apps",
+        look::Kit::appRows(
+            {{QStringLiteral("Mail"), QString(), 120}, {QStringLiteral("Notes"), QString(), 30}}));
+    root->setProperty("options",
+        look::Kit::options({{QStringLiteral("fr"), QStringLiteral("Français")},
+            {QStringLiteral("en"), QStringLiteral("Anglais")}}));
     renderer.settle();
     const QList<QQuickItem *> counts = itemsNamed(root, QStringLiteral("count"));
     ASSERT_EQ(counts.size(), 2);
     EXPECT_EQ(counts[1]->property("text").toString(), QStringLiteral("30 mots"));
-    EXPECT_EQ(itemsNamed(root, QStringLiteral("name"))[0]->property("text").toString(), QStringLiteral("Mail"));
+    EXPECT_EQ(
+        itemsNamed(root, QStringLiteral("name"))[0]->property("text").toString(), QStringLiteral("Mail"));
     const QList<QQuickItem *> options = itemsNamed(root, QStringLiteral("option"));
     ASSERT_EQ(options.size(), 2);
     EXPECT_EQ(kit_test::announced(options[1]).name, QStringLiteral("Anglais"));

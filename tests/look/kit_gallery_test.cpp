@@ -20,7 +20,7 @@ struct GalleryCase {
     QColor background;
 };
 
-class KitGallery : public ::testing::TestWithParam<GalleryCase> {};
+class KitGallery : public ::testing::TestWithParam<GalleryCase> { };
 
 // Renders every member of the kit into the build tree (tests/look/renders/kit-<mode>.png),
 // where a reviewer looks at it, and checks the render came out in the right appearance.
@@ -38,13 +38,13 @@ TEST_P(KitGallery, RendersTheKitInEachAppearance)
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.width(), 960);
     EXPECT_EQ(image.pixelColor(4, 4), GetParam().background);
-    EXPECT_TRUE(test_render::writePng(image, test_render::rendersDir() + QStringLiteral("/kit-")
-                                                  + QString::fromUtf8(GetParam().mode) + QStringLiteral(".png")));
+    EXPECT_TRUE(test_render::writePng(image,
+        test_render::rendersDir() + QStringLiteral("/kit-") + QString::fromUtf8(GetParam().mode)
+            + QStringLiteral(".png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, KitGallery,
-                         ::testing::Values(GalleryCase{"night", QColor(0, 0, 0)},
-                                           GalleryCase{"day", QColor(245, 245, 247)}),
-                         [](const auto &info) { return std::string(info.param.mode); });
+    ::testing::Values(GalleryCase{"night", QColor(0, 0, 0)}, GalleryCase{"day", QColor(245, 245, 247)}),
+    [](const auto &info) { return std::string(info.param.mode); });
 
 } // namespace

@@ -64,7 +64,8 @@ QtObject {
     property string subtitle: HubTabText.subtitle(HubTab.Meetings)
     property string raw: HubTabText.rawValue(HubTab.Dictionary)
     property string none: HubTabText.title(42)
-})", QUrl(QStringLiteral("file:///tabs.qml")));
+})",
+        QUrl(QStringLiteral("file:///tabs.qml")));
     std::unique_ptr<QObject> object(component.create());
     ASSERT_TRUE(object) << component.errorString().toStdString();
     EXPECT_EQ(object->property("title").toString(), QStringLiteral("Réunions"));

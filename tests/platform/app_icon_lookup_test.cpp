@@ -35,8 +35,8 @@ protected:
 TEST_F(DesktopEntryIcons, ReadsTheIconKeyOfTheDesktopEntryGroupOnly)
 {
     const QString path = writeEntry(QStringLiteral("editor.desktop"),
-                                    "[Desktop Action new]\nIcon=wrong\n"
-                                    "[Desktop Entry]\nName=Editor\nIcon[fr]=localised\nIcon = text-editor\n");
+        "[Desktop Action new]\nIcon=wrong\n"
+        "[Desktop Entry]\nName=Editor\nIcon[fr]=localised\nIcon = text-editor\n");
     DesktopEntryIconLookup lookup({appsDir});
     EXPECT_EQ(lookup.iconFor(path), (AppIconSource{QStringLiteral("text-editor"), QString()}));
 }
@@ -55,7 +55,8 @@ TEST_F(DesktopEntryIcons, IconKeysGiveThemeNamesOrFiles)
     };
     DesktopEntryIconLookup lookup({appsDir});
     for (const Case &c : cases) {
-        const QString path = writeEntry(QStringLiteral("a.desktop"), "[Desktop Entry]\nIcon=" + c.icon + "\n");
+        const QString path
+            = writeEntry(QStringLiteral("a.desktop"), "[Desktop Entry]\nIcon=" + c.icon + "\n");
         EXPECT_EQ(lookup.iconFor(path), c.expected) << c.icon.constData();
     }
 }
@@ -64,18 +65,22 @@ TEST_F(DesktopEntryIcons, AnExecutableFindsItsEntryByNameOrByExec)
 {
     writeEntry(QStringLiteral("signal.desktop"), "[Desktop Entry]\nExec=signal %U\nIcon=signal-desktop\n");
     writeEntry(QStringLiteral("org.kde.kate.desktop"),
-               "[Desktop Entry]\nExec=env QT_SCALE=1 /usr/bin/kate -b %U\nIcon=kate\n");
-    writeEntry(QStringLiteral("term.desktop"), "[Desktop Entry]\nTryExec=xterm\nExec=xterm -ls\nIcon=utilities-terminal\n");
+        "[Desktop Entry]\nExec=env QT_SCALE=1 /usr/bin/kate -b %U\nIcon=kate\n");
+    writeEntry(QStringLiteral("term.desktop"),
+        "[Desktop Entry]\nTryExec=xterm\nExec=xterm -ls\nIcon=utilities-terminal\n");
     DesktopEntryIconLookup lookup({appsDir});
-    EXPECT_EQ(lookup.iconFor(QStringLiteral("/usr/lib/signal/signal")).themeName, QStringLiteral("signal-desktop"));
+    EXPECT_EQ(
+        lookup.iconFor(QStringLiteral("/usr/lib/signal/signal")).themeName, QStringLiteral("signal-desktop"));
     EXPECT_EQ(lookup.iconFor(QStringLiteral("/usr/bin/kate")).themeName, QStringLiteral("kate"));
-    EXPECT_EQ(lookup.iconFor(QStringLiteral("/usr/bin/xterm")).themeName, QStringLiteral("utilities-terminal"));
+    EXPECT_EQ(
+        lookup.iconFor(QStringLiteral("/usr/bin/xterm")).themeName, QStringLiteral("utilities-terminal"));
 }
 
 TEST_F(DesktopEntryIcons, AnExecutableWithoutEntryIsNamedAfterItsProgram)
 {
     DesktopEntryIconLookup lookup({appsDir});
-    EXPECT_EQ(lookup.iconFor(QStringLiteral("/opt/Slack/Slack")), (AppIconSource{QStringLiteral("slack"), QString()}));
+    EXPECT_EQ(lookup.iconFor(QStringLiteral("/opt/Slack/Slack")),
+        (AppIconSource{QStringLiteral("slack"), QString()}));
     EXPECT_EQ(lookup.iconFor(QString()), AppIconSource{});
 }
 

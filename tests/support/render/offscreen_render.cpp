@@ -123,7 +123,7 @@ QImage OffscreenRenderer::grab()
         return {};
 
     QImage image(int(std::ceil(width * d->scale)), int(std::ceil(height * d->scale)),
-                 QImage::Format_ARGB32_Premultiplied);
+        QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(d->scale);
     image.fill(Qt::transparent);
     QQuickRenderTarget target = QQuickRenderTarget::fromPaintDevice(&image);
@@ -148,8 +148,8 @@ QPointF centreInScene(const QQuickItem *target)
 
 } // namespace
 
-void OffscreenRenderer::Private::send(QEvent::Type type, QPointF scenePos, Qt::MouseButton button,
-                                      Qt::MouseButtons buttons)
+void OffscreenRenderer::Private::send(
+    QEvent::Type type, QPointF scenePos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, scenePos, scenePos, scenePos, button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(window.get(), &event);
