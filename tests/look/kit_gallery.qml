@@ -82,8 +82,8 @@ Rectangle {
             FootIcon { icon: "gearshape"; help: "Réglages"; hover: true }
             IconButton { icon: "trash"; help: "Supprimer" }
             IconButton { icon: "trash"; help: "Supprimer"; hover: true }
-            //SoundButton {}
-            //ThemeButton {}
+            SoundButton {}
+            ThemeButton {}
             Item { Layout.preferredWidth: 12 }
             PillToggle { isOn: false }
             PillToggle { isOn: true; label: "Sons" }
