@@ -2,6 +2,8 @@
 
 #include "platform/accessibility_bus.h"
 
+namespace fakes {
+
 // An accessibility bus that is on or off as the test says and counts the requests to
 // enable it. `acceptsEnable` false plays a session that refuses.
 class FakeAccessibilityBus final : public platform::AccessibilityBus {
@@ -24,3 +26,5 @@ public:
     bool acceptsEnable = true;
     int enableRequests = 0;
 };
+
+} // namespace fakes

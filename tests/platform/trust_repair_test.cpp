@@ -7,17 +7,17 @@
 namespace {
 
 // Installs a fake bus for one test and hands it back.
-FakeAccessibilityBus &installBus(bool enabled)
+fakes::FakeAccessibilityBus &installBus(bool enabled)
 {
-    auto bus = std::make_unique<FakeAccessibilityBus>(enabled);
-    FakeAccessibilityBus &ref = *bus;
+    auto bus = std::make_unique<fakes::FakeAccessibilityBus>(enabled);
+    fakes::FakeAccessibilityBus &ref = *bus;
     platform::AccessibilityBus::install(std::move(bus));
     return ref;
 }
 
 TEST(TrustRepair, AnEnabledBusIsLeftAlone)
 {
-    FakeAccessibilityBus &bus = installBus(true);
+    fakes::FakeAccessibilityBus &bus = installBus(true);
     platform::TrustRepair::ask();
     EXPECT_EQ(bus.enableRequests, 0);
     EXPECT_TRUE(bus.enabled);
@@ -25,7 +25,7 @@ TEST(TrustRepair, AnEnabledBusIsLeftAlone)
 
 TEST(TrustRepair, ADisabledBusIsEnabledOnce)
 {
-    FakeAccessibilityBus &bus = installBus(false);
+    fakes::FakeAccessibilityBus &bus = installBus(false);
     platform::TrustRepair::ask();
     platform::TrustRepair::ask();
     EXPECT_TRUE(bus.enabled);
@@ -34,7 +34,7 @@ TEST(TrustRepair, ADisabledBusIsEnabledOnce)
 
 TEST(TrustRepair, ARefusedRequestIsAskedAgainAtTheNextPress)
 {
-    FakeAccessibilityBus &bus = installBus(false);
+    fakes::FakeAccessibilityBus &bus = installBus(false);
     bus.acceptsEnable = false;
     platform::TrustRepair::ask();
     platform::TrustRepair::ask();

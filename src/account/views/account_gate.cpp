@@ -3,7 +3,7 @@
 #include "account/confirmation_code.h"
 #include "account/views/app_links.h"
 
-#include <QDesktopServices>
+#include "platform/url_opener.h"
 
 #include <qcorotask.h>
 
@@ -233,5 +233,5 @@ void AccountGate::goBack()
 
 void AccountGate::openPage(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    platform::UrlOpener::shared().open(url);
 }

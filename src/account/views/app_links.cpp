@@ -1,20 +1,15 @@
 #include "account/views/app_links.h"
 
-namespace {
-
-// The product's web site; the pages' paths are appended to it.
-const QString site = QStringLiteral("https://parlio.fr/");
-
-} // namespace
+#include "store/app_info.h"
 
 const QUrl &AppLinks::signup()
 {
-    static const QUrl url(site + QStringLiteral("inscription/"));
+    static const QUrl url = AppInfo::site().resolved(QUrl(QStringLiteral("inscription/")));
     return url;
 }
 
 const QUrl &AppLinks::forgotPassword()
 {
-    static const QUrl url(site + QStringLiteral("connexion/#oubli"));
+    static const QUrl url = AppInfo::site().resolved(QUrl(QStringLiteral("connexion/#oubli")));
     return url;
 }

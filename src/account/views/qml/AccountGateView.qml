@@ -18,7 +18,7 @@ Rectangle {
     color: UI.bg
 
     AccountGate {
-        id: gate
+        id: gateModel
         account: view.account
         preview: view.preview
         Component.onCompleted: {
@@ -37,8 +37,8 @@ Rectangle {
             id: screen
             anchors.left: parent.left
             anchors.right: parent.right
-            sourceComponent: gate.screen === AccountGate.Waiting ? waiting
-                           : gate.screen === AccountGate.Code ? codeEntry : signInForm
+            sourceComponent: gateModel.screen === AccountGate.Waiting ? waiting
+                           : gateModel.screen === AccountGate.Code ? codeEntry : signInForm
         }
     }
 
@@ -49,13 +49,13 @@ Rectangle {
     Component {
         id: signInForm
         GateSignInForm {
-            gate: gate
+            gate: gateModel
         }
     }
     Component {
         id: codeEntry
         GateCodeEntry {
-            gate: gate
+            gate: gateModel
         }
     }
 }

@@ -12,12 +12,14 @@ ColumnLayout {
 
     spacing: 10
     Layout.fillWidth: true
+    // A nested layout is otherwise no wider than its widest fixed child.
+    Layout.maximumWidth: Number.POSITIVE_INFINITY
 
     NimboView {
         Layout.alignment: Qt.AlignHCenter
         mood: brand.mood
         size: 120
-        blinking: false
+        blink: false
     }
 
     Row {

@@ -11,6 +11,7 @@ ColumnLayout {
     spacing: 18
 
     GateBrand {
+        Layout.fillWidth: true
         mood: "content"
     }
 

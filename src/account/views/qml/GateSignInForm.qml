@@ -12,6 +12,7 @@ ColumnLayout {
     spacing: 18
 
     GateBrand {
+        Layout.fillWidth: true
         mood: form.gate.mood
         subtitle: "Connecte-toi à ton compte Nimbo pour dicter avec Parlio."
     }

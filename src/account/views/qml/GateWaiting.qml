@@ -7,6 +7,7 @@ ColumnLayout {
     spacing: 14
 
     GateBrand {
+        Layout.fillWidth: true
         mood: "content"
     }
 

@@ -9,8 +9,8 @@ import Parlio.Account
 Item {
     id: page
 
-    // Called when the user puts the matter off.
-    property var later: function () {}
+    // The user puts the matter off; the hub decides what follows.
+    signal later()
 
     ColumnLayout {
         width: 440
@@ -21,7 +21,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             mood: "inquiet"
             size: 132
-            blinking: false
+            blink: false
         }
 
         Text {

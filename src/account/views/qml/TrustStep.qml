@@ -29,7 +29,6 @@ ColumnLayout {
             color: UI.soft
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            font.features: ({ "tnum": 1 })
         }
         Text {
             text: step.text
