@@ -4,6 +4,7 @@
 #include "checks/screen_renderer.h"
 #include "checks/screens_signin.h"
 
+#include "account/account.h"
 #include "look/engine_setup.h"
 #include "look/theme.h"
 #include "store/prefs.h"
@@ -16,6 +17,7 @@ namespace {
 
 void setRunSwitches()
 {
+    Account::demo = true;
     Prefs::useDemoDefaults();
     look::Theme::setFrozen(true);
     look::Theme::setPreviewMode(args().has(QStringLiteral("--jour")) ? look::Theme::Mode::Day

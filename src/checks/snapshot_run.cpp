@@ -3,6 +3,7 @@
 #include "checks/screen_generator.h"
 
 #include "platform/folders.h"
+#include "store/store.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +32,7 @@ SnapshotFolders::SnapshotFolders(const QString &outputArg)
         fallback_ = std::make_unique<QTemporaryDir>();
         scratch_ = fallback_->path();
     }
+    Store::setSupportDir(scratch_);
     QDir().mkpath(output_);
 }
 
@@ -40,6 +42,8 @@ int runSnapshot(int &argc, char **argv, const QString &outputArg)
         qInstallMessageHandler(quietMessages);
     // Drawn in memory, never on a screen: no display is needed and no window appears.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nothing of the run is kept in the user's home, not even compiled views.
+    qputenv("QML_DISABLE_DISK_CACHE", "1");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parlio"));

@@ -1,5 +1,6 @@
 #include "checks/snapshot_run.h"
 
+#include "store/store.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@ TEST(SnapshotFolders, ScratchIsPrivateAndStartsEmpty)
     EXPECT_EQ(folders.scratch(), scratch);
     EXPECT_TRUE(QDir(scratch).exists());
     EXPECT_TRUE(QDir(scratch).isEmpty());
+    EXPECT_EQ(Store::supportDir(), scratch);
     EXPECT_EQ(QFile::permissions(runtime + QStringLiteral("/parlio"))
                   & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
               QFile::Permissions());

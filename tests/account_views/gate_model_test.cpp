@@ -1,0 +1,254 @@
+#include "account/views/account_gate.h"
+
+#include "gate_fixture.h"
+
+#include "platform/url_opener.h"
+
+#include "fakes/fake_url_opener.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using Screen = AccountGate::Screen;
+
+class GateModel : public GateFixture {
+protected:
+    void SetUp() override
+    {
+        GateFixture::SetUp();
+        gate.setAccount(account.get());
+    }
+
+    AccountGate gate;
+};
+
+struct PreviewCase {
+    const char *label;
+    QVariantMap preview;
+    Screen screen;
+    QString pendingEmail;
+    QString issueText;
+    bool issueGood;
+    QString mood;
+    bool sessionExpired;
+};
+
+class GatePreview : public GateModel, public ::testing::WithParamInterface<PreviewCase> {};
+
+const QString state = QStringLiteral("state");
+const QString code = QStringLiteral("code");
+const QString issue = QStringLiteral("issue");
+const QString content = QStringLiteral("content");
+const QString inquiet = QStringLiteral("inquiet");
+
+TEST_P(GatePreview, ShowsThePreviewInPlaceOfTheAccount)
+{
+    const PreviewCase &c = GetParam();
+    gate.setPreview(c.preview);
+    EXPECT_EQ(gate.screen(), c.screen);
+    EXPECT_EQ(gate.pendingEmail(), c.pendingEmail);
+    EXPECT_EQ(gate.issueText(), c.issueText);
+    EXPECT_EQ(gate.issueGood(), c.issueGood);
+    EXPECT_EQ(gate.mood(), c.mood);
+    EXPECT_EQ(gate.sessionExpired(), c.sessionExpired);
+    // Only shown: the account itself is untouched.
+    EXPECT_EQ(account->status(), Account::Status::SignedOut);
+    EXPECT_FALSE(account->issue().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Previews, GatePreview,
+    ::testing::Values(
+        PreviewCase{"SignInForm", {{state, QStringLiteral("signedOut")}}, Screen::SignIn, {}, {}, false, content, false},
+        PreviewCase{"BadCredentials",
+                    {{state, QStringLiteral("signedOut")}, {issue, QStringLiteral("badCredentials")}},
+                    Screen::SignIn, {}, QStringLiteral("Email ou mot de passe incorrect."), false, inquiet, false},
+        PreviewCase{"CodeSentIsGoodNews",
+                    {{state, QStringLiteral("signedOut")}, {code, QStringLiteral("ana@example.org")},
+                     {issue, QStringLiteral("codeSent")}},
+                    Screen::Code, QStringLiteral("ana@example.org"),
+                    QStringLiteral("Nouveau code envoyé. Regarde aussi dans tes spams."), true, content, false},
+        PreviewCase{"CheckingWinsOverACode",
+                    {{state, QStringLiteral("checking")}, {code, QStringLiteral("ana@example.org")}},
+                    Screen::Waiting, QStringLiteral("ana@example.org"), {}, false, content, false},
+        PreviewCase{"SessionExpired", {{state, QStringLiteral("sessionExpired")}}, Screen::SignIn, {}, {},
+                    false, content, true},
+        PreviewCase{"OtherCarriesItsStatus",
+                    {{state, QStringLiteral("signedOut")}, {issue, QStringLiteral("other")},
+                     {QStringLiteral("status"), 500}},
+                    Screen::SignIn, {},
+                    QStringLiteral("La connexion n'a pas abouti (erreur 500). Réessaie dans un instant."),
+                    false, inquiet, false}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(GateModel, WithoutPreviewTheAccountIsShown)
+{
+    EXPECT_EQ(gate.screen(), Screen::SignIn);
+    QSignalSpy display(&gate, &AccountGate::displayChanged);
+    account->setCodeEmail(QStringLiteral("ana@example.org"));
+    EXPECT_GE(display.count(), 1);
+    EXPECT_EQ(gate.screen(), Screen::Code);
+    EXPECT_EQ(gate.pendingEmail(), QStringLiteral("ana@example.org"));
+}
+
+TEST_F(GateModel, TheButtonNeedsBothFieldsAsTyped)
+{
+    EXPECT_FALSE(gate.signInEnabled());
+    gate.setEmail(QStringLiteral("   "));
+    EXPECT_FALSE(gate.signInEnabled());
+    gate.setPassword(QStringLiteral("x"));
+    // Blanks are not empty: the account judges the address.
+    EXPECT_TRUE(gate.signInEnabled());
+    gate.setPassword({});
+    EXPECT_FALSE(gate.signInEnabled());
+}
+
+TEST_F(GateModel, SpacesOnlyReachTheAccountWhichRefusesTheAddress)
+{
+    gate.setEmail(QStringLiteral("   "));
+    gate.setPassword(QStringLiteral("secret"));
+    gate.signIn();
+    ASSERT_TRUE(waitFor([&] { return account->issue().has_value(); }));
+    EXPECT_EQ(account->issue()->kind, LoginIssue::Kind::badEmail);
+    EXPECT_EQ(server.count(tokenPath), 0);
+    EXPECT_EQ(gate.password(), QStringLiteral("secret"));
+}
+
+TEST_F(GateModel, AnEmptyPasswordSendsNothing)
+{
+    gate.setEmail(QStringLiteral("ana@example.org"));
+    gate.signIn();
+    EXPECT_FALSE(account->busy());
+    EXPECT_FALSE(account->issue().has_value());
+    EXPECT_EQ(server.count(tokenPath), 0);
+}
+
+TEST_F(GateModel, AWrongPasswordStaysAndTheMascotWorries)
+{
+    server.setAnswer(tokenPath, refusal(400, QStringLiteral("invalid_credentials")));
+    gate.setEmail(QStringLiteral("Ana@Example.org "));
+    gate.setPassword(QStringLiteral("wrong"));
+    gate.signIn();
+    ASSERT_TRUE(waitFor([&] { return account->issue().has_value() && !account->busy(); }));
+    EXPECT_EQ(gate.issueText(), QStringLiteral("Email ou mot de passe incorrect."));
+    EXPECT_EQ(gate.mood(), inquiet);
+    EXPECT_EQ(gate.password(), QStringLiteral("wrong"));
+    EXPECT_EQ(gate.email(), QStringLiteral("Ana@Example.org "));
+}
+
+TEST_F(GateModel, ASuccessfulSignInClearsThePassword)
+{
+    server.setAnswer(tokenPath, tokens());
+    gate.setEmail(QStringLiteral("ana@example.org"));
+    gate.setPassword(QStringLiteral("secret"));
+    gate.signIn();
+    EXPECT_TRUE(gate.busy());
+    EXPECT_FALSE(gate.signInEnabled());
+    ASSERT_TRUE(waitFor([&] { return account->signedIn(); }));
+    ASSERT_TRUE(waitFor([&] { return gate.password().isEmpty(); }));
+    EXPECT_EQ(gate.email(), QStringLiteral("ana@example.org"));
+}
+
+TEST_F(GateModel, AnUnconfirmedAccountLeadsToTheCodeAndBackKeepsTheEmail)
+{
+    server.setAnswer(tokenPath, refusal(400, QStringLiteral("email_not_confirmed")));
+    server.setAnswer(resendPath, fakes::ScriptedAnswer::json(200, QJsonObject{}));
+    gate.setEmail(QStringLiteral("ana@example.org"));
+    gate.setPassword(QStringLiteral("secret"));
+    gate.signIn();
+    ASSERT_TRUE(waitFor([&] { return gate.screen() == Screen::Code && !gate.busy(); }));
+    EXPECT_EQ(gate.pendingEmail(), QStringLiteral("ana@example.org"));
+    EXPECT_TRUE(gate.issueGood());
+    EXPECT_TRUE(gate.password().isEmpty());
+
+    gate.setCode(QStringLiteral("12"));
+    gate.goBack();
+    EXPECT_EQ(gate.screen(), Screen::SignIn);
+    EXPECT_TRUE(gate.code().isEmpty());
+    EXPECT_FALSE(account->issue().has_value());
+    EXPECT_EQ(gate.email(), QStringLiteral("ana@example.org"));
+}
+
+struct CodeCase {
+    const char *label;
+    QString typed;
+    QString kept;
+    bool confirmEnabled;
+};
+
+class GateCodeField : public GateModel, public ::testing::WithParamInterface<CodeCase> {};
+
+TEST_P(GateCodeField, KeepsSixDigits)
+{
+    gate.setCode(GetParam().typed);
+    EXPECT_EQ(gate.code(), GetParam().kept);
+    EXPECT_EQ(gate.confirmEnabled(), GetParam().confirmEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, GateCodeField,
+    ::testing::Values(
+        CodeCase{"LetterAmongDigits", QStringLiteral("12a3"), QStringLiteral("123"), false},
+        CodeCase{"SevenDigitsPasted", QStringLiteral("1234567"), QStringLiteral("123456"), true},
+        CodeCase{"BlankInTheMiddle", QStringLiteral("123 456"), QStringLiteral("123456"), true},
+        CodeCase{"ArabicIndicDigits", QStringLiteral("\u0661\u0662\u0663\u0664\u0665\u0666"),
+                 QStringLiteral("123456"), true},
+        CodeCase{"FiveDigits", QStringLiteral("12345"), QStringLiteral("12345"), false}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(GateModel, ALetterTypedAfterDigitsIsUndone)
+{
+    gate.setCode(QStringLiteral("123"));
+    QSignalSpy changed(&gate, &AccountGate::codeChanged);
+    gate.setCode(QStringLiteral("123x"));
+    EXPECT_EQ(gate.code(), QStringLiteral("123"));
+    // The field is told to show the kept text again.
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(GateModel, ConfirmingSendsTheSixDigitsForThePendingEmail)
+{
+    account->setCodeEmail(QStringLiteral("ana@example.org"));
+    server.setAnswer(verifyPath, tokens());
+    gate.setCode(QStringLiteral("12345"));
+    gate.confirm();
+    EXPECT_EQ(server.count(verifyPath), 0);
+    gate.setCode(QStringLiteral("123456"));
+    gate.confirm();
+    ASSERT_TRUE(waitFor([&] { return account->signedIn(); }));
+    ASSERT_EQ(server.count(verifyPath), 1);
+    EXPECT_EQ(server.requests(verifyPath).first().json().value(QStringLiteral("token")).toString(),
+              QStringLiteral("123456"));
+}
+
+TEST_F(GateModel, ResendIsRefusedWhileBusy)
+{
+    account->setCodeEmail(QStringLiteral("ana@example.org"));
+    server.hold();
+    server.setAnswer(resendPath, fakes::ScriptedAnswer::json(200, QJsonObject{}));
+    gate.resendCode();
+    ASSERT_TRUE(server.waitForRequests(resendPath, 1));
+    EXPECT_TRUE(gate.busy());
+    gate.resendCode();
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return !gate.busy(); }));
+    EXPECT_EQ(server.count(resendPath), 1);
+    EXPECT_TRUE(gate.issueGood());
+}
+
+TEST_F(GateModel, LinksOpenTheSitesPagesInTheBrowser)
+{
+    auto opener = std::make_unique<fakes::FakeUrlOpener>();
+    fakes::FakeUrlOpener &opened = *opener;
+    platform::UrlOpener::install(std::move(opener));
+    gate.openPage(gate.signupUrl());
+    gate.openPage(gate.forgotPasswordUrl());
+    ASSERT_EQ(opened.opened.size(), 2);
+    EXPECT_EQ(opened.opened.at(0).path(), QStringLiteral("/inscription/"));
+    EXPECT_EQ(opened.opened.at(1).path(), QStringLiteral("/connexion/"));
+    EXPECT_EQ(opened.opened.at(1).fragment(), QStringLiteral("oubli"));
+    EXPECT_EQ(opened.opened.at(0).host(), opened.opened.at(1).host());
+}
+
+} // namespace

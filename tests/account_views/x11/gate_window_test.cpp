@@ -1,0 +1,107 @@
+// The sign-in gate in a real X11 window, driven by key and mouse events like a user.
+#include "../gate_fixture.h"
+
+#include "look/engine_setup.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace {
+
+class GateWindow : public GateFixture {
+protected:
+    void SetUp() override
+    {
+        GateFixture::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        look::prepareEngine(*view.engine());
+        view.setInitialProperties({{QStringLiteral("account"), QVariant::fromValue(account.get())},
+                                   {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(nullptr)}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Account/HubRoot.qml")));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.resize(1000, 760);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+
+    QQuickItem *find(const QString &name) const
+    {
+        return view.rootObject()->findChild<QQuickItem *>(name);
+    }
+
+    // Clicks the middle of the named item, as a user would.
+    void click(const QString &name)
+    {
+        QQuickItem *item = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (item = find(name)) && item->isVisible(); })) << name.toStdString();
+        const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void typeInto(const QString &field, const QString &text)
+    {
+        click(field);
+        for (const QChar c : text)
+            QTest::keyClick(&view, c.toLatin1());
+    }
+
+    QQuickView view;
+};
+
+TEST_F(GateWindow, TypingAndPressingTheButtonSignsIn)
+{
+    server.setAnswer(tokenPath, tokens());
+    typeInto(QStringLiteral("emailField"), QStringLiteral("ana@example.org"));
+    typeInto(QStringLiteral("passwordField"), QStringLiteral("secret"));
+    click(QStringLiteral("signInButton"));
+
+    ASSERT_TRUE(waitFor([&] { return account->signedIn(); }));
+    ASSERT_EQ(server.count(tokenPath), 1);
+    const QJsonObject sent = server.requests(tokenPath).first().json();
+    EXPECT_EQ(sent.value(QStringLiteral("email")).toString(), QStringLiteral("ana@example.org"));
+    EXPECT_EQ(sent.value(QStringLiteral("password")).toString(), QStringLiteral("secret"));
+    // The gate gives way to the signed-in screens.
+    EXPECT_TRUE(waitFor([&] { return find(QStringLiteral("hubPage")) && !find(QStringLiteral("accountGate")); }));
+}
+
+TEST_F(GateWindow, ReturnInThePasswordFieldSignsInToo)
+{
+    server.setAnswer(tokenPath, tokens());
+    typeInto(QStringLiteral("emailField"), QStringLiteral("ana@example.org"));
+    typeInto(QStringLiteral("passwordField"), QStringLiteral("secret"));
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return account->signedIn(); }));
+}
+
+TEST_F(GateWindow, AnUnconfirmedAccountLeadsToTheCodeScreen)
+{
+    server.setAnswer(tokenPath, refusal(400, QStringLiteral("email_not_confirmed")));
+    server.setAnswer(resendPath, fakes::ScriptedAnswer::json(200, QJsonObject{}));
+    server.setAnswer(verifyPath, tokens());
+    typeInto(QStringLiteral("emailField"), QStringLiteral("ana@example.org"));
+    typeInto(QStringLiteral("passwordField"), QStringLiteral("secret"));
+    click(QStringLiteral("signInButton"));
+
+    ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("codeField")) != nullptr; }));
+    EXPECT_EQ(account->codeEmail(), QStringLiteral("ana@example.org"));
+    EXPECT_EQ(server.count(resendPath), 1);
+
+    // Letters and blanks do not get into the code; the six digits confirm the account.
+    typeInto(QStringLiteral("codeField"), QStringLiteral("12a3 456"));
+    QQuickItem *input = find(QStringLiteral("codeField"))->property("input").value<QQuickItem *>();
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->property("text").toString(), QStringLiteral("123456"));
+    click(QStringLiteral("confirmButton"));
+    ASSERT_TRUE(waitFor([&] { return account->signedIn(); }));
+    EXPECT_EQ(server.requests(verifyPath).first().json().value(QStringLiteral("token")).toString(),
+              QStringLiteral("123456"));
+}
+
+} // namespace
