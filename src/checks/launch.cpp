@@ -21,7 +21,7 @@ void openMainWindow(QQuickView &window)
 {
     window.setTitle(QStringLiteral("Parlio"));
     window.setInitialProperties({{QStringLiteral("account"), QVariant::fromValue(&Account::shared())},
-                                 {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(nullptr)}});
+        {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(nullptr)}});
     window.setResizeMode(QQuickView::SizeRootObjectToView);
     window.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Account/HubRoot.qml")));
     if (QQuickItem *root = window.rootObject()) {

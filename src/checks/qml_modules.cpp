@@ -9,6 +9,6 @@ Q_IMPORT_QML_PLUGIN(Parlio_AccountPlugin)
 
 namespace checks {
 
-void useQmlModules() {}
+void useQmlModules() { }
 
 } // namespace checks

@@ -20,8 +20,8 @@ void setRunSwitches()
     Account::demo = true;
     Prefs::useDemoDefaults();
     look::Theme::setFrozen(true);
-    look::Theme::setPreviewMode(args().has(QStringLiteral("--jour")) ? look::Theme::Mode::Day
-                                                                     : look::Theme::Mode::Night);
+    look::Theme::setPreviewMode(
+        args().has(QStringLiteral("--jour")) ? look::Theme::Mode::Day : look::Theme::Mode::Night);
     look::Theme::applyAppearance();
 }
 

@@ -56,8 +56,7 @@ QQuickItem *ScreenRenderer::create(const ViewSpec &view, QQuickWindow &window)
 {
     QQmlComponent component(&engine_);
     component.setData("import " + view.module.toUtf8() + "\n" + view.type.toUtf8() + " {}\n",
-                      QUrl(QStringLiteral("qrc:/parlio-screens/") + view.type
-                           + QStringLiteral(".qml")));
+        QUrl(QStringLiteral("qrc:/parlio-screens/") + view.type + QStringLiteral(".qml")));
     if (component.isError())
         return nullptr;
     QObject *object = component.createWithInitialProperties(view.properties);
@@ -76,8 +75,7 @@ void ScreenRenderer::shoot(const QString &name, const ViewSpec &view, QSizeF siz
     shootCentred(name, view, size, size);
 }
 
-void ScreenRenderer::shootCentred(const QString &name, const ViewSpec &view, QSizeF windowSize,
-                                  QSizeF frame)
+void ScreenRenderer::shootCentred(const QString &name, const ViewSpec &view, QSizeF windowSize, QSizeF frame)
 {
     QQuickWindow window;
     window.setFlags(Qt::FramelessWindowHint);
@@ -87,8 +85,7 @@ void ScreenRenderer::shootCentred(const QString &name, const ViewSpec &view, QSi
     if (!item)
         return;
     item->setSize(frame);
-    item->setPosition({(windowSize.width() - frame.width()) / 2,
-                       (windowSize.height() - frame.height()) / 2});
+    item->setPosition({(windowSize.width() - frame.width()) / 2, (windowSize.height() - frame.height()) / 2});
     settle();
     write(name, window.grabWindow());
 }

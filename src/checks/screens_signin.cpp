@@ -32,8 +32,8 @@ void renderSignInScreens(ScreenRenderer &renderer)
     };
     for (const GateRow &row : rows) {
         const ViewSpec gate{QStringLiteral("Parlio.Account"), QStringLiteral("AccountGateView"),
-                            {{QStringLiteral("account"), QVariant::fromValue(&Account::shared())},
-                             {QStringLiteral("preview"), row.preview}}};
+            {{QStringLiteral("account"), QVariant::fromValue(&Account::shared())},
+                {QStringLiteral("preview"), row.preview}}};
         renderer.shootCentred(QString::fromLatin1(row.name), gate, {1440, 810}, {1060, 760});
     }
 }

@@ -16,7 +16,7 @@ namespace {
 
 // The generator reports nothing, on success or failure; PARLIO_SNAPSHOT_LOG=1 lets Qt's
 // own diagnostics through when a screen needs looking into.
-void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) { }
 
 } // namespace
 

@@ -33,11 +33,10 @@ void AccessibilityBus::install(std::unique_ptr<AccessibilityBus> bus)
 
 bool SessionAccessibilityBus::isEnabled() const
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, propertiesInterface,
-                                                       QStringLiteral("Get"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(service, path, propertiesInterface, QStringLiteral("Get"));
     call << statusInterface << enabledProperty;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block,
-                                                                 replyTimeoutMs);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, replyTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
@@ -45,11 +44,10 @@ bool SessionAccessibilityBus::isEnabled() const
 
 bool SessionAccessibilityBus::enable()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, propertiesInterface,
-                                                       QStringLiteral("Set"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(service, path, propertiesInterface, QStringLiteral("Set"));
     call << statusInterface << enabledProperty << QVariant::fromValue(QDBusVariant(true));
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block,
-                                                                 replyTimeoutMs);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, replyTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

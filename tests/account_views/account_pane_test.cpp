@@ -17,9 +17,8 @@ protected:
     void signInAs(const QJsonObject &user)
     {
         QJsonObject body{{QStringLiteral("access_token"), QStringLiteral("A1")},
-                         {QStringLiteral("refresh_token"), QStringLiteral("R1")},
-                         {QStringLiteral("expires_in"), 3600},
-                         {QStringLiteral("user"), user}};
+            {QStringLiteral("refresh_token"), QStringLiteral("R1")}, {QStringLiteral("expires_in"), 3600},
+            {QStringLiteral("user"), user}};
         server.setAnswer(tokenPath, fakes::ScriptedAnswer::json(200, body));
         QCoro::waitFor(account->login(QStringLiteral("ana@example.org"), QStringLiteral("secret")));
         ASSERT_TRUE(account->signedIn());
@@ -48,7 +47,7 @@ TEST_F(AccountPaneTest, WithoutAFirstNameTheEmailIsTheTitle)
 TEST_F(AccountPaneTest, AFirstNameComesOverTheEmail)
 {
     signInAs({{QStringLiteral("email"), QStringLiteral("ana@example.org")},
-              {QStringLiteral("user_metadata"), QJsonObject{{QStringLiteral("prenom"), QStringLiteral("Ana")}}}});
+        {QStringLiteral("user_metadata"), QJsonObject{{QStringLiteral("prenom"), QStringLiteral("Ana")}}}});
     EXPECT_EQ(pane.title(), QStringLiteral("Ana"));
     EXPECT_EQ(pane.subtitle(), QStringLiteral("ana@example.org"));
 }

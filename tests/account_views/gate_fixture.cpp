@@ -22,17 +22,16 @@ void GateFixture::SetUp()
 fakes::ScriptedAnswer GateFixture::tokens(const QString &email)
 {
     const QJsonObject body{{QStringLiteral("access_token"), QStringLiteral("A1")},
-                           {QStringLiteral("refresh_token"), QStringLiteral("R1")},
-                           {QStringLiteral("expires_in"), 3600},
-                           {QStringLiteral("user"), QJsonObject{{QStringLiteral("email"), email}}}};
+        {QStringLiteral("refresh_token"), QStringLiteral("R1")}, {QStringLiteral("expires_in"), 3600},
+        {QStringLiteral("user"), QJsonObject{{QStringLiteral("email"), email}}}};
     return fakes::ScriptedAnswer::json(200, body);
 }
 
 fakes::ScriptedAnswer GateFixture::refusal(int status, const QString &code)
 {
-    return fakes::ScriptedAnswer::json(
-        status, QJsonObject{{QStringLiteral("msg"), QStringLiteral("refused")},
-                            {QStringLiteral("error_code"), code}});
+    return fakes::ScriptedAnswer::json(status,
+        QJsonObject{
+            {QStringLiteral("msg"), QStringLiteral("refused")}, {QStringLiteral("error_code"), code}});
 }
 
 bool GateFixture::waitFor(const std::function<bool()> &done, std::chrono::milliseconds limit)

@@ -30,8 +30,8 @@ protected:
     static fakes::ScriptedAnswer refusal(int status, const QString &code);
 
     // Runs the event loop until `done` holds or a few seconds pass.
-    static bool waitFor(const std::function<bool()> &done,
-                        std::chrono::milliseconds limit = std::chrono::seconds(5));
+    static bool waitFor(
+        const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
     fakes::FakeBackend server;
     fakes::ManualClock clock;

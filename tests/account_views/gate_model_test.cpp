@@ -34,7 +34,7 @@ struct PreviewCase {
     bool sessionExpired;
 };
 
-class GatePreview : public GateModel, public ::testing::WithParamInterface<PreviewCase> {};
+class GatePreview : public GateModel, public ::testing::WithParamInterface<PreviewCase> { };
 
 const QString state = QStringLiteral("state");
 const QString code = QStringLiteral("code");
@@ -57,29 +57,28 @@ TEST_P(GatePreview, ShowsThePreviewInPlaceOfTheAccount)
     EXPECT_FALSE(account->issue().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Previews, GatePreview,
-    ::testing::Values(
-        PreviewCase{"SignInForm", {{state, QStringLiteral("signedOut")}}, Screen::SignIn, {}, {}, false, content, false},
+INSTANTIATE_TEST_SUITE_P(Previews, GatePreview,
+    ::testing::Values(PreviewCase{"SignInForm", {{state, QStringLiteral("signedOut")}}, Screen::SignIn, {},
+                          {}, false, content, false},
         PreviewCase{"BadCredentials",
-                    {{state, QStringLiteral("signedOut")}, {issue, QStringLiteral("badCredentials")}},
-                    Screen::SignIn, {}, QStringLiteral("Email ou mot de passe incorrect."), false, inquiet, false},
+            {{state, QStringLiteral("signedOut")}, {issue, QStringLiteral("badCredentials")}}, Screen::SignIn,
+            {}, QStringLiteral("Email ou mot de passe incorrect."), false, inquiet, false},
         PreviewCase{"CodeSentIsGoodNews",
-                    {{state, QStringLiteral("signedOut")}, {code, QStringLiteral("ana@example.org")},
-                     {issue, QStringLiteral("codeSent")}},
-                    Screen::Code, QStringLiteral("ana@example.org"),
-                    QStringLiteral("Nouveau code envoyé. Regarde aussi dans tes spams."), true, content, false},
+            {{state, QStringLiteral("signedOut")}, {code, QStringLiteral("ana@example.org")},
+                {issue, QStringLiteral("codeSent")}},
+            Screen::Code, QStringLiteral("ana@example.org"),
+            QStringLiteral("Nouveau code envoyé. Regarde aussi dans tes spams."), true, content, false},
         PreviewCase{"CheckingWinsOverACode",
-                    {{state, QStringLiteral("checking")}, {code, QStringLiteral("ana@example.org")}},
-                    Screen::Waiting, QStringLiteral("ana@example.org"), {}, false, content, false},
+            {{state, QStringLiteral("checking")}, {code, QStringLiteral("ana@example.org")}}, Screen::Waiting,
+            QStringLiteral("ana@example.org"), {}, false, content, false},
         PreviewCase{"SessionExpired", {{state, QStringLiteral("sessionExpired")}}, Screen::SignIn, {}, {},
-                    false, content, true},
+            false, content, true},
         PreviewCase{"OtherCarriesItsStatus",
-                    {{state, QStringLiteral("signedOut")}, {issue, QStringLiteral("other")},
-                     {QStringLiteral("status"), 500}},
-                    Screen::SignIn, {},
-                    QStringLiteral("La connexion n'a pas abouti (erreur 500). Réessaie dans un instant."),
-                    false, inquiet, false}),
+            {{state, QStringLiteral("signedOut")}, {issue, QStringLiteral("other")},
+                {QStringLiteral("status"), 500}},
+            Screen::SignIn, {},
+            QStringLiteral("La connexion n'a pas abouti (erreur 500). Réessaie dans un instant."), false,
+            inquiet, false}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(GateModel, WithoutPreviewTheAccountIsShown)
@@ -177,7 +176,7 @@ struct CodeCase {
     bool confirmEnabled;
 };
 
-class GateCodeField : public GateModel, public ::testing::WithParamInterface<CodeCase> {};
+class GateCodeField : public GateModel, public ::testing::WithParamInterface<CodeCase> { };
 
 TEST_P(GateCodeField, KeepsSixDigits)
 {
@@ -186,14 +185,12 @@ TEST_P(GateCodeField, KeepsSixDigits)
     EXPECT_EQ(gate.confirmEnabled(), GetParam().confirmEnabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Typed, GateCodeField,
-    ::testing::Values(
-        CodeCase{"LetterAmongDigits", QStringLiteral("12a3"), QStringLiteral("123"), false},
+INSTANTIATE_TEST_SUITE_P(Typed, GateCodeField,
+    ::testing::Values(CodeCase{"LetterAmongDigits", QStringLiteral("12a3"), QStringLiteral("123"), false},
         CodeCase{"SevenDigitsPasted", QStringLiteral("1234567"), QStringLiteral("123456"), true},
         CodeCase{"BlankInTheMiddle", QStringLiteral("123 456"), QStringLiteral("123456"), true},
         CodeCase{"ArabicIndicDigits", QStringLiteral("\u0661\u0662\u0663\u0664\u0665\u0666"),
-                 QStringLiteral("123456"), true},
+            QStringLiteral("123456"), true},
         CodeCase{"FiveDigits", QStringLiteral("12345"), QStringLiteral("12345"), false}),
     [](const auto &info) { return std::string(info.param.label); });
 
@@ -219,7 +216,7 @@ TEST_F(GateModel, ConfirmingSendsTheSixDigitsForThePendingEmail)
     ASSERT_TRUE(waitFor([&] { return account->signedIn(); }));
     ASSERT_EQ(server.count(verifyPath), 1);
     EXPECT_EQ(server.requests(verifyPath).first().json().value(QStringLiteral("token")).toString(),
-              QStringLiteral("123456"));
+        QStringLiteral("123456"));
 }
 
 TEST_F(GateModel, ResendIsRefusedWhileBusy)

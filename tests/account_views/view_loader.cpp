@@ -19,7 +19,8 @@ ViewLoader::~ViewLoader() = default;
 QQuickItem *ViewLoader::load(const QString &type, const QVariantMap &properties, QSize size)
 {
     QQmlComponent component(&engine_);
-    component.setData("import Parlio.Account\n" + type.toUtf8() + " {}\n", QUrl(QStringLiteral("file:///view.qml")));
+    component.setData(
+        "import Parlio.Account\n" + type.toUtf8() + " {}\n", QUrl(QStringLiteral("file:///view.qml")));
     for (const QQmlError &error : component.errors())
         warnings_.append(error.toString());
     if (component.isError())

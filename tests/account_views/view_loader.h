@@ -23,7 +23,10 @@ public:
 
     // The visible text items under `root` whose text is `text`.
     static QList<QQuickItem *> visibleTexts(QQuickItem *root, const QString &text);
-    static bool showsText(QQuickItem *root, const QString &text) { return !visibleTexts(root, text).isEmpty(); }
+    static bool showsText(QQuickItem *root, const QString &text)
+    {
+        return !visibleTexts(root, text).isEmpty();
+    }
     // The first descendant with that object name.
     static QQuickItem *named(QQuickItem *root, const QString &name);
 

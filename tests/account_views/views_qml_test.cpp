@@ -19,7 +19,7 @@ protected:
     QVariantMap gate(const QVariantMap &preview) const
     {
         return {{QStringLiteral("account"), QVariant::fromValue(account.get())},
-                {QStringLiteral("preview"), preview}};
+            {QStringLiteral("preview"), preview}};
     }
 
     ViewLoader views;
@@ -29,11 +29,12 @@ const QString signedOut = QStringLiteral("signedOut");
 
 TEST_F(AccountViews, TheSignInFormShowsItsTextsAndLinks)
 {
-    QQuickItem *view = views.load(QStringLiteral("AccountGateView"), gate({{QStringLiteral("state"), signedOut}}));
+    QQuickItem *view
+        = views.load(QStringLiteral("AccountGateView"), gate({{QStringLiteral("state"), signedOut}}));
     ASSERT_TRUE(view);
-    for (const char *text : {"Connecte-toi à ton compte Nimbo pour dicter avec Parlio.", "Email", "Mot de passe",
-                             "Me connecter", "Créer un compte", "Mot de passe oublié ?",
-                             "Parlio est gratuit pour l'instant. Ton compte est le même que pour Lustrin."})
+    for (const char *text : {"Connecte-toi à ton compte Nimbo pour dicter avec Parlio.", "Email",
+             "Mot de passe", "Me connecter", "Créer un compte", "Mot de passe oublié ?",
+             "Parlio est gratuit pour l'instant. Ton compte est le même que pour Lustrin."})
         EXPECT_TRUE(ViewLoader::showsText(view, QString::fromUtf8(text))) << text;
     EXPECT_FALSE(ViewLoader::showsText(view, QStringLiteral("Ta session a expiré. Reconnecte-toi.")));
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warnings().join(u'\n').toStdString();
@@ -42,19 +43,19 @@ TEST_F(AccountViews, TheSignInFormShowsItsTextsAndLinks)
 TEST_F(AccountViews, AnExpiredSessionShowsItsNote)
 {
     QQuickItem *view = views.load(QStringLiteral("AccountGateView"),
-                                  gate({{QStringLiteral("state"), QStringLiteral("sessionExpired")}}));
+        gate({{QStringLiteral("state"), QStringLiteral("sessionExpired")}}));
     EXPECT_TRUE(ViewLoader::showsText(view, QStringLiteral("Ta session a expiré. Reconnecte-toi.")));
 }
 
 TEST_F(AccountViews, TheCodeEntryNamesThePendingEmail)
 {
     QQuickItem *view = views.load(QStringLiteral("AccountGateView"),
-                                  gate({{QStringLiteral("state"), signedOut},
-                                        {QStringLiteral("code"), QStringLiteral("ana@example.org")}}));
+        gate({{QStringLiteral("state"), signedOut},
+            {QStringLiteral("code"), QStringLiteral("ana@example.org")}}));
     EXPECT_TRUE(ViewLoader::showsText(view, QStringLiteral("Vérifie ton email")));
-    EXPECT_TRUE(ViewLoader::showsText(
-        view, QStringLiteral("Ton compte n'est pas encore confirmé. On t'a envoyé un code à 6 chiffres à "
-                             "ana@example.org. Tape-le ici.")));
+    EXPECT_TRUE(ViewLoader::showsText(view,
+        QStringLiteral("Ton compte n'est pas encore confirmé. On t'a envoyé un code à 6 chiffres à "
+                       "ana@example.org. Tape-le ici.")));
     for (const char *text : {"Code", "Valider le code", "Renvoyer le code", "Retour"})
         EXPECT_TRUE(ViewLoader::showsText(view, QString::fromUtf8(text))) << text;
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warnings().join(u'\n').toStdString();
@@ -62,8 +63,8 @@ TEST_F(AccountViews, TheCodeEntryNamesThePendingEmail)
 
 TEST_F(AccountViews, TheWaitingScreenHasNoForm)
 {
-    QQuickItem *view = views.load(QStringLiteral("AccountGateView"),
-                                  gate({{QStringLiteral("state"), QStringLiteral("checking")}}));
+    QQuickItem *view = views.load(
+        QStringLiteral("AccountGateView"), gate({{QStringLiteral("state"), QStringLiteral("checking")}}));
     EXPECT_TRUE(ViewLoader::showsText(view, QStringLiteral("Vérification de ta session…")));
     EXPECT_FALSE(ViewLoader::showsText(view, QStringLiteral("Me connecter")));
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warnings().join(u'\n').toStdString();
@@ -72,10 +73,9 @@ TEST_F(AccountViews, TheWaitingScreenHasNoForm)
 TEST_F(AccountViews, ADisabledPrimaryButtonIsNeutralAndInert)
 {
     QQuickItem *button = views.load(QStringLiteral("NimboButton"),
-                                    {{QStringLiteral("title"), QStringLiteral("Me connecter")},
-                                     {QStringLiteral("primary"), true},
-                                     {QStringLiteral("disabled"), true}},
-                                    {200, 40});
+        {{QStringLiteral("title"), QStringLiteral("Me connecter")}, {QStringLiteral("primary"), true},
+            {QStringLiteral("disabled"), true}},
+        {200, 40});
     ASSERT_TRUE(button);
     button->setSize({200, 38});
     views.window().show();
@@ -96,7 +96,7 @@ TEST_F(AccountViews, ADisabledPrimaryButtonIsNeutralAndInert)
 TEST_F(AccountViews, TheAccountPaneInvitesASignedOutUser)
 {
     QQuickItem *pane = views.load(QStringLiteral("AccountSettingsPane"),
-                                  {{QStringLiteral("account"), QVariant::fromValue(account.get())}}, {600, 200});
+        {{QStringLiteral("account"), QVariant::fromValue(account.get())}}, {600, 200});
     ASSERT_TRUE(pane);
     for (const char *text : {"Pas connecté", "Connecte-toi pour dicter avec Parlio", "Ouvrir Parlio"})
         EXPECT_TRUE(ViewLoader::showsText(pane, QString::fromUtf8(text))) << text;
@@ -108,9 +108,9 @@ TEST_F(AccountViews, TheAccountPaneShowsTheDemonstrationIdentity)
 {
     Account::demo = true;
     QQuickItem *pane = views.load(QStringLiteral("AccountSettingsPane"),
-                                  {{QStringLiteral("account"), QVariant::fromValue(account.get())}}, {600, 200});
+        {{QStringLiteral("account"), QVariant::fromValue(account.get())}}, {600, 200});
     for (const QString &text : {QStringLiteral("COMPTE"), QStringLiteral("Camille"), AccountPane::demoEmail(),
-                                QStringLiteral("Me déconnecter"), QStringLiteral("Ton compte est commun à la gamme Nimbo.")})
+             QStringLiteral("Me déconnecter"), QStringLiteral("Ton compte est commun à la gamme Nimbo.")})
         EXPECT_TRUE(ViewLoader::showsText(pane, text)) << text.toStdString();
 }
 
@@ -121,9 +121,10 @@ TEST_F(AccountViews, TheTrustPageRepairsAndPutsOff)
     platform::AccessibilityBus::install(std::move(bus));
     QQuickItem *page = views.load(QStringLiteral("TrustPage"), {}, {900, 720});
     ASSERT_TRUE(page) << views.warnings().join(u'\n').toStdString();
-    for (const char *text : {"Nimbo ne peut plus écrire", "macOS lui a retiré l'accès. Tu le lui rends en 2 étapes.",
-                             "1", "Ouvre les réglages avec le bouton", "2", "Allume Parlio dans la liste",
-                             "Ouvrir les réglages", "Plus tard"})
+    for (const char *text :
+        {"Nimbo ne peut plus écrire", "macOS lui a retiré l'accès. Tu le lui rends en 2 étapes.", "1",
+            "Ouvre les réglages avec le bouton", "2", "Allume Parlio dans la liste", "Ouvrir les réglages",
+            "Plus tard"})
         EXPECT_TRUE(ViewLoader::showsText(page, QString::fromUtf8(text))) << text;
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warnings().join(u'\n').toStdString();
 

@@ -16,7 +16,7 @@ struct ChoiceCase {
     RunChoice expected;
 };
 
-class RunChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
+class RunChoiceTest : public ::testing::TestWithParam<ChoiceCase> { };
 
 TEST_P(RunChoiceTest, PicksTheFirstFlagThatCounts)
 {
@@ -28,22 +28,17 @@ TEST_P(RunChoiceTest, PicksTheFirstFlagThatCounts)
 
 const QString out = QStringLiteral("out");
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, RunChoiceTest,
-    ::testing::Values(
-        ChoiceCase{"NoArgument", {}, LaunchRun{}},
+INSTANTIATE_TEST_SUITE_P(Flags, RunChoiceTest,
+    ::testing::Values(ChoiceCase{"NoArgument", {}, LaunchRun{}},
         ChoiceCase{"SnapshotWithFolder", {QStringLiteral("--snapshot"), out}, SnapshotRun{out}},
         ChoiceCase{"SnapshotLastHasNoFolder", {QStringLiteral("--snapshot")}, LaunchRun{}},
-        ChoiceCase{"SnapshotAfterOtherWords",
-                   {QStringLiteral("--jour"), QStringLiteral("--snapshot"), out},
-                   SnapshotRun{out}},
-        ChoiceCase{"ValueTakenAsItStandsEvenAFlag",
-                   {QStringLiteral("--snapshot"), QStringLiteral("--jour")},
-                   SnapshotRun{QStringLiteral("--jour")}},
+        ChoiceCase{"SnapshotAfterOtherWords", {QStringLiteral("--jour"), QStringLiteral("--snapshot"), out},
+            SnapshotRun{out}},
+        ChoiceCase{"ValueTakenAsItStandsEvenAFlag", {QStringLiteral("--snapshot"), QStringLiteral("--jour")},
+            SnapshotRun{QStringLiteral("--jour")}},
         ChoiceCase{"FirstOccurrenceCounts",
-                   {QStringLiteral("--snapshot"), out, QStringLiteral("--snapshot"),
-                    QStringLiteral("other")},
-                   SnapshotRun{out}},
+            {QStringLiteral("--snapshot"), out, QStringLiteral("--snapshot"), QStringLiteral("other")},
+            SnapshotRun{out}},
         ChoiceCase{"CaseSensitive", {QStringLiteral("--Snapshot"), out}, LaunchRun{}},
         ChoiceCase{"FlagMustBeAWholeArgument", {QStringLiteral("--snapshot=out")}, LaunchRun{}},
         ChoiceCase{"UnknownWordsOnly", {QStringLiteral("--snapshto"), out}, LaunchRun{}},

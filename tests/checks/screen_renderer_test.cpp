@@ -19,17 +19,15 @@ using checks::ScreenRenderer;
 using checks::ViewSpec;
 
 const ViewSpec redBlock{QStringLiteral("QtQuick"), QStringLiteral("Rectangle"),
-                        {{QStringLiteral("color"), QStringLiteral("#ff0000")},
-                         {QStringLiteral("implicitWidth"), 50},
-                         {QStringLiteral("implicitHeight"), 20}}};
+    {{QStringLiteral("color"), QStringLiteral("#ff0000")}, {QStringLiteral("implicitWidth"), 50},
+        {QStringLiteral("implicitHeight"), 20}}};
 
 class ScreenRendererTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         // As in the generator's run: software drawing, no graphics device.
-        static const bool software
-            = (QQuickWindow::setGraphicsApi(QSGRendererInterface::Software), true);
+        static const bool software = (QQuickWindow::setGraphicsApi(QSGRendererInterface::Software), true);
         Q_UNUSED(software);
         look::prepareEngine(engine_);
         look::Theme::setPreviewMode(look::Theme::Mode::Night);
@@ -84,8 +82,8 @@ TEST_F(ScreenRendererTest, TheImageRouteInsetsTheViewAndDoublesItsPixels)
 
 TEST_F(ScreenRendererTest, AViewThatCannotBeMadeLeavesNoFile)
 {
-    renderer_.shoot(QStringLiteral("broken"), {QStringLiteral("QtQuick"), QStringLiteral("NoSuchView"), {}},
-                    {50, 50});
+    renderer_.shoot(
+        QStringLiteral("broken"), {QStringLiteral("QtQuick"), QStringLiteral("NoSuchView"), {}}, {50, 50});
     EXPECT_FALSE(QFile::exists(QDir(out_.path()).filePath(QStringLiteral("broken.png"))));
 }
 

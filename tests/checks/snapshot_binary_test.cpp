@@ -12,8 +12,9 @@
 
 namespace {
 
-const QStringList signInScreens{QStringLiteral("17-connexion.png"), QStringLiteral("17b-connexion-erreur.png"),
-                                QStringLiteral("17c-code.png"), QStringLiteral("17d-verification.png")};
+const QStringList signInScreens{QStringLiteral("17-connexion.png"),
+    QStringLiteral("17b-connexion-erreur.png"), QStringLiteral("17c-code.png"),
+    QStringLiteral("17d-verification.png")};
 
 struct ProgramRun {
     int exitCode = -1;

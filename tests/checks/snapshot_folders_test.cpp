@@ -29,8 +29,8 @@ TEST(SnapshotFolders, ScratchIsPrivateAndStartsEmpty)
     EXPECT_TRUE(QDir(scratch).isEmpty());
     EXPECT_EQ(Store::supportDir(), scratch);
     EXPECT_EQ(QFile::permissions(runtime + QStringLiteral("/parlio"))
-                  & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
-              QFile::Permissions());
+            & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+        QFile::Permissions());
 }
 
 TEST(SnapshotFolders, ARelativeOutputFolderIsTakenFromTheCurrentFolderAndCreated)

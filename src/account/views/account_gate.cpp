@@ -96,7 +96,7 @@ AccountGate::Display AccountGate::display() const
         const QVariantMap map = preview_.toMap();
         const QString code = map.value(QStringLiteral("code")).toString();
         return {stateNamed(map.value(QStringLiteral("state")).toString()),
-                code.isEmpty() ? std::nullopt : std::optional<QString>(code), issueNamed(map)};
+            code.isEmpty() ? std::nullopt : std::optional<QString>(code), issueNamed(map)};
     }
     if (!account_)
         return {AccountState::checking(), std::nullopt, std::nullopt};

@@ -20,7 +20,7 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         look::prepareEngine(*view.engine());
         view.setInitialProperties({{QStringLiteral("account"), QVariant::fromValue(account.get())},
-                                   {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(nullptr)}});
+            {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(nullptr)}});
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Account/HubRoot.qml")));
         ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
@@ -31,10 +31,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     }
 
-    QQuickItem *find(const QString &name) const
-    {
-        return view.rootObject()->findChild<QQuickItem *>(name);
-    }
+    QQuickItem *find(const QString &name) const { return view.rootObject()->findChild<QQuickItem *>(name); }
 
     // Clicks the middle of the named item, as a user would.
     void click(const QString &name)
@@ -68,7 +65,8 @@ TEST_F(GateWindow, TypingAndPressingTheButtonSignsIn)
     EXPECT_EQ(sent.value(QStringLiteral("email")).toString(), QStringLiteral("ana@example.org"));
     EXPECT_EQ(sent.value(QStringLiteral("password")).toString(), QStringLiteral("secret"));
     // The gate gives way to the signed-in screens.
-    EXPECT_TRUE(waitFor([&] { return find(QStringLiteral("hubPage")) && !find(QStringLiteral("accountGate")); }));
+    EXPECT_TRUE(
+        waitFor([&] { return find(QStringLiteral("hubPage")) && !find(QStringLiteral("accountGate")); }));
 }
 
 TEST_F(GateWindow, ReturnInThePasswordFieldSignsInToo)
@@ -101,7 +99,7 @@ TEST_F(GateWindow, AnUnconfirmedAccountLeadsToTheCodeScreen)
     click(QStringLiteral("confirmButton"));
     ASSERT_TRUE(waitFor([&] { return account->signedIn(); }));
     EXPECT_EQ(server.requests(verifyPath).first().json().value(QStringLiteral("token")).toString(),
-              QStringLiteral("123456"));
+        QStringLiteral("123456"));
 }
 
 } // namespace

@@ -14,8 +14,7 @@ protected:
     void SetUp() override
     {
         daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1")});
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         ASSERT_TRUE(daemon_.waitForStarted(5000));
         ASSERT_TRUE(daemon_.waitForReadyRead(5000));
         const QByteArray address = daemon_.readLine().trimmed();
