@@ -98,11 +98,11 @@ public:
     // Called by the link when the connection becomes ready (loop thread, lock held).
     void startLocked()
     {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(pcm_.rate), uint8_t(pcm_.channels)};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(pcm_.rate), uint8_t(pcm_.channels)};
         pa_proplist *properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
         pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, name_.constData());
-        stream_ = pa_stream_new_with_proplist(link_->context, name_.constData(), &spec, nullptr, properties);
+        stream_ = pa_stream_new_with_proplist(link_->context, name_.constData(), &format, nullptr, properties);
         pa_proplist_free(properties);
         if (!stream_)
             return;
@@ -111,7 +111,7 @@ public:
         // the output render far ahead and delay the click the user expects at once.
         pa_buffer_attr buffer;
         buffer.maxlength = uint32_t(-1);
-        buffer.tlength = uint32_t(pa_usec_to_bytes(targetLatencyUs, &spec));
+        buffer.tlength = uint32_t(pa_usec_to_bytes(targetLatencyUs, &format));
         buffer.prebuf = uint32_t(-1);
         buffer.minreq = uint32_t(-1);
         buffer.fragsize = uint32_t(-1);
