@@ -27,13 +27,17 @@ function(parlio_add_subdirectories)
   endforeach()
 endfunction()
 
-# parlio_qml_module(<target> URI <uri> LINKS <libs>...)
+# parlio_qml_module(<target> URI <uri> LINKS <libs>... [EXCLUDE_DIRS <dir>...])
 # A subsystem library that is also a QML module: C++ sources of the folder (types exposed
 # with QML_ELEMENT / QML_SINGLETON) plus every .qml file under qml/ and every file under
-# resources/. The QML files land under qrc:/qt/qml/<Uri as path>/.
+# resources/. The QML files land under qrc:/qt/qml/<Uri as path>/. EXCLUDE_DIRS names
+# sub-folders that belong to another library of the same subsystem.
 function(parlio_qml_module target)
-  cmake_parse_arguments(M "" "URI" "LINKS" ${ARGN})
+  cmake_parse_arguments(M "" "URI" "LINKS;EXCLUDE_DIRS" ${ARGN})
   parlio_subsystem_sources(sources)
+  foreach(dir IN LISTS M_EXCLUDE_DIRS)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
   file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
     "${CMAKE_CURRENT_SOURCE_DIR}/qml/*.qml")
   file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"

@@ -6,6 +6,9 @@
 // and the entry point calls useQmlModules() so the file itself is always linked.
 Q_IMPORT_QML_PLUGIN(Parlio_LookPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Parlio_HubPlugin)
+Q_IMPORT_QML_PLUGIN(Parlio_PagesPlugin)
+Q_IMPORT_QML_PLUGIN(Parlio_OnboardingPlugin)
 
 namespace checks {
 

@@ -1,0 +1,6 @@
+import QtQuick
+
+// Not built yet: an empty page with the properties the hub hands it.
+Item {
+    property var store
+}
