@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Layouts
+import Parlio.Look
+
+// A warning under a settings row: a yellow triangle, the message, and a button that opens
+// the place where the user can fix it. No top margin, so it reads as part of the row above.
+RowLayout {
+    id: note
+
+    property string text
+
+    signal open()
+
+    spacing: 10
+
+    Symbol {
+        Layout.leftMargin: 20
+        Layout.bottomMargin: 12
+        Layout.alignment: Qt.AlignVCenter
+        name: "exclamationmark.triangle.fill"
+        size: 13
+        color: UI.yuzu
+    }
+
+    Text {
+        objectName: "noteText"
+        Layout.fillWidth: true
+        Layout.bottomMargin: 12
+        text: note.text
+        color: UI.soft
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+    }
+
+    Rectangle {
+        objectName: "noteButton"
+        Layout.rightMargin: 20
+        Layout.bottomMargin: 12
+        Layout.alignment: Qt.AlignVCenter
+        implicitWidth: openLabel.implicitWidth + 24
+        implicitHeight: 28
+        radius: 8
+        color: UI.tint(0.12)
+
+        Text {
+            id: openLabel
+            anchors.centerIn: parent
+            text: "Ouvrir les Réglages"
+            color: UI.ink
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: note.open()
+        }
+
+        Accessible.role: Accessible.Button
+        Accessible.name: openLabel.text
+        Accessible.onPressAction: note.open()
+    }
+}

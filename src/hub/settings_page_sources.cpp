@@ -1,0 +1,64 @@
+#include "hub/settings_page_sources.h"
+
+#include "platform/accessibility_bus.h"
+#include "platform/shared_slot.h"
+
+#include <QPointer>
+
+namespace hub {
+
+namespace {
+
+platform::SharedSlot<SettingsSources> slot;
+std::function<QList<InputDevice>()> inputLister;
+QPointer<QObject> registeredUpdater;
+QPointer<QObject> registeredWhisper;
+
+} // namespace
+
+SettingsSources &SettingsSources::shared()
+{
+    return slot.get([] { return std::make_unique<DesktopSettingsSources>(); });
+}
+
+void SettingsSources::install(std::unique_ptr<SettingsSources> sources)
+{
+    slot.install(std::move(sources));
+}
+
+bool DesktopSettingsSources::trusted() const
+{
+    return platform::AccessibilityBus::shared().isEnabled();
+}
+
+QList<InputDevice> DesktopSettingsSources::inputs() const
+{
+    return inputLister ? inputLister() : QList<InputDevice>();
+}
+
+QObject *DesktopSettingsSources::updater() const
+{
+    return registeredUpdater;
+}
+
+QObject *DesktopSettingsSources::localWhisper() const
+{
+    return registeredWhisper;
+}
+
+void DesktopSettingsSources::setInputLister(std::function<QList<InputDevice>()> lister)
+{
+    inputLister = std::move(lister);
+}
+
+void DesktopSettingsSources::setUpdater(QObject *updater)
+{
+    registeredUpdater = updater;
+}
+
+void DesktopSettingsSources::setLocalWhisper(QObject *model)
+{
+    registeredWhisper = model;
+}
+
+} // namespace hub

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace hub {
+
+// One microphone the dictation section can offer: the device's persistent identifier
+// (kept under "micUID") and the name shown to the user.
+struct InputDevice {
+    QString id;
+    QString name;
+    friend bool operator==(const InputDevice &, const InputDevice &) = default;
+};
+
+// What the settings page asks of the system rather than of the settings: the permissions
+// it shows, the input devices, and the shared services some sections observe. Asked when
+// the page is made and again at every refresh. Main thread.
+class SettingsSources {
+public:
+    virtual ~SettingsSources() = default;
+
+    // Whether Parlio may read and paste into other applications.
+    virtual bool trusted() const = 0;
+    virtual bool microphoneAllowed() const = 0;
+    virtual bool screenAllowed() const = 0;
+    virtual QList<InputDevice> inputs() const = 0;
+    // The update manager and the on-device speech model; null while the program has none,
+    // and the sections that show them hide what they cannot show.
+    virtual QObject *updater() const = 0;
+    virtual QObject *localWhisper() const = 0;
+
+    static SettingsSources &shared();
+    // Replaces the shared sources (tests, screen generator); nullptr goes back to the desktop's.
+    static void install(std::unique_ptr<SettingsSources> sources);
+};
+
+// The desktop's answers. Trust is the accessibility bus being enabled; a Linux desktop
+// asks no permission for the microphone or the screen, so both are always granted. The
+// input devices, the update manager and the speech model belong to other parts of the
+// program, which register them here when they start; until then there are none.
+class DesktopSettingsSources final : public SettingsSources {
+public:
+    bool trusted() const override;
+    bool microphoneAllowed() const override { return true; }
+    bool screenAllowed() const override { return true; }
+    QList<InputDevice> inputs() const override;
+    QObject *updater() const override;
+    QObject *localWhisper() const override;
+
+    static void setInputLister(std::function<QList<InputDevice>()> lister);
+    static void setUpdater(QObject *updater);
+    static void setLocalWhisper(QObject *model);
+};
+
+} // namespace hub

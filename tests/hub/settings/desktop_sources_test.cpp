@@ -1,0 +1,62 @@
+// What the page asks of a Linux desktop: trust is the accessibility bus, the microphone
+// and the screen need no permission, and the other parts register their services.
+#include "hub/settings_page_sources.h"
+
+#include "platform/accessibility_bus.h"
+
+#include "fakes/fake_accessibility_bus.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DesktopSources : public ::testing::Test {
+protected:
+    DesktopSources()
+    {
+        auto bus = std::make_unique<fakes::FakeAccessibilityBus>();
+        this->bus = bus.get();
+        platform::AccessibilityBus::install(std::move(bus));
+    }
+    ~DesktopSources() override
+    {
+        hub::DesktopSettingsSources::setInputLister({});
+        hub::DesktopSettingsSources::setUpdater(nullptr);
+    }
+
+    fakes::FakeAccessibilityBus *bus = nullptr;
+    hub::DesktopSettingsSources sources;
+};
+
+TEST_F(DesktopSources, TrustFollowsTheAccessibilityBus)
+{
+    EXPECT_FALSE(sources.trusted());
+    bus->enabled = true;
+    EXPECT_TRUE(sources.trusted());
+}
+
+TEST_F(DesktopSources, MicrophoneAndScreenAreAlwaysAllowed)
+{
+    EXPECT_TRUE(sources.microphoneAllowed());
+    EXPECT_TRUE(sources.screenAllowed());
+}
+
+TEST_F(DesktopSources, ListsNoInputUntilTheAudioChainRegistersItsLister)
+{
+    EXPECT_TRUE(sources.inputs().isEmpty());
+    hub::DesktopSettingsSources::setInputLister([] {
+        return QList<hub::InputDevice>{{QStringLiteral("usb"), QStringLiteral("Micro")}};
+    });
+    EXPECT_EQ(sources.inputs(), (QList<hub::InputDevice>{{QStringLiteral("usb"), QStringLiteral("Micro")}}));
+}
+
+TEST_F(DesktopSources, ForgetsARegisteredServiceOnceItIsGone)
+{
+    auto updater = std::make_unique<QObject>();
+    hub::DesktopSettingsSources::setUpdater(updater.get());
+    EXPECT_EQ(sources.updater(), updater.get());
+    updater.reset();
+    EXPECT_EQ(sources.updater(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "hub/settings_page_sources.h"
+
+#include "fakes/fake_install_location.h"
+#include "fakes/fake_login_item.h"
+#include "fakes/fake_sound_output.h"
+#include "fakes/fake_url_opener.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// What every settings test starts from (reset before each test): fresh settings, the
+// theme's defaults on a desktop with no preference, sounds going to a recording output,
+// the login item of an installed copy not registered yet, no links to the tutorial, the
+// windows or the tour, and the system sources below.
+namespace settings_test {
+
+// The system as the settings page sees it, set by the test.
+class FakeSettingsSources final : public hub::SettingsSources {
+public:
+    bool trust = false;
+    bool microphone = true;
+    bool screenAccess = true;
+    QList<hub::InputDevice> devices;
+
+    bool trusted() const override { return trust; }
+    bool microphoneAllowed() const override { return microphone; }
+    bool screenAllowed() const override { return screenAccess; }
+    QList<hub::InputDevice> inputs() const override { return devices; }
+    QObject *updater() const override { return nullptr; }
+    QObject *localWhisper() const override { return nullptr; }
+};
+
+FakeSettingsSources &sources();
+fakes::FakeLoginItem &loginItem();
+fakes::FakeInstallLocation &installLocation();
+fakes::FakeUrlOpener &urlOpener();
+// Every call made on a sound player, in order ("tick:play", "done:play", …).
+QStringList soundCalls();
+// How many times `name` was played.
+int plays(const QString &name);
+
+} // namespace settings_test
