@@ -1,6 +1,88 @@
 import QtQuick
+import Parlio.Look
+import Parlio.Onboarding
 
-// Not built yet: an empty page with the properties the hub hands it.
+// The hub's "command" tab: how to make Nimbo work on copied text by voice, with a picker
+// of five examples and the looping film of the picked one. Takes no properties; it keeps
+// its picked example and the film's frame for as long as the hub keeps the page, and
+// starts on "translate" at its still frame.
 Item {
+    id: page
 
+    readonly property var example: SceneFilms.commandExample(pickState.value)
+    // Read when the page is made, like the rest of its starting state.
+    readonly property string key: SceneFilms.keyLabel()
+
+    implicitWidth: 900
+    implicitHeight: column.implicitHeight
+
+    Local {
+        id: pickState
+        objectName: "pick"
+        initial: "translate"
+    }
+    Local {
+        id: sceneState
+        objectName: "state"
+        initial: () => SceneFilms.commandAt(SceneFilms.commandStill, "translate")
+    }
+
+    SceneLoop {
+        objectName: "loop"
+        loopId: pickState.value
+        duration: SceneFilms.commandDuration
+        running: page.visible
+        onStill: sceneState.value = SceneFilms.commandAt(SceneFilms.commandStill, pickState.value)
+        onTick: t => SceneFilms.keep(sceneState, SceneFilms.commandAt(t, pickState.value))
+    }
+
+    Column {
+        id: column
+        width: page.width
+        spacing: 26
+
+        Column {
+            width: parent.width
+            spacing: 2
+            Text {
+                objectName: "title"
+                text: "Commande IA"
+                font.pixelSize: 26
+                font.weight: Font.DemiBold
+                color: UI.ink
+            }
+            Text {
+                objectName: "lead"
+                width: parent.width
+                text: "Fais travailler Nimbo sur n'importe quel texte, à la voix. Rien à activer."
+                font.pixelSize: 14
+                color: UI.soft
+                wrapMode: Text.Wrap
+            }
+        }
+
+        LineTabs {
+            objectName: "examples"
+            selection: pickState.value
+            options: SceneFilms.commandTabs()
+            onPick: value => pickState.value = SceneFilms.choose(pickState.value, value)
+        }
+
+        CommandStageRow {
+            objectName: "film"
+            width: parent.width
+            example: page.example
+            key: page.key
+            frame: sceneState.value
+        }
+
+        Text {
+            objectName: "hint"
+            width: parent.width
+            text: "Commence par le verbe. Nimbo ne lit pas ton écran : il travaille seulement sur le texte que tu copies."
+            font.pixelSize: 13
+            color: UI.soft
+            wrapMode: Text.Wrap
+        }
+    }
 }

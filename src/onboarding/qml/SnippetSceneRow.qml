@@ -1,0 +1,63 @@
+import QtQuick
+import Parlio.Look
+import Parlio.Onboarding
+
+// The snippets film drawn from one frame: the guide, then the mock window where the
+// snippet is written at once after its lead, and the voice bar saying its trigger.
+//   key: the dictation key label
+//   frame: a snippetSceneState frame (SceneFilms.snippetAt)
+Item {
+    id: row
+
+    property string key: "fn"
+    property var frame: SceneFilms.snippetAt(SceneFilms.snippetStill)
+
+    readonly property var example: SceneFilms.snippetExample(frame.index)
+
+    implicitWidth: 900
+    implicitHeight: Math.max(steps.implicitHeight, stage.height)
+
+    SceneSteps {
+        id: steps
+        objectName: "guide"
+        active: row.frame.step
+        steps: SceneFilms.snippetSteps(row.key)
+    }
+
+    Item {
+        id: stage
+        objectName: "stage"
+        x: steps.width + 32
+        width: row.width - x
+        height: 230
+
+        SceneWindow {
+            anchors.fill: parent
+            title: "Message"
+
+            Text {
+                objectName: "windowText"
+                width: parent.width
+                textFormat: Text.RichText
+                text: SceneFilms.snippetWindowText(row.frame.index, row.frame.written)
+                font.pixelSize: 19
+                wrapMode: Text.Wrap
+                color: UI.ink
+                opacity: row.frame.fade
+            }
+        }
+
+        SceneVoiceBar {
+            objectName: "voiceBar"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 20 - (1 - row.frame.voice) * 10
+            key: row.key
+            said: row.example.said
+            count: row.frame.said
+            keyDown: row.frame.keyDown
+            wave: row.frame.wave
+            opacity: row.frame.voice
+        }
+    }
+}

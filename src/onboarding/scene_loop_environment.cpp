@@ -1,0 +1,64 @@
+#include "onboarding/scene_loop_environment.h"
+
+#include "platform/shared_slot.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace {
+
+class TimerSleep final : public SceneLoopEnvironment::Sleep {
+public:
+    TimerSleep(int ms, std::function<void()> wake) : timer_(new QTimer)
+    {
+        timer_->setSingleShot(true);
+        timer_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer_, &QTimer::timeout, timer_, std::move(wake));
+        timer_->start(ms);
+    }
+    // The wake-up usually replaces this sleep from inside the timer's own signal: the timer
+    // is stopped at once but deleted only once control is back in the event loop.
+    ~TimerSleep() override
+    {
+        timer_->stop();
+        timer_->deleteLater();
+    }
+    TimerSleep(const TimerSleep &) = delete;
+    TimerSleep &operator=(const TimerSleep &) = delete;
+
+private:
+    QTimer *timer_;
+};
+
+// The desktop's surroundings. Reduced motion has no desktop-wide setting that Qt reads
+// yet, so the films always move here; a frozen interface still stops them.
+class DesktopSceneLoopEnvironment final : public SceneLoopEnvironment {
+public:
+    bool applicationActive() const override
+    {
+        return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    }
+    bool reduceMotion() const override { return false; }
+    std::unique_ptr<Sleep> sleep(int ms, std::function<void()> wake) override
+    {
+        return std::make_unique<TimerSleep>(ms, std::move(wake));
+    }
+};
+
+platform::SharedSlot<SceneLoopEnvironment> &slot()
+{
+    static platform::SharedSlot<SceneLoopEnvironment> instance;
+    return instance;
+}
+
+} // namespace
+
+SceneLoopEnvironment &SceneLoopEnvironment::shared()
+{
+    return slot().get([] { return std::make_unique<DesktopSceneLoopEnvironment>(); });
+}
+
+void SceneLoopEnvironment::install(std::unique_ptr<SceneLoopEnvironment> environment)
+{
+    slot().install(std::move(environment));
+}

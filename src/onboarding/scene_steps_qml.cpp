@@ -1,0 +1,42 @@
+#include "onboarding/scene_steps_qml.h"
+
+StepScenes::StepScenes(QObject *parent) : QObject(parent) {}
+
+PracticeShown StepScenes::practiceShown(int practice)
+{
+    switch (practice) {
+    case 0:
+        return PracticeShown::failed;
+    case 2:
+        return PracticeShown::listening;
+    case 3:
+        return PracticeShown::writing;
+    case 4:
+        return PracticeShown::done;
+    default:
+        return PracticeShown::waiting;
+    }
+}
+
+HoldSceneFrame StepScenes::hold(double t, int practice, const QString &sentence) const
+{
+    return HoldSceneFrame::at(t, practiceShown(practice), sentence);
+}
+
+HandsFreeSceneFrame StepScenes::handsFree(double t, const QString &sentence) const
+{
+    return HandsFreeSceneFrame::at(t, sentence);
+}
+
+CommandSceneFrame StepScenes::command(double t, const QString &after) const
+{
+    return CommandSceneFrame::at(t, after);
+}
+
+QString StepScenes::withCaret(const QString &text, bool caret, const QColor &caretColor) const
+{
+    QString html = text.toHtmlEscaped();
+    if (caret)
+        html += QStringLiteral("<span style=\"color:") + caretColor.name(QColor::HexRgb) + QStringLiteral("\">|</span>");
+    return html;
+}

@@ -1,0 +1,199 @@
+#include "fake_scene_loop_environment.h"
+
+#include "look/engine_setup.h"
+#include "look/local.h"
+#include "look/theme.h"
+#include "onboarding/command_timeline.h"
+#include "onboarding/dictionary_scene_state.h"
+#include "onboarding/snippet_scene_state.h"
+#include "platform/sound_output.h"
+#include "support/render/offscreen_render.h"
+
+#include "fakes/fake_sound_output.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QList<QQuickItem *> findItems(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!root)
+        return found;
+    if (root->objectName() == name)
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found += findItems(child, name);
+    return found;
+}
+
+// Loads one film view offscreen, its loop on a fake clock.
+class FilmView : public ::testing::Test {
+protected:
+    FilmView()
+    {
+        look::prepareEngine(engine);
+        auto environment = std::make_unique<FakeSceneLoopEnvironment>();
+        loop = environment->state();
+        SceneLoopEnvironment::install(std::move(environment));
+        auto output = std::make_unique<fakes::FakeSoundOutput>();
+        sounds = output->log();
+        platform::SoundOutput::install(std::move(output));
+    }
+
+    QQuickItem *load(const char *type)
+    {
+        const QByteArray qml = QByteArray("import QtQuick\nimport Parlio.Onboarding\n") + type + " { width: 1000 }\n";
+        QQuickItem *item = renderer.load(qml);
+        EXPECT_TRUE(item) << renderer.errorString().toStdString();
+        if (item)
+            renderer.settle();
+        return item;
+    }
+
+    template <typename Frame>
+    Frame frameOf(QQuickItem *view)
+    {
+        auto *state = view->findChild<look::Local *>(QStringLiteral("state"));
+        EXPECT_TRUE(state);
+        return state ? state->value().value<Frame>() : Frame{};
+    }
+
+    QString text(QQuickItem *view, const char *name)
+    {
+        QQuickItem *item = findItem(view, QString::fromUtf8(name));
+        EXPECT_TRUE(item) << name;
+        return item ? item->property("text").toString() : QString();
+    }
+
+    double opacity(QQuickItem *view, const char *name)
+    {
+        QQuickItem *item = findItem(view, QString::fromUtf8(name));
+        EXPECT_TRUE(item) << name;
+        return item ? item->opacity() : -1;
+    }
+
+    bool wake() { return FakeSceneLoopEnvironment::wake(*loop); }
+
+    QQmlEngine engine;
+    test_render::OffscreenRenderer renderer{engine};
+    std::shared_ptr<FakeSceneLoopEnvironment::Shared> loop;
+    std::shared_ptr<fakes::FakeSoundOutput::Log> sounds;
+};
+
+TEST_F(FilmView, TheCommandPagePlaysTheTranslateFilmFromZero)
+{
+    QQuickItem *page = load("CommandSoonPage");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(text(page, "title"), QStringLiteral("Commande IA"));
+    const CommandExample &translate = CommandExample::byId(QStringLiteral("translate"));
+    EXPECT_EQ(frameOf<CommandSceneState>(page), CommandTimeline::at(0.0, translate));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(wake());
+    EXPECT_EQ(frameOf<CommandSceneState>(page), CommandTimeline::at(1.0, translate));
+    EXPECT_EQ(findItems(page, QStringLiteral("tab")).size(), 5);
+    for (int i = 0; i < 50; ++i) // 3.5 s: the key held, the instruction half said
+        ASSERT_TRUE(wake());
+    EXPECT_TRUE(test_render::writePng(renderer.grab(), test_render::rendersDir() + QStringLiteral("/command-page-3.5s.png")));
+}
+
+TEST_F(FilmView, PickingTheReplyTabRestartsTheFilmWithItsTextsAndTicksOnce)
+{
+    QQuickItem *page = load("CommandSoonPage");
+    ASSERT_TRUE(page);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(wake());
+    const QList<QQuickItem *> tabs = findItems(page, QStringLiteral("tab"));
+    ASSERT_EQ(tabs.size(), 5);
+    renderer.click(tabs[4]);
+    auto *pick = page->findChild<look::Local *>(QStringLiteral("pick"));
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->value().toString(), QStringLiteral("reply"));
+    const CommandExample &reply = CommandExample::byId(QStringLiteral("reply"));
+    EXPECT_EQ(frameOf<CommandSceneState>(page), CommandTimeline::at(0.0, reply));
+    EXPECT_EQ(sounds->calls.count(QStringLiteral("tick:play")), 1);
+    renderer.click(tabs[4]);
+    EXPECT_EQ(sounds->calls.count(QStringLiteral("tick:play")), 1) << "the picked tab again is silent";
+
+    // A reply keeps the question and writes the answer under it.
+    EXPECT_TRUE(findItem(page, QStringLiteral("replyText"))->isVisible());
+    EXPECT_FALSE(findItem(page, QStringLiteral("pastedText"))->isVisible());
+    EXPECT_EQ(text(page, "replyText"), QStringLiteral("J'arrive à 18 h."));
+}
+
+TEST_F(FilmView, AFrozenCommandPageShowsItsStillFrame)
+{
+    look::Theme::setFrozen(true);
+    QQuickItem *page = load("CommandSoonPage");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(frameOf<CommandSceneState>(page),
+        CommandTimeline::at(8.5, CommandExample::byId(QStringLiteral("translate"))));
+    EXPECT_FALSE(wake()) << "a frozen film never ticks";
+    EXPECT_EQ(opacity(page, "pastedText"), 1.0);
+    EXPECT_EQ(opacity(page, "copiedText"), 0.0);
+    EXPECT_EQ(opacity(page, "voiceBar"), 0.0);
+    EXPECT_EQ(opacity(page, "resultPanel"), 0.0);
+    EXPECT_EQ(opacity(page, "copyBadge"), 0.0);
+    EXPECT_EQ(opacity(page, "alreadyCopied"), 1.0);
+    // Step 3 lit alone, with the accent bar.
+    const QList<QQuickItem *> bars = findItems(page, QStringLiteral("accentBar"));
+    ASSERT_EQ(bars.size(), 3);
+    EXPECT_FALSE(bars[0]->isVisible());
+    EXPECT_TRUE(bars[2]->isVisible());
+    EXPECT_EQ(findItems(page, QStringLiteral("stepDetail"))[1]->property("text").toString(),
+        QStringLiteral("Maintiens fn et parle."));
+    EXPECT_TRUE(test_render::writePng(renderer.grab(), test_render::rendersDir() + QStringLiteral("/command-page-still.png")));
+}
+
+TEST_F(FilmView, TheSnippetSceneStartsStillWhenFrozenAndPlaysOtherwise)
+{
+    look::Theme::setFrozen(true);
+    QQuickItem *scene = load("SnippetScene");
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(frameOf<SnippetSceneState>(scene), SnippetSceneState::at(4.0));
+    EXPECT_TRUE(text(scene, "windowText").contains(QStringLiteral("12 rue des Lilas, 75011 Paris</span>")));
+    EXPECT_FALSE(text(scene, "windowText").contains(QStringLiteral("transparent")));
+    EXPECT_EQ(findItems(scene, QStringLiteral("stepTitle"))[0]->property("text").toString(),
+        QStringLiteral("Tu maintiens fn"));
+    EXPECT_TRUE(test_render::writePng(renderer.grab(), test_render::rendersDir() + QStringLiteral("/snippet-scene-still.png")));
+
+    look::Theme::resetForTesting();
+    scene = load("SnippetScene");
+    ASSERT_TRUE(scene);
+    for (int i = 0; i < 26; ++i) // 1.3 s
+        ASSERT_TRUE(wake());
+    EXPECT_EQ(frameOf<SnippetSceneState>(scene), SnippetSceneState::at(1.3));
+    EXPECT_EQ(opacity(scene, "voiceBar"), 1.0);
+}
+
+TEST_F(FilmView, TheDictionarySceneShowsTheRightLineAddedWhenFrozen)
+{
+    look::Theme::setFrozen(true);
+    QQuickItem *scene = load("DictionaryScene");
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(frameOf<DictionarySceneState>(scene), DictionarySceneState::at(7.5));
+    EXPECT_EQ(opacity(scene, "rightLine"), 1.0);
+    EXPECT_EQ(opacity(scene, "wrongLine"), 0.0);
+    EXPECT_EQ(opacity(scene, "adder"), 0.0);
+    EXPECT_EQ(text(scene, "addButton"), QStringLiteral("Ajouté"));
+    EXPECT_TRUE(text(scene, "rightLine").contains(QStringLiteral(">Figma</span>.")));
+    EXPECT_TRUE(test_render::writePng(renderer.grab(), test_render::rendersDir() + QStringLiteral("/dictionary-scene-still.png")));
+}
+
+} // namespace
