@@ -107,6 +107,7 @@ TEST_F(FilmView, TheCommandPagePlaysTheTranslateFilmFromZero)
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(wake());
     EXPECT_EQ(frameOf<CommandSceneState>(page), CommandTimeline::at(1.0, translate));
+    EXPECT_EQ(opacity(page, "alreadyCopied"), 0.0) << "nothing typed into the panel yet";
     EXPECT_EQ(findItems(page, QStringLiteral("tab")).size(), 5);
     for (int i = 0; i < 50; ++i) // 3.5 s: the key held, the instruction half said
         ASSERT_TRUE(wake());
@@ -194,6 +195,24 @@ TEST_F(FilmView, TheDictionarySceneShowsTheRightLineAddedWhenFrozen)
     EXPECT_EQ(text(scene, "addButton"), QStringLiteral("Ajouté"));
     EXPECT_TRUE(text(scene, "rightLine").contains(QStringLiteral(">Figma</span>.")));
     EXPECT_TRUE(test_render::writePng(renderer.grab(), test_render::rendersDir() + QStringLiteral("/dictionary-scene-still.png")));
+}
+
+TEST_F(FilmView, AGuideWithNoActiveStepLightsEveryRowWithoutAnAccentBar)
+{
+    const QByteArray qml = "import QtQuick\nimport Parlio.Onboarding\n"
+                           "SceneSteps { active: 0; steps: SceneFilms.commandSteps(\"fn\") }\n";
+    QQuickItem *guide = renderer.load(qml);
+    ASSERT_TRUE(guide) << renderer.errorString().toStdString();
+    const QList<QQuickItem *> rows = findItems(guide, QStringLiteral("step"));
+    ASSERT_EQ(rows.size(), 3);
+    for (QQuickItem *row : rows)
+        EXPECT_TRUE(row->property("lit").toBool());
+    for (QQuickItem *bar : findItems(guide, QStringLiteral("accentBar")))
+        EXPECT_FALSE(bar->isVisible());
+    guide->setProperty("active", 2);
+    EXPECT_FALSE(rows[0]->property("lit").toBool());
+    EXPECT_TRUE(rows[1]->property("lit").toBool());
+    EXPECT_TRUE(findItems(guide, QStringLiteral("accentBar"))[1]->isVisible());
 }
 
 } // namespace
