@@ -1,0 +1,22 @@
+// Each test starts with fresh settings, a fresh history store, no shared tour and the
+// theme's defaults.
+#include "look/theme.h"
+#include "pages/sidebar_tour.h"
+#include "store/prefs.h"
+#include "store/store.h"
+
+#include "support/temp_home.h"
+
+namespace {
+
+const bool registered = [] {
+    test_support::onEachTest([] {
+        Prefs::resetForTesting();
+        Store::resetForTesting();
+        tour::SidebarTour::resetForTesting();
+        look::Theme::resetForTesting();
+    });
+    return true;
+}();
+
+} // namespace
