@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Layouts
+import Parlio.Look
+import Parlio.Pages
+
+// One row of the snippets page: the quoted trigger (14 semibold, in a column `triggerWidth`
+// wide, wrapping), the text (14 soft, taking the rest; cut after `maximumLines` when set),
+// then the row's own control, given as the child.
+ToolRow {
+    id: row
+
+    property real triggerWidth: 230
+    property string quoted
+    property string text
+    // 0: the text wraps onto as many lines as it needs.
+    property int maximumLines: 0
+
+    Text {
+        objectName: "trigger"
+        Layout.alignment: Qt.AlignBaseline
+        Layout.preferredWidth: row.triggerWidth
+        Layout.maximumWidth: row.triggerWidth
+        text: row.quoted
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        color: UI.ink
+        wrapMode: Text.WordWrap
+    }
+    Text {
+        objectName: "snippetText"
+        Layout.alignment: Qt.AlignBaseline
+        Layout.fillWidth: true
+        text: row.text
+        font.pixelSize: 14
+        color: UI.soft
+        wrapMode: Text.WordWrap
+        maximumLineCount: row.maximumLines > 0 ? row.maximumLines : 100000
+        elide: row.maximumLines > 0 ? Text.ElideRight : Text.ElideNone
+    }
+}

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Layouts
+import Parlio.Look
+
+// One kind of application on the style page: its title and description, the tone picker at
+// the right, and 10 below them the sample sentence in the current tone. 16 of space above and
+// below, a hairline along the top edge.
+Item {
+    id: row
+
+    property string title
+    property string description
+    property string tone
+    property string sample
+    property var options: []
+
+    signal pick(string tone)
+
+    implicitHeight: content.implicitHeight + 32
+
+    Column {
+        id: content
+        y: 16
+        width: row.width
+        spacing: 10
+
+        RowLayout {
+            width: parent.width
+
+            Column {
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 2
+                Text {
+                    objectName: "kindTitle"
+                    text: row.title
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: UI.ink
+                }
+                Text {
+                    text: row.description
+                    font.pixelSize: 12
+                    color: UI.faint
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            PillPicker {
+                objectName: "tonePicker"
+                Layout.alignment: Qt.AlignVCenter
+                selection: row.tone
+                options: row.options
+                onPick: value => row.pick(value)
+            }
+        }
+
+        Text {
+            objectName: "sample"
+            width: parent.width
+            text: row.sample
+            font.pixelSize: 15
+            color: UI.ink
+            wrapMode: Text.WordWrap
+        }
+    }
+
+    Rectangle {
+        width: row.width
+        height: 1
+        color: UI.hairline
+    }
+}

@@ -1,0 +1,182 @@
+#include "look/theme.h"
+#include "pages/snippets_editor.h"
+#include "pages/style_choices.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include "qml_scene.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void type(QWindow &window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(&window, c.toLatin1());
+}
+
+QString joined(const QStringList &lines)
+{
+    return lines.join(QLatin1Char('\n'));
+}
+
+class ToolPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override { look::Theme::setFrozen(true); }
+
+    QQuickItem *load(const QString &type, QSize size = {860, 1400})
+    {
+        QQuickItem *page = scene.loadType(type, {}, size);
+        EXPECT_NE(page, nullptr) << joined(scene.warnings()).toStdString();
+        return page;
+    }
+
+    void expectNoWarnings() const
+    {
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+
+    QmlScene scene;
+};
+
+TEST_F(ToolPagesTest, EmptySnippetsPageShowsFormAndIdeasWithoutList)
+{
+    QQuickItem *page = load(QStringLiteral("SnippetsPage"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_DOUBLE_EQ(page->property("triggerWidth").toDouble(), 230);
+    EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("Snippets")));
+    EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("Quand je dis")));
+    EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("Des idées à reprendre")));
+    EXPECT_FALSE(QmlScene::showsText(page, QStringLiteral("Tes snippets")));
+    EXPECT_EQ(QmlScene::allNamed(page, QStringLiteral("takeIdea")).size(), 4);
+    QQuickItem *add = QmlScene::named(page, QStringLiteral("addButton"));
+    EXPECT_DOUBLE_EQ(add->opacity(), 0.45);
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_GT(page->implicitHeight(), 300);
+    expectNoWarnings();
+}
+
+TEST_F(ToolPagesTest, IdeaThenAddShowsTheListAndDeleteHidesIt)
+{
+    QQuickItem *page = load(QStringLiteral("SnippetsPage"));
+    ASSERT_NE(page, nullptr);
+    auto *editor = page->property("editor").value<snippets::SnippetsEditor *>();
+    ASSERT_NE(editor, nullptr);
+
+    QQuickItem *idea = QmlScene::allNamed(page, QStringLiteral("takeIdea")).at(0);
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+        idea->mapToScene(QPointF(idea->width() / 2, idea->height() / 2)).toPoint());
+    scene.settle();
+    EXPECT_EQ(QmlScene::named(page, QStringLiteral("triggerField"))->property("text").toString(),
+        QStringLiteral("mon adresse"));
+    EXPECT_EQ(QmlScene::named(page, QStringLiteral("textField"))->property("text").toString(),
+        QStringLiteral("12 rue des Lilas, 75011 Paris"));
+    QQuickItem *add = QmlScene::named(page, QStringLiteral("addButton"));
+    EXPECT_DOUBLE_EQ(add->opacity(), 1.0);
+
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+        add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+    scene.settle();
+    EXPECT_EQ(Prefs::snippets().size(), 1);
+    EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("Tes snippets")));
+    EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("1")));
+    EXPECT_EQ(QmlScene::visibleTexts(page, QStringLiteral("« mon adresse »")).size(), 2); // row + idea
+    EXPECT_TRUE(QmlScene::named(page, QStringLiteral("triggerField"))->property("text").toString().isEmpty());
+    EXPECT_TRUE(QmlScene::named(page, QStringLiteral("textField"))->property("text").toString().isEmpty());
+
+    QQuickItem *trash = QmlScene::named(page, QStringLiteral("deleteSnippet"));
+    ASSERT_NE(trash, nullptr);
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+        trash->mapToScene(QPointF(trash->width() / 2, trash->height() / 2)).toPoint());
+    scene.settle();
+    EXPECT_TRUE(Prefs::snippets().isEmpty());
+    EXPECT_FALSE(QmlScene::showsText(page, QStringLiteral("Tes snippets")));
+    expectNoWarnings();
+}
+
+TEST_F(ToolPagesTest, TypingFillsTheEditorAndReturnAddsNothing)
+{
+    QQuickItem *page = load(QStringLiteral("SnippetsPage"));
+    ASSERT_NE(page, nullptr);
+    auto *editor = page->property("editor").value<snippets::SnippetsEditor *>();
+    QQuickItem *trigger = QmlScene::named(page, QStringLiteral("triggerField"));
+    scene.window().requestActivate();
+    trigger->forceActiveFocus();
+    type(scene.window(), QStringLiteral("  sig "));
+    EXPECT_EQ(editor->trigger(), QStringLiteral("  sig "));
+    QQuickItem *text = QmlScene::named(page, QStringLiteral("textField"));
+    text->forceActiveFocus();
+    type(scene.window(), QStringLiteral("Bises"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Bises"));
+    EXPECT_TRUE(editor->canAdd());
+    trigger->forceActiveFocus();
+    QTest::keyClick(&scene.window(), Qt::Key_Return);
+    EXPECT_EQ(editor->count(), 0);
+    expectNoWarnings();
+}
+
+TEST_F(ToolPagesTest, LongSnippetTextIsCutToThreeLinesInItsRow)
+{
+    Prefs::setSnippets({Snippet::make(QStringLiteral("long"), QStringLiteral("1\n2\n3\n4\n5"))});
+    QQuickItem *page = load(QStringLiteral("SnippetsPage"));
+    ASSERT_NE(page, nullptr);
+    QQuickItem *row = QmlScene::named(
+        QmlScene::named(page, QStringLiteral("yourSnippets")), QStringLiteral("snippetText"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->property("lineCount").toInt(), 3);
+    EXPECT_TRUE(row->property("truncated").toBool());
+    EXPECT_EQ(Prefs::snippets().first().text, QStringLiteral("1\n2\n3\n4\n5"));
+}
+
+TEST_F(ToolPagesTest, StylePageShowsEachKindAndStoresAPick)
+{
+    Prefs::d().setValue(QStringLiteral("style.other"), QStringLiteral("pirate"));
+    QQuickItem *page = load(QStringLiteral("StylePage"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("« ok je regarde ça ce soir et je te redis »")));
+    QQuickItem *email = QmlScene::named(page, QStringLiteral("style_email"));
+    ASSERT_NE(email, nullptr);
+    EXPECT_EQ(QmlScene::named(email, QStringLiteral("tonePicker"))->property("selection").toString(),
+        QStringLiteral("formal"));
+    QQuickItem *other = QmlScene::named(page, QStringLiteral("style_other"));
+    EXPECT_TRUE(QmlScene::named(other, QStringLiteral("sample"))->property("text").toString().isEmpty());
+
+    // "Naturel" on the e-mails row.
+    QQuickItem *natural = QmlScene::allNamed(email, QStringLiteral("option")).at(1);
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+        natural->mapToScene(QPointF(natural->width() / 2, natural->height() / 2)).toPoint());
+    scene.settle();
+    EXPECT_EQ(Prefs::d().text(QStringLiteral("style.email")), QStringLiteral("normal"));
+    email = QmlScene::named(page, QStringLiteral("style_email"));
+    EXPECT_EQ(QmlScene::named(email, QStringLiteral("sample"))->property("text").toString(),
+        QStringLiteral("OK, je regarde ça ce soir et je te redis."));
+    expectNoWarnings();
+}
+
+TEST_F(ToolPagesTest, SectionWithThreeRowsShowsFourRules)
+{
+    QQuickItem *root = scene.load(R"(
+import QtQuick
+import Parlio.Pages
+Column {
+    ToolSection {
+        objectName: "section"
+        width: 400
+        title: "Titre"
+        ToolRow { width: 400; Text { text: "a" } }
+        ToolRow { width: 400; Text { text: "b" } }
+        ToolRow { width: 400; Text { text: "c" } }
+    }
+}
+)");
+    ASSERT_NE(root, nullptr) << joined(scene.warnings()).toStdString();
+    QQuickItem *section = QmlScene::named(root, QStringLiteral("section"));
+    EXPECT_EQ(QmlScene::allNamed(section, QStringLiteral("rule")).size(), 4);
+    EXPECT_FALSE(QmlScene::named(section, QStringLiteral("sectionTrailing"))->isVisible());
+    expectNoWarnings();
+}
+
+} // namespace
