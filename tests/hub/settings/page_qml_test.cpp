@@ -10,6 +10,7 @@
 #include "store/defaults.h"
 #include "store/prefs.h"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 namespace {
@@ -155,6 +156,21 @@ TEST_F(PageView, OnlyAGoodRowHasAGreenDetail)
     };
     EXPECT_EQ(detailColor("good"), look::UI::matcha().resolve(false));
     EXPECT_EQ(detailColor("plain"), look::UI::soft().resolve(false));
+}
+
+TEST_F(PageView, RefreshesEachTimeItsWindowIsShown)
+{
+    QQuickItem *page = load(pageOn(QStringLiteral("permissions")));
+    ASSERT_TRUE(page);
+    QQuickWindow *window = page->window();
+    ASSERT_TRUE(window);
+    window->hide();
+    settings_test::sources().trust = true;
+    EXPECT_FALSE(stateOf(page)->trusted());
+
+    window->show();
+
+    EXPECT_TRUE(stateOf(page)->trusted());
 }
 
 } // namespace
