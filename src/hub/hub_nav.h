@@ -1,0 +1,87 @@
+#pragma once
+
+#include "hub/types/hub_tab.h"
+#include "hub/types/report_period.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace hub {
+
+// The hub's navigation state: the selected tab, the meeting whose detail the meetings page
+// shows, and the report shown in place of the home page with how many periods back it lies.
+// One shared instance lives for the whole run and every view of the hub follows it; it is
+// not saved. Main thread only; each change is announced at once through its signal.
+//
+// QML: the singleton `HubNav` is HubNav::shared(); views that are handed the state take it
+// as a property (`required property var nav`). In QML
+//   - `tab` is a HubTab value (HubTab.Home, …);
+//   - `meeting` is the meeting's upper-case UUID text, "" when no meeting is open (writing a
+//     text that is not a UUID clears it);
+//   - `report` is a ReportPeriod value (ReportPeriod.Week, …) or HubNav.NoReport (-1) when
+//     no report is open (writing any other value clears it too).
+class HubNav : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(hub::HubTab tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(QString meeting READ meetingText WRITE setMeetingText NOTIFY meetingChanged)
+    Q_PROPERTY(int report READ reportValue WRITE setReportValue NOTIFY reportChanged)
+    Q_PROPERTY(int reportOffset READ reportOffset WRITE setReportOffset NOTIFY reportOffsetChanged)
+public:
+    enum Report { NoReport = -1 };
+    Q_ENUM(Report)
+
+    explicit HubNav(HubTab tab = HubTab::Home, QObject *parent = nullptr);
+
+    // The run's navigation state, made on first use on the home tab. A test or the screen
+    // generator may install its own first (before any QML engine asks for the singleton).
+    static HubNav &shared();
+    static void install(std::unique_ptr<HubNav> nav);
+    // The QML singleton: the shared instance, kept owned by C++.
+    static HubNav *create(QQmlEngine *, QJSEngine *);
+
+    HubTab tab() const { return tab_; }
+    void setTab(HubTab tab);
+
+    std::optional<QUuid> meeting() const { return meeting_; }
+    void setMeeting(std::optional<QUuid> meeting);
+    QString meetingText() const;
+    void setMeetingText(const QString &text);
+
+    std::optional<ReportPeriod> report() const { return report_; }
+    void setReport(std::optional<ReportPeriod> report);
+    int reportValue() const { return report_ ? int(*report_) : NoReport; }
+    void setReportValue(int value);
+
+    int reportOffset() const { return reportOffset_; }
+    void setReportOffset(int offset);
+
+    // Shows a meeting's detail: clears the report, then opens the meeting, then selects
+    // the meetings tab, in that order (each step announced as it happens).
+    void open(const QUuid &meeting);
+    // The same given the meeting's UUID text; a text that is not a UUID opens nothing.
+    Q_INVOKABLE void open(const QString &meeting);
+
+Q_SIGNALS:
+    void tabChanged();
+    void meetingChanged();
+    void reportChanged();
+    void reportOffsetChanged();
+
+private:
+    HubTab tab_ = HubTab::Home;
+    std::optional<QUuid> meeting_;
+    std::optional<ReportPeriod> report_;
+    int reportOffset_ = 0;
+};
+
+} // namespace hub

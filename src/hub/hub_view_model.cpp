@@ -1,0 +1,194 @@
+#include "hub/hub_view_model.h"
+
+#include "look/sounds.h"
+#include "platform/accessibility_bus.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include <QVariant>
+
+namespace hub {
+
+namespace {
+
+std::optional<bool> &previewTrust()
+{
+    static std::optional<bool> preview;
+    return preview;
+}
+
+bool onboardingDone() { return Prefs::standard().boolean(QStringLiteral("onboardingDone")).value_or(false); }
+
+} // namespace
+
+HubViewModel::HubViewModel(QObject *parent)
+    : QObject(parent)
+    , trusted_(platform::AccessibilityBus::shared().isEnabled())
+{
+    // The tutorial's end flips the standard "onboardingDone" flag while the hub may be shown.
+    connect(&Prefs::standard(), &store::Defaults::changed, this, [this](const QString &key) {
+        if (key == QLatin1String("onboardingDone"))
+            Q_EMIT trustChanged();
+    });
+}
+
+void HubViewModel::setNav(HubNav *nav)
+{
+    if (nav_ == nav)
+        return;
+    disconnect(navTab_);
+    disconnect(navReport_);
+    disconnect(navMeeting_);
+    nav_ = nav;
+    if (nav) {
+        navTab_ = connect(nav, &HubNav::tabChanged, this, &HubViewModel::pageChanged);
+        navReport_ = connect(nav, &HubNav::reportChanged, this, &HubViewModel::pageChanged);
+        navMeeting_ = connect(nav, &HubNav::meetingChanged, this, &HubViewModel::pageChanged);
+    }
+    Q_EMIT navChanged();
+    Q_EMIT pageChanged();
+}
+
+void HubViewModel::setOnboarding(QObject *onboarding)
+{
+    if (onboarding_ == onboarding)
+        return;
+    onboarding_ = onboarding;
+    Q_EMIT onboardingChanged();
+}
+
+void HubViewModel::setTour(QObject *tour)
+{
+    if (tour_ == tour)
+        return;
+    tour_ = tour;
+    Q_EMIT tourChanged();
+}
+
+bool HubViewModel::showsTrustPage() const
+{
+    return showsTrustPage(previewTrust(), trusted_, trustLater_, onboardingDone());
+}
+
+HubViewModel::Page HubViewModel::page() const
+{
+    if (!nav_)
+        return Page::Home;
+    return pageFor(nav_->tab(), nav_->report().has_value());
+}
+
+QString HubViewModel::pageKey() const
+{
+    if (!nav_)
+        return pageKey(HubTab::Home, false, false);
+    return pageKey(nav_->tab(), nav_->report().has_value(), nav_->meeting().has_value());
+}
+
+void HubViewModel::selectTab(int tab)
+{
+    if (tab < int(HubTab::Home) || tab > int(HubTab::Dictionary))
+        return;
+    selectTab(HubTab(tab));
+}
+
+void HubViewModel::selectTab(HubTab tab)
+{
+    if (!nav_)
+        return;
+    if (tab != nav_->tab())
+        look::Sounds::play(QStringLiteral("tick"), look::Sounds::tick());
+    if (!trustLater_) {
+        trustLater_ = true;
+        Q_EMIT trustChanged();
+    }
+    nav_->setReport(std::nullopt);
+    nav_->setTab(tab);
+}
+
+void HubViewModel::openReport()
+{
+    if (!nav_)
+        return;
+    nav_->setReportOffset(0);
+    nav_->setReport(ReportPeriod::Week);
+}
+
+void HubViewModel::putTrustOff()
+{
+    if (trustLater_)
+        return;
+    trustLater_ = true;
+    Q_EMIT trustChanged();
+}
+
+void HubViewModel::refreshTrust() { setTrusted(platform::AccessibilityBus::shared().isEnabled()); }
+
+void HubViewModel::setTrusted(bool trusted)
+{
+    if (trusted_ == trusted)
+        return;
+    trusted_ = trusted;
+    Q_EMIT trustChanged();
+}
+
+bool HubViewModel::onboardingActive() const
+{
+    return onboarding_ && onboarding_->property("active").toBool();
+}
+
+void HubViewModel::viewShown()
+{
+    if (!tour_ || tour_->property("preview").toBool())
+        return;
+    if (Prefs::d().boolean(QStringLiteral("sidebarTourDone")).value_or(false))
+        return;
+    if (onboardingActive())
+        return;
+    QMetaObject::invokeMethod(tour_, "start", Q_ARG(double, tourDelay));
+}
+
+bool HubViewModel::showsTrustPage(std::optional<bool> preview, bool trusted, bool trustLater, bool onboardingDone)
+{
+    if (preview)
+        return *preview;
+    return !trusted && !trustLater && onboardingDone;
+}
+
+HubViewModel::Page HubViewModel::pageFor(HubTab tab, bool reportOpen)
+{
+    switch (tab) {
+    case HubTab::Home:
+        return reportOpen ? Page::Report : Page::Home;
+    case HubTab::History:
+        return Page::History;
+    case HubTab::Notebook:
+        return Page::Notebook;
+    case HubTab::Meetings:
+        return Page::Meetings;
+    case HubTab::Command:
+        return Page::Command;
+    case HubTab::Snippets:
+        return Page::Snippets;
+    case HubTab::Style:
+        return Page::Style;
+    case HubTab::Dictionary:
+        return Page::Dictionary;
+    }
+    return Page::Home;
+}
+
+QString HubViewModel::pageKey(HubTab tab, bool reportOpen, bool meetingOpen)
+{
+    QString key = rawValue(tab);
+    if (reportOpen)
+        key += QStringLiteral("-rapport");
+    if (meetingOpen)
+        key += QStringLiteral("-detail");
+    return key;
+}
+
+std::optional<bool> HubViewModel::previewTrustPage() { return previewTrust(); }
+
+void HubViewModel::setPreviewTrustPage(std::optional<bool> preview) { previewTrust() = preview; }
+
+} // namespace hub
