@@ -24,6 +24,7 @@ bool onboardingDone() { return Prefs::standard().boolean(QStringLiteral("onboard
 HubViewModel::HubViewModel(QObject *parent)
     : QObject(parent)
     , trusted_(platform::AccessibilityBus::shared().isEnabled())
+    , pageKey_(pageKey(HubTab::Home, false, false))
 {
     // The tutorial's end flips the standard "onboardingDone" flag while the hub may be shown.
     connect(&Prefs::standard(), &store::Defaults::changed, this, [this](const QString &key) {
@@ -41,12 +42,29 @@ void HubViewModel::setNav(HubNav *nav)
     disconnect(navMeeting_);
     nav_ = nav;
     if (nav) {
-        navTab_ = connect(nav, &HubNav::tabChanged, this, &HubViewModel::pageChanged);
-        navReport_ = connect(nav, &HubNav::reportChanged, this, &HubViewModel::pageChanged);
-        navMeeting_ = connect(nav, &HubNav::meetingChanged, this, &HubViewModel::pageChanged);
+        navTab_ = connect(nav, &HubNav::tabChanged, this, &HubViewModel::navMoved);
+        navReport_ = connect(nav, &HubNav::reportChanged, this, &HubViewModel::navMoved);
+        navMeeting_ = connect(nav, &HubNav::meetingChanged, this, &HubViewModel::navMoved);
     }
     Q_EMIT navChanged();
-    Q_EMIT pageChanged();
+    navMoved();
+}
+
+void HubViewModel::navMoved()
+{
+    const HubTab tab = nav_ ? nav_->tab() : HubTab::Home;
+    const bool reportOpen = nav_ && nav_->report().has_value();
+    const bool meetingOpen = nav_ && nav_->meeting().has_value();
+    const Page page = pageFor(tab, reportOpen);
+    const QString key = pageKey(tab, reportOpen, meetingOpen);
+    if (page != page_) {
+        page_ = page;
+        Q_EMIT pageChanged();
+    }
+    if (key != pageKey_) {
+        pageKey_ = key;
+        Q_EMIT pageKeyChanged();
+    }
 }
 
 void HubViewModel::setOnboarding(QObject *onboarding)
@@ -68,20 +86,6 @@ void HubViewModel::setTour(QObject *tour)
 bool HubViewModel::showsTrustPage() const
 {
     return showsTrustPage(previewTrust(), trusted_, trustLater_, onboardingDone());
-}
-
-HubViewModel::Page HubViewModel::page() const
-{
-    if (!nav_)
-        return Page::Home;
-    return pageFor(nav_->tab(), nav_->report().has_value());
-}
-
-QString HubViewModel::pageKey() const
-{
-    if (!nav_)
-        return pageKey(HubTab::Home, false, false);
-    return pageKey(nav_->tab(), nav_->report().has_value(), nav_->meeting().has_value());
 }
 
 void HubViewModel::selectTab(int tab)

@@ -31,7 +31,7 @@ class HubViewModel : public QObject {
     Q_PROPERTY(bool trustLater READ trustLater NOTIFY trustChanged)
     Q_PROPERTY(bool showsTrustPage READ showsTrustPage NOTIFY trustChanged)
     Q_PROPERTY(Page page READ page NOTIFY pageChanged)
-    Q_PROPERTY(QString pageKey READ pageKey NOTIFY pageChanged)
+    Q_PROPERTY(QString pageKey READ pageKey NOTIFY pageKeyChanged)
 public:
     // What the right-hand side shows for the navigation state (the trust page aside).
     enum class Page { Home, Report, History, Notebook, Meetings, Command, Snippets, Style, Dictionary };
@@ -53,8 +53,8 @@ public:
     bool trusted() const { return trusted_; }
     bool trustLater() const { return trustLater_; }
     bool showsTrustPage() const;
-    Page page() const;
-    QString pageKey() const;
+    Page page() const { return page_; }
+    QString pageKey() const { return pageKey_; }
 
     // The tab setter: a "tick" when the tab changes, then (also for the selected tab) the
     // trust page put off, the report closed and the tab selected. The open meeting stays.
@@ -84,10 +84,13 @@ Q_SIGNALS:
     void onboardingChanged();
     void tourChanged();
     void trustChanged();
+    // Each announced only when its value changes: a new page key means a new page view.
     void pageChanged();
+    void pageKeyChanged();
 
 private:
     void setTrusted(bool trusted);
+    void navMoved();
     bool onboardingActive() const;
 
     QPointer<HubNav> nav_;
@@ -98,6 +101,8 @@ private:
     QMetaObject::Connection navMeeting_;
     bool trusted_ = false;
     bool trustLater_ = false;
+    Page page_ = Page::Home;
+    QString pageKey_;
 };
 
 } // namespace hub

@@ -1,5 +1,6 @@
 import QtQuick
 import Parlio.Account
+import Parlio.Hub
 
 // The root of the main window: the sign-in gate while nobody is signed in, then the
 // tutorial while it is active, otherwise the hub. Each screen is a separate branch: a
@@ -10,9 +11,11 @@ Item {
     required property var account
     required property var onboarding
 
-    // The gate asks for at least 900 x 720; the hub and the tutorial bring their own sizes.
-    implicitWidth: choice.screen === HubRootChoice.Gate ? 900 : 0
-    implicitHeight: choice.screen === HubRootChoice.Gate ? 720 : 0
+    // The gate asks for at least 900 x 720 and the hub for 900 x 680; the tutorial brings
+    // its own size.
+    implicitWidth: choice.screen === HubRootChoice.Tutorial ? 0 : 900
+    implicitHeight: choice.screen === HubRootChoice.Gate ? 720
+                  : choice.screen === HubRootChoice.Hub ? 680 : 0
 
     HubRootChoice {
         id: choice
@@ -34,18 +37,27 @@ Item {
         }
     }
 
-    // The tutorial and the hub are not part of the application yet: their places stay
-    // empty pages. The hub's branch already owns the 2 s trust poll it will be handed.
+    // The tutorial is not part of the application yet: its place stays an empty page.
     Component {
         id: tutorial
         Item {
             objectName: "tutorialPage"
         }
     }
+    // The hub is handed the shared navigation state and its own 2 s trust poll, which
+    // goes away with it. The meetings store and the sidebar tour are not part of the
+    // application yet: the hub shows what it can without them.
     Component {
         id: hub
-        Item {
+        HubView {
             objectName: "hubPage"
+            store: Store
+            meetings: null
+            nav: HubNav
+            tour: null
+            trustPoll: trustPoll
+            account: root.account
+            onboarding: root.onboarding
 
             TrustPoll {
                 id: trustPoll

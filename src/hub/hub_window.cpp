@@ -1,0 +1,115 @@
+#include "hub/hub_window.h"
+
+#include "account/account.h"
+#include "hub/window_frame_memory.h"
+#include "hub/window_sizes.h"
+#include "look/palette.h"
+#include "look/theme.h"
+#include "platform/shared_slot.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <QTimer>
+#include <QtMath>
+
+namespace hub {
+
+namespace {
+
+platform::SharedSlot<HubWindow> &slot()
+{
+    static platform::SharedSlot<HubWindow> instance;
+    return instance;
+}
+
+// A frame is written once the window has stopped moving for this long, not at every step
+// of a drag.
+constexpr int kFrameSaveDelayMs = 400;
+
+// The window never gets smaller than its root view asks for.
+void keepRootMinimum(QQuickView &window)
+{
+    QQuickItem *root = window.rootObject();
+    if (!root)
+        return;
+    const auto keepMinimum = [&window, root] {
+        window.setMinimumSize(QSize(qCeil(root->implicitWidth()), qCeil(root->implicitHeight())));
+    };
+    QObject::connect(root, &QQuickItem::implicitWidthChanged, &window, keepMinimum);
+    QObject::connect(root, &QQuickItem::implicitHeightChanged, &window, keepMinimum);
+    keepMinimum();
+}
+
+void followWindowBackground(QQuickView &window)
+{
+    const auto paint = [&window] { window.setColor(look::UI::bg().resolve(look::Theme::appDark())); };
+    QObject::connect(&look::Theme::instance(), &look::Theme::appearanceChanged, &window, paint);
+    paint();
+}
+
+void placeWindow(QQuickView &window, const QString &frameName)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const std::optional<QSizeF> available =
+        screen ? std::optional<QSizeF>(screen->availableGeometry().size()) : std::nullopt;
+    const QSizeF size = hubWindowSize(available);
+    QRect frame(0, 0, qRound(size.width()), qRound(size.height()));
+    if (screen)
+        frame.moveCenter(screen->availableGeometry().center());
+
+    QList<QRect> screens;
+    for (const QScreen *each : QGuiApplication::screens())
+        screens.append(each->availableGeometry());
+    if (const std::optional<QRect> saved = WindowFrameMemory::restorable(frameName, screens))
+        frame = *saved;
+    window.setGeometry(frame);
+}
+
+void rememberFrame(OwnedWindow &owner, QQuickView &window, const QString &frameName)
+{
+    auto *timer = new QTimer(&window);
+    timer->setSingleShot(true);
+    timer->setInterval(kFrameSaveDelayMs);
+    QObject::connect(timer, &QTimer::timeout, &window, [&window, frameName] {
+        if (window.isVisible())
+            WindowFrameMemory::save(frameName, window.geometry());
+    });
+    const auto changed = [timer] { timer->start(); };
+    QObject::connect(&window, &QWindow::xChanged, timer, changed);
+    QObject::connect(&window, &QWindow::yChanged, timer, changed);
+    QObject::connect(&window, &QWindow::widthChanged, timer, changed);
+    QObject::connect(&window, &QWindow::heightChanged, timer, changed);
+    // The frame as the window closes is kept at once, whatever the delay left pending.
+    QObject::connect(&owner, &OwnedWindow::closing, timer, [&window, timer, frameName] {
+        timer->stop();
+        WindowFrameMemory::save(frameName, window.geometry());
+    });
+}
+
+} // namespace
+
+HubWindow &HubWindow::shared()
+{
+    return slot().get([] { return std::unique_ptr<HubWindow>(new HubWindow); });
+}
+
+void HubWindow::install(std::unique_ptr<HubWindow> window) { slot().install(std::move(window)); }
+
+std::unique_ptr<QQuickView> HubWindow::makeWindow(QQmlEngine &engine)
+{
+    auto window = std::make_unique<QQuickView>(&engine, nullptr);
+    window->setTitle(QStringLiteral("Parlio"));
+    followWindowBackground(*window);
+    window->setInitialProperties({{QStringLiteral("account"), QVariant::fromValue(&Account::shared())},
+        {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(onboarding_.data())}});
+    window->setResizeMode(QQuickView::SizeRootObjectToView);
+    window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Account/HubRoot.qml")));
+    keepRootMinimum(*window);
+    placeWindow(*window, frameName());
+    rememberFrame(*this, *window, frameName());
+    return window;
+}
+
+} // namespace hub

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "hub/owned_window.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+namespace hub {
+
+// The hub's main window: the root view of the application (sign-in gate, tutorial or hub),
+// sized to a 16:9 shape that fits the screen, centred, and then placed where the user left it
+// at an earlier run (its frame is kept under "Parlio16x9"). The hub view inside asks for at
+// least 900 x 680.
+class HubWindow : public OwnedWindow {
+    Q_OBJECT
+public:
+    // The name the window's frame is kept under in the settings.
+    static QString frameName() { return QStringLiteral("Parlio16x9"); }
+
+    static HubWindow &shared();
+    static void install(std::unique_ptr<HubWindow> window);
+
+    // The tutorial's model handed to the root view (read through its `active` property);
+    // none counts as a finished tutorial. Read when the window is made.
+    void setOnboarding(QObject *onboarding) { onboarding_ = onboarding; }
+
+protected:
+    std::unique_ptr<QQuickView> makeWindow(QQmlEngine &engine) override;
+
+private:
+    QPointer<QObject> onboarding_;
+};
+
+} // namespace hub

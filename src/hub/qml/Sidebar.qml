@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Layouts
+import Parlio.Look
+import Parlio.Hub
+
+// The hub's sidebar: the tab rows in two groups (the second under "Outils"), then, at the
+// foot, the update card (only while an update waits) and the today card. When the window is
+// too short for every row and both cards, the rows scroll.
+Rectangle {
+    id: sidebar
+
+    required property var store
+    // The selected HubTab.
+    required property int tab
+    property var account: null
+    // The update manager; null hides the update card.
+    property var updater: null
+    property var main: SidebarTabs.main
+    property var tools: SidebarTabs.tools
+    // Whether the rows are shown in a scroll area (they do not fit).
+    readonly property bool rowsScroll: rowList.interactive
+
+    // A row was clicked: the caller's tab setter decides what follows.
+    signal select(int tab)
+
+    implicitWidth: 214
+    width: 214
+    color: UI.sidebar
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        anchors.topMargin: 46
+        anchors.bottomMargin: 12
+        spacing: 2
+
+        Flickable {
+            id: rowList
+            objectName: "sidebarRows"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: rows.implicitHeight
+            Layout.maximumHeight: rows.implicitHeight
+            Layout.minimumHeight: 0
+            contentHeight: rows.implicitHeight
+            contentWidth: width
+            interactive: contentHeight > height + 0.5
+            boundsBehavior: Flickable.StopAtBounds
+            clip: interactive
+
+            Column {
+                id: rows
+                width: rowList.width
+                spacing: 1
+
+                Repeater {
+                    model: sidebar.main
+                    SidebarRow {
+                        required property int modelData
+                        width: rows.width
+                        tab: modelData
+                        selected: sidebar.tab === modelData
+                        onAction: sidebar.select(modelData)
+                    }
+                }
+
+                Item {
+                    width: rows.width
+                    implicitHeight: groupLabel.implicitHeight + 14 + 4
+                    Text {
+                        id: groupLabel
+                        x: 10
+                        y: 14
+                        width: parent.width - 20
+                        text: "Outils"
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: UI.faint
+                    }
+                }
+
+                Repeater {
+                    model: sidebar.tools
+                    SidebarRow {
+                        required property int modelData
+                        width: rows.width
+                        tab: modelData
+                        selected: sidebar.tab === modelData
+                        onAction: sidebar.select(modelData)
+                    }
+                }
+            }
+        }
+
+        Item {
+            Layout.fillHeight: true
+            Layout.minimumHeight: 0
+        }
+
+        UpdateCard {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 8
+            updater: sidebar.updater
+        }
+
+        TodayCard {
+            Layout.fillWidth: true
+            store: sidebar.store
+            account: sidebar.account
+        }
+    }
+
+    Rectangle {
+        anchors.right: parent.right
+        width: 1
+        height: parent.height
+        color: UI.hairline
+    }
+}

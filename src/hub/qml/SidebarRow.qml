@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Parlio.Look
+import Parlio.Hub
+import Parlio.Hub.Types
+
+// One tab of the sidebar: its symbol and title on the accent colour when selected; a click
+// emits action() (the sidebar routes it through the hub's tab setter). The tooltip is the
+// tab's one-line description.
+Item {
+    id: row
+
+    required property int tab
+    property bool selected: false
+    // Follows the pointer; starts false.
+    property bool hover: false
+    // The sidebar tour points at this row for the tab's step.
+    readonly property string tourAnchor: "tab:" + HubTabText.rawValue(tab)
+
+    signal action()
+
+    objectName: "sidebarRow-" + HubTabText.rawValue(tab)
+    implicitHeight: 30
+    implicitWidth: content.implicitWidth + 20
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 7
+        color: row.selected ? UI.accent : "transparent"
+    }
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        spacing: 10
+
+        Item {
+            implicitWidth: 18
+            implicitHeight: 13
+            Symbol {
+                anchors.centerIn: parent
+                name: SidebarTabs.symbol(row.tab)
+                size: 13
+                color: row.selected ? UI.onAccent : UI.soft
+            }
+        }
+
+        Text {
+            text: SidebarTabs.title(row.tab)
+            font.pixelSize: 14 // 13.5 rounded: pixel sizes are whole
+            font.weight: row.selected ? Font.DemiBold : Font.Normal
+            color: row.selected ? UI.onAccent
+                 : row.hover ? Qt.rgba(UI.ink.r, UI.ink.g, UI.ink.b, 0.9) : UI.soft
+            maximumLineCount: 1
+        }
+
+        Item {
+            Layout.fillWidth: true
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onEntered: row.hover = true
+        onExited: row.hover = false
+        onClicked: row.action()
+    }
+
+    ToolTip.text: SidebarTabs.tooltip(tab)
+    ToolTip.visible: hover
+    ToolTip.delay: 600
+    Accessible.role: Accessible.Button
+    Accessible.name: SidebarTabs.title(tab)
+}

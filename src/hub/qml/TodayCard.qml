@@ -1,0 +1,169 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Parlio.Look
+import Parlio.Hub
+
+// The words dictated today against the daily goal, then the account row: the avatar
+// (opens the settings), the sound and theme buttons and the gear (opens the settings too).
+Item {
+    id: card
+
+    required property var store
+    property var account: null
+    // The sidebar tour points at the account row for its settings step.
+    readonly property Item accountRow: row
+
+    TodayCardModel {
+        id: today
+        store: card.store
+        account: card.account
+    }
+
+    implicitWidth: 194
+    implicitHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        width: card.width
+        spacing: 0
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 10
+            Layout.bottomMargin: 12
+            spacing: 7
+
+            Text {
+                objectName: "goalReached"
+                visible: today.goalReached
+                text: "Objectif du jour atteint"
+                font.pixelSize: 13 // 12.5 rounded: pixel sizes are whole
+                font.weight: Font.DemiBold
+                color: UI.matcha
+            }
+
+            ColumnLayout {
+                visible: !today.goalReached
+                Layout.fillWidth: true
+                spacing: 1
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Text {
+                        objectName: "todayWords"
+                        Layout.alignment: Qt.AlignBaseline
+                        text: today.wordsText
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        color: UI.ink
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignBaseline
+                        Layout.fillWidth: true
+                        text: "mots dictés aujourd'hui"
+                        font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
+                        color: UI.soft
+                        maximumLineCount: 1
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 9
+                    }
+                }
+                Text {
+                    objectName: "todayGoal"
+                    Layout.fillWidth: true
+                    text: today.goalText
+                    font.pixelSize: 11 // 10.5 rounded: pixel sizes are whole
+                    color: UI.faint
+                    maximumLineCount: 1
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 8
+                }
+            }
+
+            ProgressBar {
+                objectName: "todayBar"
+                Layout.fillWidth: true
+                implicitHeight: 4
+                value: today.progress
+                color: UI.accent
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 6
+            implicitHeight: 1
+            color: UI.hairline
+        }
+
+        RowLayout {
+            id: row
+            objectName: "accountRow"
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 4
+            spacing: 2
+            // The sidebar tour's settings step points here.
+            readonly property string tourAnchor: "settings"
+
+            Item {
+                id: avatarButton
+                objectName: "avatarButton"
+                Layout.fillWidth: true
+                implicitHeight: 36
+                property bool hover: false
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 24
+                    height: 24
+                    radius: 12
+                    color: UI.tint(0.1)
+
+                    Text {
+                        objectName: "avatarLetter"
+                        anchors.centerIn: parent
+                        visible: today.avatarLetter.length > 0
+                        text: today.avatarLetter
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: UI.ink
+                    }
+                    Symbol {
+                        objectName: "avatarSymbol"
+                        anchors.centerIn: parent
+                        visible: today.avatarLetter.length === 0
+                        name: "person.fill"
+                        size: 10
+                        color: UI.soft
+                    }
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onEntered: avatarButton.hover = true
+                    onExited: avatarButton.hover = false
+                    onClicked: SettingsWindowOpener.show()
+                }
+
+                ToolTip.text: today.accountTooltip
+                ToolTip.visible: hover
+                ToolTip.delay: 600
+                Accessible.role: Accessible.Button
+                Accessible.name: "Mon compte"
+            }
+
+            SoundButton {}
+            ThemeButton {}
+            FootIcon {
+                icon: "gearshape"
+                help: "Réglages"
+                onAction: SettingsWindowOpener.show()
+            }
+        }
+    }
+}

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Layouts
+import Parlio.Look
+
+// An update that the update manager found and holds ready: the new version, whether it is
+// mandatory, up to three of its key points and the install button. The card is absent
+// (invisible, taking no room) while no version waits or no update manager exists.
+//
+// `updater` is read through `pendingVersion` (text, empty or null for none),
+// `pendingMandatory`, `popupHighlights` (list of texts) and `showPendingUpdate()`.
+Item {
+    id: card
+
+    property var updater: null
+    // Follows the pointer over the install button; starts false.
+    property bool hover: false
+
+    readonly property string version: updater && updater.pendingVersion ? String(updater.pendingVersion) : ""
+    readonly property bool mandatory: !!(updater && updater.pendingMandatory)
+    readonly property var highlights: updater && updater.popupHighlights ? Array.from(updater.popupHighlights).slice(0, 3) : []
+
+    visible: version.length > 0
+    implicitWidth: body.implicitWidth + 22
+    implicitHeight: visible ? body.implicitHeight + 22 : 0
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: UI.tint(0.05)
+        border.color: UI.tint(0.08)
+        border.width: 0.5
+    }
+
+    ColumnLayout {
+        id: body
+        x: 11
+        y: 11
+        width: card.width - 22
+        spacing: 10
+
+        RowLayout {
+            spacing: 9
+            NimboView {
+                mood: "fier"
+                size: 24
+                blink: false
+            }
+            ColumnLayout {
+                spacing: 1
+                Text {
+                    Layout.fillWidth: true
+                    text: "Parlio " + card.version
+                    font.pixelSize: 13 // 12.5 rounded: pixel sizes are whole
+                    font.weight: Font.DemiBold
+                    color: UI.ink
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "updateKind"
+                    Layout.fillWidth: true
+                    text: card.mandatory ? "Obligatoire pour dicter" : "Nouveautés prêtes"
+                    font.pixelSize: 11
+                    color: card.mandatory ? UI.yuzu : UI.soft
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                }
+            }
+        }
+
+        ColumnLayout {
+            visible: card.highlights.length > 0
+            spacing: 5
+            Repeater {
+                model: card.highlights
+                RowLayout {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Symbol {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 3
+                        name: "checkmark"
+                        size: 8
+                        color: UI.matcha
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: modelData
+                        font.pixelSize: 11
+                        color: Qt.rgba(UI.ink.r, UI.ink.g, UI.ink.b, 0.8)
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 28
+            radius: 8
+            color: UI.accent
+            opacity: card.hover ? 0.85 : 1
+
+            Text {
+                anchors.centerIn: parent
+                text: "Installer · 30 s"
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: UI.onAccent
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onEntered: card.hover = true
+                onExited: card.hover = false
+                onClicked: if (card.updater) card.updater.showPendingUpdate()
+            }
+        }
+    }
+}

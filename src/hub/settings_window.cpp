@@ -1,0 +1,59 @@
+#include "hub/settings_window.h"
+
+#include "hub/settings_section.h"
+#include "hub/window_sizes.h"
+#include "look/palette.h"
+#include "look/theme.h"
+#include "platform/shared_slot.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QScreen>
+
+namespace hub {
+
+namespace {
+
+platform::SharedSlot<SettingsWindow> &slot()
+{
+    static platform::SharedSlot<SettingsWindow> instance;
+    return instance;
+}
+
+} // namespace
+
+SettingsWindow &SettingsWindow::shared()
+{
+    return slot().get([] { return std::unique_ptr<SettingsWindow>(new SettingsWindow); });
+}
+
+void SettingsWindow::install(std::unique_ptr<SettingsWindow> window) { slot().install(std::move(window)); }
+
+std::unique_ptr<QQuickView> SettingsWindow::makeWindow(QQmlEngine &engine)
+{
+    auto window = std::make_unique<QQuickView>(&engine, nullptr);
+    window->setTitle(QStringLiteral("Réglages"));
+    // Titled, closable and resizable; no minimise button.
+    window->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    const auto paint = [w = window.get()] { w->setColor(look::UI::bg().resolve(look::Theme::appDark())); };
+    QObject::connect(&look::Theme::instance(), &look::Theme::appearanceChanged, window.get(), paint);
+    paint();
+    window->setInitialProperties({{QStringLiteral("initial"), rawValue(SettingsSection::General)}});
+    window->setResizeMode(QQuickView::SizeRootObjectToView);
+    window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Hub/SettingsPage.qml")));
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const std::optional<QSizeF> available =
+        screen ? std::optional<QSizeF>(screen->availableGeometry().size()) : std::nullopt;
+    const QSizeF size = settingsWindowSize(available);
+    QRect frame(0, 0, qRound(size.width()), qRound(size.height()));
+    if (screen)
+        frame.moveCenter(screen->availableGeometry().center());
+    window->setGeometry(frame);
+    return window;
+}
+
+void SettingsWindowOpener::show() { SettingsWindow::shared().show(); }
+
+} // namespace hub

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "hub/owned_window.h"
+
+#include <memory>
+
+namespace hub {
+
+// The settings window "Réglages": the settings page opened on the general section, 860
+// wide and as high as the screen allows within 620..820, centred at every launch (its frame
+// is not kept). Once made it keeps the section the user last chose.
+class SettingsWindow : public OwnedWindow {
+    Q_OBJECT
+public:
+    static SettingsWindow &shared();
+    static void install(std::unique_ptr<SettingsWindow> window);
+
+protected:
+    std::unique_ptr<QQuickView> makeWindow(QQmlEngine &engine) override;
+};
+
+// The settings window for QML: SettingsWindowOpener.show() opens SettingsWindow::shared().
+class SettingsWindowOpener : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE static void show();
+};
+
+} // namespace hub

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+class QWindow;
+
+namespace hub {
+
+// Whether the application presents itself as a regular application (a taskbar entry and
+// focus for its windows) or stays a tray accessory. Showing the hub or the settings window
+// makes it regular; closing one of them goes back to accessory once no other titled window
+// of ours is visible. On an X11 desktop each visible titled window has its own taskbar
+// entry, so the state mostly tells the tray's coordinator what the user sees.
+class WindowPresence : public QObject {
+    Q_OBJECT
+public:
+    static WindowPresence &shared();
+
+    bool regular() const { return regular_; }
+    void setRegular(bool regular);
+
+    // The close of `closing`: accessory unless another visible window with a title bar
+    // (not a frameless panel or a tool window) remains.
+    void windowClosing(const QWindow *closing);
+
+    static bool anotherTitledWindowVisible(const QWindow *except);
+
+Q_SIGNALS:
+    void regularChanged();
+
+private:
+    bool regular_ = false;
+};
+
+} // namespace hub

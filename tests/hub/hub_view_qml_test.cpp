@@ -1,0 +1,209 @@
+// The hub view loaded offscreen with the real pages of the other modules: one page per tab,
+// the report in place of the home page, the trust page and its way out, the sidebar.
+#include "hub/hub_nav.h"
+#include "hub/hub_view_model.h"
+#include "look/engine_setup.h"
+#include "platform/accessibility_bus.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+#include "store/store.h"
+
+#include "fakes/fake_accessibility_bus.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using hub::HubNav;
+using hub::HubTab;
+using hub::ReportPeriod;
+
+namespace {
+
+// Stands in for the 2 s trust poll: the test ticks it.
+class PollDouble : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void tick();
+};
+
+QQuickItem *named(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *hit = named(child, name))
+            return hit;
+    }
+    return nullptr;
+}
+
+class HubViewQml : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        look::prepareEngine(engine);
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &errors) {
+            for (const QQmlError &error : errors)
+                warnings.append(error.toString());
+        });
+    }
+
+    QQuickItem *load(QSize size = {1100, 760})
+    {
+        QQmlComponent component(&engine);
+        component.setData("import Parlio.Hub\nHubView {}\n", QUrl(QStringLiteral("file:///hub.qml")));
+        EXPECT_FALSE(component.isError()) << component.errorString().toStdString();
+        auto *item = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())},
+                {QStringLiteral("meetings"), QVariant::fromValue<QObject *>(nullptr)},
+                {QStringLiteral("nav"), QVariant::fromValue(&HubNav::shared())},
+                {QStringLiteral("tour"), QVariant::fromValue<QObject *>(nullptr)},
+                {QStringLiteral("trustPoll"), QVariant::fromValue<QObject *>(&poll)}}));
+        EXPECT_NE(item, nullptr) << component.errorString().toStdString();
+        if (!item)
+            return nullptr;
+        item->setParent(window.contentItem());
+        item->setParentItem(window.contentItem());
+        window.resize(size);
+        item->setSize(size);
+        return item;
+    }
+
+    // The object name of the page the view shows now.
+    static QString pageName(QQuickItem *view)
+    {
+        auto *page = view->property("page").value<QQuickItem *>();
+        return page ? page->objectName() : QString();
+    }
+
+    static void click(QQuickItem *view, HubTab tab)
+    {
+        QQuickItem *row = named(view, QStringLiteral("sidebarRow-") + hub::rawValue(tab));
+        ASSERT_NE(row, nullptr);
+        QMetaObject::invokeMethod(row, "action");
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    PollDouble poll;
+    QStringList warnings;
+};
+
+TEST_F(HubViewQml, EachTabShowsItsPage)
+{
+    QQuickItem *view = load();
+    ASSERT_NE(view, nullptr);
+    const std::pair<HubTab, const char *> pages[] = {{HubTab::Home, "homePage"}, {HubTab::History, "historyPage"},
+        {HubTab::Notebook, "notebookPage"}, {HubTab::Meetings, "meetingsPage"}, {HubTab::Command, "commandPage"},
+        {HubTab::Snippets, "snippetsPage"}, {HubTab::Style, "stylePage"}, {HubTab::Dictionary, "dictionaryPage"}};
+    for (const auto &[tab, name] : pages) {
+        click(view, tab);
+        EXPECT_EQ(HubNav::shared().tab(), tab);
+        EXPECT_EQ(pageName(view), QString::fromUtf8(name)) << hub::rawValue(tab).toStdString();
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(HubViewQml, PagesAreHandedTheirModels)
+{
+    QQuickItem *view = load();
+    ASSERT_NE(view, nullptr);
+    auto *home = view->property("page").value<QQuickItem *>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->property("store").value<QObject *>(), &Store::shared());
+
+    HubNav::shared().setTab(HubTab::Meetings);
+    auto *meetings = view->property("page").value<QQuickItem *>();
+    ASSERT_NE(meetings, nullptr);
+    EXPECT_EQ(meetings->property("nav").value<QObject *>(), &HubNav::shared());
+
+    HubNav::shared().setTab(HubTab::Snippets);
+    EXPECT_EQ(view->property("page").value<QQuickItem *>()->property("triggerWidth").toDouble(), 230);
+}
+
+TEST_F(HubViewQml, HomePageActionsGoThroughTheSetterAndTheReport)
+{
+    QQuickItem *view = load();
+    ASSERT_NE(view, nullptr);
+    auto *home = view->property("page").value<QQuickItem *>();
+    ASSERT_NE(home, nullptr);
+    HubNav::shared().setReportOffset(2);
+
+    QMetaObject::invokeMethod(home, "openReport");
+    EXPECT_EQ(HubNav::shared().report(), ReportPeriod::Week);
+    EXPECT_EQ(HubNav::shared().reportOffset(), 0);
+    EXPECT_EQ(pageName(view), QStringLiteral("reportPage"));
+
+    // Home again from the sidebar closes the report.
+    click(view, HubTab::Home);
+    EXPECT_EQ(HubNav::shared().report(), std::nullopt);
+    home = view->property("page").value<QQuickItem *>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->objectName(), QStringLiteral("homePage"));
+
+    QMetaObject::invokeMethod(home, "selectTab", Q_ARG(int, int(HubTab::Notebook)));
+    EXPECT_EQ(HubNav::shared().tab(), HubTab::Notebook);
+    EXPECT_EQ(pageName(view), QStringLiteral("notebookPage"));
+}
+
+TEST_F(HubViewQml, TrustPageUntilATabIsChosen)
+{
+    Prefs::standard().setValue(QStringLiteral("onboardingDone"), true);
+    QQuickItem *view = load();
+    ASSERT_NE(view, nullptr);
+    QQuickItem *trust = named(view, QStringLiteral("trustPage"));
+    ASSERT_NE(trust, nullptr);
+    EXPECT_TRUE(trust->property("active").toBool());
+    EXPECT_EQ(pageName(view), QString());
+
+    click(view, HubTab::Home); // the selected tab: still puts the page off
+    EXPECT_FALSE(trust->property("active").toBool());
+    EXPECT_EQ(pageName(view), QStringLiteral("homePage"));
+}
+
+TEST_F(HubViewQml, GrantedAccessibilityRemovesTheTrustPageAtTheNextTick)
+{
+    Prefs::standard().setValue(QStringLiteral("onboardingDone"), true);
+    auto bus = std::make_unique<fakes::FakeAccessibilityBus>(false);
+    fakes::FakeAccessibilityBus *fake = bus.get();
+    platform::AccessibilityBus::install(std::move(bus));
+    QQuickItem *view = load();
+    ASSERT_NE(view, nullptr);
+    QQuickItem *trust = named(view, QStringLiteral("trustPage"));
+    ASSERT_TRUE(trust->property("active").toBool());
+
+    fake->enabled = true;
+    Q_EMIT poll.tick();
+    EXPECT_FALSE(trust->property("active").toBool());
+    EXPECT_EQ(pageName(view), QStringLiteral("homePage"));
+}
+
+TEST_F(HubViewQml, RowsScrollOnlyWhenTheWindowIsTooShort)
+{
+    QQuickItem *view = load({1100, 900});
+    ASSERT_NE(view, nullptr);
+    QQuickItem *rows = named(view, QStringLiteral("sidebarRows"));
+    ASSERT_NE(rows, nullptr);
+    window.show();
+    // Laid out: the rows get their whole height and stay plain.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const double content = rows->property("contentHeight").toDouble();
+        return content > 0 && qAbs(rows->height() - content) < 0.5;
+    }));
+    EXPECT_FALSE(rows->property("interactive").toBool());
+
+    window.resize(1100, 300);
+    view->setHeight(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows->property("interactive").toBool(); }));
+    EXPECT_LT(rows->height(), rows->property("contentHeight").toDouble());
+}
+
+} // namespace
+
+#include "hub_view_qml_test.moc"

@@ -1,0 +1,142 @@
+#include "hub/hub_window.h"
+#include "hub/settings_window.h"
+#include "hub/window_frame_memory.h"
+#include "hub/window_presence.h"
+#include "hub/window_sizes.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+using hub::HubWindow;
+using hub::SettingsWindow;
+using hub::WindowFrameMemory;
+using hub::WindowPresence;
+
+namespace {
+
+class WindowsTest : public ::testing::Test {
+protected:
+    void TearDown() override { hub::releaseWindows(); }
+
+    static QSize expected(QSizeF size) { return {qRound(size.width()), qRound(size.height())}; }
+    static QSizeF available() { return QGuiApplication::primaryScreen()->availableGeometry().size(); }
+    // Centred on the screen, to the pixel that integer halves allow.
+    static void expectCentred(const QWindow &window)
+    {
+        const QPoint offset = window.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+    }
+};
+
+TEST_F(WindowsTest, HubWindowIsMadeOnceSizedForTheScreenAndCentred)
+{
+    HubWindow::shared().show();
+    QQuickView *window = HubWindow::shared().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->title(), QStringLiteral("Parlio"));
+    EXPECT_EQ(window->size(), expected(hub::hubWindowSize(available())));
+    expectCentred(*window);
+    EXPECT_TRUE(WindowPresence::shared().regular());
+
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    HubWindow::shared().show();
+    EXPECT_EQ(HubWindow::shared().window(), window); // the same window comes back
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowsTest, HubWindowHostsTheRootViewWithItsMinimumSize)
+{
+    HubWindow::shared().show();
+    QQuickView *window = HubWindow::shared().window();
+    ASSERT_NE(window->rootObject(), nullptr);
+    EXPECT_TRUE(window->errors().isEmpty());
+    // The sign-in gate shows first and asks for 900 x 720.
+    EXPECT_EQ(window->minimumSize(), QSize(900, 720));
+}
+
+TEST_F(WindowsTest, HubWindowReopensWhereTheUserLeftIt)
+{
+    const QRect left(30, 40, 1000, 700);
+    WindowFrameMemory::save(HubWindow::frameName(), left);
+    HubWindow::shared().show();
+    EXPECT_EQ(HubWindow::shared().window()->geometry(), left);
+}
+
+TEST_F(WindowsTest, FrameOffEveryScreenIsNotRestored)
+{
+    WindowFrameMemory::save(HubWindow::frameName(), QRect(20000, 20000, 1000, 700));
+    HubWindow::shared().show();
+    expectCentred(*HubWindow::shared().window());
+}
+
+TEST_F(WindowsTest, MovedFrameIsKeptWhenTheWindowCloses)
+{
+    HubWindow::shared().show();
+    QQuickView *window = HubWindow::shared().window();
+    const QRect moved(12, 14, 1100, 720);
+    window->setGeometry(moved);
+    window->close();
+    EXPECT_EQ(WindowFrameMemory::saved(HubWindow::frameName()), moved);
+}
+
+struct FrameTextCase {
+    const char *text;
+};
+
+class UnreadableFrame : public WindowsTest, public ::testing::WithParamInterface<FrameTextCase> { };
+
+TEST_P(UnreadableFrame, CountsAsNoFrame)
+{
+    Prefs::standard().setValue(HubWindow::frameName(), QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(WindowFrameMemory::saved(HubWindow::frameName()), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnreadableFrame,
+    ::testing::Values(FrameTextCase{""}, FrameTextCase{"1 2 3"}, FrameTextCase{"1 2 3 4 5"},
+        FrameTextCase{"a 2 300 400"}, FrameTextCase{"0 0 0 400"}, FrameTextCase{"0 0 300 -4"}));
+
+TEST_F(WindowsTest, SettingsWindowOpensOnTheGeneralSection)
+{
+    SettingsWindow::shared().show();
+    QQuickView *window = SettingsWindow::shared().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->title(), QStringLiteral("Réglages"));
+    EXPECT_EQ(window->size(), expected(hub::settingsWindowSize(available())));
+    EXPECT_FALSE(window->flags().testFlag(Qt::WindowMinimizeButtonHint));
+    ASSERT_NE(window->rootObject(), nullptr);
+    EXPECT_EQ(window->rootObject()->property("initial").toString(), QStringLiteral("general"));
+
+    SettingsWindow::shared().show();
+    EXPECT_EQ(SettingsWindow::shared().window(), window);
+}
+
+TEST_F(WindowsTest, ApplicationStaysRegularUntilTheLastTitledWindowCloses)
+{
+    HubWindow::shared().show();
+    SettingsWindow::shared().show();
+    ASSERT_TRUE(WindowPresence::shared().regular());
+
+    HubWindow::shared().window()->close();
+    EXPECT_TRUE(WindowPresence::shared().regular());
+
+    SettingsWindow::shared().window()->close();
+    EXPECT_FALSE(WindowPresence::shared().regular());
+}
+
+TEST_F(WindowsTest, FramelessPanelsDoNotKeepTheApplicationRegular)
+{
+    QWindow panel;
+    panel.setFlags(Qt::Tool | Qt::FramelessWindowHint);
+    panel.show();
+    HubWindow::shared().show();
+    HubWindow::shared().window()->close();
+    EXPECT_FALSE(WindowPresence::shared().regular());
+}
+
+} // namespace
