@@ -1,5 +1,7 @@
 #include "hub/window_presence.h"
 
+#include "hub/settings_page_window_close.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -22,24 +24,8 @@ void WindowPresence::setRegular(bool regular)
 
 void WindowPresence::windowClosing(const QWindow *closing)
 {
-    if (!anotherTitledWindowVisible(closing))
+    if (lastRegularWindowClosing(QGuiApplication::topLevelWindows(), closing))
         setRegular(false);
-}
-
-bool WindowPresence::anotherTitledWindowVisible(const QWindow *except)
-{
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    for (const QWindow *window : windows) {
-        if (window == except || !window->isVisible())
-            continue;
-        const Qt::WindowType type = window->type();
-        if (type != Qt::Window && type != Qt::Dialog)
-            continue;
-        if (window->flags().testFlag(Qt::FramelessWindowHint))
-            continue;
-        return true;
-    }
-    return false;
 }
 
 } // namespace hub

@@ -19,11 +19,9 @@ public:
     bool regular() const { return regular_; }
     void setRegular(bool regular);
 
-    // The close of `closing`: accessory unless another visible window with a title bar
-    // (not a frameless panel or a tool window) remains.
+    // The close of `closing`: accessory unless another window that keeps the application
+    // regular (visible, with a title bar) remains.
     void windowClosing(const QWindow *closing);
-
-    static bool anotherTitledWindowVisible(const QWindow *except);
 
 Q_SIGNALS:
     void regularChanged();

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Parlio.Look
 import Parlio.Hub
 import Parlio.Hub.Types
+import Parlio.Pages
 
 // One tab of the sidebar: its symbol and title on the accent colour when selected; a click
 // emits action() (the sidebar routes it through the hub's tab setter). The tooltip is the
@@ -15,12 +16,12 @@ Item {
     property bool selected: false
     // Follows the pointer; starts false.
     property bool hover: false
-    // The sidebar tour points at this row for the tab's step.
-    readonly property string tourAnchor: "tab:" + HubTabText.rawValue(tab)
 
     signal action()
 
     objectName: "sidebarRow-" + HubTabText.rawValue(tab)
+    // The sidebar tour points at this row for the tab's step.
+    TourAnchor.target: HubTabText.rawValue(tab)
     implicitHeight: 30
     implicitWidth: content.implicitWidth + 20
 

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Parlio.Look
 import Parlio.Hub
+import Parlio.Pages
 
 // The words dictated today against the daily goal, then the account row: the avatar
 // (opens the settings), the sound and theme buttons and the gear (opens the settings too).
@@ -11,8 +12,6 @@ Item {
 
     required property var store
     property var account: null
-    // The sidebar tour points at the account row for its settings step.
-    readonly property Item accountRow: row
 
     TodayCardModel {
         id: today
@@ -107,7 +106,7 @@ Item {
             Layout.rightMargin: 4
             spacing: 2
             // The sidebar tour's settings step points here.
-            readonly property string tourAnchor: "settings"
+            TourAnchor.target: "settings"
 
             Item {
                 id: avatarButton
