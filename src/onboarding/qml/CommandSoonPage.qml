@@ -1,6 +1,7 @@
 import QtQuick
 import Parlio.Look
 import Parlio.Onboarding
+import Parlio.Pages
 
 // The hub's "command" tab: how to make Nimbo work on copied text by voice, with a picker
 // of five examples and the looping film of the picked one. Takes no properties; it keeps
@@ -41,24 +42,10 @@ Item {
         width: page.width
         spacing: 26
 
-        Column {
+        ToolHeader {
             width: parent.width
-            spacing: 2
-            Text {
-                objectName: "title"
-                text: "Commande IA"
-                font.pixelSize: 26
-                font.weight: Font.DemiBold
-                color: UI.ink
-            }
-            Text {
-                objectName: "lead"
-                width: parent.width
-                text: "Fais travailler Nimbo sur n'importe quel texte, à la voix. Rien à activer."
-                font.pixelSize: 14
-                color: UI.soft
-                wrapMode: Text.Wrap
-            }
+            title: "Commande IA"
+            lead: "Fais travailler Nimbo sur n'importe quel texte, à la voix. Rien à activer."
         }
 
         LineTabs {

@@ -101,7 +101,7 @@ TEST_F(FilmView, TheCommandPagePlaysTheTranslateFilmFromZero)
 {
     QQuickItem *page = load("CommandSoonPage");
     ASSERT_TRUE(page);
-    EXPECT_EQ(text(page, "title"), QStringLiteral("Commande IA"));
+    EXPECT_EQ(text(page, "toolTitle"), QStringLiteral("Commande IA"));
     const CommandExample &translate = CommandExample::byId(QStringLiteral("translate"));
     EXPECT_EQ(frameOf<CommandSceneState>(page), CommandTimeline::at(0.0, translate));
     for (int i = 0; i < 20; ++i)
