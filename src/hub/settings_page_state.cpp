@@ -41,6 +41,7 @@ void assign(SettingsPageState *state, T &field, const T &value, Signal signal)
 SettingsPageState::SettingsPageState(QObject *parent)
     : SettingsPageState(QStringLiteral("general"), parent)
 {
+    // Made by QML: `initial` may still name the section until the page is complete.
     initialTaken_ = false;
 }
 
