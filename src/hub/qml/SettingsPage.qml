@@ -122,9 +122,14 @@ Rectangle {
         id: permissionsSection
         SettingsPermissionsSection { page: root.pageState; width: sectionHolder.width }
     }
+    // The updates section is a column of rows; the page puts it in a card.
     Component {
         id: updatesSection
-        SettingsUpdatesSection { page: root.pageState; width: sectionHolder.width }
+        Card {
+            width: sectionHolder.width
+            padding: 0
+            SettingsUpdatesSection { page: root.pageState }
+        }
     }
     Component {
         id: aboutSection
