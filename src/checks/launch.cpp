@@ -4,7 +4,9 @@
 #include "account/views/account_pane.h"
 #include "hub/hub_window.h"
 #include "hub/owned_window.h"
+#include "hub/settings_general_links.h"
 #include "look/theme.h"
+#include "pages/sidebar_tour.h"
 
 #include <QApplication>
 
@@ -21,10 +23,14 @@ int launchApplication(int &argc, char **argv)
 
     Account::shared().start();
     AccountPane::setMainWindowOpener([] { hub::HubWindow::shared().show(); });
+    hub::GeneralLinks settingsLinks = hub::GeneralLinks::forHubWindows();
+    settingsLinks.startTour = [](double delay) { tour::SidebarTour::shared().start(delay); };
+    hub::GeneralLinks::install(settingsLinks);
     hub::HubWindow::shared().show();
 
     QApplication::exec();
     AccountPane::setMainWindowOpener({});
+    hub::GeneralLinks::install({});
     hub::releaseWindows();
     return 0;
 }

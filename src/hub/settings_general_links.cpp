@@ -1,5 +1,10 @@
 #include "hub/settings_general_links.h"
 
+#include "hub/hub_window.h"
+#include "hub/settings_window.h"
+
+#include <QQuickView>
+
 namespace hub {
 
 namespace {
@@ -11,6 +16,17 @@ GeneralLinks &links()
 }
 
 } // namespace
+
+GeneralLinks GeneralLinks::forHubWindows()
+{
+    GeneralLinks links;
+    links.closeSettingsWindow = [] {
+        if (QQuickView *window = SettingsWindow::shared().window())
+            window->close();
+    };
+    links.showHubWindow = [] { HubWindow::shared().show(); };
+    return links;
+}
 
 const GeneralLinks &GeneralLinks::current()
 {

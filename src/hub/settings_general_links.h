@@ -17,6 +17,10 @@ struct GeneralLinks {
     // Starts the tour of the sidebar after the given delay in seconds.
     std::function<void(double)> startTour;
 
+    // The two window links on the hub's own windows; the tutorial and tour links stay
+    // empty for their owners to fill.
+    static GeneralLinks forHubWindows();
+
     static const GeneralLinks &current();
     static void install(GeneralLinks links);
 };

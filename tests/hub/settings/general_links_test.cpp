@@ -1,0 +1,40 @@
+// The general section's window links on the hub's own windows: the settings window closes
+// only when it exists, and the hub window comes forward.
+#include "hub/hub_window.h"
+#include "hub/owned_window.h"
+#include "hub/settings_general_links.h"
+#include "hub/settings_window.h"
+
+#include <QQuickView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HubWindowLinks : public ::testing::Test {
+protected:
+    ~HubWindowLinks() override { hub::releaseWindows(); }
+
+    hub::GeneralLinks links = hub::GeneralLinks::forHubWindows();
+};
+
+TEST_F(HubWindowLinks, ClosingASettingsWindowNeverShownMakesNone)
+{
+    links.closeSettingsWindow();
+    EXPECT_EQ(hub::SettingsWindow::shared().window(), nullptr);
+}
+
+TEST_F(HubWindowLinks, ClosesTheSettingsWindowAndShowsTheHub)
+{
+    hub::SettingsWindow::shared().show();
+    ASSERT_TRUE(hub::SettingsWindow::shared().window()->isVisible());
+
+    links.closeSettingsWindow();
+    links.showHubWindow();
+
+    EXPECT_FALSE(hub::SettingsWindow::shared().window()->isVisible());
+    ASSERT_NE(hub::HubWindow::shared().window(), nullptr);
+    EXPECT_TRUE(hub::HubWindow::shared().window()->isVisible());
+}
+
+} // namespace
