@@ -1,0 +1,159 @@
+// The two sidebar cards loaded offscreen: the update card against an update manager double,
+// the today card against the history store.
+#include "look/engine_setup.h"
+#include "store/dictation.h"
+#include "store/store.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the update card reads of the update manager.
+class UpdaterDouble : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString pendingVersion MEMBER pendingVersion NOTIFY changed)
+    Q_PROPERTY(bool pendingMandatory MEMBER pendingMandatory NOTIFY changed)
+    Q_PROPERTY(QStringList popupHighlights MEMBER popupHighlights NOTIFY changed)
+public:
+    QString pendingVersion;
+    bool pendingMandatory = false;
+    QStringList popupHighlights;
+    int installs = 0;
+    Q_INVOKABLE void showPendingUpdate() { ++installs; }
+Q_SIGNALS:
+    void changed();
+};
+
+QList<QQuickItem *> visibleTexts(QQuickItem *root)
+{
+    QList<QQuickItem *> found;
+    if (!root || !root->isVisible())
+        return found;
+    if (root->inherits("QQuickText"))
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found.append(visibleTexts(child));
+    return found;
+}
+
+QStringList shownTexts(QQuickItem *root)
+{
+    QStringList texts;
+    for (QQuickItem *text : visibleTexts(root))
+        texts.append(text->property("text").toString());
+    return texts;
+}
+
+QQuickItem *named(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *hit = named(child, name))
+            return hit;
+    }
+    return nullptr;
+}
+
+class SidebarCards : public ::testing::Test {
+protected:
+    void SetUp() override { look::prepareEngine(engine); }
+
+    QQuickItem *load(const char *type, const QVariantMap &properties)
+    {
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import Parlio.Hub\n") + type + " { width: 194 }\n",
+            QUrl(QStringLiteral("file:///card.qml")));
+        auto *item = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
+        EXPECT_NE(item, nullptr) << component.errorString().toStdString();
+        if (item) {
+            item->setParent(window.contentItem());
+            item->setParentItem(window.contentItem());
+        }
+        return item;
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+};
+
+TEST_F(SidebarCards, UpdateCardAbsentWithoutAPendingVersion)
+{
+    UpdaterDouble updater;
+    QQuickItem *card = load("UpdateCard", {{QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)}});
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_EQ(card->implicitHeight(), 0);
+
+    updater.pendingVersion = QStringLiteral("2.4.0");
+    Q_EMIT updater.changed();
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_GT(card->implicitHeight(), 0);
+
+    QQuickItem *none = load("UpdateCard", {{QStringLiteral("updater"), QVariant::fromValue<QObject *>(nullptr)}});
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->isVisible());
+}
+
+TEST_F(SidebarCards, UpdateCardShowsTheVersionKindAndThreeKeyPoints)
+{
+    UpdaterDouble updater;
+    updater.pendingVersion = QStringLiteral("2.4.0");
+    updater.pendingMandatory = true;
+    updater.popupHighlights = {QStringLiteral("Un"), QStringLiteral("Deux"), QStringLiteral("Trois"),
+        QStringLiteral("Quatre"), QStringLiteral("Cinq")};
+    QQuickItem *card = load("UpdateCard", {{QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)}});
+    ASSERT_NE(card, nullptr);
+
+    const QStringList texts = shownTexts(card);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Parlio 2.4.0")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Obligatoire pour dicter")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Trois")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Quatre")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Installer · 30 s")));
+
+    updater.pendingMandatory = false;
+    updater.popupHighlights.clear();
+    Q_EMIT updater.changed();
+    const QStringList plain = shownTexts(card);
+    EXPECT_TRUE(plain.contains(QStringLiteral("Nouveautés prêtes")));
+    EXPECT_FALSE(plain.contains(QStringLiteral("Un")));
+}
+
+TEST_F(SidebarCards, TodayCardShowsTheCountUntilTheGoalIsReached)
+{
+    Dictation d;
+    d.date = Store::shared().now();
+    d.text = QStringLiteral("mot ").repeated(999).trimmed();
+    d.seconds = 3;
+    Store::shared().add(d);
+    QQuickItem *card = load("TodayCard", {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())}});
+    ASSERT_NE(card, nullptr);
+    QQuickItem *bar = named(card, QStringLiteral("todayBar"));
+    ASSERT_NE(bar, nullptr);
+
+    EXPECT_TRUE(named(card, QStringLiteral("todayWords"))->isVisible());
+    EXPECT_FALSE(named(card, QStringLiteral("goalReached"))->isVisible());
+    EXPECT_NEAR(bar->property("value").toDouble(), 0.999, 1e-9);
+
+    d = Dictation();
+    d.date = Store::shared().now();
+    d.text = QStringLiteral("encore");
+    Store::shared().add(d);
+    EXPECT_TRUE(named(card, QStringLiteral("goalReached"))->isVisible());
+    EXPECT_FALSE(named(card, QStringLiteral("todayWords"))->isVisible());
+    EXPECT_DOUBLE_EQ(bar->property("value").toDouble(), 1.0);
+    // Signed out: the avatar shows the symbol, not a letter.
+    EXPECT_TRUE(named(card, QStringLiteral("avatarSymbol"))->isVisible());
+}
+
+} // namespace
+
+#include "sidebar_cards_qml_test.moc"
