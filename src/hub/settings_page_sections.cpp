@@ -1,29 +1,53 @@
 #include "hub/settings_page_sections.h"
 
-#include <algorithm>
+#include "hub/settings_section.h"
 
 namespace hub {
 
+namespace {
+
+SettingsPill pillOf(SettingsSection section)
+{
+    const auto pill = [section](const QString &title, const char *symbol) {
+        return SettingsPill{rawValue(section), title, QString::fromLatin1(symbol)};
+    };
+    switch (section) {
+    case SettingsSection::General:
+        return pill(QStringLiteral("Général"), "gearshape");
+    case SettingsSection::Account:
+        return pill(QStringLiteral("Compte"), "person.crop.circle");
+    case SettingsSection::Dictation:
+        return pill(QStringLiteral("Dictée"), "mic");
+    case SettingsSection::Shortcuts:
+        return pill(QStringLiteral("Raccourcis"), "keyboard");
+    case SettingsSection::Meetings:
+        return pill(QStringLiteral("Réunions"), "person.2.wave.2");
+    case SettingsSection::Permissions:
+        return pill(QStringLiteral("Autorisations"), "lock.shield");
+    case SettingsSection::Updates:
+        return pill(QStringLiteral("Mises à jour"), "arrow.down.circle");
+    case SettingsSection::About:
+        break;
+    }
+    return pill(QStringLiteral("À propos"), "info.circle");
+}
+
+} // namespace
+
 const QList<SettingsPill> &settingsPills()
 {
-    static const QList<SettingsPill> pills{
-        {QStringLiteral("general"), QStringLiteral("Général"), QStringLiteral("gearshape")},
-        {QStringLiteral("account"), QStringLiteral("Compte"), QStringLiteral("person.crop.circle")},
-        {QStringLiteral("dictation"), QStringLiteral("Dictée"), QStringLiteral("mic")},
-        {QStringLiteral("shortcuts"), QStringLiteral("Raccourcis"), QStringLiteral("keyboard")},
-        {QStringLiteral("meetings"), QStringLiteral("Réunions"), QStringLiteral("person.2.wave.2")},
-        {QStringLiteral("permissions"), QStringLiteral("Autorisations"), QStringLiteral("lock.shield")},
-        {QStringLiteral("updates"), QStringLiteral("Mises à jour"), QStringLiteral("arrow.down.circle")},
-        {QStringLiteral("about"), QStringLiteral("À propos"), QStringLiteral("info.circle")},
-    };
+    static const QList<SettingsPill> pills = [] {
+        QList<SettingsPill> list;
+        for (SettingsSection section : allSections())
+            list.append(pillOf(section));
+        return list;
+    }();
     return pills;
 }
 
 bool isSettingsSection(const QString &raw)
 {
-    const auto &pills = settingsPills();
-    return std::any_of(
-        pills.begin(), pills.end(), [&raw](const SettingsPill &pill) { return pill.section == raw; });
+    return sectionFromRaw(raw).has_value();
 }
 
 } // namespace hub
