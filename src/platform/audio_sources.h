@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// How a capture device is attached to the machine, as far as the microphone policy cares.
+enum class AudioTransport { Unknown, BuiltIn, Usb, Bluetooth };
+
+// One capture source of the sound server.
+struct AudioSource {
+    quint32 index = 0;       // the server's number for it; may change between runs
+    QString name;            // persistent identifier, e.g. "alsa_input.pci-0000_00_1f.3.analog-stereo"
+    QString description;     // the name shown to people
+    AudioTransport transport = AudioTransport::Unknown;
+    int channels = 0;
+    bool monitor = false;    // the loopback of an output, not a microphone
+
+    friend bool operator==(const AudioSource &, const AudioSource &) = default;
+};
+
+// The sound server's capture sources, asked afresh on every call (nothing is cached: the
+// lists are short and devices come and go).
+class AudioSources {
+public:
+    virtual ~AudioSources() = default;
+
+    // Every source in the server's order, monitors included; empty when the server cannot be
+    // reached.
+    virtual QList<AudioSource> sources() = 0;
+    // The persistent name of the default capture source; none when unknown.
+    virtual std::optional<QString> defaultSourceName() = 0;
+
+    // The PulseAudio server (or PipeWire's PulseAudio service) unless a test installed another.
+    static AudioSources &shared();
+    static void install(std::unique_ptr<AudioSources> sources);
+};
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/audio_sources.h"
+
+namespace fakes {
+
+// A sound server whose sources and default source the test sets, counting the questions.
+class FakeAudioSources final : public platform::AudioSources {
+public:
+    QList<platform::AudioSource> list;
+    std::optional<QString> defaultName;
+    int listCalls = 0;
+
+    QList<platform::AudioSource> sources() override
+    {
+        ++listCalls;
+        return list;
+    }
+    std::optional<QString> defaultSourceName() override { return defaultName; }
+
+    // A microphone (two channels unless told) with the given persistent name and label.
+    static platform::AudioSource mic(quint32 index, const QString &name, const QString &description,
+        platform::AudioTransport transport = platform::AudioTransport::Usb, int channels = 2)
+    {
+        return {index, name, description, transport, channels, false};
+    }
+    static platform::AudioSource monitorOf(quint32 index, const QString &sink)
+    {
+        return {index, sink + QStringLiteral(".monitor"), QStringLiteral("Monitor of ") + sink,
+            platform::AudioTransport::Unknown, 2, true};
+    }
+};
+
+} // namespace fakes
