@@ -4,6 +4,7 @@
 #include "account/views/account_pane.h"
 #include "hub/hub_window.h"
 #include "hub/owned_window.h"
+#include "hub/settings_dictation_inputs.h"
 #include "hub/settings_general_links.h"
 #include "look/theme.h"
 #include "pages/sidebar_tour.h"
@@ -20,6 +21,7 @@ int launchApplication(int &argc, char **argv)
     // Nothing but the main windows runs yet: closing the last one ends the application.
     QApplication::setQuitOnLastWindowClosed(true);
     look::Theme::applyAppearance();
+    registerSettingsAudioInputs();
 
     Account::shared().start();
     AccountPane::setMainWindowOpener([] { hub::HubWindow::shared().show(); });

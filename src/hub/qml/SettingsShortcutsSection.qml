@@ -1,7 +1,7 @@
 import QtQuick
 import Parlio.Hub
 
-// Not built yet: the section's place in the settings page, given the page's state.
-Item {
+// The shortcuts section: the shortcuts pane, which keeps its own state.
+ShortcutsPaneView {
     required property SettingsPageState page
 }
