@@ -1,9 +1,10 @@
 #include "account/backend_config.h"
 
+#include "platform/secure_address.h"
+
 #include "account/account_log.h"
 #include "account/backend_defaults.h"
 
-#include <QHostAddress>
 
 namespace {
 
@@ -30,16 +31,5 @@ BackendConfig BackendConfig::fromEnvironment()
 
 bool BackendConfig::acceptable(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"https")
-        return true;
-    if (scheme != u"http")
-        return false;
-    const QString host = url.host().toLower();
-    if (host == u"localhost")
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    return platform::isSecureAddress(url);
 }

@@ -9,6 +9,7 @@ Q_IMPORT_QML_PLUGIN(Parlio_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_HubPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Parlio_UpdatePlugin)
 
 namespace checks {
 

@@ -1,0 +1,108 @@
+#include "update/appcast.h"
+
+#include <QUrl>
+#include <QXmlStreamReader>
+
+namespace appcast {
+
+namespace {
+
+const QString sparkleNs = QStringLiteral("http://www.andymatuschak.org/xml-namespaces/sparkle");
+
+bool isWebPage(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+FeedItem readItem(QXmlStreamReader &xml)
+{
+    FeedItem item;
+    QUrl link;
+    QUrl enclosure;
+    QString enclosureVersion;
+    while (xml.readNextStartElement()) {
+        const bool sparkle = xml.namespaceUri() == sparkleNs;
+        const auto name = xml.name();
+        if (sparkle && name == QLatin1String("shortVersionString")) {
+            item.displayVersion = xml.readElementText().trimmed();
+        } else if (sparkle && name == QLatin1String("criticalUpdate")) {
+            item.critical = true;
+            xml.skipCurrentElement();
+        } else if (!sparkle && name == QLatin1String("description")) {
+            item.notes = xml.readElementText();
+        } else if (!sparkle && name == QLatin1String("link")) {
+            link = QUrl(xml.readElementText().trimmed());
+        } else if (!sparkle && name == QLatin1String("enclosure")) {
+            enclosure = QUrl(xml.attributes().value(QLatin1String("url")).toString());
+            enclosureVersion = xml.attributes().value(sparkleNs, QLatin1String("shortVersionString")).toString();
+            xml.skipCurrentElement();
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    if (item.displayVersion.isEmpty())
+        item.displayVersion = enclosureVersion.trimmed();
+    if (isWebPage(link))
+        item.page = link;
+    else if (isWebPage(enclosure))
+        item.page = enclosure;
+    return item;
+}
+
+QList<qint64> numbers(const QString &version)
+{
+    QList<qint64> out;
+    for (const QString &piece : version.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 n = piece.toLongLong(&ok);
+        out.append(ok ? n : 0);
+    }
+    return out;
+}
+
+} // namespace
+
+QList<FeedItem> parse(const QByteArray &data)
+{
+    QList<FeedItem> items;
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("item")) {
+            FeedItem item = readItem(xml);
+            if (!item.displayVersion.isEmpty())
+                items.append(item);
+        }
+    }
+    // A document cut short keeps what was read before the fault; a document that is not
+    // XML at all yields nothing.
+    return items;
+}
+
+int compareVersions(const QString &a, const QString &b)
+{
+    const QList<qint64> x = numbers(a);
+    const QList<qint64> y = numbers(b);
+    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const qint64 left = i < x.size() ? x[i] : 0;
+        const qint64 right = i < y.size() ? y[i] : 0;
+        if (left != right)
+            return left < right ? -1 : 1;
+    }
+    return 0;
+}
+
+std::optional<FeedItem> newestAfter(const QList<FeedItem> &items, const QString &current)
+{
+    std::optional<FeedItem> best;
+    for (const FeedItem &item : items) {
+        if (compareVersions(item.displayVersion, current) <= 0)
+            continue;
+        if (!best || compareVersions(item.displayVersion, best->displayVersion) > 0)
+            best = item;
+    }
+    return best;
+}
+
+} // namespace appcast

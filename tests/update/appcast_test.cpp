@@ -1,0 +1,70 @@
+#include "update/appcast.h"
+
+#include "support/printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray feed = R"(<?xml version="1.0" encoding="utf-8"?>
+<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle">
+<channel>
+  <title>Parlio</title>
+  <item>
+    <title>Parlio 1.4.0</title>
+    <sparkle:shortVersionString>1.4.0</sparkle:shortVersionString>
+    <sparkle:criticalUpdate sparkle:version="1.4.0"/>
+    <description><![CDATA[<ul><li>Plus rapide</li></ul>]]></description>
+    <link>https://parlio.fr/telecharger</link>
+  </item>
+  <item>
+    <title>Parlio 1.10.2</title>
+    <enclosure url="https://parlio.fr/parlio-1.10.2.tar.gz" sparkle:shortVersionString="1.10.2" length="1"/>
+  </item>
+  <item>
+    <title>Sans version</title>
+    <link>https://parlio.fr/</link>
+  </item>
+  <item>
+    <sparkle:shortVersionString>1.2</sparkle:shortVersionString>
+    <link>file:///usr/bin/xterm</link>
+  </item>
+</channel>
+</rss>)";
+
+TEST(Appcast, ReadsVersionNotesCriticalFlagAndPageOfEachItem)
+{
+    const QList<FeedItem> items = appcast::parse(feed);
+    ASSERT_EQ(items.size(), 3); // the item without a version is skipped
+    EXPECT_EQ(items[0].displayVersion, u"1.4.0");
+    EXPECT_TRUE(items[0].critical);
+    EXPECT_EQ(items[0].notes, std::optional<QString>(QStringLiteral("<ul><li>Plus rapide</li></ul>")));
+    EXPECT_EQ(items[0].page, QUrl(QStringLiteral("https://parlio.fr/telecharger")));
+    // The version may ride on the enclosure, whose address is then the page.
+    EXPECT_EQ(items[1].displayVersion, u"1.10.2");
+    EXPECT_FALSE(items[1].critical);
+    EXPECT_FALSE(items[1].notes.has_value());
+    EXPECT_EQ(items[1].page, QUrl(QStringLiteral("https://parlio.fr/parlio-1.10.2.tar.gz")));
+    // A page the browser would not open as a web page is dropped.
+    EXPECT_EQ(items[2].displayVersion, u"1.2");
+    EXPECT_FALSE(items[2].page.isValid());
+}
+
+TEST(Appcast, SomethingThatIsNotAFeedGivesNoRelease)
+{
+    EXPECT_TRUE(appcast::parse("<html><body>Erreur 500</body></html>").isEmpty());
+    EXPECT_TRUE(appcast::parse("pas du tout du XML").isEmpty());
+}
+
+TEST(Appcast, NewestAfterComparesNumberByNumber)
+{
+    const QList<FeedItem> items = appcast::parse(feed);
+    // 1.10.2 is newer than 1.4.0 although it sorts before it as text.
+    EXPECT_EQ(appcast::newestAfter(items, QStringLiteral("1.3"))->displayVersion, u"1.10.2");
+    EXPECT_FALSE(appcast::newestAfter(items, QStringLiteral("1.10.2")).has_value());
+    EXPECT_FALSE(appcast::newestAfter(items, QStringLiteral("2.0")).has_value());
+    EXPECT_EQ(appcast::compareVersions(QStringLiteral("1.2"), QStringLiteral("1.2.0")), 0);
+    EXPECT_EQ(appcast::compareVersions(QStringLiteral("1.2.1"), QStringLiteral("1.2")), 1);
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "update/feed_update_controller.h"
+#include "update/update_delegate.h"
+
+#include "update_doubles.h"
+
+#include "fakes/fake_backend.h"
+#include "fakes/fake_url_opener.h"
+#include "platform/url_opener.h"
+
+#include "support/printers.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <qcorotask.h>
+
+namespace {
+
+// Writes down what the machinery reports, in order.
+class RecordingDelegate final : public UpdateDelegate {
+public:
+    QStringList calls;
+    void foundValidUpdate(const FeedItem &item) override { calls << u"found " + item.displayVersion; }
+    void foundNoUpdate() override { calls << QStringLiteral("none"); }
+    bool willInstallOnQuit(const FeedItem &, std::function<void()>) override
+    {
+        calls << QStringLiteral("quit");
+        return false;
+    }
+    bool shouldShowScheduledUpdate(const FeedItem &, bool) override { return false; }
+    void willHandleShowingUpdate(bool handle, const FeedItem &item, bool user) override
+    {
+        calls << QStringLiteral("show %1 %2 %3").arg(handle).arg(item.displayVersion).arg(user);
+    }
+    void userGaveAttention(const FeedItem &) override { calls << QStringLiteral("attention"); }
+    void updateWillFinish() override { calls << QStringLiteral("finish"); }
+};
+
+QByteArray feedWith(const char *version)
+{
+    return QByteArrayLiteral(R"(<rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel><item>
+<sparkle:shortVersionString>)") + version + QByteArrayLiteral(R"(</sparkle:shortVersionString>
+<link>https://parlio.fr/telecharger</link></item></channel></rss>)");
+}
+
+fakes::ScriptedAnswer rss(const QByteArray &body, int status = 200)
+{
+    fakes::ScriptedAnswer answer;
+    answer.status = status;
+    answer.body = body;
+    answer.contentType = QByteArrayLiteral("application/rss+xml");
+    return answer;
+}
+
+class FeedControllerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto opener = std::make_unique<fakes::FakeUrlOpener>();
+        urls = opener.get();
+        platform::UrlOpener::install(std::move(opener));
+        controller.setDelegate(&delegate);
+    }
+
+    void run(bool user) { QCoro::waitFor(controller.check(user)); }
+
+    fakes::FakeBackend server;
+    fakes::FakeUrlOpener *urls = nullptr;
+    RecordingDelegate delegate;
+    FeedUpdateController controller{server.url().resolved(QUrl(QStringLiteral("/appcast.xml"))),
+        QStringLiteral("1.2.0")};
+};
+
+TEST_F(FeedControllerTest, QuietCheckReportsANewerReleaseAndLeavesTheShowingToTheManager)
+{
+    server.setAnswer(QStringLiteral("/appcast.xml"), rss(feedWith("1.3.0")));
+    EXPECT_FALSE(controller.lastCheck().has_value());
+    QSignalSpy canCheck(&controller, &UpdateController::canCheckForUpdatesChanged);
+    run(false);
+    EXPECT_EQ(delegate.calls, update_doubles::texts({"found 1.3.0", "show 0 1.3.0 0"}));
+    EXPECT_TRUE(urls->opened.isEmpty());
+    EXPECT_TRUE(controller.lastCheck().has_value());
+    // Busy while the request ran, free again after.
+    ASSERT_EQ(canCheck.size(), 2);
+    EXPECT_FALSE(canCheck[0][0].toBool());
+    EXPECT_TRUE(canCheck[1][0].toBool());
+    EXPECT_TRUE(controller.canCheckForUpdates());
+}
+
+TEST_F(FeedControllerTest, UserCheckOpensTheReleasePage)
+{
+    server.setAnswer(QStringLiteral("/appcast.xml"), rss(feedWith("1.3.0")));
+    run(true);
+    EXPECT_EQ(delegate.calls, update_doubles::texts({"found 1.3.0", "show 1 1.3.0 1", "finish"}));
+    EXPECT_EQ(urls->opened, (QList<QUrl>{QUrl(QStringLiteral("https://parlio.fr/telecharger"))}));
+}
+
+TEST_F(FeedControllerTest, NothingNewerIsReportedAsNoUpdate)
+{
+    server.setAnswer(QStringLiteral("/appcast.xml"), rss(feedWith("1.2.0")));
+    run(false);
+    EXPECT_EQ(delegate.calls, update_doubles::texts({"none"}));
+}
+
+TEST_F(FeedControllerTest, AnUnreachableFeedReportsNothingAndKeepsNoCheckDate)
+{
+    server.setAnswer(QStringLiteral("/appcast.xml"), rss("erreur", 500));
+    run(false);
+    EXPECT_TRUE(delegate.calls.isEmpty());
+    EXPECT_FALSE(controller.lastCheck().has_value());
+    EXPECT_TRUE(controller.canCheckForUpdates());
+}
+
+TEST(FeedAddress, OnlySecureAddressesAreUsed)
+{
+    qputenv("PARLIO_UPDATE_FEED", "http://parlio.fr/appcast.xml");
+    EXPECT_FALSE(FeedUpdateController::configuredFeed().has_value());
+    qputenv("PARLIO_UPDATE_FEED", "https://parlio.fr/appcast.xml");
+    EXPECT_EQ(FeedUpdateController::configuredFeed(), std::optional<QUrl>(QUrl(QStringLiteral("https://parlio.fr/appcast.xml"))));
+    qputenv("PARLIO_UPDATE_FEED", "http://127.0.0.1:8080/appcast.xml");
+    EXPECT_TRUE(FeedUpdateController::configuredFeed().has_value());
+    qunsetenv("PARLIO_UPDATE_FEED");
+}
+
+} // namespace

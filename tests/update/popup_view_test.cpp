@@ -1,0 +1,73 @@
+#include "update/release_notes.h"
+
+#include "look/engine_setup.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QQuickItem> makePopup(QQmlEngine &engine, const QVariantMap &properties)
+{
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Update/UpdatePopupView.qml")));
+    if (component.isError()) {
+        ADD_FAILURE() << component.errorString().toStdString();
+        return nullptr;
+    }
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
+    if (!object)
+        ADD_FAILURE() << component.errorString().toStdString();
+    return std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem *>(object.release()));
+}
+
+QQuickItem *child(QQuickItem *root, const char *name)
+{
+    return root->findChild<QQuickItem *>(QString::fromLatin1(name));
+}
+
+TEST(UpdatePopupView, NormalCardNamesTheVersionAndOffersBothButtons)
+{
+    QQmlEngine engine;
+    look::prepareEngine(engine);
+    auto popup = makePopup(engine, {{QStringLiteral("version"), QStringLiteral("1.4")}, {QStringLiteral("mandatory"), false}});
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->width(), 380); // 360 and the 10-point margin on both sides
+    EXPECT_EQ(child(popup.get(), "normalMessage")->property("text").toString(),
+        u"La version 1.4 est prête. Pense à mettre ton app à jour.");
+    EXPECT_TRUE(child(popup.get(), "laterButton")->isVisible());
+    QSignalSpy later(popup.get(), SIGNAL(later()));
+    QMetaObject::invokeMethod(child(popup.get(), "laterButton"), "clicked");
+    EXPECT_EQ(later.size(), 1);
+}
+
+TEST(UpdatePopupView, MandatoryCardListsAtMostThreePointsAndHasNoLater)
+{
+    QQmlEngine engine;
+    look::prepareEngine(engine);
+    const QStringList points = UpdatePopupView::highlights(
+        QStringLiteral("<ul><li>Un</li><li>Deux</li><li>Trois</li><li>Quatre</li></ul>"), 5);
+    auto popup = makePopup(engine, {{QStringLiteral("version"), QStringLiteral("2.0")}, {QStringLiteral("mandatory"), true},
+                                       {QStringLiteral("highlights"), points}});
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->width(), 340);
+    EXPECT_FALSE(child(popup.get(), "laterButton")->isVisible());
+    EXPECT_EQ(child(popup.get(), "mandatoryTitle")->property("text").toString(), u"Parlio 2.0");
+    QQuickItem *list = child(popup.get(), "keyPoints");
+    EXPECT_TRUE(list->isVisible());
+    int rows = 0;
+    for (QQuickItem *item : list->childItems())
+        rows += item->inherits("QQuickRowLayout") ? 1 : 0;
+    EXPECT_EQ(rows, 3);
+
+    // With no key points only the header and the install button remain.
+    popup->setProperty("highlights", QStringList());
+    EXPECT_FALSE(list->isVisible());
+}
+
+} // namespace
