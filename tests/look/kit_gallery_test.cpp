@@ -2,7 +2,6 @@
 #include "look/theme.h"
 #include "support/render/offscreen_render.h"
 
-#include <QFileInfo>
 #include <QQmlEngine>
 #include <QQuickItem>
 
@@ -12,7 +11,9 @@ namespace {
 
 QString galleryFile()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/kit_gallery.qml");
+    // The test folder of the source tree, as the build gives it (__FILE__ may be relative
+    // when the compiler cache rewrites paths).
+    return QStringLiteral(QT_TESTCASE_SOURCEDIR "/kit_gallery.qml");
 }
 
 struct GalleryCase {
