@@ -7,6 +7,7 @@
 #include "hub/settings_dictation_inputs.h"
 #include "hub/settings_general_links.h"
 #include "look/theme.h"
+#include "onboarding/onboarding.h"
 #include "pages/sidebar_tour.h"
 
 #include <QApplication>
@@ -23,10 +24,14 @@ int launchApplication(int &argc, char **argv)
     look::Theme::applyAppearance();
     registerSettingsAudioInputs();
 
+    // The tutorial's flag is settled before the tutorial is first asked whether it runs.
+    Onboarding::settle(Onboarding::desktop());
+    hub::HubWindow::shared().setOnboarding(&Onboarding::shared());
     Account::shared().start();
     AccountPane::setMainWindowOpener([] { hub::HubWindow::shared().show(); });
     hub::GeneralLinks settingsLinks = hub::GeneralLinks::forHubWindows();
     settingsLinks.startTour = [](double delay) { tour::SidebarTour::shared().start(delay); };
+    settingsLinks.restartTutorial = [] { Onboarding::shared().restart(); };
     hub::GeneralLinks::install(settingsLinks);
     hub::HubWindow::shared().show();
 

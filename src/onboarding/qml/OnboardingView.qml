@@ -1,7 +1,312 @@
 import QtQuick
+import QtQuick.Controls
+import Parlio.Look
+import Parlio.Account
+import Parlio.Onboarding
 
-// Not built yet: an empty page with the properties the hub hands it.
-Item {
-    property var onboarding
+// The tutorial page shown in the main window while the tutorial is active: four progress
+// dots, the current step's page (scene, title, help and the step's own block) sliding in
+// from the side it comes from, and a bottom bar with "Retour", "Passer" and the primary
+// button. It draws `onboarding` and forwards the user's actions to it.
+Rectangle {
+    id: view
+
+    required property var onboarding
+    // Whether the practice field of step 1 has the keyboard focus.
     property bool practiceFocused: false
+
+    implicitWidth: 900
+    implicitHeight: 720
+    color: UI.bg
+
+    TutorialPage {
+        id: page
+        onboarding: view.onboarding
+        fieldFocused: view.practiceFocused
+    }
+
+    function toneColor(tone) {
+        switch (tone) {
+        case TutorialPage.Soft: return UI.soft
+        case TutorialPage.Matcha: return UI.matcha
+        case TutorialPage.Yuzu: return UI.yuzu
+        case TutorialPage.AccentText: return UI.accentText
+        case TutorialPage.CardStroke: return UI.cardStroke
+        default: return UI.faint
+        }
+    }
+
+    Component.onCompleted: view.onboarding.start()
+
+    Connections {
+        target: view.onboarding
+        function onStepChanged() {
+            stack.replace(null, stepPage, {step: view.onboarding.step},
+                          Theme.frozen ? StackView.Immediate : StackView.Transition)
+            if (view.onboarding.step === 1)
+                focusLater.restart()
+        }
+        function onPracticeStateChanged() {
+            if (view.onboarding.practice === Onboarding.Done)
+                unfocusLater.restart()
+        }
+    }
+
+    // Entering the practice step puts the cursor in the field; an achieved practice hands
+    // the Return key back to "Continuer".
+    Timer {
+        id: focusLater
+        interval: 400
+        onTriggered: view.practiceFocused = true
+    }
+    Timer {
+        id: unfocusLater
+        interval: 300
+        onTriggered: view.practiceFocused = false
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        onActivated: page.skip()
+    }
+
+    Row {
+        id: dots
+        objectName: "dots"
+        anchors.top: parent.top
+        anchors.topMargin: 40
+        anchors.horizontalCenter: parent.horizontalCenter
+        height: 20
+        spacing: 7
+
+        Accessible.role: Accessible.StaticText
+        Accessible.name: page.dotsLabel
+
+        Repeater {
+            model: 4
+            Rectangle {
+                required property int index
+                anchors.verticalCenter: parent.verticalCenter
+                width: index === view.onboarding.step ? 22 : 7
+                height: 7
+                radius: 3.5
+                color: index === view.onboarding.step ? UI.accentText
+                     : index < view.onboarding.step ? UI.tint(0.45) : UI.tint(0.18)
+                Behavior on width {
+                    enabled: !Theme.frozen
+                    SpringAnimation { spring: 5; damping: 0.5 }
+                }
+            }
+        }
+    }
+
+    StackView {
+        id: stack
+        objectName: "stepPages"
+        anchors.top: dots.bottom
+        anchors.bottom: bottomBar.top
+        anchors.topMargin: 10
+        anchors.bottomMargin: 10
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(680, view.width - 96)
+        clip: false
+
+        initialItem: stepPage
+        Component.onCompleted: stack.currentItem.step = view.onboarding.step
+
+        replaceEnter: Transition {
+            ParallelAnimation {
+                NumberAnimation { property: "offset"; from: view.onboarding.forward ? 44 : -44; to: 0; duration: 450; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 450; easing.type: Easing.OutCubic }
+            }
+        }
+        replaceExit: Transition {
+            ParallelAnimation {
+                NumberAnimation { property: "offset"; from: 0; to: view.onboarding.forward ? -44 : 44; duration: 450; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 450; easing.type: Easing.OutCubic }
+            }
+        }
+    }
+
+    Component {
+        id: stepPage
+
+        // One step's page, 470 high, its content at the top, centred in the free height.
+        Item {
+            id: stepItem
+            objectName: "stepPage" + step
+
+            property int step: 0
+            property real offset: 0
+
+            Accessible.role: Accessible.Pane
+            Accessible.name: titleText.text
+
+            Column {
+                x: stepItem.offset
+                y: Math.max(0, (stepItem.height - 470) / 2)
+                width: stepItem.width
+                spacing: 22
+
+                Loader {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: 150
+                    sourceComponent: stepItem.step === 0 ? welcomeScene : emptyScene
+                }
+
+                Column {
+                    width: parent.width
+                    spacing: 10
+
+                    Text {
+                        id: titleText
+                        objectName: "title"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: (page.key, page.title, page.titleFor(stepItem.step))
+                        color: UI.ink
+                        font.pixelSize: 34
+                        font.weight: Font.Bold
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+
+                    Text {
+                        objectName: "help"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(600, parent.width)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: (page.key, page.helpFor(stepItem.step))
+                        color: UI.soft
+                        font.pixelSize: 18
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: font.pixelSize * 1.21 + 3
+                    }
+                }
+
+                Loader {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: parent.width
+                    sourceComponent: stepItem.step === 0 ? accessBlock
+                                   : stepItem.step === 1 ? practiceBlock
+                                   : stepItem.step === 2 ? pillBlock : null
+                }
+            }
+        }
+    }
+
+    Component {
+        id: welcomeScene
+        LivelyNimbo {
+            mood: page.welcomeMood
+            size: 118
+            wave: true
+            listening: false
+            jumpAt: view.onboarding.jumpAt
+        }
+    }
+
+    // The step scenes of the other steps take this place.
+    Component {
+        id: emptyScene
+        Item {
+            implicitHeight: 150
+        }
+    }
+
+    Component {
+        id: accessBlock
+        Item {
+            implicitHeight: card.implicitHeight + 6
+            AccessCard {
+                id: card
+                y: 6
+                anchors.horizontalCenter: parent.horizontalCenter
+                model: view.onboarding
+            }
+        }
+    }
+
+    Component {
+        id: practiceBlock
+        Item {
+            implicitHeight: practice.implicitHeight + 4
+            TutorialPractice {
+                id: practice
+                y: 4
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(520, parent.width)
+                host: view
+                texts: page
+            }
+        }
+    }
+
+    Component {
+        id: pillBlock
+        Item {
+            implicitHeight: view.onboarding.pillShown ? hint.implicitHeight : showPill.implicitHeight
+            Text {
+                id: hint
+                objectName: "pillHint"
+                visible: view.onboarding.pillShown
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Tu peux aussi cliquer sur Nimbo, en bas de l'écran."
+                color: UI.faint
+                font.pixelSize: 14
+                font.weight: Font.Medium
+            }
+            NimboButton {
+                id: showPill
+                objectName: "showPillButton"
+                visible: !view.onboarding.pillShown
+                anchors.horizontalCenter: parent.horizontalCenter
+                title: "Afficher Nimbo en bas de l'écran"
+                onAction: view.onboarding.showPill()
+            }
+        }
+    }
+
+    Item {
+        id: bottomBar
+        objectName: "bottomBar"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 32
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(680, view.width - 96)
+        height: 56
+
+        TutorialLink {
+            objectName: "backLink"
+            visible: page.showBack
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            icon: "chevron.left"
+            label: "Retour"
+            color: UI.soft
+            onAction: page.back()
+        }
+
+        TutorialLink {
+            objectName: "skipLink"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            label: "Passer"
+            tip: "Sortir du tuto"
+            color: UI.faint
+            onAction: page.skip()
+        }
+
+        BigButton {
+            objectName: "primary"
+            anchors.centerIn: parent
+            title: page.primaryTitle
+            isDefault: page.primaryDefault
+            onAction: page.pressPrimary()
+        }
+    }
 }

@@ -1,6 +1,8 @@
 import QtQuick
+import Parlio.Look
 import Parlio.Account
 import Parlio.Hub
+import Parlio.Onboarding
 
 // The root of the main window: the sign-in gate while nobody is signed in, then the
 // tutorial while it is active, otherwise the hub. Each screen is a separate branch: a
@@ -37,13 +39,22 @@ Item {
         }
     }
 
-    // The tutorial is not part of the application yet: its place stays an empty page.
+    // The tutorial fades in; its practice field starts without the focus.
     Component {
         id: tutorial
-        Item {
+        OnboardingView {
             objectName: "tutorialPage"
+            onboarding: root.onboarding
+            practiceFocused: false
+            opacity: 0
+            Component.onCompleted: opacity = 1
+            Behavior on opacity {
+                enabled: !Theme.frozen
+                NumberAnimation { duration: 350; easing.type: Easing.InOutQuad }
+            }
         }
     }
+
     // The hub is handed the shared navigation state and its own 2 s trust poll, which
     // goes away with it. The meetings store and the sidebar tour are not part of the
     // application yet: the hub shows what it can without them.

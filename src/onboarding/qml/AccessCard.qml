@@ -1,0 +1,91 @@
+import QtQuick
+import Parlio.Look
+import Parlio.Onboarding
+
+// The permission card of the first step: the microphone, then Accessibility, each given
+// or still to give; under it, the one line that helps with the access asked for now.
+Column {
+    id: card
+
+    required property var model
+
+    readonly property bool micOk: model.mic === Onboarding.Authorised
+    // Which line shows under the card: none, the refused microphone's, or the switch hint
+    // once the user was sent to the Accessibility setting.
+    readonly property bool showsDenied: model.micDenied
+    readonly property bool showsSwitch: !model.micDenied && micOk && !model.trusted && model.openedTrust
+
+    spacing: 12
+
+    Item {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 440
+        height: rows.implicitHeight
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            color: UI.card
+            border.width: 1
+            border.color: UI.cardStroke
+        }
+
+        Column {
+            id: rows
+            width: parent.width
+
+            AccessRow {
+                objectName: "micRow"
+                width: parent.width
+                icon: "mic"
+                title: "Le micro"
+                detail: "Pour t'entendre"
+                ok: card.micOk
+                next: !card.micOk
+            }
+
+            Rectangle {
+                x: 52
+                width: parent.width - 52
+                height: 1
+                color: UI.tint(0.07)
+            }
+
+            AccessRow {
+                objectName: "accessRow"
+                width: parent.width
+                icon: "keyboard"
+                title: "Écrire dans tes apps"
+                detail: "Accessibilité, dans les Réglages du Mac"
+                ok: card.model.trusted
+                next: card.micOk && !card.model.trusted
+            }
+        }
+    }
+
+    Text {
+        visible: card.showsDenied
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: "Dans les Réglages, allume l'interrupteur à côté de Parlio."
+        color: UI.soft
+        font.pixelSize: 14
+        font.weight: Font.Medium
+    }
+
+    Row {
+        objectName: "switchHint"
+        visible: card.showsSwitch
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 12
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Allume l'interrupteur, puis reviens ici :"
+            color: UI.soft
+            font.pixelSize: 14
+            font.weight: Font.Medium
+        }
+        ToggleHint {
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import Parlio.Look
+
+// The tutorial's primary button: a large accent button at least 260 × 50 whose title is
+// never cut. With `isDefault` it also answers the Return key.
+Item {
+    id: button
+
+    property string title
+    property bool isDefault: true
+
+    signal action()
+
+    implicitWidth: Math.max(260, label.implicitWidth + 56)
+    implicitHeight: 50
+
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    Accessible.onPressAction: button.action()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 14
+        color: UI.accent
+        opacity: area.containsMouse ? 0.88 : 1
+    }
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: button.title
+        textFormat: Text.PlainText
+        color: UI.onAccent
+        font.pixelSize: 18
+        font.weight: Font.DemiBold
+        maximumLineCount: 1
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.action()
+    }
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: button.isDefault && button.visible && button.enabled
+        onActivated: button.action()
+    }
+}

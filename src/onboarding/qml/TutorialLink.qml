@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import Parlio.Look
+
+// A plain text link of the tutorial's bottom bar ("Retour", "Passer"), with an optional
+// leading symbol and tooltip; the whole padded rectangle is clickable.
+Item {
+    id: link
+
+    property string label
+    property string icon
+    property string tip
+    property color color: UI.soft
+
+    signal action()
+
+    implicitWidth: row.implicitWidth + 8
+    implicitHeight: row.implicitHeight + 16
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.description: tip
+    Accessible.onPressAction: link.action()
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 5
+        Symbol {
+            visible: link.icon.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            name: link.icon
+            size: 12
+            color: link.color
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: link.label
+            color: link.color
+            font.pixelSize: 15
+            font.weight: Font.Medium
+        }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: link.tip.length > 0
+        cursorShape: Qt.PointingHandCursor
+        onClicked: link.action()
+    }
+
+    ToolTip.visible: area.containsMouse && link.tip.length > 0
+    ToolTip.text: link.tip
+    ToolTip.delay: 600
+}

@@ -1,0 +1,134 @@
+#include "onboarding/tutorial_animated.h"
+
+#include "store/reference_time.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+
+namespace {
+
+struct Settings {
+    std::optional<double> frozen;
+    bool reduce = false;
+    std::function<double()> clock;
+    // Every live item, so that a change of the settings reaches them at once.
+    QList<QPointer<Animated>> items;
+};
+
+Settings &settings()
+{
+    static Settings instance;
+    return instance;
+}
+
+double wallClock()
+{
+    if (settings().clock)
+        return settings().clock();
+    return reference_time::toSeconds(QDateTime::currentDateTimeUtc());
+}
+
+template <typename F>
+void forEachItem(F &&f)
+{
+    auto &items = settings().items;
+    items.removeAll(nullptr);
+    for (const auto &item : std::as_const(items))
+        f(item.data());
+}
+
+} // namespace
+
+Animated::Animated(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    ticker_.setInterval(16);
+    ticker_.setTimerType(Qt::PreciseTimer);
+    connect(&ticker_, &QTimer::timeout, this, &Animated::update);
+    settings().items.append(this);
+    time_ = timeFor(still_);
+}
+
+void Animated::setStill(double still)
+{
+    if (still == still_)
+        return;
+    still_ = still;
+    Q_EMIT stillChanged();
+    update();
+}
+
+std::optional<double> Animated::frozenAt()
+{
+    return settings().frozen;
+}
+
+void Animated::setFrozenAt(std::optional<double> time)
+{
+    settings().frozen = time;
+    forEachItem([](Animated *item) { item->reconsider(); });
+}
+
+bool Animated::reduceMotion()
+{
+    return settings().reduce;
+}
+
+void Animated::setReduceMotion(bool reduce)
+{
+    settings().reduce = reduce;
+    forEachItem([](Animated *item) { item->reconsider(); });
+}
+
+void Animated::setClockForTesting(std::function<double()> clock)
+{
+    settings().clock = std::move(clock);
+    forEachItem([](Animated *item) { item->update(); });
+}
+
+double Animated::timeFor(double still)
+{
+    if (settings().frozen)
+        return *settings().frozen;
+    if (settings().reduce)
+        return still;
+    return wallClock();
+}
+
+void Animated::update()
+{
+    const double now = timeFor(still_);
+    if (now == time_)
+        return;
+    time_ = now;
+    Q_EMIT timeChanged();
+}
+
+// Ticks only while something can be seen moving.
+void Animated::reconsider()
+{
+    const bool moving = !settings().frozen && !settings().reduce;
+    const bool run = moving && isComponentComplete() && window() && isVisible();
+    update();
+    if (run == ticker_.isActive())
+        return;
+    if (run)
+        ticker_.start();
+    else
+        ticker_.stop();
+    Q_EMIT tickingChanged();
+}
+
+void Animated::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange || change == ItemVisibleHasChanged)
+        reconsider();
+}
+
+void Animated::componentComplete()
+{
+    QQuickItem::componentComplete();
+    reconsider();
+}

@@ -1,0 +1,191 @@
+#include "onboarding/onboarding.h"
+#include "onboarding/tutorial_animated.h"
+#include "onboarding/tutorial_texts.h"
+#include "look/theme.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include "tutorial_doubles.h"
+#include "tutorial_view_loader.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Mic = onboarding::MicStatus;
+using tutorial_test::FakeTutorialSystem;
+using tutorial_test::ManualTutorialTimer;
+
+class TutorialView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Still pictures and no transitions: each state is drawn at once.
+        look::Theme::setFrozen(true);
+        Animated::setFrozenAt(5.2);
+        system->mic = Mic::Authorised;
+        system->trust = true;
+        model = std::make_unique<Onboarding>(system, timer);
+    }
+
+    QQuickItem *show()
+    {
+        QQuickItem *view = loader.load(QStringLiteral("Parlio.Onboarding"), QStringLiteral("OnboardingView"),
+            {{QStringLiteral("onboarding"), QVariant::fromValue(model.get())}});
+        loader.window().show();
+        return view;
+    }
+
+    // The page of the step shown now.
+    QQuickItem *page(QQuickItem *view)
+    {
+        return TutorialViewLoader::named(view, QStringLiteral("stepPage%1").arg(model->step()));
+    }
+
+    std::shared_ptr<FakeTutorialSystem> system = std::make_shared<FakeTutorialSystem>();
+    std::shared_ptr<ManualTutorialTimer> timer = std::make_shared<ManualTutorialTimer>();
+    std::unique_ptr<Onboarding> model;
+    TutorialViewLoader loader;
+};
+
+struct StepCase {
+    int step;
+    const char *primary;
+};
+
+class TutorialViewSteps : public TutorialView, public ::testing::WithParamInterface<StepCase> { };
+
+TEST_P(TutorialViewSteps, EachStepLoadsAndDrawsItsTexts)
+{
+    model->go(GetParam().step);
+    QQuickItem *view = show();
+    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&loader.window()));
+    QQuickItem *shown = page(view);
+    ASSERT_NE(shown, nullptr);
+    const QString key = tutorial::keyLabel();
+    EXPECT_TRUE(TutorialViewLoader::showsText(shown, tutorial::title(GetParam().step, std::nullopt)));
+    EXPECT_TRUE(TutorialViewLoader::showsText(shown, tutorial::help(GetParam().step, key)));
+    EXPECT_TRUE(TutorialViewLoader::showsText(view, QString::fromUtf8(GetParam().primary)));
+    EXPECT_EQ(TutorialViewLoader::named(view, QStringLiteral("backLink")) != nullptr, GetParam().step > 0);
+    EXPECT_FALSE(loader.window().grabWindow().isNull());
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(u'\n').toStdString();
+    // The page starts the permission poll when it appears.
+    EXPECT_TRUE(model->polling());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, TutorialViewSteps,
+    ::testing::Values(StepCase{0, "Continuer"}, StepCase{1, "Continuer"}, StepCase{2, "Continuer"},
+        StepCase{3, "C'est parti"}));
+
+TEST_F(TutorialView, TheFirstStepShowsThePermissionsAndTheNextRequest)
+{
+    system->mic = Mic::Authorised;
+    system->trust = false;
+    model = std::make_unique<Onboarding>(system, timer);
+    QQuickItem *view = show();
+    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(TutorialViewLoader::showsText(view, QStringLiteral("Ouvrir le réglage")));
+    EXPECT_TRUE(TutorialViewLoader::showsText(view, QStringLiteral("Autorisé")));
+    EXPECT_EQ(TutorialViewLoader::named(view, QStringLiteral("switchHint")), nullptr);
+    model->askNextAccess();
+    EXPECT_NE(TutorialViewLoader::named(view, QStringLiteral("switchHint")), nullptr);
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(u'\n').toStdString();
+}
+
+TEST_F(TutorialView, AStepChangeReplacesThePage)
+{
+    QQuickItem *view = show();
+    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    model->next();
+    QTest::qWait(50);
+    QQuickItem *shown = page(view);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(TutorialViewLoader::showsText(shown, QStringLiteral("Garde, parle, lâche")));
+    EXPECT_EQ(TutorialViewLoader::named(view, QStringLiteral("stepPage0")), nullptr);
+}
+
+TEST_F(TutorialView, ThePracticeFieldAndItsStatusFollowTheModel)
+{
+    model->go(1);
+    QQuickItem *view = show();
+    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    QQuickItem *field = TutorialViewLoader::named(view, QStringLiteral("practiceField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_NE(TutorialViewLoader::named(view, QStringLiteral("placeholder")), nullptr);
+    EXPECT_TRUE(TutorialViewLoader::showsText(view, QStringLiteral("C'est un vrai essai : ce que tu dis s'écrit dans la case.")));
+
+    // Typed by hand: the model gets the text and the practice is achieved.
+    field->setProperty("text", QStringLiteral("Bonjour Nimbo"));
+    EXPECT_EQ(model->practiceText(), QStringLiteral("Bonjour Nimbo"));
+    EXPECT_EQ(model->practice(), Onboarding::Practice::Done);
+    EXPECT_TRUE(TutorialViewLoader::showsText(view, QStringLiteral("Bravo, c'est toi qui as écrit ça, avec ta voix.")));
+    EXPECT_EQ(TutorialViewLoader::named(view, QStringLiteral("placeholder")), nullptr);
+    QQuickItem *border = TutorialViewLoader::named(view, QStringLiteral("practiceBorder"));
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->property("border").value<QObject *>()->property("width").toInt(), 2);
+}
+
+TEST_F(TutorialView, AFailureIsShownVerbatim)
+{
+    model->go(1);
+    QQuickItem *view = show();
+    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    const QString message = QStringLiteral("Le service <b>ne répond pas</b> (%1)");
+    model->dictationFailed(message);
+    EXPECT_TRUE(TutorialViewLoader::showsText(view, message));
+}
+
+TEST_F(TutorialView, ThePillButtonShowsThePillAndGivesWayToTheHint)
+{
+    Prefs::d().setValue(QStringLiteral("showPill"), false);
+    model = std::make_unique<Onboarding>(system, timer);
+    model->go(2);
+    QQuickItem *view = show();
+    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loader.window()));
+    QQuickItem *button = TutorialViewLoader::named(view, QStringLiteral("showPillButton"));
+    ASSERT_NE(button, nullptr);
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(&loader.window(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_TRUE(model->pillShown());
+    EXPECT_EQ(Prefs::d().boolean(QStringLiteral("showPill")), true);
+    EXPECT_TRUE(system->requests.contains(QStringLiteral("pillChanged")));
+    EXPECT_EQ(TutorialViewLoader::named(view, QStringLiteral("showPillButton")), nullptr);
+    EXPECT_NE(TutorialViewLoader::named(view, QStringLiteral("pillHint")), nullptr);
+}
+
+TEST_F(TutorialView, EscapeSkipsAndReturnPressesTheDefaultButton)
+{
+    model->go(2);
+    QQuickItem *view = show();
+    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    loader.window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&loader.window()));
+    QTest::keyClick(&loader.window(), Qt::Key_Return);
+    EXPECT_EQ(model->step(), 3);
+    QTest::keyClick(&loader.window(), Qt::Key_Escape);
+    EXPECT_FALSE(model->active());
+    EXPECT_EQ(Prefs::d().boolean(QStringLiteral("sidebarTourDone")), true);
+}
+
+TEST_F(TutorialView, TheMascotMovesOnlyWhenPicturesAreNotFrozen)
+{
+    QQuickItem *view = show();
+    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&loader.window()));
+    QQuickItem *body = TutorialViewLoader::named(view, QStringLiteral("body"));
+    ASSERT_NE(body, nullptr);
+    auto *clock = qobject_cast<Animated *>(body->parentItem());
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->time(), 5.2);
+    EXPECT_FALSE(clock->ticking());
+    Animated::setFrozenAt(std::nullopt);
+    EXPECT_TRUE(clock->ticking());
+}
+
+} // namespace
