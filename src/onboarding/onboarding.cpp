@@ -72,7 +72,8 @@ Onboarding::~Onboarding() = default;
 Onboarding &Onboarding::shared()
 {
     return slot().get([] {
-        return std::make_unique<Onboarding>(desktopSystem(), std::make_shared<onboarding::SystemTutorialTimer>());
+        return std::make_unique<Onboarding>(
+            desktopSystem(), std::make_shared<onboarding::SystemTutorialTimer>());
     });
 }
 

@@ -70,10 +70,12 @@ void Onboarding::dictationFailed(const QString &message)
         setPractice(Practice::Failed, message);
     } else if (trusted_) {
         setPractice(Practice::Failed,
-            QStringLiteral("Je n'arrive pas à utiliser le micro. Reviens au premier écran pour vérifier son accès."));
+            QStringLiteral(
+                "Je n'arrive pas à utiliser le micro. Reviens au premier écran pour vérifier son accès."));
     } else {
         setPractice(Practice::Failed,
-            QStringLiteral("Il me manque l'accès pour écrire dans tes apps. Reviens au premier écran pour l'allumer."));
+            QStringLiteral(
+                "Il me manque l'accès pour écrire dans tes apps. Reviens au premier écran pour l'allumer."));
     }
 }
 

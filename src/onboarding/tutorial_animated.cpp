@@ -29,8 +29,7 @@ double wallClock()
     return reference_time::toSeconds(QDateTime::currentDateTimeUtc());
 }
 
-template <typename F>
-void forEachItem(F &&f)
+template <typename F> void forEachItem(F &&f)
 {
     auto &items = settings().items;
     items.removeAll(nullptr);

@@ -73,5 +73,6 @@ double TutorialMotion::hop(double t, const QVariant &jumpAt, double size)
 {
     bool ok = false;
     const double at = jumpAt.toDouble(&ok);
-    return tutorial::motion::hop(t, jumpAt.isValid() && !jumpAt.isNull() && ok ? std::optional(at) : std::nullopt, size);
+    return tutorial::motion::hop(
+        t, jumpAt.isValid() && !jumpAt.isNull() && ok ? std::optional(at) : std::nullopt, size);
 }

@@ -49,8 +49,14 @@ public:
     Q_INVOKABLE static double hop(double t, const QVariant &jumpAt, double size);
     Q_INVOKABLE static double tilt(double t, bool wave) { return tutorial::motion::tilt(t, wave); }
     Q_INVOKABLE static bool blink(double t, bool listening) { return tutorial::motion::blink(t, listening); }
-    Q_INVOKABLE static double scaleX(double t, bool listening) { return tutorial::motion::scaleX(t, listening); }
-    Q_INVOKABLE static double scaleY(double t, bool listening) { return tutorial::motion::scaleY(t, listening); }
+    Q_INVOKABLE static double scaleX(double t, bool listening)
+    {
+        return tutorial::motion::scaleX(t, listening);
+    }
+    Q_INVOKABLE static double scaleY(double t, bool listening)
+    {
+        return tutorial::motion::scaleY(t, listening);
+    }
     Q_INVOKABLE static double waveScale(double t, int index) { return tutorial::motion::waveScale(t, index); }
     Q_INVOKABLE static bool toggleOn(double t) { return tutorial::motion::toggleOn(t); }
 };

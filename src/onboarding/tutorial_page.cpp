@@ -41,8 +41,8 @@ void TutorialPage::setOnboarding(Onboarding *onboarding)
     watches_.clear();
     onboarding_ = onboarding;
     if (onboarding_) {
-        for (auto signal : {&Onboarding::stepChanged, &Onboarding::accessChanged, &Onboarding::practiceStateChanged,
-                 &Onboarding::firstNameChanged})
+        for (auto signal : {&Onboarding::stepChanged, &Onboarding::accessChanged,
+                 &Onboarding::practiceStateChanged, &Onboarding::firstNameChanged})
             watches_.append(connect(onboarding_, signal, this, &TutorialPage::changed));
     }
     Q_EMIT onboardingChanged();
@@ -97,7 +97,8 @@ QString TutorialPage::primaryTitle() const
 {
     if (!onboarding_)
         return {};
-    return tutorial::primary(step(), onboarding_->mic(), onboarding_->trusted(), onboarding_->practice(), fieldFocused_)
+    return tutorial::primary(
+        step(), onboarding_->mic(), onboarding_->trusted(), onboarding_->practice(), fieldFocused_)
         .title;
 }
 
@@ -105,7 +106,8 @@ bool TutorialPage::primaryDefault() const
 {
     if (!onboarding_)
         return false;
-    return tutorial::primary(step(), onboarding_->mic(), onboarding_->trusted(), onboarding_->practice(), fieldFocused_)
+    return tutorial::primary(
+        step(), onboarding_->mic(), onboarding_->trusted(), onboarding_->practice(), fieldFocused_)
         .isDefault;
 }
 
@@ -130,7 +132,8 @@ TutorialPage::Tone TutorialPage::statusTone() const
 {
     if (!onboarding_)
         return Tone::Faint;
-    return pageTone(tutorial::practiceStatus(onboarding_->practice(), onboarding_->practiceFailure(), key_).tone);
+    return pageTone(
+        tutorial::practiceStatus(onboarding_->practice(), onboarding_->practiceFailure(), key_).tone);
 }
 
 TutorialPage::Tone TutorialPage::borderTone() const
@@ -154,17 +157,29 @@ QString TutorialPage::welcomeMood() const
     return tutorial::welcomeMood(onboarding_->accessReady(), onboarding_->micDenied());
 }
 
-QString TutorialPage::holdSentence() { return tutorial::holdSentence(); }
-QString TutorialPage::handsFreeSentence() { return tutorial::handsFreeSentence(); }
-QString TutorialPage::commandBefore() { return tutorial::commandBefore(); }
-QString TutorialPage::commandAfter() { return tutorial::commandAfter(); }
+QString TutorialPage::holdSentence()
+{
+    return tutorial::holdSentence();
+}
+QString TutorialPage::handsFreeSentence()
+{
+    return tutorial::handsFreeSentence();
+}
+QString TutorialPage::commandBefore()
+{
+    return tutorial::commandBefore();
+}
+QString TutorialPage::commandAfter()
+{
+    return tutorial::commandAfter();
+}
 
 void TutorialPage::pressPrimary()
 {
     if (!onboarding_)
         return;
-    const auto button =
-        tutorial::primary(step(), onboarding_->mic(), onboarding_->trusted(), onboarding_->practice(), fieldFocused_);
+    const auto button = tutorial::primary(
+        step(), onboarding_->mic(), onboarding_->trusted(), onboarding_->practice(), fieldFocused_);
     switch (button.action) {
     case tutorial::Action::AskAccess:
         onboarding_->askNextAccess();

@@ -39,7 +39,8 @@ QString title(int step, const std::optional<QString> &firstName)
 {
     switch (step) {
     case 0:
-        return firstName ? QStringLiteral("Bonjour ") + *firstName + QStringLiteral(" !") : QStringLiteral("Bonjour !");
+        return firstName ? QStringLiteral("Bonjour ") + *firstName + QStringLiteral(" !")
+                         : QStringLiteral("Bonjour !");
     case 1:
         return QStringLiteral("Garde, parle, lâche");
     case 2:
@@ -55,13 +56,15 @@ QString help(int step, const QString &key)
     case 0:
         return QStringLiteral("Je suis Nimbo. Tu parles, j'écris pour toi, dans toutes tes apps.");
     case 1:
-        return QStringLiteral("Garde ") + key + QStringLiteral(", parle, puis lâche : le texte s'écrit là où est ton curseur.");
+        return QStringLiteral("Garde ") + key
+            + QStringLiteral(", parle, puis lâche : le texte s'écrit là où est ton curseur.");
     case 2:
         return QStringLiteral("Deux appuis rapides sur ") + key
             + QStringLiteral(" : tu parles sans tenir la touche.\nUn appui pour finir.");
     default:
-        return QStringLiteral("Sélectionne un texte, garde ") + key + QStringLiteral(" et dis quoi en faire.\nPar exemple")
-            + nbsp + QStringLiteral(": «") + nbsp + QStringLiteral("fais plus court") + nbsp + QStringLiteral("».");
+        return QStringLiteral("Sélectionne un texte, garde ") + key
+            + QStringLiteral(" et dis quoi en faire.\nPar exemple") + nbsp + QStringLiteral(": «") + nbsp
+            + QStringLiteral("fais plus court") + nbsp + QStringLiteral("».");
     }
 }
 
@@ -95,7 +98,8 @@ Status practiceStatus(Onboarding::Practice practice, const QString &failure, con
     case Practice::Waiting:
         return {QStringLiteral("C'est un vrai essai : ce que tu dis s'écrit dans la case."), Tone::Faint};
     case Practice::Listening:
-        return {QStringLiteral("Je t'écoute… lâche ") + key + QStringLiteral(" quand tu as fini."), Tone::Soft};
+        return {
+            QStringLiteral("Je t'écoute… lâche ") + key + QStringLiteral(" quand tu as fini."), Tone::Soft};
     case Practice::Writing:
         return {QStringLiteral("J'écris…"), Tone::Soft};
     case Practice::Done:

@@ -33,7 +33,8 @@ struct Primary {
     Action action = Action::Next;
     friend bool operator==(const Primary &, const Primary &) = default;
 };
-Primary primary(int step, Onboarding::Mic mic, bool trusted, Onboarding::Practice practice, bool fieldFocused);
+Primary primary(
+    int step, Onboarding::Mic mic, bool trusted, Onboarding::Practice practice, bool fieldFocused);
 
 // The line under the practice field.
 struct Status {

@@ -21,10 +21,7 @@ const QString done = QStringLiteral("onboardingDone");
 
 class TutorialModel : public ::testing::Test {
 protected:
-    std::unique_ptr<Onboarding> make()
-    {
-        return std::make_unique<Onboarding>(system, timer);
-    }
+    std::unique_ptr<Onboarding> make() { return std::make_unique<Onboarding>(system, timer); }
 
     // A tutorial on step 1 whose practice is captured (window focused, app active).
     std::unique_ptr<Onboarding> onPractice()
@@ -94,7 +91,8 @@ TEST_P(TutorialSettle, FirstLaunchStoresWhetherBothAccessesAreGiven)
 
 INSTANTIATE_TEST_SUITE_P(Launches, TutorialSettle,
     ::testing::Values(Settling{std::nullopt, Mic::Authorised, true, true},
-        Settling{std::nullopt, Mic::Authorised, false, false}, Settling{std::nullopt, Mic::NotDetermined, true, false},
+        Settling{std::nullopt, Mic::Authorised, false, false},
+        Settling{std::nullopt, Mic::NotDetermined, true, false},
         Settling{std::nullopt, Mic::Denied, true, false},
         // A second launch leaves the stored value alone.
         Settling{false, Mic::Authorised, true, false}, Settling{true, Mic::Denied, false, true}));
@@ -161,7 +159,8 @@ TEST_F(TutorialModel, GrantingTheLastAccessOnTheFirstStepMovesOnAfterAMoment)
     model->refresh();
     EXPECT_EQ(model->jumpAt(), timer->now());
     EXPECT_EQ(system->requests,
-        (QStringList{QStringLiteral("ensureHotkeyTap"), QStringLiteral("showHubWindow"), QStringLiteral("activate")}));
+        (QStringList{
+            QStringLiteral("ensureHotkeyTap"), QStringLiteral("showHubWindow"), QStringLiteral("activate")}));
     timer->advance(1.1);
     EXPECT_EQ(model->step(), 0);
     timer->advance(0.1);
@@ -285,9 +284,11 @@ TEST_P(TutorialAskNext, AsksForTheAccessMissingFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, TutorialAskNext,
-    ::testing::Values(AskCase{"undecided", Mic::NotDetermined, false, {QStringLiteral("askMicrophone")}, false},
+    ::testing::Values(
+        AskCase{"undecided", Mic::NotDetermined, false, {QStringLiteral("askMicrophone")}, false},
         AskCase{"denied", Mic::Denied, false, {QStringLiteral("openPrivacy Privacy_Microphone")}, false},
-        AskCase{"restricted", Mic::Restricted, true, {QStringLiteral("openPrivacy Privacy_Microphone")}, false},
+        AskCase{
+            "restricted", Mic::Restricted, true, {QStringLiteral("openPrivacy Privacy_Microphone")}, false},
         AskCase{"untrusted", Mic::Authorised, false,
             {QStringLiteral("promptTrust"), QStringLiteral("openPrivacy Privacy_Accessibility")}, true},
         AskCase{"ready", Mic::Authorised, true, {}, false}),
@@ -351,12 +352,14 @@ TEST_F(TutorialModel, AfterTheTutorialTheTrustPromptComesOnce)
 {
     system->mic = Mic::NotDetermined;
     make()->close(false);
-    EXPECT_EQ(system->requests, (QStringList{QStringLiteral("askMicrophone"), QStringLiteral("promptTrust")}));
+    EXPECT_EQ(
+        system->requests, (QStringList{QStringLiteral("askMicrophone"), QStringLiteral("promptTrust")}));
     EXPECT_EQ(Prefs::standard().boolean(QStringLiteral("askedTrust")), true);
 
     system->requests.clear();
     make()->close(true);
-    EXPECT_EQ(system->requests, (QStringList{QStringLiteral("startSidebarTour 0.7"), QStringLiteral("askMicrophone")}));
+    EXPECT_EQ(system->requests,
+        (QStringList{QStringLiteral("startSidebarTour 0.7"), QStringLiteral("askMicrophone")}));
 }
 
 TEST_F(TutorialModel, AfterTheTutorialNothingIsAskedWhenEverythingIsGiven)

@@ -16,11 +16,12 @@ using tutorial_test::FakeTutorialSystem;
 using tutorial_test::ManualTutorialTimer;
 
 const QString failure = QStringLiteral("Je n'ai rien entendu. Parle un peu plus fort, puis réessaie.");
-const QString stepRefusal = QStringLiteral("Il me manque l'autorisation de l'étape 3. Reviens en arrière pour l'allumer.");
-const QString micText =
-    QStringLiteral("Je n'arrive pas à utiliser le micro. Reviens au premier écran pour vérifier son accès.");
-const QString accessText =
-    QStringLiteral("Il me manque l'accès pour écrire dans tes apps. Reviens au premier écran pour l'allumer.");
+const QString stepRefusal
+    = QStringLiteral("Il me manque l'autorisation de l'étape 3. Reviens en arrière pour l'allumer.");
+const QString micText = QStringLiteral(
+    "Je n'arrive pas à utiliser le micro. Reviens au premier écran pour vérifier son accès.");
+const QString accessText = QStringLiteral(
+    "Il me manque l'accès pour écrire dans tes apps. Reviens au premier écran pour l'allumer.");
 
 class PracticeFixture : public ::testing::Test {
 protected:
@@ -104,7 +105,8 @@ TEST_P(PracticeHooks, MoveThePracticeOnlyWhereTheyMay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PracticeHooks,
-    ::testing::Values(HookCase{"startCaptured", Hook::Started, 1, true, Practice::Waiting, Practice::Listening},
+    ::testing::Values(
+        HookCase{"startCaptured", Hook::Started, 1, true, Practice::Waiting, Practice::Listening},
         HookCase{"startAfterFailure", Hook::Started, 1, true, Practice::Failed, Practice::Listening},
         HookCase{"startUnfocused", Hook::Started, 1, false, Practice::Waiting, Practice::Waiting},
         HookCase{"startOtherStep", Hook::Started, 2, true, Practice::Waiting, Practice::Waiting},
@@ -147,7 +149,8 @@ TEST_P(PracticeCapture, OnlyWhileTheMainWindowOfTheActiveAppHasTheFocus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Focus, PracticeCapture,
-    ::testing::Values(CaptureCase{true, true, true}, CaptureCase{false, true, false}, CaptureCase{true, false, false}));
+    ::testing::Values(
+        CaptureCase{true, true, true}, CaptureCase{false, true, false}, CaptureCase{true, false, false}));
 
 TEST_F(PracticeFixture, AFailureIsShownInTheCoordinatorsWords)
 {

@@ -66,8 +66,8 @@ public:
     {
         const double end = now_ + seconds;
         for (;;) {
-            auto due = std::min_element(queue_.begin(), queue_.end(),
-                [](const Entry &a, const Entry &b) { return a.at < b.at; });
+            auto due = std::min_element(
+                queue_.begin(), queue_.end(), [](const Entry &a, const Entry &b) { return a.at < b.at; });
             if (due == queue_.end() || due->at > end)
                 break;
             Entry entry = std::move(*due);

@@ -1,5 +1,5 @@
-#include "onboarding/onboarding.h"
 #include "look/theme.h"
+#include "onboarding/onboarding.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -86,7 +86,8 @@ TEST_F(TutorialInRoot, TheSharedTutorialIsTheQmlSingleton)
     QQmlEngine engine;
     look::prepareEngine(engine);
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Parlio.Onboarding\nQtObject { property var model: Onboarding }\n",
+    component.setData(
+        "import QtQuick\nimport Parlio.Onboarding\nQtObject { property var model: Onboarding }\n",
         QUrl(QStringLiteral("file:///singleton.qml")));
     std::unique_ptr<QObject> object(component.create());
     ASSERT_NE(object, nullptr) << component.errorString().toStdString();

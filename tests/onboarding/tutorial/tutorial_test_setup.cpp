@@ -1,8 +1,8 @@
 // Each test starts with fresh settings and account services, no shared tutorial, moving
 // pictures on the wall clock, and in-memory doubles of the accessibility bus and browser.
+#include "look/theme.h"
 #include "onboarding/onboarding.h"
 #include "onboarding/tutorial_animated.h"
-#include "look/theme.h"
 #include "platform/accessibility_bus.h"
 #include "platform/url_opener.h"
 

@@ -29,17 +29,22 @@ TEST(TutorialTexts, TitlesAndHelpOfEachStepNameTheKey)
     EXPECT_EQ(tutorial::title(2, std::nullopt), QStringLiteral("Mains libres"));
     EXPECT_EQ(tutorial::title(3, std::nullopt), QStringLiteral("Change un texte"));
     EXPECT_EQ(tutorial::title(9, std::nullopt), QStringLiteral("Change un texte"));
-    EXPECT_EQ(tutorial::help(0, key), QStringLiteral("Je suis Nimbo. Tu parles, j'écris pour toi, dans toutes tes apps."));
+    EXPECT_EQ(tutorial::help(0, key),
+        QStringLiteral("Je suis Nimbo. Tu parles, j'écris pour toi, dans toutes tes apps."));
     EXPECT_EQ(tutorial::help(1, key),
         QStringLiteral("Garde ⌥ droite, parle, puis lâche : le texte s'écrit là où est ton curseur."));
     EXPECT_EQ(tutorial::help(2, key),
-        QStringLiteral("Deux appuis rapides sur ⌥ droite : tu parles sans tenir la touche.\nUn appui pour finir."));
+        QStringLiteral(
+            "Deux appuis rapides sur ⌥ droite : tu parles sans tenir la touche.\nUn appui pour finir."));
     EXPECT_EQ(tutorial::help(3, key),
         QStringLiteral("Sélectionne un texte, garde ⌥ droite et dis quoi en faire.\nPar exemple") + nbsp
             + QStringLiteral(": «") + nbsp + QStringLiteral("fais plus court") + nbsp + QStringLiteral("»."));
-    EXPECT_EQ(tutorial::announcement(2, std::nullopt, key), QStringLiteral("Mains libres. ") + tutorial::help(2, key));
-    EXPECT_EQ(tutorial::placeholder(key), QStringLiteral("Essaie ici : garde ⌥ droite et dis « Bonjour Nimbo »"));
-    EXPECT_EQ(tutorial::fieldLabel(key), QStringLiteral("Zone d'essai. Garde ⌥ droite, dis Bonjour Nimbo, puis lâche."));
+    EXPECT_EQ(tutorial::announcement(2, std::nullopt, key),
+        QStringLiteral("Mains libres. ") + tutorial::help(2, key));
+    EXPECT_EQ(
+        tutorial::placeholder(key), QStringLiteral("Essaie ici : garde ⌥ droite et dis « Bonjour Nimbo »"));
+    EXPECT_EQ(tutorial::fieldLabel(key),
+        QStringLiteral("Zone d'essai. Garde ⌥ droite, dis Bonjour Nimbo, puis lâche."));
     EXPECT_EQ(tutorial::dotsLabel(1), QStringLiteral("Étape 2 sur 4"));
 }
 
@@ -76,9 +81,8 @@ TEST_P(TutorialPrimary, TitleReturnKeyAndAction)
 const QString next = QStringLiteral("Continuer");
 
 INSTANTIATE_TEST_SUITE_P(Table, TutorialPrimary,
-    ::testing::Values(
-        PrimaryCase{"undecidedMic", 0, Mic::NotDetermined, true, Practice::Waiting, false,
-            {QStringLiteral("Autoriser le micro"), true, Action::AskAccess}},
+    ::testing::Values(PrimaryCase{"undecidedMic", 0, Mic::NotDetermined, true, Practice::Waiting, false,
+                          {QStringLiteral("Autoriser le micro"), true, Action::AskAccess}},
         PrimaryCase{"deniedMic", 0, Mic::Denied, false, Practice::Waiting, false,
             {QStringLiteral("Ouvrir les Réglages"), true, Action::AskAccess}},
         PrimaryCase{"restrictedMic", 0, Mic::Restricted, true, Practice::Waiting, false,
@@ -86,9 +90,12 @@ INSTANTIATE_TEST_SUITE_P(Table, TutorialPrimary,
         PrimaryCase{"untrusted", 0, Mic::Authorised, false, Practice::Waiting, false,
             {QStringLiteral("Ouvrir le réglage"), true, Action::AskAccess}},
         PrimaryCase{"ready", 0, Mic::Authorised, true, Practice::Waiting, false, {next, true, Action::Next}},
-        PrimaryCase{"practiceFocused", 1, Mic::Authorised, true, Practice::Waiting, true, {next, false, Action::Next}},
-        PrimaryCase{"practiceUnfocused", 1, Mic::Authorised, true, Practice::Failed, false, {next, true, Action::Next}},
-        PrimaryCase{"practiceDoneFocused", 1, Mic::Authorised, true, Practice::Done, true, {next, true, Action::Next}},
+        PrimaryCase{"practiceFocused", 1, Mic::Authorised, true, Practice::Waiting, true,
+            {next, false, Action::Next}},
+        PrimaryCase{"practiceUnfocused", 1, Mic::Authorised, true, Practice::Failed, false,
+            {next, true, Action::Next}},
+        PrimaryCase{"practiceDoneFocused", 1, Mic::Authorised, true, Practice::Done, true,
+            {next, true, Action::Next}},
         PrimaryCase{"handsFree", 2, Mic::Denied, false, Practice::Waiting, true, {next, true, Action::Next}},
         PrimaryCase{"command", 3, Mic::Authorised, true, Practice::Done, false,
             {QStringLiteral("C'est parti"), true, Action::Finish}}),
@@ -105,7 +112,8 @@ class TutorialStatus : public ::testing::TestWithParam<StatusCase> { };
 TEST_P(TutorialStatus, LineUnderThePracticeField)
 {
     const QString failure = QStringLiteral("Le service n'a pas répondu (%1) <b>");
-    EXPECT_EQ(tutorial::practiceStatus(GetParam().practice, failure, QStringLiteral("fn")), GetParam().expected);
+    EXPECT_EQ(
+        tutorial::practiceStatus(GetParam().practice, failure, QStringLiteral("fn")), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TutorialStatus,
@@ -118,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TutorialStatus,
         StatusCase{"done", Practice::Done,
             {QStringLiteral("Bravo, c'est toi qui as écrit ça, avec ta voix."), Tone::Matcha}},
         // A failure is shown verbatim, whatever it holds.
-        StatusCase{"failed", Practice::Failed, {QStringLiteral("Le service n'a pas répondu (%1) <b>"), Tone::Yuzu}}),
+        StatusCase{
+            "failed", Practice::Failed, {QStringLiteral("Le service n'a pas répondu (%1) <b>"), Tone::Yuzu}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TutorialTexts, ThePracticeBorder)

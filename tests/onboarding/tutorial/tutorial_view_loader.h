@@ -25,11 +25,12 @@ public:
         });
     }
 
-    QQuickItem *load(const QString &module, const QString &type, const QVariantMap &properties, QSize size = {1060, 760})
+    QQuickItem *load(
+        const QString &module, const QString &type, const QVariantMap &properties, QSize size = {1060, 760})
     {
         QQmlComponent component(&engine_);
-        component.setData(
-            "import " + module.toUtf8() + "\n" + type.toUtf8() + " {}\n", QUrl(QStringLiteral("file:///view.qml")));
+        component.setData("import " + module.toUtf8() + "\n" + type.toUtf8() + " {}\n",
+            QUrl(QStringLiteral("file:///view.qml")));
         if (component.isError()) {
             for (const QQmlError &error : component.errors())
                 warnings_.append(error.toString());

@@ -1,7 +1,7 @@
+#include "look/theme.h"
 #include "onboarding/onboarding.h"
 #include "onboarding/tutorial_animated.h"
 #include "onboarding/tutorial_texts.h"
-#include "look/theme.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -117,13 +117,15 @@ TEST_F(TutorialView, ThePracticeFieldAndItsStatusFollowTheModel)
     QQuickItem *field = TutorialViewLoader::named(view, QStringLiteral("practiceField"));
     ASSERT_NE(field, nullptr);
     EXPECT_NE(TutorialViewLoader::named(view, QStringLiteral("placeholder")), nullptr);
-    EXPECT_TRUE(TutorialViewLoader::showsText(view, QStringLiteral("C'est un vrai essai : ce que tu dis s'écrit dans la case.")));
+    EXPECT_TRUE(TutorialViewLoader::showsText(
+        view, QStringLiteral("C'est un vrai essai : ce que tu dis s'écrit dans la case.")));
 
     // Typed by hand: the model gets the text and the practice is achieved.
     field->setProperty("text", QStringLiteral("Bonjour Nimbo"));
     EXPECT_EQ(model->practiceText(), QStringLiteral("Bonjour Nimbo"));
     EXPECT_EQ(model->practice(), Onboarding::Practice::Done);
-    EXPECT_TRUE(TutorialViewLoader::showsText(view, QStringLiteral("Bravo, c'est toi qui as écrit ça, avec ta voix.")));
+    EXPECT_TRUE(TutorialViewLoader::showsText(
+        view, QStringLiteral("Bravo, c'est toi qui as écrit ça, avec ta voix.")));
     EXPECT_EQ(TutorialViewLoader::named(view, QStringLiteral("placeholder")), nullptr);
     QQuickItem *border = TutorialViewLoader::named(view, QStringLiteral("practiceBorder"));
     ASSERT_NE(border, nullptr);
