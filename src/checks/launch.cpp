@@ -27,6 +27,9 @@ int launchApplication(int &argc, char **argv)
     // The tutorial's flag is settled before the tutorial is first asked whether it runs.
     Onboarding::settle(Onboarding::desktop());
     hub::HubWindow::shared().setOnboarding(&Onboarding::shared());
+    // The tutorial and the sidebar tour live in modules that do not link each other.
+    Onboarding::desktop().sidebarTour = [](double after) { tour::SidebarTour::shared().start(after); };
+    tour::SidebarTour::setTutorialActiveQuery([] { return Onboarding::shared().active(); });
     Account::shared().start();
     AccountPane::setMainWindowOpener([] { hub::HubWindow::shared().show(); });
     hub::GeneralLinks settingsLinks = hub::GeneralLinks::forHubWindows();

@@ -4,6 +4,7 @@
 #include "platform/accessibility_bus.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 namespace onboarding {
 
