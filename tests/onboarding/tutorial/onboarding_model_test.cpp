@@ -1,3 +1,4 @@
+#include "hub/hub_nav.h"
 #include "onboarding/onboarding.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -326,6 +327,13 @@ TEST_F(TutorialModel, SkippingStoresTheFlagsAndNeverStartsTheTour)
     EXPECT_EQ(Prefs::d().boolean(QStringLiteral("sidebarTourDone")), true);
     for (const QString &request : std::as_const(system->requests))
         EXPECT_FALSE(request.startsWith(QStringLiteral("startSidebarTour")));
+}
+
+TEST_F(TutorialModel, ClosingOpensTheHubOnItsHomePage)
+{
+    hub::HubNav::shared().setTab(hub::HubTab::Dictionary);
+    make()->close(true);
+    EXPECT_EQ(hub::HubNav::shared().tab(), hub::HubTab::Home);
 }
 
 TEST_F(TutorialModel, FinishingSchedulesTheTourAndLeavesItsFlagAlone)
