@@ -1,5 +1,6 @@
 #include "onboarding/scene_loop_environment.h"
 
+#include "onboarding/tutorial_animated.h"
 #include "platform/shared_slot.h"
 
 #include <QGuiApplication>
@@ -30,15 +31,15 @@ private:
     QTimer *timer_;
 };
 
-// The desktop's surroundings. Reduced motion has no desktop-wide setting that Qt reads
-// yet, so the films always move here; a frozen interface still stops them.
+// The desktop's surroundings. Reduced motion is the one switch all moving pictures share,
+// the tutorial's included.
 class DesktopSceneLoopEnvironment final : public SceneLoopEnvironment {
 public:
     bool applicationActive() const override
     {
         return QGuiApplication::applicationState() == Qt::ApplicationActive;
     }
-    bool reduceMotion() const override { return false; }
+    bool reduceMotion() const override { return Animated::reduceMotion(); }
     std::unique_ptr<Sleep> sleep(int ms, std::function<void()> wake) override
     {
         return std::make_unique<TimerSleep>(ms, std::move(wake));

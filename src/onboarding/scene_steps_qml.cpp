@@ -1,5 +1,14 @@
 #include "onboarding/scene_steps_qml.h"
 
+#include "onboarding/onboarding.h"
+
+// QML hands the practice state over as the tutorial model's enum value.
+static_assert(static_cast<int>(Onboarding::Practice::Failed) == 0);
+static_assert(static_cast<int>(Onboarding::Practice::Waiting) == 1);
+static_assert(static_cast<int>(Onboarding::Practice::Listening) == 2);
+static_assert(static_cast<int>(Onboarding::Practice::Writing) == 3);
+static_assert(static_cast<int>(Onboarding::Practice::Done) == 4);
+
 StepScenes::StepScenes(QObject *parent) : QObject(parent) {}
 
 PracticeShown StepScenes::practiceShown(int practice)

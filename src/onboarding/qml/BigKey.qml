@@ -10,9 +10,9 @@ Item {
     property string label
     property bool down: false
 
-    readonly property bool short: Array.from(label).length <= 3
+    readonly property bool shortLabel: Array.from(label).length <= 3
 
-    implicitWidth: short ? 84 : 110
+    implicitWidth: shortLabel ? 84 : 110
     implicitHeight: 76
 
     Rectangle {
@@ -44,7 +44,7 @@ Item {
             text: key.label
             textFormat: Text.PlainText
             color: key.down ? UI.onAccent : UI.ink
-            font.pixelSize: key.short ? 26 : 18
+            font.pixelSize: key.shortLabel ? 26 : 18
             font.weight: Font.DemiBold
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: Math.floor(0.6 * font.pixelSize)
