@@ -1,6 +1,106 @@
 import QtQuick
+import QtQuick.Layouts
+import Parlio.Hub
+import Parlio.Hub.Types
+import Parlio.Look
 
-// Not built yet: an empty page with the properties the hub hands it.
+// The history page: the dictations the store still keeps, newest first, with a search
+// field; one card of rows, built as they scroll into view.
+//
+// `store`: the history Store (the Store singleton, or a preview store).
 Item {
-    property var store
+    id: page
+
+    property QtObject store: null
+
+    HistoryModel {
+        id: history
+        store: page.store
+    }
+
+    ListView {
+        id: list
+        objectName: "historyList"
+        anchors.fill: parent
+        model: history
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        header: ColumnLayout {
+            width: list.width
+            spacing: 8
+
+            PageHeader {
+                Layout.fillWidth: true
+                tab: HubTab.History
+                trailing: HistorySearchField {
+                    objectName: "searchField"
+                    onTextChanged: history.query = text
+                }
+            }
+            Text {
+                text: "Tes dictées s'effacent après 2 heures, audio compris. Tes chiffres, ton carnet et tes réunions restent."
+                font.pixelSize: 12
+                color: UI.faint
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+            }
+            Item { implicitHeight: 12 } // with the spacing, 20 below the note
+
+            Column {
+                objectName: "emptyState"
+                visible: history.count === 0
+                spacing: 6
+
+                Text {
+                    text: history.emptyTitle
+                    font.pixelSize: 18
+                    font.weight: Font.DemiBold
+                    color: UI.ink
+                }
+                Text {
+                    text: history.emptyLine
+                    font.pixelSize: 13
+                    color: UI.soft
+                }
+            }
+        }
+
+        delegate: Item {
+            id: entry
+
+            required property int index
+            required property string dictationId
+            required property bool first
+            required property bool last
+
+            width: ListView.view.width
+            implicitHeight: column.implicitHeight
+
+            CardSlice {
+                anchors.fill: parent
+                top: entry.first
+                bottom: entry.last
+            }
+
+            Column {
+                id: column
+                width: parent.width
+
+                Rectangle {
+                    visible: entry.index > 0
+                    width: parent.width
+                    height: 1
+                    color: UI.tint(0.06)
+                }
+                DictationRow {
+                    x: 20
+                    width: parent.width - 40
+                    store: page.store
+                    dictationId: entry.dictationId
+                    compact: false
+                }
+            }
+        }
+    }
 }

@@ -1,0 +1,144 @@
+#include "platform/audio_file_decoder.h"
+
+#include <QFile>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+struct FormatCloser {
+    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+};
+struct PacketFreer {
+    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+};
+struct FrameFreer {
+    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+};
+struct ResamplerFreer {
+    void operator()(SwrContext *context) const { swr_free(&context); }
+};
+
+// Converts decoded frames to interleaved signed 16-bit samples and appends them.
+class Converter {
+public:
+    bool open(const AVCodecContext &codec, int outChannels)
+    {
+        AVChannelLayout out;
+        av_channel_layout_default(&out, outChannels);
+        SwrContext *raw = nullptr;
+        const int made = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, codec.sample_rate, &codec.ch_layout,
+            codec.sample_fmt, codec.sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&out);
+        resampler_.reset(raw);
+        channels_ = outChannels;
+        return made >= 0 && swr_init(raw) >= 0;
+    }
+
+    bool append(const AVFrame &frame, QByteArray &samples)
+    {
+        const int room = swr_get_out_samples(resampler_.get(), frame.nb_samples);
+        if (room <= 0)
+            return true;
+        const qsizetype start = samples.size();
+        samples.resize(start + qsizetype(room) * channels_ * 2);
+        auto *out = reinterpret_cast<uint8_t *>(samples.data() + start);
+        const int converted = swr_convert(resampler_.get(), &out, room,
+            const_cast<const uint8_t **>(frame.extended_data), frame.nb_samples);
+        if (converted < 0) {
+            samples.resize(start);
+            return false;
+        }
+        samples.resize(start + qsizetype(converted) * channels_ * 2);
+        return true;
+    }
+
+private:
+    std::unique_ptr<SwrContext, ResamplerFreer> resampler_;
+    int channels_ = 1;
+};
+
+bool drainDecoder(AVCodecContext &codec, AVFrame &frame, Converter &converter, QByteArray &samples)
+{
+    for (;;) {
+        const int got = avcodec_receive_frame(&codec, &frame);
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+            return true;
+        if (got < 0)
+            return false;
+        const bool ok = converter.append(frame, samples);
+        av_frame_unref(&frame);
+        if (!ok)
+            return false;
+    }
+}
+
+} // namespace
+
+std::optional<WavPcm> decodeAudioFile(const QString &path)
+{
+    // FFmpeg would also accept URLs and protocol prefixes ("pipe:", "http:"): only ever hand
+    // it a plain file that exists.
+    if (!QFile::exists(path))
+        return std::nullopt;
+    const QByteArray local = QFile::encodeName(path);
+    const QByteArray url = QByteArrayLiteral("file:") + local;
+
+    AVFormatContext *rawFormat = nullptr;
+    if (avformat_open_input(&rawFormat, url.constData(), nullptr, nullptr) < 0)
+        return std::nullopt;
+    std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+        return std::nullopt;
+
+    const AVCodec *decoder = nullptr;
+    const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (stream < 0 || !decoder)
+        return std::nullopt;
+    std::unique_ptr<AVCodecContext, CodecFreer> codec(avcodec_alloc_context3(decoder));
+    if (!codec || avcodec_parameters_to_context(codec.get(), format->streams[stream]->codecpar) < 0
+        || avcodec_open2(codec.get(), decoder, nullptr) < 0)
+        return std::nullopt;
+    if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)
+        return std::nullopt;
+
+    WavPcm pcm;
+    pcm.rate = codec->sample_rate;
+    pcm.channels = codec->ch_layout.nb_channels == 1 ? 1 : 2;
+    Converter converter;
+    if (!converter.open(*codec, pcm.channels))
+        return std::nullopt;
+
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    if (!packet || !frame)
+        return std::nullopt;
+    while (av_read_frame(format.get(), packet.get()) >= 0) {
+        const bool ours = packet->stream_index == stream;
+        const bool sent = !ours || avcodec_send_packet(codec.get(), packet.get()) >= 0;
+        av_packet_unref(packet.get());
+        if (!sent || (ours && !drainDecoder(*codec, *frame, converter, pcm.samples)))
+            return std::nullopt;
+    }
+    avcodec_send_packet(codec.get(), nullptr);
+    if (!drainDecoder(*codec, *frame, converter, pcm.samples))
+        return std::nullopt;
+    if (pcm.samples.isEmpty())
+        return std::nullopt;
+    return pcm;
+}
+
+} // namespace platform

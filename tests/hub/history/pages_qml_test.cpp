@@ -1,0 +1,107 @@
+// The history and dictionary pages load offscreen without a QML warning and draw what their
+// models hold.
+#include "history_test_support.h"
+#include "page_loader.h"
+
+#include "store/defaults.h"
+#include "store/prefs.h"
+#include "store/store.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariantMap withStore(Store *store) { return {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store)}}; }
+
+TEST(HistoryPage, EmptyHistoryShowsTheHint)
+{
+    Store store(QList<Dictation>{}, QSet<QString>{});
+    PageLoader loader;
+    QQuickItem *page = loader.load(QStringLiteral("HistoryPage"), withStore(&store));
+    ASSERT_NE(page, nullptr) << loader.warnings().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Rien depuis 2 heures")));
+    EXPECT_TRUE(PageLoader::showsText(page,
+        QStringLiteral("Tes dictées s'effacent après 2 heures, audio compris. Tes chiffres, ton carnet et tes réunions restent.")));
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(HistoryPage, ShowsEachRowAsItsRecordCallsFor)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Dictation plain = historyTest::record(QStringLiteral("Bonjour à tous"), now.addSecs(-60));
+    plain.audio = QStringLiteral("plain.m4a");
+    plain.translated = QStringLiteral("en");
+    Dictation failed = historyTest::failedRecord(now.addSecs(-30), QStringLiteral("failed.m4a"));
+    Dictation dismissed = historyTest::failedRecord(now.addSecs(-10), QStringLiteral("gone.m4a"));
+    dismissed.status = QStringLiteral("dismissed");
+    Store store(QList<Dictation>{dismissed, failed, plain},
+        QSet<QString>{QStringLiteral("plain.m4a"), QStringLiteral("failed.m4a")});
+
+    PageLoader loader;
+    QQuickItem *page = loader.load(QStringLiteral("HistoryPage"), withStore(&store));
+    ASSERT_NE(page, nullptr) << loader.warnings().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Bonjour à tous")));
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("3 mots")));
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("→ EN")));
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Le service n'a pas répondu.")));
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Dictée annulée.")));
+    // Only the failed entry whose recording is kept offers recovery.
+    EXPECT_EQ(PageLoader::visibleTexts(page, QStringLiteral("Récupérer")).size(), 1);
+    EXPECT_EQ(PageLoader::named(page, QStringLiteral("playButton")).size(), 2);
+    EXPECT_EQ(PageLoader::named(page, QStringLiteral("copyButton")).size(), 1);
+    EXPECT_EQ(PageLoader::named(page, QStringLiteral("deleteButton")).size(), 3);
+    EXPECT_FALSE(PageLoader::showsText(page, QStringLiteral("Rien depuis 2 heures")));
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(HistoryPage, ADeletedRowLeavesTheList)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Dictation one = historyTest::record(QStringLiteral("Premier"), now.addSecs(-60));
+    Dictation two = historyTest::record(QStringLiteral("Second"), now.addSecs(-30));
+    Store store(QList<Dictation>{two, one}, QSet<QString>{});
+    PageLoader loader;
+    QQuickItem *page = loader.load(QStringLiteral("HistoryPage"), withStore(&store));
+    ASSERT_NE(page, nullptr);
+
+    store.remove(two.id);
+    loader.settle();
+
+    EXPECT_FALSE(PageLoader::showsText(page, QStringLiteral("Second")));
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Premier")));
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(DictionaryPage, ShowsTheWordsAsChips)
+{
+    PageLoader loader;
+    QQuickItem *page = loader.load(QStringLiteral("DictionaryPage"), {});
+    ASSERT_NE(page, nullptr) << loader.warnings().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Dictionnaire")));
+    EXPECT_EQ(PageLoader::named(page, QStringLiteral("chip")).size(), 3);
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Lustrin")));
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("3")));
+    EXPECT_FALSE(PageLoader::showsText(page,
+        QStringLiteral("Aucun mot pour l'instant. Commence par ton prénom ou le nom de ta boîte.")));
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(DictionaryPage, EmptyListShowsTheInvitation)
+{
+    Prefs::d().setValue(QStringLiteral("vocabulary"), QString());
+    PageLoader loader;
+    QQuickItem *page = loader.load(QStringLiteral("DictionaryPage"), {});
+    ASSERT_NE(page, nullptr);
+
+    EXPECT_TRUE(PageLoader::showsText(page,
+        QStringLiteral("Aucun mot pour l'instant. Commence par ton prénom ou le nom de ta boîte.")));
+    EXPECT_TRUE(PageLoader::named(page, QStringLiteral("chip")).isEmpty());
+    EXPECT_TRUE(PageLoader::named(page, QStringLiteral("wordCount")).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// A decoded recording reaches a real PulseAudio server and reports its end once heard.
+#include "wav_fixture.h"
+
+#include "platform/pulse_recording_player.h"
+
+#include "support/pulse/private_pulse.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using test_support::PrivatePulse;
+
+QString toneFile(int ms)
+{
+    const QString path = QDir(test_support::tempHome()).filePath(QStringLiteral("tone.wav"));
+    historyTest::writeFile(path, historyTest::toneWav(16000, 1, 16 * ms));
+    return path;
+}
+
+// The sink-inputs the server lists now ("Sink Input #N" blocks).
+int streamsOn(const PrivatePulse &pulse)
+{
+    return int(pulse.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size());
+}
+
+TEST(RecordingPulse, PlaysToTheEndAndSaysSo)
+{
+    PrivatePulse pulse;
+    ASSERT_TRUE(pulse.running()) << pulse.error().toStdString();
+    platform::PulseRecordingPlayer player;
+    int ends = 0;
+    QElapsedTimer clock;
+    clock.start();
+
+    auto playback = player.play(toneFile(400), [&] { ++ends; });
+
+    ASSERT_NE(playback, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ends == 1; }, 5000));
+    EXPECT_GE(clock.elapsed(), 350); // the whole recording was played, not dropped
+    EXPECT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 0; }, 3000));
+    QTest::qWait(100);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST(RecordingPulse, StoppedEarlyNeverReportsAnEnd)
+{
+    PrivatePulse pulse;
+    ASSERT_TRUE(pulse.running()) << pulse.error().toStdString();
+    platform::PulseRecordingPlayer player;
+    int ends = 0;
+
+    auto playback = player.play(toneFile(2000), [&] { ++ends; });
+    ASSERT_NE(playback, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 1; }, 3000));
+    playback.reset();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 0; }, 3000));
+    QTest::qWait(300);
+    EXPECT_EQ(ends, 0);
+}
+
+TEST(RecordingPulse, AFileThatDoesNotDecodeOpensNothing)
+{
+    platform::PulseRecordingPlayer player;
+    EXPECT_EQ(player.play(QDir(test_support::tempHome()).filePath(QStringLiteral("none.m4a")), [] {}), nullptr);
+}
+
+} // namespace
