@@ -39,10 +39,14 @@ public:
     {
         AVChannelLayout out;
         av_channel_layout_default(&out, outChannels);
+        AVChannelLayout in;
+        if (av_channel_layout_copy(&in, &codec.ch_layout) < 0)
+            return false;
         SwrContext *raw = nullptr;
-        const int made = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, codec.sample_rate, &codec.ch_layout,
-            codec.sample_fmt, codec.sample_rate, 0, nullptr);
+        const int made = swr_alloc_set_opts2(
+            &raw, &out, AV_SAMPLE_FMT_S16, codec.sample_rate, &in, codec.sample_fmt, codec.sample_rate, 0, nullptr);
         av_channel_layout_uninit(&out);
+        av_channel_layout_uninit(&in);
         resampler_.reset(raw);
         channels_ = outChannels;
         return made >= 0 && swr_init(raw) >= 0;

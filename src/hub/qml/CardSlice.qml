@@ -5,25 +5,26 @@ import Parlio.Look
 // one rounded card, rounded only at the top of the first row and the bottom of the last.
 // Place it behind the row, filling it:
 //
-//     Item { CardSlice { anchors.fill: parent; top: index === 0; bottom: index === count - 1 } … }
+//     Item { CardSlice { anchors.fill: parent; first: index === 0; last: index === count - 1 } … }
 //
-// `top` / `bottom`: whether the row it backs is the first / the last of its list. A slice
+// `first` / `last`: whether the row it backs is the first / the last of its list (the top
+// and bottom ends of the card; an Item's own `top` and `bottom` name its anchor lines). A slice
 // draws the card 40 points past each end that is not an end of the list and shows only its
 // own row's part of it, so it never covers a neighbouring row.
 Item {
     id: slice
 
-    property bool top: true
-    property bool bottom: true
+    property bool first: true
+    property bool last: true
 
     clip: true
 
     Item {
         objectName: "cardShape"
         x: 0
-        y: slice.top ? 0 : -40
+        y: slice.first ? 0 : -40
         width: slice.width
-        height: slice.height + (slice.top ? 0 : 40) + (slice.bottom ? 0 : 40)
+        height: slice.height + (slice.first ? 0 : 40) + (slice.last ? 0 : 40)
 
         Rectangle {
             anchors.fill: parent

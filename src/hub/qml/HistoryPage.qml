@@ -79,8 +79,8 @@ Item {
 
             CardSlice {
                 anchors.fill: parent
-                top: entry.first
-                bottom: entry.last
+                first: entry.first
+                last: entry.last
             }
 
             Column {
