@@ -11,15 +11,15 @@
 // present moment. The row's own passing states (copied, recovering, recovery failed) are
 // added by DictationRowModel.
 struct DictationRowFace {
-    bool failed = false;       // a cancelled or failed record: failure line instead of the text
-    QString message;           // the failure line's message (failed records only)
+    bool failed = false; // a cancelled or failed record: failure line instead of the text
+    QString message; // the failure line's message (failed records only)
     bool hasRecording = false; // its recording is among the kept ones: play (and recover) offered
-    bool canCopy = false;      // normal records only
-    QString time;              // hour and minute, in the locale's short form
-    QString words;             // "<n> mots", normal records only
+    bool canCopy = false; // normal records only
+    QString time; // hour and minute, in the locale's short form
+    QString words; // "<n> mots", normal records only
     bool transformBadge = false;
     bool noteBadge = false;
-    QString translatedBadge;   // "→ EN" for a translation into English, else empty
+    QString translatedBadge; // "→ EN" for a translation into English, else empty
 
     friend bool operator==(const DictationRowFace &, const DictationRowFace &) = default;
 

@@ -15,7 +15,8 @@ std::chrono::milliseconds copiedDelay{1200};
 
 } // namespace
 
-DictationRowModel::DictationRowModel(QObject *parent) : QObject(parent)
+DictationRowModel::DictationRowModel(QObject *parent)
+    : QObject(parent)
 {
     connect(&Player::shared(), &Player::playingChanged, this, [this] {
         const bool now = playing();
@@ -26,7 +27,10 @@ DictationRowModel::DictationRowModel(QObject *parent) : QObject(parent)
     });
 }
 
-void DictationRowModel::setCopiedDelayForTesting(std::chrono::milliseconds delay) { copiedDelay = delay; }
+void DictationRowModel::setCopiedDelayForTesting(std::chrono::milliseconds delay)
+{
+    copiedDelay = delay;
+}
 
 void DictationRowModel::setStore(Store *store)
 {
@@ -64,7 +68,8 @@ void DictationRowModel::refresh()
             }
         }
     }
-    face_ = record_ ? DictationRowFace::of(*record_, store_->audioFiles(), store_->now()) : DictationRowFace{};
+    face_
+        = record_ ? DictationRowFace::of(*record_, store_->audioFiles(), store_->now()) : DictationRowFace{};
     playing_ = playing();
     Q_EMIT faceChanged();
     Q_EMIT playingChanged();
@@ -127,7 +132,8 @@ void DictationRowModel::recover()
     if (!record_ || !store_ || recovering_)
         return;
     setRecoveryState(true, false);
-    QCoro::connect(Recovery::recover(*record_, store_), this, [this](bool ok) { setRecoveryState(false, !ok); });
+    QCoro::connect(
+        Recovery::recover(*record_, store_), this, [this](bool ok) { setRecoveryState(false, !ok); });
 }
 
 void DictationRowModel::setRecoveryState(bool recovering, bool failed)

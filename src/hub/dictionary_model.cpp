@@ -2,7 +2,11 @@
 
 #include "hub/dictionary_words.h"
 
-DictionaryModel::DictionaryModel(QObject *parent) : QObject(parent), words_(dictionary_words::load()) {}
+DictionaryModel::DictionaryModel(QObject *parent)
+    : QObject(parent)
+    , words_(dictionary_words::load())
+{
+}
 
 QVariantList DictionaryModel::rows() const
 {

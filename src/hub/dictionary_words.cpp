@@ -9,7 +9,10 @@ namespace {
 
 const QString key = QStringLiteral("vocabulary");
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 QString trimBlanks(const QString &text)
 {
@@ -35,11 +38,20 @@ QStringList read(const QString &line)
     return words;
 }
 
-QString join(const QStringList &words) { return words.join(QStringLiteral(", ")); }
+QString join(const QStringList &words)
+{
+    return words.join(QStringLiteral(", "));
+}
 
-QStringList load() { return read(Prefs::vocabulary()); }
+QStringList load()
+{
+    return read(Prefs::vocabulary());
+}
 
-void persist(const QStringList &words) { Prefs::d().setValue(key, join(words)); }
+void persist(const QStringList &words)
+{
+    Prefs::d().setValue(key, join(words));
+}
 
 bool add(QStringList &words, const QString &input)
 {
@@ -50,7 +62,10 @@ bool add(QStringList &words, const QString &input)
     return true;
 }
 
-void remove(QStringList &words, const QString &word) { words.removeAll(word); }
+void remove(QStringList &words, const QString &word)
+{
+    words.removeAll(word);
+}
 
 QList<QStringList> rows(const QStringList &words, int perRow)
 {

@@ -14,13 +14,18 @@ std::chrono::milliseconds searchDelay{200};
 
 } // namespace
 
-HistoryModel::HistoryModel(QObject *parent) : QAbstractListModel(parent), wait_(new QTimer(this))
+HistoryModel::HistoryModel(QObject *parent)
+    : QAbstractListModel(parent)
+    , wait_(new QTimer(this))
 {
     wait_->setSingleShot(true);
     connect(wait_, &QTimer::timeout, this, [this] { setApplied(query_); });
 }
 
-void HistoryModel::setSearchDelayForTesting(std::chrono::milliseconds delay) { searchDelay = delay; }
+void HistoryModel::setSearchDelayForTesting(std::chrono::milliseconds delay)
+{
+    searchDelay = delay;
+}
 
 void HistoryModel::setStore(Store *store)
 {
@@ -121,7 +126,10 @@ void HistoryModel::showIds(const QList<QUuid> &ids)
         Q_EMIT countChanged();
 }
 
-int HistoryModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(ids_.size()); }
+int HistoryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(ids_.size());
+}
 
 QVariant HistoryModel::data(const QModelIndex &index, int role) const
 {

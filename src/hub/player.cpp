@@ -14,7 +14,11 @@ platform::SharedSlot<Player> slot;
 
 } // namespace
 
-Player::Player(platform::RecordingPlayer &output, QObject *parent) : QObject(parent), output_(output) {}
+Player::Player(platform::RecordingPlayer &output, QObject *parent)
+    : QObject(parent)
+    , output_(output)
+{
+}
 
 Player::~Player() = default;
 
@@ -23,7 +27,10 @@ Player &Player::shared()
     return slot.get([] { return std::make_unique<Player>(platform::RecordingPlayer::shared()); });
 }
 
-void Player::install(std::unique_ptr<Player> player) { slot.install(std::move(player)); }
+void Player::install(std::unique_ptr<Player> player)
+{
+    slot.install(std::move(player));
+}
 
 Player *Player::create(QQmlEngine *, QJSEngine *)
 {
@@ -32,7 +39,10 @@ Player *Player::create(QQmlEngine *, QJSEngine *)
     return player;
 }
 
-QString Player::playingText() const { return playing_ ? uuidText(*playing_) : QString(); }
+QString Player::playingText() const
+{
+    return playing_ ? uuidText(*playing_) : QString();
+}
 
 void Player::toggle(const Dictation &d)
 {
@@ -59,7 +69,10 @@ void Player::stop()
     setPlaying(std::nullopt);
 }
 
-void Player::finished() { setPlaying(std::nullopt); }
+void Player::finished()
+{
+    setPlaying(std::nullopt);
+}
 
 void Player::setPlaying(std::optional<QUuid> id)
 {

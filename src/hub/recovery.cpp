@@ -13,7 +13,12 @@ namespace {
 // Takes the id out of the recovering set on every way out, if the store still exists.
 class RecoveringMark {
 public:
-    RecoveringMark(Store *store, QUuid id) : store_(store), id_(id) { store->setRecovering(id_, true); }
+    RecoveringMark(Store *store, QUuid id)
+        : store_(store)
+        , id_(id)
+    {
+        store->setRecovering(id_, true);
+    }
     ~RecoveringMark()
     {
         if (store_)
@@ -48,12 +53,14 @@ QCoro::Task<bool> Recovery::recover(Dictation d, Store *store)
         co_return false;
     const QString recording = QDir(Store::audioDir()).filePath(*d.audio);
 
-    const std::optional<RecoveryTranscriber::Transcript> transcript = co_await chain->transcribeReporting(recording);
+    const std::optional<RecoveryTranscriber::Transcript> transcript
+        = co_await chain->transcribeReporting(recording);
     if (!transcript || !alive)
         co_return false;
 
     const QString target = d.translated.value_or(Prefs::translateTo());
-    const RecoveryTranscriber::Polished polished = co_await chain->polishReporting(transcript->text, AppKind::other, target);
+    const RecoveryTranscriber::Polished polished
+        = co_await chain->polishReporting(transcript->text, AppKind::other, target);
     if (!alive)
         co_return false;
 

@@ -10,7 +10,10 @@ std::unique_ptr<RecoveryTranscriber> &slot()
 
 } // namespace
 
-RecoveryTranscriber *RecoveryTranscriber::installed() { return slot().get(); }
+RecoveryTranscriber *RecoveryTranscriber::installed()
+{
+    return slot().get();
+}
 
 void RecoveryTranscriber::install(std::unique_ptr<RecoveryTranscriber> transcriber)
 {

@@ -43,8 +43,8 @@ public:
         if (av_channel_layout_copy(&in, &codec.ch_layout) < 0)
             return false;
         SwrContext *raw = nullptr;
-        const int made = swr_alloc_set_opts2(
-            &raw, &out, AV_SAMPLE_FMT_S16, codec.sample_rate, &in, codec.sample_fmt, codec.sample_rate, 0, nullptr);
+        const int made = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, codec.sample_rate, &in,
+            codec.sample_fmt, codec.sample_rate, 0, nullptr);
         av_channel_layout_uninit(&out);
         av_channel_layout_uninit(&in);
         resampler_.reset(raw);

@@ -25,7 +25,11 @@ SharedSlot<RecordingPlayer> slot;
 
 class LoopLock {
 public:
-    explicit LoopLock(pa_threaded_mainloop *loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+    explicit LoopLock(pa_threaded_mainloop *loop)
+        : loop_(loop)
+    {
+        pa_threaded_mainloop_lock(loop_);
+    }
     ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
     LoopLock(const LoopLock &) = delete;
     LoopLock &operator=(const LoopLock &) = delete;
@@ -85,7 +89,10 @@ namespace {
 class PulsePlayback final : public RecordingPlayback {
 public:
     PulsePlayback(std::shared_ptr<PulseRecordingLink> link, WavPcm pcm, std::function<void()> finished)
-        : link_(std::move(link)), pcm_(std::move(pcm)), finished_(std::move(finished)), notifier_(new QObject)
+        : link_(std::move(link))
+        , pcm_(std::move(pcm))
+        , finished_(std::move(finished))
+        , notifier_(new QObject)
     {
     }
 
@@ -168,8 +175,8 @@ private:
         qsizetype chunk = std::min<qsizetype>(left, qsizetype(wanted));
         chunk -= chunk % frame;
         if (chunk > 0) {
-            pa_stream_write(stream, self->pcm_.samples.constData() + self->written_, size_t(chunk), nullptr, 0,
-                PA_SEEK_RELATIVE);
+            pa_stream_write(stream, self->pcm_.samples.constData() + self->written_, size_t(chunk), nullptr,
+                0, PA_SEEK_RELATIVE);
             self->written_ += chunk;
         }
         if (self->written_ + frame > self->pcm_.samples.size()) {
@@ -247,11 +254,15 @@ void PulseRecordingLink::onContextState(pa_context *context, void *userdata)
     }
 }
 
-PulseRecordingPlayer::PulseRecordingPlayer() : link_(std::make_shared<PulseRecordingLink>()) {}
+PulseRecordingPlayer::PulseRecordingPlayer()
+    : link_(std::make_shared<PulseRecordingLink>())
+{
+}
 
 PulseRecordingPlayer::~PulseRecordingPlayer() = default;
 
-std::unique_ptr<RecordingPlayback> PulseRecordingPlayer::play(const QString &path, std::function<void()> finished)
+std::unique_ptr<RecordingPlayback> PulseRecordingPlayer::play(
+    const QString &path, std::function<void()> finished)
 {
     std::optional<WavPcm> pcm = decodeAudioFile(path);
     if (!pcm || !link_->loop)
@@ -266,6 +277,9 @@ RecordingPlayer &RecordingPlayer::shared()
     return slot.get([] { return std::make_unique<PulseRecordingPlayer>(); });
 }
 
-void RecordingPlayer::install(std::unique_ptr<RecordingPlayer> player) { slot.install(std::move(player)); }
+void RecordingPlayer::install(std::unique_ptr<RecordingPlayer> player)
+{
+    slot.install(std::move(player));
+}
 
 } // namespace platform

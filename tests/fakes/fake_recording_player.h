@@ -17,18 +17,22 @@ namespace fakes {
 class FakeRecordingPlayer final : public platform::RecordingPlayer {
 public:
     struct Log {
-        QStringList opened;            // every path play() accepted, in order
-        QStringList refused;           // every path play() turned down
+        QStringList opened; // every path play() accepted, in order
+        QStringList refused; // every path play() turned down
         QSet<QString> unreadable;
-        int open = 0;                  // playbacks not yet destroyed
+        int open = 0; // playbacks not yet destroyed
         std::function<void()> current; // end notice of the newest open playback
     };
 
-    FakeRecordingPlayer() : log_(std::make_shared<Log>()) {}
+    FakeRecordingPlayer()
+        : log_(std::make_shared<Log>())
+    {
+    }
 
     std::shared_ptr<Log> log() const { return log_; }
 
-    std::unique_ptr<platform::RecordingPlayback> play(const QString &path, std::function<void()> finished) override
+    std::unique_ptr<platform::RecordingPlayback> play(
+        const QString &path, std::function<void()> finished) override
     {
         if (log_->unreadable.contains(path)) {
             log_->refused << path;
@@ -48,16 +52,18 @@ public:
 private:
     class Playback final : public platform::RecordingPlayback {
     public:
-        Playback(std::shared_ptr<Log> log, std::function<void()> finished) : log_(std::move(log))
+        Playback(std::shared_ptr<Log> log, std::function<void()> finished)
+            : log_(std::move(log))
         {
             ++log_->open;
             // Once ended by itself the notice is spent: a real stream reports its end once.
-            log_->current = [log = log_, finished = std::move(finished), done = std::make_shared<bool>(false)] {
-                if (!*done) {
-                    *done = true;
-                    finished();
-                }
-            };
+            log_->current
+                = [log = log_, finished = std::move(finished), done = std::make_shared<bool>(false)] {
+                      if (!*done) {
+                          *done = true;
+                          finished();
+                      }
+                  };
         }
         // Playbacks are closed before the next opens, so the notice cleared is this one's.
         ~Playback() override

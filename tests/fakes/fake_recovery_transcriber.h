@@ -29,7 +29,10 @@ public:
         std::function<void()> duringTranscription;
     };
 
-    FakeRecoveryTranscriber() : log_(std::make_shared<Log>()) {}
+    FakeRecoveryTranscriber()
+        : log_(std::make_shared<Log>())
+    {
+    }
 
     std::shared_ptr<Log> log() const { return log_; }
 

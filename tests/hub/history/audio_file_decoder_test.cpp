@@ -13,7 +13,10 @@
 
 namespace {
 
-QString pathIn(const QString &name) { return QDir(test_support::tempHome()).filePath(name); }
+QString pathIn(const QString &name)
+{
+    return QDir(test_support::tempHome()).filePath(name);
+}
 
 TEST(AudioFileDecoder, DecodesEverySampleAtTheFilesRate)
 {

@@ -42,7 +42,7 @@ DictationRowFace failed(QString message, bool recording)
     return f;
 }
 
-class DictationRowFaceTest : public testing::TestWithParam<FaceCase> {};
+class DictationRowFaceTest : public testing::TestWithParam<FaceCase> { };
 
 TEST_P(DictationRowFaceTest, ShowsWhatTheRecordCallsFor)
 {
@@ -50,7 +50,8 @@ TEST_P(DictationRowFaceTest, ShowsWhatTheRecordCallsFor)
     GetParam().shape(d);
     const QSet<QString> kept{QStringLiteral("A.m4a")};
     const QDateTime now(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
-    EXPECT_EQ(DictationRowFace::of(d, kept, now, QLocale(QLocale::English, QLocale::UnitedStates)), GetParam().face);
+    EXPECT_EQ(DictationRowFace::of(d, kept, now, QLocale(QLocale::English, QLocale::UnitedStates)),
+        GetParam().face);
 }
 
 DictationRowFace with(DictationRowFace f, std::function<void(DictationRowFace &)> change)
@@ -60,9 +61,9 @@ DictationRowFace with(DictationRowFace f, std::function<void(DictationRowFace &)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, DictationRowFaceTest,
-    testing::Values(
-        FaceCase{"plain", [](Dictation &) {}, normal(QStringLiteral("4 mots"))},
-        FaceCase{"okStatus", [](Dictation &d) { d.status = QStringLiteral("ok"); }, normal(QStringLiteral("4 mots"))},
+    testing::Values(FaceCase{"plain", [](Dictation &) {}, normal(QStringLiteral("4 mots"))},
+        FaceCase{"okStatus", [](Dictation &d) { d.status = QStringLiteral("ok"); },
+            normal(QStringLiteral("4 mots"))},
         FaceCase{"keptRecording", [](Dictation &d) { d.audio = QStringLiteral("A.m4a"); },
             with(normal(QStringLiteral("4 mots")), [](DictationRowFace &f) { f.hasRecording = true; })},
         FaceCase{"recordingGone", [](Dictation &d) { d.audio = QStringLiteral("B.m4a"); },
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Records, DictationRowFaceTest,
                     f.noteBadge = true;
                     f.translatedBadge = QStringLiteral("→ EN");
                 })},
-        FaceCase{"noteFalseHasNoBadge", [](Dictation &d) { d.note = false; }, normal(QStringLiteral("4 mots"))},
+        FaceCase{
+            "noteFalseHasNoBadge", [](Dictation &d) { d.note = false; }, normal(QStringLiteral("4 mots"))},
         FaceCase{"emptyText", [](Dictation &d) { d.text.clear(); }, normal(QStringLiteral("0 mots"))}),
     [](const testing::TestParamInfo<FaceCase> &info) { return std::string(info.param.name); });
 
@@ -110,15 +112,18 @@ TEST(DictationRowFace, DailyLimitNamesTheResetTime)
     d.failure = QStringLiteral("plafond_jour");
     const QDateTime before(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
     const QString message = DictationRowFace::of(d, {}, before).message;
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Limite du jour atteinte. Remise à zéro à "))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Limite du jour atteinte. Remise à zéro à ")))
+        << message.toStdString();
     const QString after = DictationRowFace::of(d, {}, before.addDays(2)).message;
-    EXPECT_TRUE(after.startsWith(QStringLiteral("Limite du jour atteinte. Remise à zéro faite à "))) << after.toStdString();
+    EXPECT_TRUE(after.startsWith(QStringLiteral("Limite du jour atteinte. Remise à zéro faite à ")))
+        << after.toStdString();
 }
 
 TEST(DictationRowFace, TimeFollowsTheLocale)
 {
     const Dictation d = base();
-    EXPECT_EQ(DictationRowFace::of(d, {}, made, QLocale(QLocale::French, QLocale::France)).time, QStringLiteral("09:05"));
+    EXPECT_EQ(DictationRowFace::of(d, {}, made, QLocale(QLocale::French, QLocale::France)).time,
+        QStringLiteral("09:05"));
 }
 
 } // namespace

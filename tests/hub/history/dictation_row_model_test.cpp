@@ -28,8 +28,8 @@ protected:
         done = record(QStringLiteral("Texte à copier"), now.addSecs(-120));
         done.audio = QStringLiteral("done.m4a");
         failed = historyTest::failedRecord(now.addSecs(-60), QStringLiteral("failed.m4a"));
-        store = std::make_unique<Store>(
-            QList<Dictation>{failed, done}, QSet<QString>{QStringLiteral("done.m4a"), QStringLiteral("failed.m4a")});
+        store = std::make_unique<Store>(QList<Dictation>{failed, done},
+            QSet<QString>{QStringLiteral("done.m4a"), QStringLiteral("failed.m4a")});
     }
 
     std::unique_ptr<DictationRowModel> rowFor(const Dictation &d)

@@ -8,7 +8,10 @@
 
 namespace {
 
-std::optional<QString> storedLine() { return Prefs::d().text(QStringLiteral("vocabulary")); }
+std::optional<QString> storedLine()
+{
+    return Prefs::d().text(QStringLiteral("vocabulary"));
+}
 
 struct ReadCase {
     const char *name;
@@ -16,7 +19,7 @@ struct ReadCase {
     QStringList words;
 };
 
-class DictionaryReadTest : public testing::TestWithParam<ReadCase> {};
+class DictionaryReadTest : public testing::TestWithParam<ReadCase> { };
 
 TEST_P(DictionaryReadTest, ReadsTheStoredLine)
 {
@@ -28,10 +31,14 @@ INSTANTIATE_TEST_SUITE_P(Lines, DictionaryReadTest,
                         {QStringLiteral("Nimbo"), QStringLiteral("Parlio"), QStringLiteral("Lustrin")}},
         ReadCase{"emptyPiecesBlanksTrailingComma", QStringLiteral("  Alpha ,, \tBeta\t ,"),
             {QStringLiteral("Alpha"), QStringLiteral("Beta")}},
-        ReadCase{"blankOnlyPiece", QStringLiteral("Alpha, \t ,Beta"), {QStringLiteral("Alpha"), QStringLiteral("Beta")}},
-        ReadCase{"lineBreaksStay", QStringLiteral("Alpha\n, Beta"), {QStringLiteral("Alpha\n"), QStringLiteral("Beta")}},
-        ReadCase{"innerBlanksStay", QStringLiteral("Jean  Marc, Beta"), {QStringLiteral("Jean  Marc"), QStringLiteral("Beta")}},
-        ReadCase{"duplicatesKept", QStringLiteral("Alpha, Alpha"), {QStringLiteral("Alpha"), QStringLiteral("Alpha")}},
+        ReadCase{"blankOnlyPiece", QStringLiteral("Alpha, \t ,Beta"),
+            {QStringLiteral("Alpha"), QStringLiteral("Beta")}},
+        ReadCase{"lineBreaksStay", QStringLiteral("Alpha\n, Beta"),
+            {QStringLiteral("Alpha\n"), QStringLiteral("Beta")}},
+        ReadCase{"innerBlanksStay", QStringLiteral("Jean  Marc, Beta"),
+            {QStringLiteral("Jean  Marc"), QStringLiteral("Beta")}},
+        ReadCase{"duplicatesKept", QStringLiteral("Alpha, Alpha"),
+            {QStringLiteral("Alpha"), QStringLiteral("Alpha")}},
         ReadCase{"empty", QString(), {}}),
     [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
@@ -42,7 +49,7 @@ struct AddCase {
     QStringList after;
 };
 
-class DictionaryAddTest : public testing::TestWithParam<AddCase> {};
+class DictionaryAddTest : public testing::TestWithParam<AddCase> { };
 
 TEST_P(DictionaryAddTest, AddsOnlyNewNonBlankWords)
 {
@@ -54,8 +61,10 @@ TEST_P(DictionaryAddTest, AddsOnlyNewNonBlankWords)
 INSTANTIATE_TEST_SUITE_P(Inputs, DictionaryAddTest,
     testing::Values(AddCase{"trimmed", QStringLiteral("  Jean Marc\t"), true,
                         {QStringLiteral("Nimbo"), QStringLiteral("Émile"), QStringLiteral("Jean Marc")}},
-        AddCase{"exactDuplicate", QStringLiteral("Nimbo"), false, {QStringLiteral("Nimbo"), QStringLiteral("Émile")}},
-        AddCase{"duplicateAfterTrim", QStringLiteral(" Nimbo "), false, {QStringLiteral("Nimbo"), QStringLiteral("Émile")}},
+        AddCase{"exactDuplicate", QStringLiteral("Nimbo"), false,
+            {QStringLiteral("Nimbo"), QStringLiteral("Émile")}},
+        AddCase{"duplicateAfterTrim", QStringLiteral(" Nimbo "), false,
+            {QStringLiteral("Nimbo"), QStringLiteral("Émile")}},
         AddCase{"otherCaseIsNew", QStringLiteral("nimbo"), true,
             {QStringLiteral("Nimbo"), QStringLiteral("Émile"), QStringLiteral("nimbo")}},
         AddCase{"otherAccentIsNew", QStringLiteral("Emile"), true,
@@ -95,7 +104,8 @@ TEST(DictionaryWords, AnEmptyListStaysEmpty)
 TEST(DictionaryModel, StartsFromTheDefaultWords)
 {
     DictionaryModel model;
-    EXPECT_EQ(model.words(), (QStringList{QStringLiteral("Nimbo"), QStringLiteral("Parlio"), QStringLiteral("Lustrin")}));
+    EXPECT_EQ(model.words(),
+        (QStringList{QStringLiteral("Nimbo"), QStringLiteral("Parlio"), QStringLiteral("Lustrin")}));
     EXPECT_EQ(model.count(), 3);
     EXPECT_EQ(storedLine(), std::nullopt); // reading writes nothing
 }

@@ -28,7 +28,7 @@ struct FilterCase {
     QList<int> kept; // indexes into sample(), in order
 };
 
-class HistoryFilterTest : public testing::TestWithParam<FilterCase> {};
+class HistoryFilterTest : public testing::TestWithParam<FilterCase> { };
 
 TEST_P(HistoryFilterTest, KeepsTheEntriesWhoseTextHoldsTheQuery)
 {

@@ -101,7 +101,8 @@ TEST_F(HistoryModelTest, EmptyStatesTellNoHistoryFromNoResult)
     fresh.setStore(&empty);
     EXPECT_EQ(fresh.emptyTitle(), QStringLiteral("Rien depuis 2 heures"));
     EXPECT_EQ(fresh.emptyLine(),
-        QStringLiteral("Maintiens ") + Prefs::hotkeyHint() + QStringLiteral(", parle, relâche : ta dictée apparaîtra ici."));
+        QStringLiteral("Maintiens ") + Prefs::hotkeyHint()
+            + QStringLiteral(", parle, relâche : ta dictée apparaîtra ici."));
 }
 
 TEST_F(HistoryModelTest, RowsStayInPlaceWhenOthersComeAndGo)

@@ -20,7 +20,10 @@ std::shared_ptr<fakes::FakeRecordingPlayer::Log> recordingLog;
 
 } // namespace
 
-fakes::FakeRecordingPlayer::Log &recordings() { return *recordingLog; }
+fakes::FakeRecordingPlayer::Log &recordings()
+{
+    return *recordingLog;
+}
 
 Dictation record(const QString &text, const QDateTime &date)
 {

@@ -5,7 +5,8 @@
 #include <QQmlComponent>
 #include <QTest>
 
-PageLoader::PageLoader() : window_(std::make_unique<QQuickWindow>())
+PageLoader::PageLoader()
+    : window_(std::make_unique<QQuickWindow>())
 {
     look::prepareEngine(engine_);
     QObject::connect(&engine_, &QQmlEngine::warnings, &engine_, [this](const QList<QQmlError> &errors) {
@@ -19,7 +20,8 @@ PageLoader::~PageLoader() = default;
 QQuickItem *PageLoader::load(const QString &type, const QVariantMap &properties, QSize size)
 {
     QQmlComponent component(&engine_);
-    component.setData("import Parlio.Hub\n" + type.toUtf8() + " {}\n", QUrl(QStringLiteral("file:///page.qml")));
+    component.setData(
+        "import Parlio.Hub\n" + type.toUtf8() + " {}\n", QUrl(QStringLiteral("file:///page.qml")));
     for (const QQmlError &error : component.errors())
         warnings_.append(error.toString());
     if (component.isError())
@@ -51,7 +53,8 @@ QList<QQuickItem *> PageLoader::visibleTexts(QQuickItem *root, const QString &te
     QList<QQuickItem *> found;
     if (!root || !root->isVisible())
         return found;
-    if ((root->inherits("QQuickText") || root->inherits("QQuickTextEdit")) && root->property("text").toString() == text)
+    if ((root->inherits("QQuickText") || root->inherits("QQuickTextEdit"))
+        && root->property("text").toString() == text)
         found.append(root);
     for (QQuickItem *child : root->childItems())
         found.append(visibleTexts(child, text));

@@ -24,7 +24,10 @@ public:
 
     // The visible text items (Text or TextEdit) under `root` whose text is `text`.
     static QList<QQuickItem *> visibleTexts(QQuickItem *root, const QString &text);
-    static bool showsText(QQuickItem *root, const QString &text) { return !visibleTexts(root, text).isEmpty(); }
+    static bool showsText(QQuickItem *root, const QString &text)
+    {
+        return !visibleTexts(root, text).isEmpty();
+    }
     // The visible descendants with that object name.
     static QList<QQuickItem *> named(QQuickItem *root, const QString &name);
 

@@ -13,7 +13,10 @@
 
 namespace {
 
-QVariantMap withStore(Store *store) { return {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store)}}; }
+QVariantMap withStore(Store *store)
+{
+    return {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store)}};
+}
 
 TEST(HistoryPage, EmptyHistoryShowsTheHint)
 {
@@ -24,7 +27,8 @@ TEST(HistoryPage, EmptyHistoryShowsTheHint)
 
     EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Rien depuis 2 heures")));
     EXPECT_TRUE(PageLoader::showsText(page,
-        QStringLiteral("Tes dictées s'effacent après 2 heures, audio compris. Tes chiffres, ton carnet et tes réunions restent.")));
+        QStringLiteral("Tes dictées s'effacent après 2 heures, audio compris. Tes chiffres, ton carnet et "
+                       "tes réunions restent.")));
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -86,8 +90,8 @@ TEST(DictionaryPage, ShowsTheWordsAsChips)
     EXPECT_EQ(PageLoader::named(page, QStringLiteral("chip")).size(), 3);
     EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Lustrin")));
     EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("3")));
-    EXPECT_FALSE(PageLoader::showsText(page,
-        QStringLiteral("Aucun mot pour l'instant. Commence par ton prénom ou le nom de ta boîte.")));
+    EXPECT_FALSE(PageLoader::showsText(
+        page, QStringLiteral("Aucun mot pour l'instant. Commence par ton prénom ou le nom de ta boîte.")));
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -98,8 +102,8 @@ TEST(DictionaryPage, EmptyListShowsTheInvitation)
     QQuickItem *page = loader.load(QStringLiteral("DictionaryPage"), {});
     ASSERT_NE(page, nullptr);
 
-    EXPECT_TRUE(PageLoader::showsText(page,
-        QStringLiteral("Aucun mot pour l'instant. Commence par ton prénom ou le nom de ta boîte.")));
+    EXPECT_TRUE(PageLoader::showsText(
+        page, QStringLiteral("Aucun mot pour l'instant. Commence par ton prénom ou le nom de ta boîte.")));
     EXPECT_TRUE(PageLoader::named(page, QStringLiteral("chip")).isEmpty());
     EXPECT_TRUE(PageLoader::named(page, QStringLiteral("wordCount")).isEmpty());
 }

@@ -21,7 +21,10 @@ Dictation withAudio(const QString &audio)
     return d;
 }
 
-QString kept(const QString &name) { return QDir(Store::audioDir()).filePath(name); }
+QString kept(const QString &name)
+{
+    return QDir(Store::audioDir()).filePath(name);
+}
 
 TEST(Player, SecondClickStopsTheRecording)
 {
@@ -51,7 +54,8 @@ TEST(Player, AnotherRowStopsTheFirstAndPlaysItsOwn)
     EXPECT_EQ(player.playing(), b.id);
     EXPECT_EQ(player.playingText(), uuidText(b.id));
     EXPECT_EQ(recordings().open, 1);
-    EXPECT_EQ(recordings().opened, (QStringList{kept(QStringLiteral("A.m4a")), kept(QStringLiteral("B.m4a"))}));
+    EXPECT_EQ(
+        recordings().opened, (QStringList{kept(QStringLiteral("A.m4a")), kept(QStringLiteral("B.m4a"))}));
     // a, then none (through idle), then b.
     EXPECT_EQ(changes.count(), 3);
 }
@@ -111,8 +115,8 @@ TEST(Player, WithoutRecordingOnlyStops)
 TEST(Player, NamesLeadingOutOfTheAudioFolderAreNotOpened)
 {
     Player &player = Player::shared();
-    for (const QString &name : {QStringLiteral("../history.json"), QStringLiteral("/etc/passwd"),
-             QStringLiteral(".."), QString()}) {
+    for (const QString &name :
+        {QStringLiteral("../history.json"), QStringLiteral("/etc/passwd"), QStringLiteral(".."), QString()}) {
         player.toggle(withAudio(name));
         EXPECT_EQ(player.playing(), std::nullopt) << name.toStdString();
     }

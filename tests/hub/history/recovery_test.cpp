@@ -126,7 +126,7 @@ struct TargetCase {
     QString target;
 };
 
-class RecoveryTargetTest : public RecoveryTest, public testing::WithParamInterface<TargetCase> {};
+class RecoveryTargetTest : public RecoveryTest, public testing::WithParamInterface<TargetCase> { };
 
 TEST_P(RecoveryTargetTest, TranslatesIntoTheRightLanguage)
 {
@@ -145,7 +145,8 @@ TEST_P(RecoveryTargetTest, TranslatesIntoTheRightLanguage)
 
 INSTANTIATE_TEST_SUITE_P(Targets, RecoveryTargetTest,
     testing::Values(TargetCase{"ownTranslationWins", QStringLiteral("en"), QString(), QStringLiteral("en")},
-        TargetCase{"ownTranslationOverSetting", QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("en")},
+        TargetCase{
+            "ownTranslationOverSetting", QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("en")},
         TargetCase{"settingForAPlainOne", std::nullopt, QStringLiteral("es"), QStringLiteral("es")},
         TargetCase{"noneWhenUnset", std::nullopt, std::nullopt, QString()}),
     [](const testing::TestParamInfo<TargetCase> &info) { return std::string(info.param.name); });

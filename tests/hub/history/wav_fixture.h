@@ -31,9 +31,9 @@ inline QByteArray toneWav(int rate, int channels, int frames)
         qToLittleEndian(v, b);
         return QByteArray(b, 2);
     };
-    QByteArray wav = "RIFF" + u32(quint32(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(quint16(channels))
-        + u32(quint32(rate)) + u32(quint32(rate * channels * 2)) + u16(quint16(channels * 2)) + u16(16) + "data"
-        + u32(quint32(data.size())) + data;
+    QByteArray wav = "RIFF" + u32(quint32(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1)
+        + u16(quint16(channels)) + u32(quint32(rate)) + u32(quint32(rate * channels * 2))
+        + u16(quint16(channels * 2)) + u16(16) + "data" + u32(quint32(data.size())) + data;
     return wav;
 }
 

@@ -71,7 +71,8 @@ TEST(RecordingPulse, StoppedEarlyNeverReportsAnEnd)
 TEST(RecordingPulse, AFileThatDoesNotDecodeOpensNothing)
 {
     platform::PulseRecordingPlayer player;
-    EXPECT_EQ(player.play(QDir(test_support::tempHome()).filePath(QStringLiteral("none.m4a")), [] {}), nullptr);
+    EXPECT_EQ(
+        player.play(QDir(test_support::tempHome()).filePath(QStringLiteral("none.m4a")), [] {}), nullptr);
 }
 
 } // namespace
