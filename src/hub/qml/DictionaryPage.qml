@@ -2,10 +2,13 @@ import QtQuick
 import QtQuick.Layouts
 import Parlio.Hub
 import Parlio.Look
+import Parlio.Onboarding
+import Parlio.Pages
 
 // The dictionary page: the user's own words (first names, brands, trade words) that the
 // transcription should write right. The list is read from the settings when the page is
-// made and written back whole after each change.
+// made and written back whole after each change. Under the header runs the looping film of
+// the dictionary (Parlio.Onboarding).
 Item {
     id: page
 
@@ -17,24 +20,16 @@ Item {
         anchors.top: parent.top
         spacing: 26
 
-        Column {
+        ToolHeader {
             objectName: "header"
             Layout.fillWidth: true
-            spacing: 6
+            title: "Dictionnaire"
+            lead: "Nimbo écrit mal un nom ? Ajoute-le une fois, il l'écrit juste à chaque fois."
+        }
 
-            Text {
-                text: "Dictionnaire"
-                font.pixelSize: 26
-                font.weight: Font.DemiBold
-                color: UI.ink
-            }
-            Text {
-                width: parent.width
-                text: "Nimbo écrit mal un nom ? Ajoute-le une fois, il l'écrit juste à chaque fois."
-                font.pixelSize: 13
-                color: UI.soft
-                wrapMode: Text.Wrap
-            }
+        DictionaryScene {
+            objectName: "scene"
+            Layout.fillWidth: true
         }
 
         RowLayout {
