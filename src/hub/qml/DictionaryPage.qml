@@ -9,12 +9,16 @@ import Parlio.Pages
 // transcription should write right. The list is read from the settings when the page is
 // made and written back whole after each change. Under the header runs the looping film of
 // the dictionary (Parlio.Onboarding).
+// The page is as high as its content: the hub scrolls it.
 Item {
     id: page
+
+    implicitHeight: content.implicitHeight
 
     DictionaryModel { id: dictionary }
 
     ColumnLayout {
+        id: content
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top

@@ -5,66 +5,66 @@ import Parlio.Hub.Types
 import Parlio.Look
 
 // The history page: the dictations the store still keeps, newest first, with a search
-// field; one card of rows, built as they scroll into view.
+// field; the rows drawn as one card. The page is as high as its content: the hub scrolls it.
 //
 // `store`: the history Store (the Store singleton, or a preview store).
-Item {
+Column {
     id: page
 
     property QtObject store: null
+
+    spacing: 0
 
     HistoryModel {
         id: history
         store: page.store
     }
 
-    ListView {
-        id: list
-        objectName: "historyList"
-        anchors.fill: parent
-        model: history
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
+    ColumnLayout {
+        width: page.width
+        spacing: 8
 
-        header: ColumnLayout {
-            width: list.width
-            spacing: 8
-
-            PageHeader {
-                Layout.fillWidth: true
-                tab: HubTab.History
-                trailing: HistorySearchField {
-                    objectName: "searchField"
-                    onTextChanged: history.query = text
-                }
-            }
-            Text {
-                text: "Tes dictées s'effacent après 2 heures, audio compris. Tes chiffres, ton carnet et tes réunions restent."
-                font.pixelSize: 12
-                color: UI.faint
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
-            }
-            Item { implicitHeight: 12 } // with the spacing, 20 below the note
-
-            Column {
-                objectName: "emptyState"
-                visible: history.count === 0
-                spacing: 6
-
-                Text {
-                    text: history.emptyTitle
-                    font.pixelSize: 18
-                    font.weight: Font.DemiBold
-                    color: UI.ink
-                }
-                Text {
-                    text: history.emptyLine
-                    font.pixelSize: 13
-                    color: UI.soft
-                }
+        PageHeader {
+            Layout.fillWidth: true
+            tab: HubTab.History
+            trailing: HistorySearchField {
+                objectName: "searchField"
+                onTextChanged: history.query = text
             }
         }
+        Text {
+            text: "Tes dictées s'effacent après 2 heures, audio compris. Tes chiffres, ton carnet et tes réunions restent."
+            font.pixelSize: 12
+            color: UI.faint
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+        }
+        Item { implicitHeight: 12 } // with the spacing, 20 below the note
+    }
+
+    Column {
+        objectName: "emptyState"
+        visible: history.count === 0
+        spacing: 6
+
+        Text {
+            text: history.emptyTitle
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            color: UI.ink
+        }
+        Text {
+            text: history.emptyLine
+            font.pixelSize: 13
+            color: UI.soft
+        }
+    }
+
+    // Two hours of dictations make a short list: the rows are built at once, and kept while
+    // their dictation stays listed (the model moves rows in and out one by one).
+    Repeater {
+        objectName: "historyRows"
+        model: history
 
         delegate: Item {
             id: entry
@@ -74,7 +74,7 @@ Item {
             required property bool first
             required property bool last
 
-            width: ListView.view.width
+            width: page.width
             implicitHeight: column.implicitHeight
 
             CardSlice {

@@ -59,6 +59,10 @@ TEST(HistoryPage, ShowsEachRowAsItsRecordCallsFor)
     EXPECT_EQ(PageLoader::named(page, QStringLiteral("copyButton")).size(), 1);
     EXPECT_EQ(PageLoader::named(page, QStringLiteral("deleteButton")).size(), 3);
     EXPECT_FALSE(PageLoader::showsText(page, QStringLiteral("Rien depuis 2 heures")));
+    // The hub scrolls its pages by their implicit height: every row counts in it.
+    const QList<QQuickItem *> rows = PageLoader::named(page, QStringLiteral("deleteButton"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_GE(page->implicitHeight(), page->mapFromItem(rows.last(), QPointF(0, rows.last()->height())).y());
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -89,6 +93,8 @@ TEST(DictionaryPage, ShowsTheWordsAsChips)
     EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Dictionnaire")));
     EXPECT_EQ(PageLoader::named(page, QStringLiteral("chip")).size(), 3);
     EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Lustrin")));
+    const QQuickItem *chip = PageLoader::named(page, QStringLiteral("chip")).constFirst();
+    EXPECT_GE(page->implicitHeight(), page->mapFromItem(chip, QPointF(0, chip->height())).y());
     EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("3")));
     EXPECT_FALSE(PageLoader::showsText(
         page, QStringLiteral("Aucun mot pour l'instant. Commence par ton prénom ou le nom de ta boîte.")));
