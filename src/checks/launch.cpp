@@ -6,9 +6,11 @@
 #include "hub/owned_window.h"
 #include "hub/settings_dictation_inputs.h"
 #include "hub/settings_general_links.h"
+#include "hub/settings_page_sources.h"
 #include "look/theme.h"
 #include "onboarding/onboarding.h"
 #include "pages/sidebar_tour.h"
+#include "update/updater.h"
 
 #include <QApplication>
 
@@ -36,6 +38,8 @@ int launchApplication(int &argc, char **argv)
     settingsLinks.startTour = [](double delay) { tour::SidebarTour::shared().start(delay); };
     settingsLinks.restartTutorial = [] { Onboarding::shared().restart(); };
     hub::GeneralLinks::install(settingsLinks);
+    hub::DesktopSettingsSources::setUpdater(&Updater::shared());
+    hub::HubWindow::shared().setUpdater(&Updater::shared());
     hub::HubWindow::shared().show();
 
     QApplication::exec();

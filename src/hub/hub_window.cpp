@@ -103,7 +103,8 @@ std::unique_ptr<QQuickView> HubWindow::makeWindow(QQmlEngine &engine)
     window->setTitle(QStringLiteral("Parlio"));
     followWindowBackground(*window);
     window->setInitialProperties({{QStringLiteral("account"), QVariant::fromValue(&Account::shared())},
-        {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(onboarding_.data())}});
+        {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(onboarding_.data())},
+        {QStringLiteral("updater"), QVariant::fromValue<QObject *>(updater_.data())}});
     window->setResizeMode(QQuickView::SizeRootObjectToView);
     window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Account/HubRoot.qml")));
     keepRootMinimum(*window);

@@ -25,12 +25,15 @@ public:
     // The tutorial's model handed to the root view (read through its `active` property);
     // none counts as a finished tutorial. Read when the window is made.
     void setOnboarding(QObject *onboarding) { onboarding_ = onboarding; }
+    // The update manager the sidebar's update card reads; none hides the card.
+    void setUpdater(QObject *updater) { updater_ = updater; }
 
 protected:
     std::unique_ptr<QQuickView> makeWindow(QQmlEngine &engine) override;
 
 private:
     QPointer<QObject> onboarding_;
+    QPointer<QObject> updater_;
 };
 
 } // namespace hub

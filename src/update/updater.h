@@ -40,6 +40,7 @@ class Updater : public QObject, public UpdateDelegate {
     Q_PROPERTY(bool pendingMajor READ pendingMajor NOTIFY pendingChanged)
     Q_PROPERTY(bool pendingMandatory READ pendingMandatory NOTIFY pendingChanged)
     Q_PROPERTY(QStringList keyPoints READ keyPoints NOTIFY pendingChanged)
+    Q_PROPERTY(QStringList popupHighlights READ popupHighlights NOTIFY pendingChanged)
     Q_PROPERTY(bool automaticallyChecks READ automaticallyChecks WRITE setAutomaticallyChecks
             NOTIFY automaticallyChecksChanged)
     Q_PROPERTY(bool automaticallyInstalls READ automaticallyInstalls WRITE setAutomaticallyInstalls

@@ -1,8 +1,105 @@
 import QtQuick
+import Parlio.Look
 import Parlio.Hub
 
-// Not built yet: the section's place in the settings page, given the page's state. Its
-// rows go one under the other with no spacing; the page holds them in a card.
-Item {
+// The updates section: a view over the update manager (the page's `updater`, null when the
+// program has none). Rows go one under the other with no spacing; the page holds them in
+// a card and the dividers run its whole width.
+Column {
+    id: section
+
     required property SettingsPageState page
+    readonly property var updater: page.updater
+    readonly property string pending: updater && updater.pendingVersion ? String(updater.pendingVersion) : ""
+    readonly property bool canCheck: !!(updater && updater.canCheckForUpdates)
+
+    width: parent ? parent.width : implicitWidth
+
+    SettingsRow {
+        objectName: "pendingRow"
+        width: section.width
+        visible: section.pending.length > 0
+        title: "Nouvelle mise à jour disponible"
+        detail: UpdatesSectionText.pendingDetail(section.pending)
+
+        SettingsAccentButton {
+            objectName: "installButton"
+            title: "Installer"
+            onAction: section.updater.showPendingUpdate()
+        }
+    }
+    SettingsRowDivider { visible: section.pending.length > 0 }
+
+    SettingsRow {
+        width: section.width
+        title: "Vérifier automatiquement"
+        detail: "À l'ouverture, puis toutes les 30 minutes"
+
+        PillToggle {
+            objectName: "checksToggle"
+            isOn: !!(section.updater && section.updater.automaticallyChecks)
+            label: "Vérifier automatiquement"
+            onAction: if (section.updater) section.updater.automaticallyChecks = !section.updater.automaticallyChecks
+        }
+    }
+    SettingsRowDivider { }
+
+    SettingsRow {
+        width: section.width
+        title: "Installer automatiquement"
+        detail: "Au prochain lancement de l'app"
+
+        PillToggle {
+            objectName: "installsToggle"
+            isOn: !!(section.updater && section.updater.automaticallyInstalls)
+            label: "Installer automatiquement"
+            onAction: if (section.updater) section.updater.automaticallyInstalls = !section.updater.automaticallyInstalls
+        }
+    }
+    SettingsRowDivider { }
+
+    SettingsRow {
+        objectName: "versionRow"
+        width: section.width
+        title: UpdatesSectionText.installedTitle()
+        detail: UpdatesSectionText.lastCheckDetail(section.updater ? section.updater.lastCheck : new Date(NaN))
+
+        // Dimmed and deaf while the update machinery cannot look (a check under way, or no
+        // machinery at all).
+        Rectangle {
+            objectName: "checkButton"
+            implicitWidth: checkLabel.implicitWidth + 24
+            implicitHeight: 28
+            radius: 8
+            color: UI.tint(0.12)
+            enabled: section.canCheck
+
+            Row {
+                id: checkLabel
+                anchors.centerIn: parent
+                spacing: 6
+                opacity: section.canCheck ? 1 : 0.4
+                Symbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "magnifyingglass"
+                    size: 11
+                    color: UI.ink
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Rechercher une mise à jour"
+                    color: UI.ink
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: section.canCheck
+                onClicked: section.updater.checkForUpdates()
+            }
+            Accessible.role: Accessible.Button
+            Accessible.name: "Rechercher une mise à jour"
+        }
+    }
 }

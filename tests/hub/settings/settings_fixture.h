@@ -24,12 +24,13 @@ public:
     bool microphone = true;
     bool screenAccess = true;
     QList<hub::InputDevice> devices;
+    QObject *updaterObject = nullptr;
 
     bool trusted() const override { return trust; }
     bool microphoneAllowed() const override { return microphone; }
     bool screenAllowed() const override { return screenAccess; }
     QList<hub::InputDevice> inputs() const override { return devices; }
-    QObject *updater() const override { return nullptr; }
+    QObject *updater() const override { return updaterObject; }
     QObject *localWhisper() const override { return nullptr; }
 };
 

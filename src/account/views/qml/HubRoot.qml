@@ -12,6 +12,8 @@ Item {
 
     required property var account
     required property var onboarding
+    // The update manager, for the sidebar's update card; none hides the card.
+    property var updater: null
 
     // The gate asks for at least 900 x 720 and the hub for 900 x 680; the tutorial brings
     // its own size.
@@ -69,6 +71,7 @@ Item {
             trustPoll: trustPoll
             account: root.account
             onboarding: root.onboarding
+            updater: root.updater
 
             TrustPoll {
                 id: trustPoll
