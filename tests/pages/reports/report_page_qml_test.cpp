@@ -1,0 +1,130 @@
+// The report page loaded offscreen on a preview store: it draws without a QML warning,
+// shows the week by default, and its controls write the navigation as the hub expects.
+#include "page_loader.h"
+#include "reports_test_support.h"
+
+#include "look/theme.h"
+#include "store/report_calendar.h"
+#include "store/store.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using reports_test::day;
+using reports_test::put;
+using reports_test::tally;
+
+// A preview store (real clock) with numbers today and six weeks ago.
+std::unique_ptr<Store> previewStore()
+{
+    auto store = std::make_unique<Store>(QList<Dictation>{}, QSet<QString>{});
+    Stats stats;
+    const QDate today = Report::cal().day(QDateTime::currentDateTime());
+    put(stats, today.addDays(-42), day(tally(300, 3, 60)));
+    put(stats, today, day(tally(1234, 12, 300)));
+    store->replaceStats(stats);
+    return store;
+}
+
+class ReportPageQml : public testing::Test {
+protected:
+    void SetUp() override { look::Theme::setFrozen(true); }
+    void TearDown() override { look::Theme::setFrozen(false); }
+
+    QQuickItem *loadPage()
+    {
+        store_ = previewStore();
+        QQuickItem *page = loader_.load(QStringLiteral("ReportPage"),
+            {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store_.get())},
+                {QStringLiteral("nav"), QVariant::fromValue<QObject *>(&nav_)}});
+        EXPECT_NE(page, nullptr) << loader_.warnings().join(u'\n').toStdString();
+        return page;
+    }
+
+    QQuickItem *only(QQuickItem *page, const char *name)
+    {
+        const QList<QQuickItem *> items = PageLoader::named(page, QString::fromLatin1(name));
+        EXPECT_EQ(items.size(), 1) << name;
+        return items.value(0);
+    }
+
+    PageLoader loader_;
+    NavDouble nav_;
+    std::unique_ptr<Store> store_;
+};
+
+TEST_F(ReportPageQml, DrawsTheWeekWithoutWarnings)
+{
+    QQuickItem *page = loadPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Cette semaine")));
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Accueil")));
+    // Still frames: the count-up stands on its final value. 1234 words in 300 s: 19.68 min.
+    EXPECT_EQ(only(page, "headline")->property("text").toString(), QStringLiteral("20 min"));
+    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("gagnées cette semaine")));
+    EXPECT_EQ(PageLoader::named(page, QStringLiteral("bar")).size(), 7);
+    EXPECT_EQ(PageLoader::named(page, QStringLiteral("total")).size(), 4);
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("1\u202F234")));
+    EXPECT_GT(page->implicitHeight(), 400);
+}
+
+TEST_F(ReportPageQml, ControlsWriteTheNavigation)
+{
+    QQuickItem *page = loadPage();
+    ASSERT_NE(page, nullptr);
+    QQuickItem *next = only(page, "next");
+    EXPECT_FALSE(next->isEnabled());
+
+    QMetaObject::invokeMethod(only(page, "previous"), "action");
+    EXPECT_EQ(nav_.reportOffset, -1);
+    PageLoader::settle();
+    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("La semaine dernière")));
+    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("Aucune dictée cette semaine-là")));
+    EXPECT_TRUE(next->isEnabled());
+
+    // Any pill brings the offset back to 0, the one already shown too.
+    QMetaObject::invokeMethod(only(page, "periods"), "pick", Q_ARG(QString, QStringLiteral("month")));
+    EXPECT_EQ(nav_.report, 2);
+    EXPECT_EQ(nav_.reportOffset, 0);
+    nav_.reportOffset = -3;
+    QMetaObject::invokeMethod(only(page, "periods"), "pick", Q_ARG(QString, QStringLiteral("month")));
+    EXPECT_EQ(nav_.reportOffset, 0);
+    PageLoader::settle();
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Ce mois-ci")));
+
+    // Back home: the report closes, the offset stays.
+    nav_.reportOffset = -2;
+    QMetaObject::invokeMethod(only(page, "back"), "clicked");
+    EXPECT_EQ(nav_.report, -1);
+    EXPECT_EQ(nav_.reportOffset, -2);
+    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warnings().join(u'\n').toStdString();
+}
+
+TEST_F(ReportPageQml, EscapeGoesBackHome)
+{
+    QQuickItem *page = loadPage();
+    ASSERT_NE(page, nullptr);
+    loader_.window().requestActivate();
+    PageLoader::settle();
+    QTest::keyClick(&loader_.window(), Qt::Key_Escape);
+    EXPECT_EQ(nav_.report, -1);
+}
+
+TEST_F(ReportPageQml, EmptyCurrentPeriodNamesTheKeys)
+{
+    QQuickItem *page = loadPage();
+    ASSERT_NE(page, nullptr);
+    nav_.report = 3; // year
+    Q_EMIT nav_.reportChanged();
+    nav_.reportOffset = -30;
+    Q_EMIT nav_.reportOffsetChanged();
+    PageLoader::settle();
+    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("Aucune dictée cette année-là")));
+    EXPECT_TRUE(PageLoader::named(page, QStringLiteral("headline")).isEmpty());
+}
+
+} // namespace
