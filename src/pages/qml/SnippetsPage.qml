@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Parlio.Look
+import Parlio.Onboarding
 import Parlio.Pages
 
 // The snippets page: what a snippet is, the form that adds one, the user's snippets with a
@@ -30,6 +31,11 @@ Item {
             width: column.width
             title: "Snippets"
             lead: "Tu dis quelques mots, Nimbo écrit tout le texte. Même au milieu d'une phrase."
+        }
+
+        SnippetScene {
+            objectName: "snippetScene"
+            width: column.width
         }
 
         SnippetForm {

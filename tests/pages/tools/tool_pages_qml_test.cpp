@@ -27,7 +27,7 @@ class ToolPagesTest : public ::testing::Test {
 protected:
     void SetUp() override { look::Theme::setFrozen(true); }
 
-    QQuickItem *load(const QString &type, QSize size = {860, 1400})
+    QQuickItem *load(const QString &type, QSize size = {860, 2000})
     {
         QQuickItem *page = scene.loadType(type, {}, size);
         EXPECT_NE(page, nullptr) << joined(scene.warnings()).toStdString();
@@ -48,6 +48,7 @@ TEST_F(ToolPagesTest, EmptySnippetsPageShowsFormAndIdeasWithoutList)
     ASSERT_NE(page, nullptr);
     EXPECT_DOUBLE_EQ(page->property("triggerWidth").toDouble(), 230);
     EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("Snippets")));
+    EXPECT_NE(QmlScene::named(page, QStringLiteral("snippetScene")), nullptr);
     EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("Quand je dis")));
     EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("Des idées à reprendre")));
     EXPECT_FALSE(QmlScene::showsText(page, QStringLiteral("Tes snippets")));
