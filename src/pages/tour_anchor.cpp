@@ -1,6 +1,11 @@
 #include "pages/tour_anchor.h"
 
+#include "pages/tour_target.h"
+
 #include <QQmlEngine>
+
+#include <algorithm>
+#include <optional>
 
 namespace tour {
 
@@ -49,8 +54,11 @@ TourAnchorAttached::~TourAnchorAttached()
     TourAnchors::instance().remove(this);
 }
 
-void TourAnchorAttached::setTarget(const QString &target)
+void TourAnchorAttached::setTarget(const QString &text)
 {
+    // Stored in its plain form so that "tab:home" and "home" mark the same target.
+    const std::optional<TourTarget> known = TourTarget::fromKey(text);
+    const QString target = known ? known->key() : text;
     if (target_ == target)
         return;
     target_ = target;

@@ -23,6 +23,7 @@ class TourAnchorAttached;
 //     SidebarRow { TourAnchor.target: HubTabText.rawValue(tab) }   // "home", "history", …
 //     AccountRow { TourAnchor.target: "settings" }
 //
+// "tab:" followed by the raw value ("tab:home") marks the same target as the raw value.
 // The overlay looks the key up among the marked items that lie inside the content it covers
 // (TourAnchors.rectOf) and draws around the item's bounds. A mark adds no drawing and no
 // layout. When two visible items in that content carry the same key, the later one in the

@@ -5,6 +5,8 @@ namespace tour {
 namespace {
 
 const QString kSettingsKey = QStringLiteral("settings");
+// "tab:home" is read like "home".
+const QString kTabPrefix = QStringLiteral("tab:");
 
 struct StepTexts {
     const char16_t *title;
@@ -54,7 +56,8 @@ std::optional<TourTarget> TourTarget::fromKey(const QString &key)
 {
     if (key == kSettingsKey)
         return settings();
-    if (const auto tab = hub::tabFromRaw(key))
+    const QString raw = key.startsWith(kTabPrefix) ? key.mid(kTabPrefix.size()) : key;
+    if (const auto tab = hub::tabFromRaw(raw))
         return ofTab(*tab);
     return std::nullopt;
 }

@@ -26,7 +26,7 @@ struct TourTarget {
     }
 
     // The text a view marks itself with: the tab's raw value ("home", "history", …) or
-    // "settings".
+    // "settings". Reading also takes "tab:" followed by a tab's raw value.
     QString key() const;
     static std::optional<TourTarget> fromKey(const QString &key);
 

@@ -74,6 +74,8 @@ TEST(TourTargetTest, StepsFollowTheSidebarThenTheAccountRow)
         EXPECT_TRUE(target.text().startsWith(step.textStart)) << target.text().toStdString();
         EXPECT_EQ(TourTarget::fromKey(step.key), target);
     }
+    EXPECT_EQ(TourTarget::fromKey(QStringLiteral("tab:style")), TourTarget::ofTab(HubTab::Style));
+    EXPECT_EQ(TourTarget::fromKey(QStringLiteral("tab:settings")), std::nullopt);
     EXPECT_EQ(TourTarget::fromKey(QStringLiteral("Home")), std::nullopt);
     EXPECT_EQ(TourTarget::fromKey(QString()), std::nullopt);
     EXPECT_EQ(all.at(8).text(), QStringLiteral("Ta touche de dictée, ta langue, la traduction et le reste."));

@@ -54,7 +54,7 @@ Item {
             objectName: "otherHome"
             visible: root.secondHome
             x: 20; y: 500; width: 100; height: 20
-            TourAnchor.target: "home"
+            TourAnchor.target: "tab:home"
         }
     }
     TourOverlay {
