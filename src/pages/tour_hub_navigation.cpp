@@ -1,12 +1,23 @@
 #include "pages/tour_hub_navigation.h"
 
+#include "hub/hub_nav.h"
+
 namespace tour {
 
-// The hub's shared navigation state is not built yet: until it is, the shared tour walks
-// its steps without switching the hub's page.
+namespace {
+
+// The two navigation fields, written directly on the hub's shared state.
+class HubNavigation final : public TourNavigation {
+public:
+    void closeMeeting() override { hub::HubNav::shared().setMeeting(std::nullopt); }
+    void selectTab(hub::HubTab tab) override { hub::HubNav::shared().setTab(tab); }
+};
+
+} // namespace
+
 std::unique_ptr<TourNavigation> hubNavigation()
 {
-    return nullptr;
+    return std::make_unique<HubNavigation>();
 }
 
 } // namespace tour

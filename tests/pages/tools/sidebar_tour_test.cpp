@@ -1,4 +1,6 @@
+#include "hub/hub_nav.h"
 #include "pages/sidebar_tour.h"
+#include "pages/tour_hub_navigation.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -275,6 +277,23 @@ TEST(SidebarTourSharedTest, SharedTourIsOneInstanceAndCanBeReplaced)
     SidebarTour *raw = own.get();
     SidebarTour::installShared(std::move(own));
     EXPECT_EQ(&SidebarTour::shared(), raw);
+}
+
+TEST(HubTourNavigationTest, WritesTheHubsSharedNavigationDirectly)
+{
+    hub::HubNav &nav = hub::HubNav::shared();
+    nav.setTab(HubTab::Meetings);
+    const QUuid meeting = QUuid::createUuid();
+    nav.setMeeting(meeting);
+    nav.setReport(hub::ReportPeriod::Week);
+    const auto navigation = tour::hubNavigation();
+    navigation->closeMeeting();
+    EXPECT_EQ(nav.meeting(), std::nullopt);
+    EXPECT_EQ(nav.tab(), HubTab::Meetings);
+    navigation->selectTab(HubTab::Style);
+    EXPECT_EQ(nav.tab(), HubTab::Style);
+    // An open report stays open.
+    EXPECT_EQ(nav.report(), hub::ReportPeriod::Week);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Each test starts with fresh settings, a fresh history store, no shared tour and the
-// theme's defaults.
+// theme's defaults and the hub's navigation made anew.
+#include "hub/hub_nav.h"
 #include "look/theme.h"
 #include "pages/sidebar_tour.h"
 #include "store/prefs.h"
@@ -15,6 +16,7 @@ const bool registered = [] {
         Store::resetForTesting();
         tour::SidebarTour::resetForTesting();
         look::Theme::resetForTesting();
+        hub::HubNav::install(nullptr);
     });
     return true;
 }();
