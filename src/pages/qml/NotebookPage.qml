@@ -1,6 +1,112 @@
 import QtQuick
+import Parlio.Hub
+import Parlio.Hub.Types
+import Parlio.Look
+import Parlio.Pages
 
-// Not built yet: an empty page with the properties the hub hands it.
+// The notebook page: the dictations that arrived while no text field had the focus, newest
+// first, each on the history's dictation row, the rows drawn together as one card; or, when
+// there are none, a card saying the notebook is empty. It follows the store as it changes.
 Item {
-    property var store
+    id: page
+
+    // The history Store (the Store singleton, or a preview store).
+    property QtObject store: null
+    // The page's list, for tests and previews.
+    readonly property NotebookEntries entries: notebookEntries
+
+    implicitHeight: column.implicitHeight
+
+    NotebookEntries {
+        id: notebookEntries
+        store: page.store
+    }
+
+    Column {
+        id: column
+        width: page.width
+
+        PageHeader {
+            width: column.width
+            tab: HubTab.Notebook
+        }
+
+        Column {
+            topPadding: 20
+            width: column.width
+            spacing: 6
+
+            Text {
+                text: "Une idée ? Dicte-la, où que tu sois"
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+                color: UI.ink
+            }
+            Text {
+                width: parent.width
+                text: "Quand aucun champ de texte n'est ouvert (bureau, Finder, vidéo…), ta dictée arrive ici et elle est copiée : tu n'as plus qu'à la coller où tu veux."
+                font.pixelSize: 13
+                color: UI.soft
+                wrapMode: Text.WordWrap
+            }
+        }
+
+        Item {
+            width: column.width
+            height: 20
+        }
+
+        Card {
+            objectName: "emptyNotebook"
+            visible: notebookEntries.count === 0
+            width: column.width
+            padding: 20
+            Text {
+                text: "Ton carnet est vide."
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 13
+                color: UI.soft
+            }
+        }
+
+        Repeater {
+            model: notebookEntries
+
+            Item {
+                id: block
+                required property string dictationId
+                required property bool first
+                required property bool last
+                objectName: "notebookEntry"
+                width: column.width
+                implicitHeight: blockColumn.implicitHeight
+                height: implicitHeight
+
+                CardSlice {
+                    anchors.fill: parent
+                    first: block.first
+                    last: block.last
+                }
+                Column {
+                    id: blockColumn
+                    width: parent.width
+
+                    Rectangle {
+                        objectName: "divider"
+                        visible: !block.first
+                        width: parent.width
+                        height: 1
+                        color: UI.tint(0.06)
+                    }
+                    DictationRow {
+                        x: 20
+                        width: parent.width - 40
+                        store: page.store
+                        dictationId: block.dictationId
+                        compact: false
+                    }
+                }
+            }
+        }
+    }
 }

@@ -3,6 +3,7 @@ import Parlio.Look
 import Parlio.Account
 import Parlio.Hub
 import Parlio.Onboarding
+import Parlio.Pages
 
 // The root of the main window: the sign-in gate while nobody is signed in, then the
 // tutorial while it is active, otherwise the hub. Each screen is a separate branch: a
@@ -67,7 +68,7 @@ Item {
             store: Store
             meetings: null
             nav: HubNav
-            tour: null
+            tour: SidebarTour.shared
             trustPoll: trustPoll
             account: root.account
             onboarding: root.onboarding

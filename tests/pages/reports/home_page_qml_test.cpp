@@ -1,0 +1,115 @@
+// The home page loaded offscreen on a preview store: it draws without a QML warning, lays
+// its sections out by width, lists the three newest dictations, and asks the hub for the
+// week's report or the history tab.
+#include "page_loader.h"
+#include "reports_test_support.h"
+
+#include "look/theme.h"
+#include "store/prefs.h"
+#include "store/store.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using reports_test::dictation;
+
+std::unique_ptr<Store> previewStore(int records)
+{
+    QList<Dictation> items;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < records; ++i)
+        items.append(dictation(now.addSecs(-60 * (i + 1)), 120, 20, QStringLiteral("Mail")));
+    return std::make_unique<Store>(items, QSet<QString>{});
+}
+
+class HomePageQml : public testing::Test {
+protected:
+    void SetUp() override { look::Theme::setFrozen(true); }
+    void TearDown() override { look::Theme::setFrozen(false); }
+
+    QQuickItem *loadPage(int records, int width)
+    {
+        store_ = previewStore(records);
+        QQuickItem *page = loader_.load(QStringLiteral("HomePage"),
+            {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store_.get())}}, QSize(width, 1400));
+        EXPECT_NE(page, nullptr) << loader_.warnings().join(u'\n').toStdString();
+        return page;
+    }
+
+    QQuickItem *only(QQuickItem *page, const char *name)
+    {
+        const QList<QQuickItem *> items = PageLoader::named(page, QString::fromLatin1(name));
+        EXPECT_EQ(items.size(), 1) << name;
+        return items.value(0);
+    }
+
+    PageLoader loader_;
+    std::unique_ptr<Store> store_;
+};
+
+TEST_F(HomePageQml, DrawsWithoutWarnings)
+{
+    QQuickItem *page = loadPage(4, 1100);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warnings().join(u'\n').toStdString();
+    // 480 words in 80 s: 9.6 − 1.33 = 8.27 → 8 min.
+    EXPECT_EQ(only(page, "total")->property("text").toString(), QStringLiteral("8 min"));
+    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Ta semaine")));
+    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("Dernières dictées")));
+    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("Où tu dictes le plus")));
+    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("480 mots · le rapport")));
+    EXPECT_EQ(PageLoader::named(page, QStringLiteral("figure")).size(), 6);
+    EXPECT_EQ(PageLoader::named(page, QStringLiteral("column")).size(), 7);
+    EXPECT_EQ(PageLoader::named(page, QStringLiteral("recentRow")).size(), 3);
+    EXPECT_EQ(PageLoader::named(page, QStringLiteral("key")).size(), 2);
+    EXPECT_EQ(only(page, "sections")->property("columns").toInt(), 3);
+}
+
+TEST_F(HomePageQml, NarrowPagesStackTheSections)
+{
+    QQuickItem *page = loadPage(0, 600);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(only(page, "sections")->property("columns").toInt(), 1);
+    page->setWidth(800);
+    PageLoader::settle();
+    EXPECT_EQ(only(page, "sections")->property("columns").toInt(), 2);
+    EXPECT_TRUE(PageLoader::showsText(page,
+        QString::fromUtf8("Rien pour l'instant. Maintiens fn ou ⌥ droite, parle, relâche.")));
+    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warnings().join(u'\n').toStdString();
+}
+
+TEST_F(HomePageQml, OneKeyHasNoOr)
+{
+    Prefs::setHotkeys({Prefs::builtInHotkeys().front()});
+    QQuickItem *page = loadPage(0, 1100);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(PageLoader::named(page, QStringLiteral("key")).size(), 1);
+    EXPECT_FALSE(PageLoader::showsText(page, QStringLiteral("ou")));
+}
+
+TEST_F(HomePageQml, LinksAskTheHub)
+{
+    QQuickItem *page = loadPage(1, 1100);
+    ASSERT_NE(page, nullptr);
+    QSignalSpy report(page, SIGNAL(openReport()));
+    QSignalSpy tab(page, SIGNAL(selectTab(int)));
+
+    QMetaObject::invokeMethod(only(page, "weekHeading"), "clicked");
+    EXPECT_EQ(report.count(), 1);
+
+    // A click in the empty space above the bars opens the report too.
+    QQuickItem *chart = only(page, "weekChart");
+    const QPointF top = chart->mapToScene(QPointF(chart->width() / 2, 4));
+    QTest::mouseClick(&loader_.window(), Qt::LeftButton, {}, top.toPoint());
+    EXPECT_EQ(report.count(), 2);
+
+    QMetaObject::invokeMethod(only(page, "recentHeading"), "clicked");
+    ASSERT_EQ(tab.count(), 1);
+    EXPECT_EQ(tab.front().front().toInt(), 1); // the history tab
+}
+
+} // namespace
