@@ -3,11 +3,16 @@
 #include "checks/screen_renderer.h"
 
 #include "hub/settings_page_sections.h"
+#include "hub/settings_page_sources.h"
+#include "update/updater.h"
 
 namespace checks {
 
 void renderSettingsScreens(ScreenRenderer &renderer)
 {
+    // The updates section shows the update manager as the application has it; the
+    // generator's copy never looks for updates (it runs from no installed location).
+    hub::DesktopSettingsSources::setUpdater(&Updater::shared());
     int number = 0;
     for (const hub::SettingsPill &pill : hub::settingsPills()) {
         ++number;
@@ -15,6 +20,7 @@ void renderSettingsScreens(ScreenRenderer &renderer)
             {{QStringLiteral("initial"), pill.section}}};
         renderer.shoot(QStringLiteral("12-reglages-%1-%2").arg(number).arg(pill.section), page, {860, 860});
     }
+    hub::DesktopSettingsSources::setUpdater(nullptr);
 }
 
 } // namespace checks
