@@ -1,0 +1,28 @@
+#include "platform/injected_keys.h"
+
+#include <gtest/gtest.h>
+
+using platform::InjectedKeys;
+using namespace std::chrono_literals;
+
+TEST(InjectedKeys, RecognisesEachNotedEventOnceWithinTheWindow)
+{
+    InjectedKeys keys;
+    const auto t0 = InjectedKeys::Clock::time_point{} + 10s;
+    keys.note(55, true, t0);
+    keys.note(55, false, t0 + 1ms);
+
+    EXPECT_FALSE(keys.consume(55, false, t0 + 2ms + 300ms)) << "too late for the release";
+    EXPECT_FALSE(keys.consume(37, true, t0 + 5ms)) << "another key is the user's";
+    EXPECT_TRUE(keys.consume(55, true, t0 + 5ms));
+    EXPECT_FALSE(keys.consume(55, true, t0 + 6ms)) << "a second press of the same key is the user's";
+}
+
+TEST(InjectedKeys, DirectionMatters)
+{
+    InjectedKeys keys;
+    const auto t0 = InjectedKeys::Clock::time_point{} + 10s;
+    keys.note(36, true, t0);
+    EXPECT_FALSE(keys.consume(36, false, t0 + 1ms));
+    EXPECT_TRUE(keys.consume(36, true, t0 + 199ms));
+}
