@@ -1,7 +1,23 @@
 #pragma once
 
+#include "audio/transcript_segment.h"
+#include "platform/outcome.h"
+
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+
+#include <optional>
+
+// Why the on-device model could not transcribe: it was not ready ("Modèle local pas prêt"), a
+// waiting background caller was cancelled, or the engine itself failed (its message).
+struct LocalWhisperFailure {
+    enum class Kind { NotReady, Cancelled, Engine };
+    Kind kind = Kind::NotReady;
+    QString message;
+
+    static LocalWhisperFailure notReady() { return {Kind::NotReady, QStringLiteral("Modèle local pas prêt")}; }
+};
 
 // The on-device speech model as the settings see it: its preparation state, and the two
 // requests they make. The engine itself belongs to the transcription chain, which hands its
@@ -25,6 +41,14 @@ public:
     virtual void start() = 0;
     // Cancels the preparation under way, forgets the model, then starts again.
     virtual void retry() = 0;
+
+    // The dictation's plain text of the audio file at `file` (foreground: goes before waiting
+    // background callers).
+    virtual QCoro::Task<platform::Outcome<QString, LocalWhisperFailure>> transcribe(QString file) = 0;
+    // Timed segments of the audio file at `file`, in `language` (none: the model detects it).
+    virtual QCoro::Task<platform::Outcome<TranscriptSegments, LocalWhisperFailure>> segments(
+        QString file, std::optional<QString> language, bool background)
+        = 0;
 
 Q_SIGNALS:
     void stateChanged();

@@ -15,4 +15,13 @@ public:
     QString message() const override { return {}; }
     void start() override { ++starts; }
     void retry() override { ++retries; }
+    QCoro::Task<platform::Outcome<QString, LocalWhisperFailure>> transcribe(QString) override
+    {
+        co_return LocalWhisperFailure::notReady();
+    }
+    QCoro::Task<platform::Outcome<TranscriptSegments, LocalWhisperFailure>> segments(
+        QString, std::optional<QString>, bool) override
+    {
+        co_return LocalWhisperFailure::notReady();
+    }
 };
