@@ -22,7 +22,10 @@ done
 mkdir -p "$work/corpus" "$work/findings"
 
 fuzzer=$work/model_loader_fuzzer
-sources=("$root"/src/speech/*.cpp "$root"/tests/speech/fuzz/load_check.cpp
+# The loader's own files only: the compute kernels beside them need other flags and libraries.
+loader=(byte_source dequantize languages model model_builder model_loader tensor_layout tensor_type vocabulary)
+sources=("${loader[@]/#/$root/src/speech/}")
+sources=("${sources[@]/%/.cpp}" "$root"/tests/speech/fuzz/load_check.cpp
   "$root"/tests/speech/fuzz/model_loader_fuzzer.cpp)
 newest=$(ls -t "${sources[@]}" "$root"/src/speech/*.h | head -1)
 if [ ! -x "$fuzzer" ] || [ "$newest" -nt "$fuzzer" ]; then

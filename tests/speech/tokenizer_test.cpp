@@ -147,7 +147,7 @@ TEST(Tokenizer, EncodesALongWordWithoutSpacesInTime)
 // accents, punctuation and every kind of space, when that module is there.
 TEST(PreSplit, MatchesTheReferencePatternOnRandomText)
 {
-    if (std::system("python3 -c 'import regex' 2>/dev/null") != 0)
+    if (std::system(PARLIO_PYTHON3 " -c 'import regex' 2>/dev/null") != 0)
         GTEST_SKIP() << "python3 with the regex module is not installed";
     const std::vector<std::string> alphabet{"a", "Z", "é", "Ç", "œ", "ß", "東", "1", "9", "²", "½", "٣", " ",
         " ", "\n", "\t", "\u00a0", "\u2009", "\u3000", "'", "s", "t", "re", "ll", ",", ".", "!", "€", "—",
@@ -174,8 +174,8 @@ TEST(PreSplit, MatchesTheReferencePatternOnRandomText)
                                "d=open(sys.argv[1],encoding='utf-8',newline='').read().split('\x1e')[:-1]\n"
                                "o=open(sys.argv[2],'w',encoding='utf-8',newline='')\n"
                                "for t in d: o.write('\x1f'.join(p.findall(t))+'\x1e')\n";
-    const std::string command = "python3 -c \"$(cat <<'PY'\n" + script + "PY\n)\" '" + dir
-        + "/presplit-in.txt' '" + dir + "/presplit-out.txt'";
+    const std::string command = std::string(PARLIO_PYTHON3) + " -c \"$(cat <<'PY'\n" + script + "PY\n)\" '"
+        + dir + "/presplit-in.txt' '" + dir + "/presplit-out.txt'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream out(dir + "/presplit-out.txt", std::ios::binary);
     const std::string all((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
