@@ -1,6 +1,7 @@
 // Full-size tiny models from tools/speech/gen_ggml_whisper.py (random weights of the published
 // shapes): what the loader reads must be, bit for bit, what numpy wrote.
 #include "speech/model_loader.h"
+#include "synthetic/synthetic_model.h"
 
 #include <gtest/gtest.h>
 
@@ -121,8 +122,11 @@ TEST_P(PublishedShapes, TinyHoldsWhatTheGeneratorWrote)
     EXPECT_EQ(m.vocabulary().bytes(220), " ");
     EXPECT_EQ(m.vocabulary().bytes(50255), "xhwca"); // the generator's last made-up word
     EXPECT_EQ(m.vocabulary().bytes(50256), "");
-    // Slaney filter 0 rises from bin 0 to its peak at bin 1.
-    EXPECT_EQ(m.melFilters().data[0], 0.0f);
+    // The synthetic models' C++ Slaney filters agree with librosa's formula as numpy computed it.
+    const std::vector<float> slaney = synthetic::slaneyMelFilters(80);
+    ASSERT_EQ(m.melFilters().data.size(), slaney.size());
+    for (std::size_t i = 0; i < slaney.size(); ++i)
+        ASSERT_NEAR(m.melFilters().data[i], slaney[i], 1e-6f + 1e-5f * slaney[i]) << "filter value " << i;
     EXPECT_GT(m.melFilters().data[1], 0.02f);
 
     const auto bits = expectedBits(f16);
