@@ -38,7 +38,7 @@ void appendWithoutAccents(QString &out, const QString &piece)
         qsizetype length = 0;
         const char32_t codePoint = codePointAt(decomposed, i, &length);
         if (QChar::category(codePoint) != QChar::Mark_NonSpacing)
-            out.append(decomposed.mid(i, length));
+            out.append(QStringView(decomposed).mid(i, length));
         i += length;
     }
 }
@@ -99,7 +99,7 @@ QStringList alphanumericWords(const QString &text, bool marks)
         qsizetype length = 0;
         const char32_t codePoint = codePointAt(text, i, &length);
         if (marks ? isWordPartOrMark(codePoint) : isWordPart(codePoint)) {
-            current.append(text.mid(i, length));
+            current.append(QStringView(text).mid(i, length));
         } else if (!current.isEmpty()) {
             words.append(current);
             current.clear();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Spoken commands on copied or selected text ("traduis en anglais", "fais plus court",
+// "réponds-lui que…"): whether a dictation is such a command rather than words to insert.
+// A namespace of static rules, never instantiated.
+class Transformer {
+public:
+    Transformer() = delete;
+
+    // Whether `text` reads as an instruction about the text at hand. About a recent copy
+    // (`onCopied`) the rule is strict: at most 15 words (80 for a reply), opening with an
+    // imperative, a fixed opening or, under conditions, an infinitive. About a selection
+    // it allows 40 words (80 for a reply), every infinitive and a few looser openings.
+    static bool looksLikeCommand(const QString &text, bool onCopied);
+};
