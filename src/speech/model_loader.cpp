@@ -82,6 +82,20 @@ bool knownFileType(std::int32_t ftype)
     }
 }
 
+// Whether no value is infinite or NaN: a damaged bias or norm would turn every activation
+// after it into NaN. Only the f32 tensors are checked (they are small in f16 and quantised
+// files); the check reads the bits, so it vectorises.
+bool allFinite(const std::byte *data, std::size_t count)
+{
+    std::uint32_t bad = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, data + 4 * i, 4);
+        bad |= std::uint32_t((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return bad == 0;
+}
+
 struct Record {
     std::size_t expected; // index into the expected list
     TensorType type;
@@ -239,6 +253,8 @@ LoadResult load(const ByteSource &source)
         std::byte *slot = builder.addTensor(want.name, r.type, want.nDims, want.ne, std::size_t(r.bytes));
         if (!source.read(r.offset, slot, std::size_t(r.bytes)))
             return truncated("données de " + named(want.name));
+        if (r.type == TensorType::F32 && !allFinite(slot, std::size_t(r.bytes) / 4))
+            return failed(LoadErrorCode::BadTensor, "Valeurs non finies dans " + named(want.name));
     }
     LoadResult result;
     result.model = builder.finish();

@@ -185,6 +185,18 @@ const std::vector<DamageCase> &damageCases()
         {"QuantisedRowsIncomplete",
             [](Bytes &b) { putI32(b, record(b, "encoder.blocks.0.attn.key.weight").start + 8, 8); },
             LoadErrorCode::BadTensor},
+        {"BiasInfinite",
+            [](Bytes &b) {
+                const float inf = std::numeric_limits<float>::infinity();
+                std::memcpy(b.data() + record(b, "decoder.blocks.0.mlp.0.bias").data + 8, &inf, 4);
+            },
+            LoadErrorCode::BadTensor},
+        {"PositionNaN",
+            [](Bytes &b) {
+                const float nan = -std::numeric_limits<float>::quiet_NaN();
+                std::memcpy(b.data() + record(b, "encoder.positional_embedding").end - 4, &nan, 4);
+            },
+            LoadErrorCode::BadTensor},
         {"LastTensorCut", [](Bytes &b) { b.pop_back(); }, LoadErrorCode::Truncated},
         {"TrailingBytes", [](Bytes &b) { b.insert(b.end(), 5, std::byte{1}); }, LoadErrorCode::Truncated},
         {"TrailingZeros", [](Bytes &b) { b.insert(b.end(), 64, std::byte{0}); }, LoadErrorCode::BadTensor},
