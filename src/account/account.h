@@ -98,6 +98,12 @@ public:
     // a renewed token when the backend answers 401 (the token was no longer accepted).
     // Nothing, and no request, when no token can be had (signed out, renewal failed).
     QCoro::Task<std::optional<BackendAnswer>> sendForUser(QString path, QueryItems query, QJsonObject body);
+    // The same rule for any exchange: `call` builds it for a token, and `refused` tells an
+    // answer that means the token was not accepted. When the renewal fails, the refused
+    // answer is returned.
+    using CallForToken = std::function<BackendCall(const QString &token)>;
+    using RefusedAnswer = std::function<bool(const BackendAnswer &)>;
+    QCoro::Task<std::optional<BackendAnswer>> sendForUser(CallForToken call, RefusedAnswer refused);
     // Ends `session` at the backend; `now` decides whether its token must be renewed first.
     static QCoro::Task<> revoke(StoredSession session, QDateTime now);
 

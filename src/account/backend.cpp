@@ -63,7 +63,7 @@ BackendCall build(const QString &path, const QueryItems &query, const QJsonObjec
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (token)
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-    return {request, QJsonDocument(body).toJson(QJsonDocument::Compact)};
+    return {request, QJsonDocument(body).toJson(QJsonDocument::Compact), std::nullopt};
 }
 
 } // namespace
@@ -152,7 +152,7 @@ QCoro::Task<BackendAnswer> Backend::send(BackendCall call)
     auto *overall = new QTimer(reply.get());
     overall->setSingleShot(true);
     QObject::connect(overall, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
-    overall->start(limits().total);
+    overall->start(call.limit.value_or(limits().total));
 
     co_await reply.get();
 

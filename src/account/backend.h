@@ -20,6 +20,8 @@ class QNetworkAccessManager;
 struct BackendCall {
     QNetworkRequest request;
     QByteArray body;
+    // The caller's own bound on the whole exchange; the configured limits otherwise.
+    std::optional<std::chrono::milliseconds> limit;
 };
 
 // What came back from one exchange.

@@ -32,8 +32,8 @@ platform::SharedSlot<StatsSync> slot;
 // the store adapter.
 std::unique_ptr<StatsSync> makeSharedStatsSync();
 
-StatsSync::StatsSync(SyncedStatistics &statistics, Account &account, const platform::Clock &clock,
-                     QObject *parent)
+StatsSync::StatsSync(
+    SyncedStatistics &statistics, Account &account, const platform::Clock &clock, QObject *parent)
     : QObject(parent)
     , statistics_(statistics)
     , account_(account)
@@ -94,7 +94,8 @@ void StatsSync::start()
     connect(&statistics_, &SyncedStatistics::daysChanged, this, &StatsSync::changed);
     account_.watchState(this, [this](const AccountState &state) {
         // Handled from the event loop, like every later change of the account.
-        QMetaObject::invokeMethod(this, [this, state] { accountChanged(state); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, state] { accountChanged(state); }, Qt::QueuedConnection);
     });
     readTimer_.start();
 }
@@ -231,38 +232,27 @@ QCoro::Task<StatsSync::Sent> StatsSync::post(QString dayKey, DayNumbers numbers)
     };
     const QString path = QStringLiteral("rest/v1/rpc/poser_stats_jour");
 
-    // Each awaited result gets a variable of its own: GCC 12 loses the value when a
-    // coroutine local is assigned from a second co_await.
-    const std::optional<QString> token = co_await account_.relayToken(false);
-    if (!self || !token)
+    // The token, and its renewal after a 401, as every request for the user has them; no
+    // token (signed out) waits for the next round without a word.
+    const std::optional<BackendAnswer> sent = co_await account_.sendForUser(path, {}, body);
+    if (!self || !sent)
         co_return Sent::retry;
-    const BackendAnswer first = co_await Backend::send(Backend::request(path, {}, body, token));
-    if (!self)
-        co_return Sent::retry;
-    BackendAnswer answer = first;
-    if (first.reached && first.status == 401) {
-        const std::optional<QString> renewed = co_await account_.relayToken(true);
-        if (!self || !renewed)
-            co_return Sent::retry;
-        const BackendAnswer second = co_await Backend::send(Backend::request(path, {}, body, renewed));
-        if (!self)
-            co_return Sent::retry;
-        answer = second;
-    }
+    const BackendAnswer &answer = *sent;
     if (!answer.reached) {
         logStatsSync(QStringLiteral("serveur injoignable, ") + QString::number(pending_.size())
-                     + QStringLiteral(" jour(s) en attente"));
+            + QStringLiteral(" jour(s) en attente"));
         co_return Sent::retry;
     }
     if (answer.status < 200 || answer.status > 299) {
         logStatsSync(QStringLiteral("envoi du ") + dayKey + QStringLiteral(" refusé (HTTP ")
-                     + QString::number(answer.status) + QStringLiteral("), réessai plus tard"));
+            + QString::number(answer.status) + QStringLiteral("), réessai plus tard"));
         co_return Sent::retry;
     }
     const QJsonDocument document = QJsonDocument::fromJson(answer.body);
     const QJsonValue ok = document.object().value(QStringLiteral("ok"));
     const QJsonValue reason = document.object().value(QStringLiteral("raison"));
-    if (!document.isObject() || !ok.isBool() || !(reason.isUndefined() || reason.isNull() || reason.isString())) {
+    if (!document.isObject() || !ok.isBool()
+        || !(reason.isUndefined() || reason.isNull() || reason.isString())) {
         logStatsSync(QStringLiteral("envoi du ") + dayKey + QStringLiteral(" : réponse illisible"));
         co_return Sent::retry;
     }
@@ -272,7 +262,8 @@ QCoro::Task<StatsSync::Sent> StatsSync::post(QString dayKey, DayNumbers numbers)
     logStatsSync(QStringLiteral("envoi du ") + dayKey + QStringLiteral(" refusé : ") + why);
     // These reasons mean the backend will never take this day as it is.
     if (reason.isString()
-        && (why == QStringLiteral("jour") || why == QStringLiteral("quantite") || why == QStringLiteral("heures")))
+        && (why == QStringLiteral("jour") || why == QStringLiteral("quantite")
+            || why == QStringLiteral("heures")))
         co_return Sent::dropped;
     co_return Sent::retry;
 }
@@ -289,9 +280,9 @@ QCoro::Task<> StatsSync::read()
         co_return;
     if (token) {
         const QJsonObject body{{QStringLiteral("p_app"), QStringLiteral("parlio")},
-                               {QStringLiteral("p_device_hash"), Device::hash()}};
-        const BackendAnswer answer =
-            co_await Backend::send(Backend::request(QStringLiteral("rest/v1/rpc/lire_stats_autres"), {}, body, token));
+            {QStringLiteral("p_device_hash"), Device::hash()}};
+        const BackendAnswer answer = co_await Backend::send(
+            Backend::request(QStringLiteral("rest/v1/rpc/lire_stats_autres"), {}, body, token));
         if (!self)
             co_return;
         if (!answer.reached) {

@@ -23,6 +23,8 @@ QString normalised(const QString &path)
     return path.startsWith(u'/') ? path : u'/' + path;
 }
 
+const char *const hiddenContentType = "X-Fake-Multipart-Content-Type";
+
 RecordedRequest record(const httplib::Request &request)
 {
     RecordedRequest recorded;
@@ -33,8 +35,11 @@ RecordedRequest record(const httplib::Request &request)
         recorded.query = QString::fromStdString(request.target.substr(mark + 1));
     for (const auto &[name, value] : QUrlQuery(recorded.query).queryItems(QUrl::FullyDecoded))
         recorded.queryItems.append({name, value});
-    for (const auto &[name, value] : request.headers)
-        recorded.headers[QByteArray::fromStdString(name).toLower()] = QByteArray::fromStdString(value);
+    for (const auto &[name, value] : request.headers) {
+        const QByteArray key = name == hiddenContentType ? QByteArrayLiteral("content-type")
+                                                         : QByteArray::fromStdString(name).toLower();
+        recorded.headers[key] = QByteArray::fromStdString(value);
+    }
     recorded.body = QByteArray::fromStdString(request.body);
     return recorded;
 }
@@ -148,6 +153,20 @@ FakeBackend::FakeBackend()
     state.server.Patch(".*", serve);
     state.server.Delete(".*", serve);
     state.server.Options(".*", serve);
+    // The server would parse a multipart form into its parts and drop the bytes, which the
+    // tests compare: the content type is hidden while the body is read, and put back when
+    // the request is recorded.
+    state.server.set_pre_routing_handler([](const httplib::Request &request, httplib::Response &) {
+        // The server hands its own, non-const request here.
+        auto &headers = const_cast<httplib::Request &>(request).headers;
+        const auto found = headers.find("Content-Type");
+        if (found != headers.end() && found->second.rfind("multipart/", 0) == 0) {
+            const std::string type = found->second;
+            headers.erase(found);
+            headers.emplace(hiddenContentType, type);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     // One request per connection: a kept-alive connection would hold up stop() for seconds.
     state.server.set_keep_alive_max_count(1);
     state.port = state.server.bind_to_any_port("127.0.0.1");

@@ -1,0 +1,188 @@
+// The relay's exchanges: the token and its one renewal, the send, the warm-up.
+#include "audio/relay/relay.h"
+
+#include "account/account.h"
+#include "platform/audio_file_decoder.h"
+#include "platform/clock.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <cmath>
+
+namespace {
+
+struct RelayState {
+    RelayTimeouts timeouts;
+    const platform::Clock *clock = nullptr;
+    std::optional<QDateTime> warmedAt; // none: the distant past
+};
+
+RelayState &state()
+{
+    static RelayState slot;
+    return slot;
+}
+
+const platform::Clock &relayClock()
+{
+    return state().clock ? *state().clock : platform::Clock::system();
+}
+
+bool refusesToken(const BackendAnswer &answer)
+{
+    if (!answer.reached)
+        return false;
+    const auto decoded = Relay::decode(answer.status, answer.body);
+    return !decoded.ok() && decoded.failure().kind == RelayFailure::Kind::NotConnected;
+}
+
+// Sends what `call` builds with the user's token, renewing the token once when the relay
+// refuses it. Nothing when no token could be had, offline when no answer came.
+QCoro::Task<Relay::Result<BackendAnswer>> exchange(Account::CallForToken call)
+{
+    QCoro::Task<std::optional<BackendAnswer>> sending
+        = Account::shared().sendForUser(std::move(call), refusesToken);
+    const std::optional<BackendAnswer> answer = co_await std::move(sending);
+    if (!answer)
+        co_return RelayFailure::notConnected();
+    if (!answer->reached)
+        co_return RelayFailure::offline();
+    co_return *answer;
+}
+
+// The file's bytes and what the form says of them; none when the file cannot be read.
+std::optional<RelayAudio> readAudio(
+    const QString &file, std::optional<QString> language, std::optional<QString> vocabulary, bool timestamps)
+{
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    RelayAudio audio;
+    audio.bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        return std::nullopt;
+    audio.filename = QFileInfo(file).fileName();
+    audio.seconds = Relay::wholeSeconds(Relay::duration(file));
+    audio.language = std::move(language);
+    audio.vocabulary = std::move(vocabulary);
+    audio.timestamps = timestamps;
+    return audio;
+}
+
+// The request builders are made outside the coroutines: GCC 12 mis-copies a lambda's
+// captures of coroutine locals, which then die twice.
+Account::CallForToken audioCall(RelayAudio audio, std::chrono::milliseconds timeout)
+{
+    return [audio = std::move(audio), timeout](
+               const QString &token) { return Relay::audioRequest(token, audio, timeout); };
+}
+
+Account::CallForToken textCall(RelayTextBody body, std::chrono::milliseconds timeout)
+{
+    return [body = std::move(body), timeout](
+               const QString &token) { return Relay::textRequest(token, body, timeout); };
+}
+
+QCoro::Task<Relay::Result<BackendAnswer>> sendAudio(QString file, std::optional<QString> language,
+    std::optional<QString> vocabulary, std::chrono::milliseconds timeout, bool timestamps)
+{
+    const std::optional<RelayAudio> audio
+        = readAudio(file, std::move(language), std::move(vocabulary), timestamps);
+    if (!audio)
+        co_return RelayFailure::service(0);
+    // A new boundary for every attempt.
+    QCoro::Task<Relay::Result<BackendAnswer>> sending = exchange(audioCall(*audio, timeout));
+    co_return co_await std::move(sending);
+}
+
+QCoro::Task<> sendWarmUp()
+{
+    // Renews a token about to expire, so that the dictation's own request finds a fresh one.
+    const std::optional<QString> ignored = co_await Account::shared().relayToken(false);
+    Q_UNUSED(ignored)
+    QNetworkRequest request(Relay::address());
+    request.setTransferTimeout(static_cast<int>(Relay::timeouts().warmUp.count()));
+    QNetworkReply *reply = Backend::net().sendCustomRequest(request, QByteArrayLiteral("OPTIONS"));
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+}
+
+} // namespace
+
+void Relay::warm()
+{
+    const QDateTime now = relayClock().now();
+    auto &warmedAt = state().warmedAt;
+    if (warmedAt && warmedAt->msecsTo(now) <= 30'000)
+        return;
+    warmedAt = now;
+    sendWarmUp(); // runs on its own; its answer does not matter
+}
+
+double Relay::duration(const QString &file)
+{
+    const std::optional<platform::WavPcm> pcm = platform::decodeAudioFile(file);
+    if (!pcm || pcm->rate <= 0 || pcm->channels <= 0)
+        return 0;
+    const qsizetype frames = pcm->samples.size() / (2 * pcm->channels);
+    return static_cast<double>(frames) / pcm->rate;
+}
+
+int Relay::wholeSeconds(double seconds)
+{
+    return std::max(1, static_cast<int>(std::ceil(seconds)));
+}
+
+QCoro::Task<Relay::Result<QString>> Relay::transcribe(QString file, std::optional<QString> language,
+    std::optional<QString> vocabulary, std::chrono::milliseconds timeout)
+{
+    const Result<BackendAnswer> answer
+        = co_await sendAudio(std::move(file), std::move(language), std::move(vocabulary), timeout, false);
+    if (!answer.ok())
+        co_return answer.failure();
+    co_return decode(answer->status, answer->body);
+}
+
+QCoro::Task<Relay::Result<RelayTranscript>> Relay::transcribeDetailed(QString file,
+    std::optional<QString> language, std::optional<QString> vocabulary, std::chrono::milliseconds timeout)
+{
+    const Result<BackendAnswer> answer
+        = co_await sendAudio(std::move(file), std::move(language), std::move(vocabulary), timeout, true);
+    if (!answer.ok())
+        co_return answer.failure();
+    const Result<QString> text = decode(answer->status, answer->body);
+    if (!text.ok())
+        co_return text.failure();
+    co_return RelayTranscript{text.value(), segments(answer->body)};
+}
+
+QCoro::Task<Relay::Result<QString>> Relay::ask(RelayTextBody body, std::chrono::milliseconds timeout)
+{
+    QCoro::Task<Result<BackendAnswer>> sending = exchange(textCall(std::move(body), timeout));
+    const Result<BackendAnswer> answer = co_await std::move(sending);
+    if (!answer.ok())
+        co_return answer.failure();
+    co_return decode(answer->status, answer->body);
+}
+
+const RelayTimeouts &Relay::timeouts()
+{
+    return state().timeouts;
+}
+
+void Relay::setTimeouts(RelayTimeouts timeouts)
+{
+    state().timeouts = timeouts;
+}
+
+void Relay::setClock(const platform::Clock *clock)
+{
+    state().clock = clock;
+}
+
+void Relay::resetForTesting()
+{
+    state() = RelayState{};
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Why a relay request gave no text. Each caller decides what the user sees of it; the
+// message is the French sentence the dictation shows.
+struct RelayFailure {
+    enum class Kind {
+        Service, // an HTTP status (or 0) the client cannot use
+        NotConnected, // nobody signed in, or the token was not accepted
+        DailyLimit, // the user's daily allowance is spent
+        Busy, // the relay or its upstream model is overloaded
+        TooLong, // the audio or the text is too large to be taken
+        Offline, // no answer at all: no network, a time limit, any transport error
+    };
+
+    Kind kind = Kind::Service;
+    // The HTTP status of a Service failure; 0 otherwise.
+    int status = 0;
+
+    static RelayFailure service(int status) { return {Kind::Service, status}; }
+    static RelayFailure notConnected() { return {Kind::NotConnected, 0}; }
+    static RelayFailure dailyLimit() { return {Kind::DailyLimit, 0}; }
+    static RelayFailure busy() { return {Kind::Busy, 0}; }
+    static RelayFailure tooLong() { return {Kind::TooLong, 0}; }
+    static RelayFailure offline() { return {Kind::Offline, 0}; }
+
+    QString message() const;
+
+    bool operator==(const RelayFailure &) const = default;
+};

@@ -1,0 +1,230 @@
+// How the relay's answers are read: the status table, the timed segments, and what the
+// client does on a refused token, a closed port or a slow relay.
+#include "relay_fixture.h"
+
+#include "audio_files.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTcpServer>
+
+namespace {
+
+using fakes::FakeRelay;
+using Kind = RelayFailure::Kind;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+TEST(RelayDecode, EveryStatusMapsToItsFailure)
+{
+    struct Case {
+        int status;
+        QByteArray body;
+        RelayFailure expected;
+    };
+    const QList<Case> cases{
+        {200, "not json", RelayFailure::service(200)},
+        {200, "{}", RelayFailure::service(200)},
+        {200, R"({"texte": 12})", RelayFailure::service(200)},
+        {204, R"(["texte"])", RelayFailure::service(204)},
+        {413, "", RelayFailure::tooLong()},
+        {429, R"({"erreur": "x"})", RelayFailure::busy()},
+        {502, R"({"erreur": "groq", "statut": 429})", RelayFailure::busy()},
+        {502, R"({"erreur": "groq", "statut": 413})", RelayFailure::tooLong()},
+        {502, R"({"erreur": "groq", "statut": 500})", RelayFailure::service(502)},
+        {502, R"({"erreur": "groq"})", RelayFailure::service(502)},
+        {502, R"({"erreur": "groq", "statut": "429"})", RelayFailure::service(502)},
+        {502, R"({"erreur": "autre", "statut": 429})", RelayFailure::service(502)},
+        {401, "", RelayFailure::notConnected()},
+        {403, "", RelayFailure::notConnected()},
+        {403, R"({"erreur": "non_connecte"})", RelayFailure::notConnected()},
+        {403, R"({"erreur": "plafond_jour"})", RelayFailure::dailyLimit()},
+        {403, R"({"erreur": "interdit"})", RelayFailure::service(403)},
+        {500, R"({"erreur": "plafond_jour"})", RelayFailure::service(500)},
+        {0, "", RelayFailure::service(0)},
+    };
+    for (const Case &c : cases) {
+        const auto decoded = Relay::decode(c.status, c.body);
+        ASSERT_FALSE(decoded.ok()) << c.status << " " << c.body.toStdString();
+        EXPECT_EQ(decoded.failure(), c.expected) << c.status << " " << c.body.toStdString();
+    }
+    const auto text = Relay::decode(201, R"({"texte": "Bonjour", "autre": 1})");
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(text.value(), QStringLiteral("Bonjour"));
+}
+
+TEST(RelayDecode, FailuresSayTheirFrenchMessage)
+{
+    const QList<std::pair<RelayFailure, QString>> cases{
+        {RelayFailure::service(502), QStringLiteral("Le service n'a pas répondu (502)")},
+        {RelayFailure::service(0), QStringLiteral("Le service n'a pas répondu (0)")},
+        {RelayFailure::notConnected(), QStringLiteral("Connecte-toi à Parlio")},
+        {RelayFailure::dailyLimit(), QStringLiteral("Limite du jour atteinte")},
+        {RelayFailure::busy(), QStringLiteral("Trop de demandes, réessaie dans un instant")},
+        {RelayFailure::tooLong(), QStringLiteral("Trop long pour être envoyé")},
+        {RelayFailure::offline(), QStringLiteral("Pas de connexion")},
+    };
+    for (const auto &[failure, message] : cases)
+        EXPECT_EQ(failure.message(), message);
+}
+
+TEST(RelaySegments, TimedAnswersAreReadInOrderSkippingIncompleteOnes)
+{
+    EXPECT_EQ(Relay::segments("not json"), std::nullopt);
+    EXPECT_EQ(Relay::segments("{}"), std::nullopt);
+    EXPECT_EQ(Relay::segments(R"({"texte": "a"})"), std::nullopt);
+    EXPECT_EQ(Relay::segments(R"({"texte": "a", "segments": {}})"), std::nullopt);
+    EXPECT_EQ(Relay::segments(R"({"texte": "a", "segments": [1, {"debut": 0, "fin": 1, "texte": "a"}]})"),
+        std::nullopt);
+    EXPECT_EQ(Relay::segments(R"({"texte": "a", "segments": []})"), TranscriptSegments{});
+    const auto read = Relay::segments(R"({"texte": "a b c", "segments": [
+        {"debut": 0, "fin": 1.5, "texte": "a"},
+        {"debut": 1.5, "texte": "sans fin"},
+        {"debut": 2, "fin": 3.25, "texte": "c"}]})");
+    EXPECT_EQ(read, (TranscriptSegments{{0, 1.5, QStringLiteral("a")}, {2, 3.25, QStringLiteral("c")}}));
+}
+
+class RelayExchangeTest : public RelayFixture {
+protected:
+    QString file = test_audio::writeWav(QStringLiteral("parlio.m4a"), 16000);
+    Relay::Result<QString> transcribe(milliseconds timeout = seconds(5))
+    {
+        return run(Relay::transcribe(file, QStringLiteral("fr"), std::nullopt, timeout));
+    }
+};
+
+TEST_F(RelayExchangeTest, RefusedTokenIsRenewedOnceAndTheSecondAttemptAnswers)
+{
+    relay->queue(FakeRelay::failure(401));
+    relay->answer(FakeRelay::text(QStringLiteral("Bonjour")));
+    const auto text = transcribe();
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(text.value(), QStringLiteral("Bonjour"));
+    const auto posts = relay->posts();
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(posts[0].header("Authorization"), QByteArrayLiteral("Bearer A1"));
+    EXPECT_EQ(posts[1].header("Authorization"), QByteArrayLiteral("Bearer A2"));
+    // The same form, under a new boundary.
+    EXPECT_NE(posts[0].header("Content-Type"), posts[1].header("Content-Type"));
+    EXPECT_EQ(FakeRelay::normalisedBody(posts[0]), FakeRelay::normalisedBody(posts[1]));
+}
+
+TEST_F(RelayExchangeTest, SecondRefusalIsFinal)
+{
+    relay->answer(FakeRelay::failure(403, QStringLiteral("non_connecte")));
+    EXPECT_EQ(transcribe().failure(), RelayFailure::notConnected());
+    EXPECT_EQ(relay->posts().size(), 2);
+}
+
+TEST_F(RelayExchangeTest, DailyLimitIsNotRetried)
+{
+    relay->answer(FakeRelay::failure(403, QStringLiteral("plafond_jour")));
+    EXPECT_EQ(transcribe().failure(), RelayFailure::dailyLimit());
+    EXPECT_EQ(relay->posts().size(), 1);
+}
+
+TEST_F(RelayExchangeTest, TextRequestsRenewTheirTokenTheSameWay)
+{
+    relay->queue(FakeRelay::failure(401));
+    relay->answer(FakeRelay::text(QStringLiteral("ok")));
+    const auto answer = run(Relay::ask(
+        {QStringLiteral("s"), QStringLiteral("t"), QStringLiteral("fort"), std::nullopt, std::nullopt},
+        seconds(5)));
+    ASSERT_TRUE(answer.ok());
+    ASSERT_EQ(relay->posts().size(), 2);
+    EXPECT_EQ(relay->posts()[1].header("Authorization"), QByteArrayLiteral("Bearer A2"));
+}
+
+TEST_F(RelayExchangeTest, SignedOutFailsBeforeSending)
+{
+    relay->signOut();
+    EXPECT_EQ(transcribe().failure(), RelayFailure::notConnected());
+    EXPECT_EQ(run(Relay::ask({}, seconds(5))).failure(), RelayFailure::notConnected());
+    EXPECT_TRUE(relay->posts().isEmpty());
+}
+
+TEST_F(RelayExchangeTest, UnreadableFileFailsBeforeSending)
+{
+    file = QStringLiteral("/nonexistent/parlio.m4a");
+    EXPECT_EQ(transcribe().failure(), RelayFailure::service(0));
+    EXPECT_EQ(run(Relay::transcribeDetailed(file, std::nullopt, std::nullopt, seconds(5))).failure(),
+        RelayFailure::service(0));
+    EXPECT_TRUE(relay->server.requests().isEmpty());
+}
+
+TEST_F(RelayExchangeTest, ClosedPortIsOffline)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    Backend::configure(
+        {QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(port)), "publishable-test-key"});
+    EXPECT_EQ(transcribe().failure(), RelayFailure::offline());
+}
+
+TEST_F(RelayExchangeTest, TheCallersTimeLimitIsHonoured)
+{
+    relay->answer(FakeRelay::text(QStringLiteral("trop tard"), seconds(3)));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(transcribe(milliseconds(300)).failure(), RelayFailure::offline());
+    EXPECT_LT(elapsed.elapsed(), 2000);
+}
+
+TEST_F(RelayExchangeTest, TimedTranscriptCarriesItsSegmentsOrNone)
+{
+    relay->queue(FakeRelay::timed(QStringLiteral("un deux"),
+        QJsonArray{QJsonObject{{QStringLiteral("debut"), 0}, {QStringLiteral("fin"), 1},
+                       {QStringLiteral("texte"), QStringLiteral("un")}},
+            QJsonObject{{QStringLiteral("debut"), 1}, {QStringLiteral("fin"), 2},
+                {QStringLiteral("texte"), QStringLiteral("deux")}}}));
+    relay->queue(FakeRelay::text(QStringLiteral("sans horodatage")));
+    const auto timed = run(Relay::transcribeDetailed(file, std::nullopt, std::nullopt, seconds(5)));
+    ASSERT_TRUE(timed.ok());
+    EXPECT_EQ(timed->text, QStringLiteral("un deux"));
+    EXPECT_EQ(
+        timed->segments, (TranscriptSegments{{0, 1, QStringLiteral("un")}, {1, 2, QStringLiteral("deux")}}));
+    EXPECT_EQ(FakeRelay::field(relay->posts()[0], QStringLiteral("horodatage")), QByteArrayLiteral("1"));
+
+    const auto plain = run(Relay::transcribeDetailed(file, std::nullopt, std::nullopt, seconds(5)));
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain->text, QStringLiteral("sans horodatage"));
+    EXPECT_EQ(plain->segments, std::nullopt);
+}
+
+class RelayWarmTest : public RelayFixture {
+protected:
+    fakes::ManualClock clock;
+    void SetUp() override { Relay::setClock(&clock); }
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        relay->server.waitForRequests(FakeRelay::path, 99, milliseconds(300));
+    }
+};
+
+TEST_F(RelayWarmTest, AtMostOneWarmUpPerThirtySeconds)
+{
+    Relay::warm();
+    ASSERT_TRUE(relay->server.waitForRequests(FakeRelay::path, 1));
+    clock.advance(10);
+    Relay::warm();
+    clock.advance(20); // 30 s after the first: still too soon
+    Relay::warm();
+    settle();
+    EXPECT_EQ(relay->warmUps(), 1);
+
+    clock.advance(1); // 31 s after the first
+    Relay::warm();
+    ASSERT_TRUE(relay->server.waitForRequests(FakeRelay::path, 2));
+    EXPECT_EQ(relay->warmUps(), 2);
+    const auto sent = relay->server.requests(FakeRelay::path);
+    // The warm-up carries neither key nor token.
+    EXPECT_FALSE(sent[0].hasHeader("Authorization"));
+    EXPECT_FALSE(sent[0].hasHeader("apikey"));
+    EXPECT_TRUE(relay->posts().isEmpty());
+}
+
+} // namespace
