@@ -194,3 +194,38 @@ TEST(PreSplit, MatchesTheReferencePatternOnRandomText)
         EXPECT_EQ(got, want) << "text: " << text;
     }
 }
+
+// Any bytes at all, valid UTF-8 or not: the pieces cover the text, and decoding the encoding
+// gives the text back (with U+FFFD where it was not UTF-8); decoding token by token through
+// Utf8Stream gives the same as decoding all at once.
+TEST(Tokenizer, RoundTripsArbitraryBytes)
+{
+    const Vocabulary &v = syntheticVocabulary();
+    const Tokenizer tokenizer(v);
+    std::mt19937 random(777);
+    const std::vector<std::string> fragments{"é", "\xc3", "\xa9", "\xe2\x82", "\xac", "\xf0\x9f\x8e", "\x89",
+        " ", "  ", "\n", "bonjour", "'s", "'", "2025", "\xff", "\xed\xa0\x80", "\xc0\xaf", "a", "\u00a0",
+        "€"};
+    for (int run = 0; run < 3000; ++run) {
+        std::string text;
+        const int parts = int(random() % 12);
+        for (int i = 0; i < parts; ++i)
+            text += random() % 4 == 0 ? std::string(1, char(random() % 256))
+                                      : fragments[random() % fragments.size()];
+        std::string joined;
+        for (const std::string_view piece : preSplit(text)) {
+            ASSERT_FALSE(piece.empty());
+            joined += piece;
+        }
+        ASSERT_EQ(joined, text);
+        const std::vector<std::int32_t> ids = tokenizer.encode(text);
+        const std::string decoded = tokenizer.decode(ids);
+        ASSERT_EQ(decoded, validUtf8(text));
+        Utf8Stream stream;
+        std::string streamed;
+        for (const std::int32_t id : ids)
+            streamed += stream.push(v.bytes(id));
+        streamed += stream.finish();
+        ASSERT_EQ(streamed, decoded);
+    }
+}
