@@ -1,5 +1,6 @@
 #include "speech/model_builder.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
 
@@ -10,16 +11,20 @@ namespace {
 // fresh memory is dominated by page faults, and a 2 MB page takes one fault instead of 512.
 std::shared_ptr<std::byte> allocateArena(std::size_t bytes)
 {
+    constexpr std::size_t hugePage = std::size_t(2) << 20;
     if (bytes == 0)
         bytes = ModelBuilder::alignment;
-    void *p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Over-ask by one huge page so the block can start on a huge-page boundary.
+    const std::size_t mapped = bytes + hugePage;
+    void *p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
+    const auto start = (reinterpret_cast<std::uintptr_t>(p) + hugePage - 1) / hugePage * hugePage;
+    auto *block = reinterpret_cast<std::byte *>(start);
 #ifdef MADV_HUGEPAGE
-    ::madvise(p, bytes, MADV_HUGEPAGE);
+    ::madvise(block, bytes, MADV_HUGEPAGE);
 #endif
-    return std::shared_ptr<std::byte>(
-        static_cast<std::byte *>(p), [bytes](std::byte *q) { ::munmap(q, bytes); });
+    return std::shared_ptr<std::byte>(block, [p, mapped](std::byte *) { ::munmap(p, mapped); });
 }
 
 } // namespace
