@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace speech;
 using speech::synthetic::ModelSpec;
@@ -153,4 +155,11 @@ TEST(ModelLoader, SaysWhenTheFileCannotBeOpened)
     EXPECT_EQ(missing.error.code, LoadErrorCode::CannotOpen);
     const LoadResult folder = loadModel(std::filesystem::temp_directory_path());
     EXPECT_EQ(folder.error.code, LoadErrorCode::CannotOpen);
+    // A named pipe with no writer: refused at once instead of waiting forever.
+    const std::filesystem::path pipe
+        = std::filesystem::temp_directory_path() / ("parlio-speech-pipe-" + std::to_string(::getpid()));
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const LoadResult fromPipe = loadModel(pipe);
+    std::filesystem::remove(pipe);
+    EXPECT_EQ(fromPipe.error.code, LoadErrorCode::CannotOpen);
 }
