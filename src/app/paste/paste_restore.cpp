@@ -1,0 +1,103 @@
+#include "app/paste/paste_restore.h"
+
+#include "app/paste/clipboard_watch.h"
+#include "app/paste/paste_log.h"
+#include "app/paste/paste_provider.h"
+#include "platform/shared_slot.h"
+#include "platform/timeline.h"
+
+#include <algorithm>
+
+namespace {
+
+platform::SharedSlot<PasteRestore> slot;
+
+} // namespace
+
+PasteRestore::PasteRestore(platform::Timeline &timeline)
+    : timeline_(timeline)
+{
+}
+
+PasteRestore::~PasteRestore() = default;
+
+PasteRestore &PasteRestore::shared()
+{
+    return slot.get([] { return std::make_unique<PasteRestore>(platform::Timeline::shared()); });
+}
+
+void PasteRestore::install(std::unique_ptr<PasteRestore> restore)
+{
+    slot.install(std::move(restore));
+}
+
+bool PasteRestore::waiting() const
+{
+    return pending_ && !pending_->settled;
+}
+
+// What the user had: the contents kept by a paste that still waits when the clipboard
+// still holds that paste's item, else the clipboard as it is now.
+PasteRestore::Original PasteRestore::originalFor()
+{
+    ClipboardWatch &watch = ClipboardWatch::shared();
+    if (waiting() && watch.changeCount() == pending_->ownCount) {
+        pending_->settled = true;
+        return pending_->original;
+    }
+    const bool wasUserCopy = watch.userCount() >= 0 && watch.userCount() == watch.changeCount();
+    return {clipboard_snapshot::take(watch), wasUserCopy};
+}
+
+void PasteRestore::paste(const QString &text, const std::function<void()> &pressPaste)
+{
+    ClipboardWatch &watch = ClipboardWatch::shared();
+    watch.poll();
+    auto pending = std::make_shared<Pending>();
+    pending->original = originalFor();
+
+    auto *provider = new PasteProvider(text);
+    std::weak_ptr<Pending> weak = pending;
+    provider->setOnRead([this, weak] {
+        if (const std::shared_ptr<Pending> p = weak.lock())
+            onRead(p);
+    });
+    pending->ownCount = watch.write(provider);
+    watch.setCount(pending->ownCount);
+    pending->startedMs = timeline_.nowMs();
+    pending_ = pending;
+
+    pressPaste();
+
+    timeline_.after(lastCheck, this, [this, pending] {
+        if (!pending->settled)
+            settle(pending, pending->reads > 0);
+    });
+}
+
+void PasteRestore::onRead(const std::shared_ptr<Pending> &pending)
+{
+    const int seen = ++pending->reads;
+    const qint64 elapsed = timeline_.nowMs() - pending->startedMs;
+    const auto delay = std::max(std::chrono::milliseconds(earliest.count() - elapsed), afterLastRead);
+    timeline_.after(delay, this, [this, pending, seen] {
+        // A later read scheduled its own check.
+        if (pending->reads != seen || pending->settled)
+            return;
+        settle(pending, true);
+    });
+}
+
+void PasteRestore::settle(const std::shared_ptr<Pending> &pending, bool restore)
+{
+    pending->settled = true;
+    ClipboardWatch &watch = ClipboardWatch::shared();
+    // Somebody else wrote to the clipboard since: theirs stays.
+    if (watch.changeCount() != pending->ownCount)
+        return;
+    if (restore)
+        clipboard_snapshot::restore(watch, pending->original.snapshot, pending->original.wasUserCopy);
+    else
+        qCInfo(lcPaste).noquote() << QStringLiteral(
+            "Parlio : rien n'a lu le texte collé, il reste dans le presse-papiers");
+}

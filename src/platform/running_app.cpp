@@ -1,0 +1,146 @@
+#include "platform/running_app.h"
+
+#include "platform/desktop_entry.h"
+#include "platform/shared_slot.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace platform {
+
+namespace {
+
+SharedSlot<AppIdentity> slot;
+
+// The program an Exec line starts: its first word, past an "env" prefix and its
+// assignments.
+QString programOf(const QString &exec)
+{
+    const QStringList words = exec.split(u' ', Qt::SkipEmptyParts);
+    bool afterEnv = false;
+    for (QString word : words) {
+        word.remove(u'"');
+        if (!afterEnv && QFileInfo(word).fileName() == u"env") {
+            afterEnv = true;
+            continue;
+        }
+        if (afterEnv && word.contains(u'='))
+            continue;
+        return QFileInfo(word).fileName();
+    }
+    return {};
+}
+
+} // namespace
+
+AppIdentity::AppIdentity(QStringList applicationDirs)
+    : applicationDirs_(std::move(applicationDirs))
+{
+    if (applicationDirs_.isEmpty())
+        applicationDirs_ = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+}
+
+AppIdentity &AppIdentity::shared()
+{
+    return slot.get([] { return std::make_unique<AppIdentity>(); });
+}
+
+void AppIdentity::install(std::unique_ptr<AppIdentity> identity)
+{
+    slot.install(std::move(identity));
+}
+
+QString AppIdentity::executableOf(qint64 pid) const
+{
+    if (pid <= 0)
+        return {};
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+}
+
+// Reads every desktop entry once: the folders come in priority order and the first entry
+// of an id wins, as the desktop itself does.
+void AppIdentity::index()
+{
+    indexed_ = true;
+    for (const QString &dir : std::as_const(applicationDirs_)) {
+        QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const auto group = desktop_entry::mainGroup(file.read(256 * 1024));
+            if (!group || group->value(QStringLiteral("Type")) != u"Application")
+                continue;
+            // Entries in sub-folders have ids joined with "-" (kde4/foo.desktop is kde4-foo).
+            QString id = QDir(dir).relativeFilePath(path);
+            id.chop(int(qstrlen(".desktop")));
+            id.replace(u'/', u'-');
+            const Entry entry{id.toLower(), group->value(QStringLiteral("Name")), path};
+            byId_.insert(entry.id, entry);
+            if (const QString wmClass = group->value(QStringLiteral("StartupWMClass")); !wmClass.isEmpty())
+                byWmClass_.insert(wmClass.toLower(), entry);
+            for (const QString &key : {QStringLiteral("TryExec"), QStringLiteral("Exec")}) {
+                if (const QString program = programOf(group->value(key)); !program.isEmpty())
+                    byProgram_.insert(program, entry);
+            }
+        }
+    }
+}
+
+std::optional<AppIdentity::Entry> AppIdentity::entryFor(
+    const WindowFacts &window, const QString &executable) const
+{
+    const QString names[] = {window.className.toLower(), window.instance.toLower()};
+    for (const QString &name : names) {
+        if (auto found = byWmClass_.constFind(name); !name.isEmpty() && found != byWmClass_.cend())
+            return *found;
+    }
+    for (const QString &name : names) {
+        if (auto found = byId_.constFind(name); !name.isEmpty() && found != byId_.cend())
+            return *found;
+    }
+    const QString program = QFileInfo(executable).fileName();
+    if (auto found = byProgram_.constFind(program); !program.isEmpty() && found != byProgram_.cend())
+        return *found;
+    return std::nullopt;
+}
+
+RunningApp AppIdentity::identify(const WindowFacts &window)
+{
+    if (!indexed_)
+        index();
+    RunningApp app;
+    app.pid = window.pid;
+    app.window = window.id;
+    app.instance = window.instance.toLower();
+    app.className = window.className.toLower();
+    app.desktopWindow = window.desktop;
+    const QString executable = executableOf(window.pid);
+    if (const std::optional<Entry> entry = entryFor(window, executable)) {
+        app.id = entry->id;
+        app.name = entry->name;
+        app.path = entry->path;
+        return app;
+    }
+    const QString program = QFileInfo(executable).fileName();
+    app.id = !app.className.isEmpty() ? app.className
+        : !app.instance.isEmpty()     ? app.instance
+                                      : program.toLower();
+    app.name = !window.className.isEmpty() ? window.className : program;
+    app.path = executable;
+    return app;
+}
+
+std::optional<RunningApp> frontApplication()
+{
+    const std::optional<WindowFacts> window = DesktopWindows::shared().active();
+    if (!window)
+        return std::nullopt;
+    return AppIdentity::shared().identify(*window);
+}
+
+} // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/desktop_windows.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// The application in front, as the rest of Parlio names applications: `id` plays the part
+// of a bundle identifier (the lower-case desktop-file id, "org.gnome.nautilus"), `name` is
+// what the desktop shows and `path` the desktop file, else the executable.
+struct RunningApp {
+    qint64 pid = 0;
+    quint64 window = 0;
+    QString id;
+    QString name;
+    QString path;
+    QString instance; // WM_CLASS, lower case
+    QString className; // WM_CLASS, lower case
+    bool desktopWindow = false;
+    friend bool operator==(const RunningApp &, const RunningApp &) = default;
+};
+
+// Tells which installed application a window belongs to, from its WM_CLASS and its
+// executable, through the desktop entries of the applications folders.
+class AppIdentity {
+public:
+    // The XDG applications folders when none are given.
+    explicit AppIdentity(QStringList applicationDirs = {});
+    virtual ~AppIdentity() = default;
+
+    // Fills id, name and path of the window's application; never fails: without a desktop
+    // entry the WM_CLASS (or the executable's name) stands in.
+    RunningApp identify(const WindowFacts &window);
+
+    static AppIdentity &shared();
+    static void install(std::unique_ptr<AppIdentity> identity);
+
+protected:
+    // The executable of a process; virtual so tests can name one.
+    virtual QString executableOf(qint64 pid) const;
+
+private:
+    struct Entry {
+        QString id;
+        QString name;
+        QString path;
+    };
+    void index();
+    std::optional<Entry> entryFor(const WindowFacts &window, const QString &executable) const;
+
+    QStringList applicationDirs_;
+    bool indexed_ = false;
+    QHash<QString, Entry> byId_; // lower-case desktop-file id
+    QHash<QString, Entry> byWmClass_; // lower-case StartupWMClass
+    QHash<QString, Entry> byProgram_; // Exec / TryExec program's file name
+};
+
+// The application whose window has the keyboard focus; nothing when no window has it.
+std::optional<RunningApp> frontApplication();
+
+} // namespace platform
