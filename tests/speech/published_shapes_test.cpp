@@ -1,6 +1,7 @@
 // Full-size tiny models from tools/speech/gen_ggml_whisper.py (random weights of the published
 // shapes): what the loader reads must be, bit for bit, what numpy wrote.
 #include "speech/model_loader.h"
+#include "speech/tokenizer.h"
 #include "synthetic/synthetic_model.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <unistd.h>
@@ -147,3 +149,64 @@ TEST_P(PublishedShapes, TinyHoldsWhatTheGeneratorWrote)
 
 INSTANTIATE_TEST_SUITE_P(Types, PublishedShapes, testing::Values(true, false),
     [](const testing::TestParamInfo<bool> &info) { return info.param ? "f16" : "f32"; });
+
+// Byte-pair encoding over the generator's 50257 made-up tokens (many overlapping merges),
+// against a plain Python rendering of tiktoken's merge loop and the "regex" module's split.
+TEST(PublishedShapesTokenizer, EncodesLikeTheReferenceOverAFullVocabulary)
+{
+    if (run(python + " -c 'import numpy, regex' 2>&1").rfind("FAILED", 0) == 0)
+        GTEST_SKIP() << "python3-numpy or python3-regex is not installed";
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir())
+        / ("parlio-tiny-bpe-" + std::to_string(::getpid()) + ".bin");
+    ASSERT_EQ(run(python + " " + generator.string() + " tiny " + file.string()), "");
+    const LoadResult loaded = loadModel(file);
+    ASSERT_TRUE(loaded) << loaded.error.message;
+    const std::vector<std::string> texts{"Bonjour à toutes et à tous, voici l'ordre du jour.",
+        "Le cœur de Zoé bat très vite ; ça commence à 10 h 30 !",
+        "Où est passée la clé ? Dans l'entrée, près du séchoir.",
+        "Déjà vu : « crème brûlée » et « garçon » — naïveté.", "  espaces  multiples\n\net lignes  ",
+        "ÉLÉPHANT Ça ÇA éèêë àâä ùûü ôö îï ÿ æœ", "abcdefghijklmnopqrstuvwxyzéèàç"};
+    std::string input;
+    for (const std::string &t : texts)
+        input += t + '\x1e';
+    const std::filesystem::path inputFile = file.string() + ".txt";
+    std::ofstream(inputFile, std::ios::binary) << input;
+    const std::string script
+        = "import regex,struct,sys\n"
+          "P=regex.compile(r\"\"\"'s|'t|'re|'ve|'m|'ll|'d| ?\\p{L}+| ?\\p{N}+| "
+          "?[^\\s\\p{L}\\p{N}]+|\\s+(?!\\S)|\\s+\"\"\")\n"
+          "b=open(sys.argv[1],'rb').read();m,f=struct.unpack_from('<2i',b,48);a=56+m*f*4\n"
+          "n,=struct.unpack_from('<i',b,a);a+=4;r={}\n"
+          "for i in range(n):\n"
+          "  l,=struct.unpack_from('<I',b,a);a+=4;t=b[a:a+l];a+=l\n"
+          "  if t and t not in r: r[t]=i\n"
+          "def bpe(p):\n"
+          "  if p in r: return [r[p]]\n"
+          "  q=[p[i:i+1] for i in range(len(p))]\n"
+          "  while True:\n"
+          "    best=None\n"
+          "    for i in range(len(q)-1):\n"
+          "      k=r.get(q[i]+q[i+1])\n"
+          "      if k is not None and (best is None or k<best[0]): best=(k,i)\n"
+          "    if best is None: break\n"
+          "    i=best[1];q[i:i+2]=[q[i]+q[i+1]]\n"
+          "  return [r[x] for x in q]\n"
+          "for s in open(sys.argv[2],encoding='utf-8',newline='').read().split('\\x1e')[:-1]:\n"
+          "  print(' '.join(str(x) for p in P.findall(s) for x in bpe(p.encode())))\n";
+    const std::string out = run(
+        python + " -c \"$(cat <<'PY'\n" + script + "PY\n)\" " + file.string() + " " + inputFile.string());
+    std::filesystem::remove(file);
+    std::filesystem::remove(inputFile);
+    ASSERT_EQ(out.rfind("FAILED", 0), std::string::npos) << out;
+    const Tokenizer tokenizer(loaded.model->vocabulary());
+    std::istringstream lines(out);
+    for (const std::string &text : texts) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        std::string got;
+        for (const std::int32_t id : tokenizer.encode(text))
+            got += (got.empty() ? "" : " ") + std::to_string(id);
+        EXPECT_EQ(got, line) << text;
+        EXPECT_EQ(tokenizer.decode(tokenizer.encode(text)), text);
+    }
+}
