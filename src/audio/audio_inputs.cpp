@@ -72,17 +72,28 @@ std::optional<AudioInputs::DeviceId> bluetoothReplacement(const QList<AudioSourc
     return std::nullopt;
 }
 
-} // namespace
-
-QList<AudioInputs::Input> AudioInputs::list()
+QList<AudioInputs::Input> inputsOf(const QList<AudioSource> &sources)
 {
-    QList<Input> inputs;
-    for (const AudioSource &source : AudioSources::shared().sources()) {
+    QList<AudioInputs::Input> inputs;
+    for (const AudioSource &source : sources) {
         if (!hasInput(source) || source.name.isEmpty() || source.description.isEmpty() || isAggregate(source))
             continue;
         inputs.append({source.name, source.description});
     }
     return inputs;
+}
+
+} // namespace
+
+QList<AudioInputs::Input> AudioInputs::list()
+{
+    return inputsOf(AudioSources::shared().sources());
+}
+
+void AudioInputs::listLater(std::function<void(QList<Input>)> done)
+{
+    AudioSources::shared().fetch(
+        [done = std::move(done)](const platform::AudioSourceList &list) { done(inputsOf(list.sources)); });
 }
 
 QString AudioInputs::defaultName()
@@ -94,7 +105,7 @@ QString AudioInputs::defaultName()
                 return source.description;
         }
     }
-    return QStringLiteral("le micro du Mac");
+    return unknownDefaultName();
 }
 
 std::optional<AudioInputs::DeviceId> AudioInputs::chosen()

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Which microphones exist, which one the user chose, which one the system uses by default and
@@ -21,7 +22,7 @@ public:
     using DeviceId = quint32;
 
     struct Input {
-        QString id;   // persistent identifier
+        QString id; // persistent identifier
         QString name; // shown to people
         friend bool operator==(const Input &, const Input &) = default;
     };
@@ -30,8 +31,11 @@ public:
 
     // Every device with input channels, the aggregate device excluded, in the server's order.
     static QList<Input> list();
-    // The default input's name, or "le micro du Mac" when it cannot be read.
+    // The same list without blocking: `done` runs later on the main thread.
+    static void listLater(std::function<void(QList<Input>)> done);
+    // The default input's name, or "le micro de l'ordinateur" when it cannot be read.
     static QString defaultName();
+    static QString unknownDefaultName() { return QStringLiteral("le micro de l'ordinateur"); }
     // The user's chosen microphone when it is present and has input channels; found again by
     // name (and "micUID" rewritten) when its identifier changed.
     static std::optional<DeviceId> chosen();

@@ -11,6 +11,7 @@ namespace {
 
 platform::SharedSlot<SettingsSources> slot;
 std::function<QList<InputDevice>()> inputLister;
+DesktopSettingsSources::InputFetcher inputFetcher;
 QPointer<QObject> registeredUpdater;
 QPointer<QObject> registeredWhisper;
 
@@ -36,6 +37,14 @@ QList<InputDevice> DesktopSettingsSources::inputs() const
     return inputLister ? inputLister() : QList<InputDevice>();
 }
 
+void DesktopSettingsSources::fetchInputs(std::function<void(QList<InputDevice>)> done) const
+{
+    if (inputFetcher)
+        inputFetcher(std::move(done));
+    else
+        done(inputs());
+}
+
 QObject *DesktopSettingsSources::updater() const
 {
     return registeredUpdater;
@@ -49,6 +58,11 @@ QObject *DesktopSettingsSources::localWhisper() const
 void DesktopSettingsSources::setInputLister(std::function<QList<InputDevice>()> lister)
 {
     inputLister = std::move(lister);
+}
+
+void DesktopSettingsSources::setInputFetcher(InputFetcher fetcher)
+{
+    inputFetcher = std::move(fetcher);
 }
 
 void DesktopSettingsSources::setUpdater(QObject *updater)

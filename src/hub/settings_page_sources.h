@@ -29,6 +29,9 @@ public:
     virtual bool microphoneAllowed() const = 0;
     virtual bool screenAllowed() const = 0;
     virtual QList<InputDevice> inputs() const = 0;
+    // The same list without blocking the page: `done` runs later on the main thread (at
+    // once for sources that answer from memory).
+    virtual void fetchInputs(std::function<void(QList<InputDevice>)> done) const { done(inputs()); }
     // The update manager and the on-device speech model; null while the program has none,
     // and the sections that show them hide what they cannot show.
     virtual QObject *updater() const = 0;
@@ -49,10 +52,13 @@ public:
     bool microphoneAllowed() const override { return true; }
     bool screenAllowed() const override { return true; }
     QList<InputDevice> inputs() const override;
+    void fetchInputs(std::function<void(QList<InputDevice>)> done) const override;
     QObject *updater() const override;
     QObject *localWhisper() const override;
 
     static void setInputLister(std::function<QList<InputDevice>()> lister);
+    using InputFetcher = std::function<void(std::function<void(QList<InputDevice>)>)>;
+    static void setInputFetcher(InputFetcher fetcher);
     static void setUpdater(QObject *updater);
     static void setLocalWhisper(QObject *model);
 };

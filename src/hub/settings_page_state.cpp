@@ -12,6 +12,7 @@
 #include "store/view_state.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QVariantMap>
 
 namespace hub {
@@ -198,7 +199,11 @@ void SettingsPageState::refresh()
     setTrusted(sources.trusted());
     setMic(sources.microphoneAllowed());
     setScreen(sources.screenAllowed());
-    setInputs(inputList(sources.inputs()));
+    // Asked without blocking: the page comes back to the front at once and the list follows.
+    sources.fetchInputs([self = QPointer(this)](const QList<InputDevice> &devices) {
+        if (self)
+            self->setInputs(inputList(devices));
+    });
 }
 
 bool SettingsPageState::store(const QString &field, const QVariant &value)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,14 +14,20 @@ enum class AudioTransport { Unknown, BuiltIn, Usb, Bluetooth };
 
 // One capture source of the sound server.
 struct AudioSource {
-    quint32 index = 0;       // the server's number for it; may change between runs
-    QString name;            // persistent identifier, e.g. "alsa_input.pci-0000_00_1f.3.analog-stereo"
-    QString description;     // the name shown to people
+    quint32 index = 0; // the server's number for it; may change between runs
+    QString name; // persistent identifier, e.g. "alsa_input.pci-0000_00_1f.3.analog-stereo"
+    QString description; // the name shown to people
     AudioTransport transport = AudioTransport::Unknown;
     int channels = 0;
-    bool monitor = false;    // the loopback of an output, not a microphone
+    bool monitor = false; // the loopback of an output, not a microphone
 
     friend bool operator==(const AudioSource &, const AudioSource &) = default;
+};
+
+// The sources and the default source's name, read together.
+struct AudioSourceList {
+    QList<AudioSource> sources;
+    std::optional<QString> defaultName;
 };
 
 // The sound server's capture sources, asked afresh on every call (nothing is cached: the
@@ -34,6 +41,9 @@ public:
     virtual QList<AudioSource> sources() = 0;
     // The persistent name of the default capture source; none when unknown.
     virtual std::optional<QString> defaultSourceName() = 0;
+    // Both, without blocking the caller: `done` runs later on the main thread (which must
+    // run an event loop), with an empty list when the server cannot be reached.
+    virtual void fetch(std::function<void(AudioSourceList)> done) = 0;
 
     // The PulseAudio server (or PipeWire's PulseAudio service) unless a test installed another.
     static AudioSources &shared();

@@ -1,14 +1,16 @@
 #include "platform/pulse_audio_sources.h"
 
+#include "platform/pulse_connection.h"
 #include "platform/shared_slot.h"
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>
-#include <pulse/mainloop.h>
 #include <pulse/operation.h>
 #include <pulse/proplist.h>
 
-#include <QDeadlineTimer>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThreadPool>
 
 namespace platform {
 
@@ -16,8 +18,9 @@ namespace {
 
 SharedSlot<AudioSources> slot;
 
-// Long enough for a busy server, short enough that a wedged one does not freeze the settings.
-constexpr int answerLimitMs = 2000;
+// Long enough for a busy server to connect and answer, short enough that a wedged one does
+// not hold up a recording's start for long.
+constexpr std::chrono::milliseconds answerLimit{1000};
 
 QString property(const pa_proplist *list, const char *key)
 {
@@ -38,83 +41,6 @@ AudioTransport transportOf(const pa_proplist *list)
         return AudioTransport::BuiltIn;
     return AudioTransport::Unknown;
 }
-
-// One connection to the server on a main loop of our own, torn down with the object.
-class Session {
-public:
-    Session()
-        : deadline_(answerLimitMs)
-    {
-        loop_ = pa_mainloop_new();
-        if (!loop_)
-            return;
-        context_ = pa_context_new(pa_mainloop_get_api(loop_), "Parlio");
-        if (!context_ || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-            return;
-        while (true) {
-            const pa_context_state_t state = pa_context_get_state(context_);
-            if (state == PA_CONTEXT_READY) {
-                ready_ = true;
-                return;
-            }
-            if (!PA_CONTEXT_IS_GOOD(state) || !step())
-                return;
-        }
-    }
-
-    ~Session()
-    {
-        if (context_) {
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
-        }
-        if (loop_)
-            pa_mainloop_free(loop_);
-    }
-
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
-
-    bool ready() const { return ready_; }
-    pa_context *context() const { return context_; }
-
-    // Runs the loop until the operation is done; false when it failed or ran out of time.
-    bool finish(pa_operation *operation)
-    {
-        if (!operation)
-            return false;
-        bool done = true;
-        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
-            if (!step()) {
-                pa_operation_cancel(operation);
-                done = false;
-                break;
-            }
-        }
-        if (pa_operation_get_state(operation) == PA_OPERATION_CANCELLED)
-            done = false;
-        pa_operation_unref(operation);
-        return done;
-    }
-
-private:
-    // One turn of the loop, waiting at most until the deadline.
-    bool step()
-    {
-        if (deadline_.hasExpired())
-            return false;
-        const qint64 leftUs = qMax<qint64>(1, deadline_.remainingTime()) * 1000;
-        if (pa_mainloop_prepare(loop_, int(leftUs)) < 0 || pa_mainloop_poll(loop_) < 0
-            || pa_mainloop_dispatch(loop_) < 0)
-            return false;
-        return PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
-    }
-
-    QDeadlineTimer deadline_;
-    pa_mainloop *loop_ = nullptr;
-    pa_context *context_ = nullptr;
-    bool ready_ = false;
-};
 
 struct SourceListing {
     QList<AudioSource> sources;
@@ -149,26 +75,52 @@ void onServer(pa_context *, const pa_server_info *info, void *userdata)
 
 } // namespace
 
+PulseAudioSources::PulseAudioSources()
+    : connection_(PulseConnection::shared())
+{
+}
+
+PulseAudioSources::~PulseAudioSources() = default;
+
 QList<AudioSource> PulseAudioSources::sources()
 {
-    Session session;
-    if (!session.ready())
-        return {};
     SourceListing listing;
-    if (!session.finish(pa_context_get_source_info_list(session.context(), onSource, &listing)) || listing.failed)
+    const bool done = connection_->run(
+        [&listing](
+            pa_context *context) { return pa_context_get_source_info_list(context, onSource, &listing); },
+        answerLimit);
+    if (!done || listing.failed)
         return {};
     return listing.sources;
 }
 
 std::optional<QString> PulseAudioSources::defaultSourceName()
 {
-    Session session;
-    if (!session.ready())
-        return std::nullopt;
     std::optional<QString> name;
-    if (!session.finish(pa_context_get_server_info(session.context(), onServer, &name)))
-        return std::nullopt;
-    return name;
+    const bool done = connection_->run(
+        [&name](pa_context *context) { return pa_context_get_server_info(context, onServer, &name); },
+        answerLimit);
+    return done ? name : std::nullopt;
+}
+
+void PulseAudioSources::fetch(std::function<void(AudioSourceList)> done)
+{
+    // The waits happen on a pool thread; the answer is posted to the application object,
+    // which lives on the main thread.
+    QThreadPool::globalInstance()->start([connection = connection_, done = std::move(done)]() mutable {
+        PulseAudioSources asker(connection);
+        AudioSourceList list{asker.sources(), asker.defaultSourceName()};
+        if (QCoreApplication *application = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                application, [done = std::move(done), list = std::move(list)] { done(list); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+PulseAudioSources::PulseAudioSources(std::shared_ptr<PulseConnection> connection)
+    : connection_(std::move(connection))
+{
 }
 
 AudioSources &AudioSources::shared()

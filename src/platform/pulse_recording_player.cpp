@@ -1,6 +1,7 @@
 #include "platform/pulse_recording_player.h"
 
 #include "platform/audio_file_decoder.h"
+#include "platform/pulse_connection.h"
 #include "platform/shared_slot.h"
 
 #include <QMetaObject>
@@ -11,11 +12,8 @@
 #include <pulse/proplist.h>
 #include <pulse/sample.h>
 #include <pulse/stream.h>
-#include <pulse/thread-mainloop.h>
 
-#include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace platform {
 
@@ -23,73 +21,10 @@ namespace {
 
 SharedSlot<RecordingPlayer> slot;
 
-class LoopLock {
-public:
-    explicit LoopLock(pa_threaded_mainloop *loop)
-        : loop_(loop)
-    {
-        pa_threaded_mainloop_lock(loop_);
-    }
-    ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
-    LoopLock(const LoopLock &) = delete;
-    LoopLock &operator=(const LoopLock &) = delete;
-
-private:
-    pa_threaded_mainloop *loop_;
-};
-
-class PulsePlayback;
-
-} // namespace
-
-// The connection shared by the player and its playbacks; touched only with the loop's lock.
-struct PulseRecordingLink {
-    pa_threaded_mainloop *loop = nullptr;
-    pa_context *context = nullptr;
-    std::vector<PulsePlayback *> waiting; // started before the connection was ready
-
-    PulseRecordingLink()
-    {
-        loop = pa_threaded_mainloop_new();
-        if (loop && pa_threaded_mainloop_start(loop) < 0) {
-            pa_threaded_mainloop_free(loop);
-            loop = nullptr;
-        }
-    }
-
-    ~PulseRecordingLink()
-    {
-        if (!loop)
-            return;
-        {
-            LoopLock lock(loop);
-            dropContextLocked();
-        }
-        pa_threaded_mainloop_stop(loop);
-        pa_threaded_mainloop_free(loop);
-    }
-
-    bool ensureContextLocked();
-    bool readyLocked() const { return context && pa_context_get_state(context) == PA_CONTEXT_READY; }
-    void dropContextLocked()
-    {
-        waiting.clear();
-        if (!context)
-            return;
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-        context = nullptr;
-    }
-    static void onContextState(pa_context *context, void *userdata);
-};
-
-namespace {
-
 class PulsePlayback final : public RecordingPlayback {
 public:
-    PulsePlayback(std::shared_ptr<PulseRecordingLink> link, WavPcm pcm, std::function<void()> finished)
-        : link_(std::move(link))
+    PulsePlayback(std::shared_ptr<PulseConnection> connection, WavPcm pcm, std::function<void()> finished)
+        : connection_(std::move(connection))
         , pcm_(std::move(pcm))
         , finished_(std::move(finished))
         , notifier_(new QObject)
@@ -99,7 +34,7 @@ public:
     ~PulsePlayback() override
     {
         {
-            LoopLock lock(link_->loop);
+            PulseConnection::Lock lock(*connection_);
             stopLocked();
         }
         // Any end notice already posted goes with the object it was posted to.
@@ -108,13 +43,11 @@ public:
 
     void start()
     {
-        LoopLock lock(link_->loop);
-        if (!link_->ensureContextLocked())
-            return;
-        if (link_->readyLocked())
+        PulseConnection::Lock lock(*connection_);
+        waiting_ = connection_->whenReadyLocked([this] {
+            waiting_ = 0;
             startLocked();
-        else
-            link_->waiting.push_back(this);
+        });
     }
 
     void startLocked()
@@ -125,7 +58,8 @@ public:
         pa_proplist *properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
         pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Parlio");
-        stream_ = pa_stream_new_with_proplist(link_->context, "Parlio", &format, nullptr, properties);
+        stream_ = pa_stream_new_with_proplist(
+            connection_->contextLocked(), "Parlio", &format, nullptr, properties);
         pa_proplist_free(properties);
         if (!stream_)
             return;
@@ -137,8 +71,8 @@ public:
 
     void stopLocked()
     {
-        auto &waiting = link_->waiting;
-        waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+        if (waiting_)
+            connection_->forgetLocked(std::exchange(waiting_, 0));
         if (drain_) {
             pa_operation_cancel(drain_);
             pa_operation_unref(drain_);
@@ -199,63 +133,20 @@ private:
         QMetaObject::invokeMethod(self->notifier_, self->finished_, Qt::QueuedConnection);
     }
 
-    std::shared_ptr<PulseRecordingLink> link_;
+    std::shared_ptr<PulseConnection> connection_;
     WavPcm pcm_;
     std::function<void()> finished_;
     QObject *notifier_;
     pa_stream *stream_ = nullptr;
     pa_operation *drain_ = nullptr;
     qsizetype written_ = 0;
+    PulseConnection::Ticket waiting_ = 0;
 };
 
 } // namespace
 
-bool PulseRecordingLink::ensureContextLocked()
-{
-    if (!loop)
-        return false;
-    if (context) {
-        const pa_context_state_t state = pa_context_get_state(context);
-        if (state != PA_CONTEXT_FAILED && state != PA_CONTEXT_TERMINATED)
-            return true;
-        dropContextLocked();
-    }
-    pa_proplist *properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Parlio");
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "fr.lunafab.parlio");
-    context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Parlio", properties);
-    pa_proplist_free(properties);
-    if (!context)
-        return false;
-    pa_context_set_state_callback(context, &PulseRecordingLink::onContextState, this);
-    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        dropContextLocked();
-        return false;
-    }
-    return true;
-}
-
-void PulseRecordingLink::onContextState(pa_context *context, void *userdata)
-{
-    auto *self = static_cast<PulseRecordingLink *>(userdata);
-    switch (pa_context_get_state(context)) {
-    case PA_CONTEXT_READY: {
-        const std::vector<PulsePlayback *> due = std::exchange(self->waiting, {});
-        for (PulsePlayback *playback : due)
-            playback->startLocked();
-        break;
-    }
-    case PA_CONTEXT_FAILED:
-    case PA_CONTEXT_TERMINATED:
-        self->waiting.clear();
-        break;
-    default:
-        break;
-    }
-}
-
 PulseRecordingPlayer::PulseRecordingPlayer()
-    : link_(std::make_shared<PulseRecordingLink>())
+    : connection_(PulseConnection::shared())
 {
 }
 
@@ -265,9 +156,9 @@ std::unique_ptr<RecordingPlayback> PulseRecordingPlayer::play(
     const QString &path, std::function<void()> finished)
 {
     std::optional<WavPcm> pcm = decodeAudioFile(path);
-    if (!pcm || !link_->loop)
+    if (!pcm || !connection_->valid())
         return nullptr;
-    auto playback = std::make_unique<PulsePlayback>(link_, std::move(*pcm), std::move(finished));
+    auto playback = std::make_unique<PulsePlayback>(connection_, std::move(*pcm), std::move(finished));
     playback->start();
     return playback;
 }

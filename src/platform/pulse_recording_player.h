@@ -6,14 +6,14 @@
 
 namespace platform {
 
-struct PulseRecordingLink;
+class PulseConnection;
 
 // Plays recordings through PulseAudio (or PipeWire's PulseAudio service). The file is
 // decoded whole with FFmpeg when play() is called (kept recordings are short), then fed to
 // one playback stream (role "music") as the server asks for data; when the last sample has
 // been played the stream closes and `finished` is posted to the caller's thread. The
-// connection, on a libpulse threaded main loop, is opened on first use and reopened after
-// the server went away. Without a server the recording opens but nothing is heard, and it
+// shared sound-server connection (PulseConnection) is opened on first use and reopened
+// after the server went away. Without a server the recording opens but nothing is heard, and it
 // never reports its end.
 class PulseRecordingPlayer final : public RecordingPlayer {
 public:
@@ -23,7 +23,7 @@ public:
     std::unique_ptr<RecordingPlayback> play(const QString &path, std::function<void()> finished) override;
 
 private:
-    std::shared_ptr<PulseRecordingLink> link_;
+    std::shared_ptr<PulseConnection> connection_;
 };
 
 } // namespace platform

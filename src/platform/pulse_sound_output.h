@@ -6,13 +6,13 @@
 
 namespace platform {
 
-struct PulseLink;
+class PulseConnection;
 
-// Plays sounds through PulseAudio (or PipeWire's PulseAudio service): one connection on a
-// libpulse threaded main loop, opened when the first player is made and reopened when the
-// server went away; each play() is a fresh playback stream (role "event") that writes the
-// whole sound, drains and closes, so a restart simply drops the previous stream. Without a
-// server nothing is heard and nothing fails.
+// Plays sounds through the shared sound-server connection (PulseConnection), opened when
+// the first player is made and reopened when the server went away; each play() is a fresh
+// playback stream (role "event") that writes the whole sound, drains and closes, so a
+// restart simply drops the previous stream. Without a server nothing is heard and nothing
+// fails.
 class PulseSoundOutput final : public SoundOutput {
 public:
     PulseSoundOutput();
@@ -21,7 +21,7 @@ public:
     std::unique_ptr<SoundPlayer> makePlayer(const QString &name, const QByteArray &wav) override;
 
 private:
-    std::shared_ptr<PulseLink> link_;
+    std::shared_ptr<PulseConnection> connection_;
 };
 
 } // namespace platform

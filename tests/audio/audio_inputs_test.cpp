@@ -59,7 +59,7 @@ TEST_F(AudioInputsTest, ListsMicrophonesOnlyInServerOrder)
 TEST_F(AudioInputsTest, NoServerMeansNothingAnywhere)
 {
     EXPECT_TRUE(AudioInputs::list().isEmpty());
-    EXPECT_EQ(AudioInputs::defaultName(), QStringLiteral("le micro du Mac"));
+    EXPECT_EQ(AudioInputs::defaultName(), AudioInputs::unknownDefaultName());
     EXPECT_EQ(AudioInputs::chosen(), std::nullopt);
     EXPECT_EQ(AudioInputs::builtInMic(), std::nullopt);
     EXPECT_EQ(AudioInputs::defaultDevice(), std::nullopt);
@@ -72,10 +72,10 @@ TEST_F(AudioInputsTest, DefaultNameFallsBackWhenTheDefaultIsUnreadableOrAMonitor
     server->list = {FakeAudioSources::monitorOf(0, QStringLiteral("speakers")),
         FakeAudioSources::mic(1, QStringLiteral("usb-mic"), QStringLiteral("Yeti"))};
     server->defaultName = QStringLiteral("speakers.monitor");
-    EXPECT_EQ(AudioInputs::defaultName(), QStringLiteral("le micro du Mac"));
+    EXPECT_EQ(AudioInputs::defaultName(), AudioInputs::unknownDefaultName());
     EXPECT_EQ(AudioInputs::defaultDevice(), std::nullopt);
     server->defaultName = QStringLiteral("gone");
-    EXPECT_EQ(AudioInputs::defaultName(), QStringLiteral("le micro du Mac"));
+    EXPECT_EQ(AudioInputs::defaultName(), AudioInputs::unknownDefaultName());
     server->defaultName = QStringLiteral("usb-mic");
     EXPECT_EQ(AudioInputs::defaultName(), QStringLiteral("Yeti"));
     EXPECT_EQ(AudioInputs::defaultDevice(), 1u);

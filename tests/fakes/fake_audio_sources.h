@@ -2,6 +2,9 @@
 
 #include "platform/audio_sources.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 namespace fakes {
 
 // A sound server whose sources and default source the test sets, counting the questions.
@@ -10,6 +13,7 @@ public:
     QList<platform::AudioSource> list;
     std::optional<QString> defaultName;
     int listCalls = 0;
+    int fetchCalls = 0;
 
     QList<platform::AudioSource> sources() override
     {
@@ -17,6 +21,17 @@ public:
         return list;
     }
     std::optional<QString> defaultSourceName() override { return defaultName; }
+    // Answers later on the event loop, as the real server does, with what is set by then.
+    void fetch(std::function<void(platform::AudioSourceList)> done) override
+    {
+        ++fetchCalls;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, done] {
+                done({list, defaultName});
+            },
+            Qt::QueuedConnection);
+    }
 
     // A microphone (two channels unless told) with the given persistent name and label.
     static platform::AudioSource mic(quint32 index, const QString &name, const QString &description,

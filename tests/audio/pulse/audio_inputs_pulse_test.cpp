@@ -2,11 +2,16 @@
 // USB, one announced as a Bluetooth headset) beside the monitor of the null output.
 #include "audio/audio_inputs.h"
 #include "platform/pulse_audio_sources.h"
+#include "platform/pulse_connection.h"
+#include "platform/pulse_sound_output.h"
 
 #include "support/printers.h"
 #include "support/pulse/private_pulse.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QtEndian>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -20,8 +25,9 @@ namespace {
 
 QString pipeSource(const QString &folder, const QString &name, const QString &properties)
 {
-    return QStringLiteral("module-pipe-source source_name=") + name + QStringLiteral(" file=") + folder + u'/' + name
-        + QStringLiteral(".fifo format=s16le rate=16000 channels=1 source_properties='") + properties + u'\'';
+    return QStringLiteral("module-pipe-source source_name=") + name + QStringLiteral(" file=") + folder + u'/'
+        + name + QStringLiteral(".fifo format=s16le rate=16000 channels=1 source_properties='") + properties
+        + u'\'';
 }
 
 class AudioInputsPulseTest : public ::testing::Test {
@@ -30,7 +36,8 @@ protected:
     {
         fifos = new QTemporaryDir(QStringLiteral("/tmp/parlio-fifo-XXXXXX"));
         pulse = new PrivatePulse({
-            pipeSource(fifos->path(), QStringLiteral("usb_mic"), QStringLiteral("device.bus=usb device.description=Yeti")),
+            pipeSource(fifos->path(), QStringLiteral("usb_mic"),
+                QStringLiteral("device.bus=usb device.description=Yeti")),
             pipeSource(fifos->path(), QStringLiteral("bt_mic"),
                 QStringLiteral("device.bus=bluetooth device.description=\"Casque Bose\"")),
         });
@@ -80,7 +87,50 @@ TEST_F(AudioInputsPulseTest, AMonitorAsDefaultIsNoInput)
 {
     pulse->pactl({QStringLiteral("set-default-source"), PrivatePulse::outputMonitor()});
     EXPECT_EQ(AudioInputs::defaultDevice(), std::nullopt);
-    EXPECT_EQ(AudioInputs::defaultName(), QStringLiteral("le micro du Mac"));
+    EXPECT_EQ(AudioInputs::defaultName(), AudioInputs::unknownDefaultName());
+}
+
+TEST_F(AudioInputsPulseTest, ListLaterAnswersOnTheEventLoop)
+{
+    std::optional<QList<AudioInputs::Input>> answer;
+    AudioInputs::listLater([&answer](const QList<AudioInputs::Input> &inputs) { answer = inputs; });
+    EXPECT_FALSE(answer.has_value()) << "the caller must not wait for the server";
+    const QDeadlineTimer limit(5000);
+    while (!answer && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->size(), 2);
+}
+
+// Interface sounds and the source listing share one client of the server.
+TEST_F(AudioInputsPulseTest, OutputAndListingShareOneConnection)
+{
+    platform::PulseSoundOutput output;
+    auto player = output.makePlayer(QStringLiteral("tick"), QByteArray());
+    EXPECT_EQ(player, nullptr) << "not a WAV file";
+    // 10 ms of 16-bit mono silence at 8 kHz.
+    QByteArray wav(44 + 160, '\0');
+    auto put32 = [&wav](int at, quint32 value) { qToLittleEndian(value, wav.data() + at); };
+    auto put16 = [&wav](int at, quint16 value) { qToLittleEndian(value, wav.data() + at); };
+    wav.replace(0, 4, "RIFF");
+    put32(4, 36 + 160);
+    wav.replace(8, 8, "WAVEfmt ");
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, 1);
+    put32(24, 8000);
+    put32(28, 16000);
+    put16(32, 2);
+    put16(34, 16);
+    wav.replace(36, 4, "data");
+    put32(40, 160);
+    player = output.makePlayer(QStringLiteral("tick"), wav);
+    ASSERT_NE(player, nullptr);
+    player->play();
+    EXPECT_EQ(AudioInputs::list().size(), 2);
+    const QString clients = pulse->pactl({QStringLiteral("list"), QStringLiteral("clients")});
+    EXPECT_EQ(clients.count(QStringLiteral("application.id = \"fr.lunafab.parlio\"")), 1)
+        << clients.toStdString();
 }
 
 TEST_F(AudioInputsPulseTest, AnUnreachableServerGivesNothingQuickly)
@@ -90,7 +140,7 @@ TEST_F(AudioInputsPulseTest, AnUnreachableServerGivesNothingQuickly)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(AudioInputs::list().isEmpty());
-    EXPECT_EQ(AudioInputs::defaultName(), QStringLiteral("le micro du Mac"));
+    EXPECT_EQ(AudioInputs::defaultName(), AudioInputs::unknownDefaultName());
     EXPECT_LT(clock.elapsed(), 2000);
     qputenv("PULSE_SERVER", server);
 }

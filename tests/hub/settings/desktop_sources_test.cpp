@@ -21,6 +21,7 @@ protected:
     ~DesktopSources() override
     {
         hub::DesktopSettingsSources::setInputLister({});
+        hub::DesktopSettingsSources::setInputFetcher({});
         hub::DesktopSettingsSources::setUpdater(nullptr);
     }
 

@@ -1,0 +1,227 @@
+#include "platform/pulse_connection.h"
+
+#include <pulse/context.h>
+#include <pulse/operation.h>
+#include <pulse/proplist.h>
+#include <pulse/thread-mainloop.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+enum ContextState : int { Connecting = 0, Ready = 1, Failed = 2 };
+
+ContextState mirror(pa_context_state_t state)
+{
+    if (state == PA_CONTEXT_READY)
+        return Ready;
+    return PA_CONTEXT_IS_GOOD(state) ? Connecting : Failed;
+}
+
+// One operation run() waits for: the operation's own state callback wakes the waiter.
+struct PendingOperation {
+    PulseConnection *connection;
+    std::atomic<bool> over{false};
+};
+
+void onOperationState(pa_operation *operation, void *userdata)
+{
+    auto *pending = static_cast<PendingOperation *>(userdata);
+    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+        return;
+    pending->over = true;
+    pending->connection->notify();
+}
+
+} // namespace
+
+PulseConnection::Lock::Lock(const PulseConnection &connection)
+    : loop_(connection.loop_)
+    , held_(loop_ && !pa_threaded_mainloop_in_thread(loop_))
+{
+    if (held_)
+        pa_threaded_mainloop_lock(loop_);
+}
+
+PulseConnection::Lock::~Lock()
+{
+    if (held_)
+        pa_threaded_mainloop_unlock(loop_);
+}
+
+PulseConnection::PulseConnection()
+{
+    loop_ = pa_threaded_mainloop_new();
+    if (loop_ && pa_threaded_mainloop_start(loop_) < 0) {
+        pa_threaded_mainloop_free(loop_);
+        loop_ = nullptr;
+    }
+}
+
+PulseConnection::~PulseConnection()
+{
+    if (!loop_)
+        return;
+    {
+        Lock lock(*this);
+        dropContextLocked();
+    }
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+}
+
+std::shared_ptr<PulseConnection> PulseConnection::shared()
+{
+    static std::mutex guard;
+    static std::weak_ptr<PulseConnection> current;
+    std::lock_guard lock(guard);
+    std::shared_ptr<PulseConnection> connection = current.lock();
+    if (!connection) {
+        connection = std::make_shared<PulseConnection>();
+        current = connection;
+    }
+    return connection;
+}
+
+pa_context *PulseConnection::contextLocked()
+{
+    if (!loop_)
+        return nullptr;
+    if (context_) {
+        const pa_context_state_t state = pa_context_get_state(context_);
+        if (PA_CONTEXT_IS_GOOD(state))
+            return context_;
+        dropContextLocked();
+    }
+    pa_proplist *properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Parlio");
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "fr.lunafab.parlio");
+    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Parlio", properties);
+    pa_proplist_free(properties);
+    if (!context_) {
+        state_ = Failed;
+        return nullptr;
+    }
+    state_ = Connecting;
+    pa_context_set_state_callback(context_, &PulseConnection::onContextState, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        dropContextLocked();
+        state_ = Failed;
+        return nullptr;
+    }
+    return context_;
+}
+
+bool PulseConnection::readyLocked() const
+{
+    return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
+}
+
+PulseConnection::Ticket PulseConnection::whenReadyLocked(std::function<void()> start)
+{
+    if (!contextLocked())
+        return 0;
+    if (readyLocked()) {
+        start();
+        return 0;
+    }
+    const Ticket ticket = nextTicket_++;
+    waiting_.emplace(ticket, std::move(start));
+    return ticket;
+}
+
+void PulseConnection::forgetLocked(Ticket ticket)
+{
+    waiting_.erase(ticket);
+}
+
+void PulseConnection::dropContextLocked()
+{
+    waiting_.clear();
+    if (!context_)
+        return;
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+}
+
+void PulseConnection::onContextState(pa_context *context, void *userdata)
+{
+    auto *self = static_cast<PulseConnection *>(userdata);
+    const pa_context_state_t state = pa_context_get_state(context);
+    self->state_ = mirror(state);
+    if (state == PA_CONTEXT_READY) {
+        // A waiting start may ask to wait again (it should not, the context is ready), so
+        // take the list out before running it.
+        auto due = std::exchange(self->waiting_, {});
+        for (auto &[ticket, start] : due)
+            start();
+    } else if (!PA_CONTEXT_IS_GOOD(state)) {
+        self->waiting_.clear();
+    }
+    self->notify();
+}
+
+void PulseConnection::notify()
+{
+    {
+        std::lock_guard lock(wakeMutex_);
+    }
+    wake_.notify_all();
+}
+
+bool PulseConnection::waitFor(const std::function<bool()> &done, std::chrono::milliseconds bound)
+{
+    std::unique_lock lock(wakeMutex_);
+    return wake_.wait_for(lock, bound, done);
+}
+
+bool PulseConnection::waitReady(std::chrono::milliseconds bound)
+{
+    {
+        Lock lock(*this);
+        if (!contextLocked())
+            return false;
+        if (readyLocked())
+            return true;
+    }
+    waitFor([this] { return state_ != Connecting; }, bound);
+    return state_ == Ready;
+}
+
+bool PulseConnection::run(
+    const std::function<pa_operation *(pa_context *)> &ask, std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    if (!waitReady(bound))
+        return false;
+    PendingOperation pending{this};
+    pa_operation *operation = nullptr;
+    {
+        Lock lock(*this);
+        if (!readyLocked())
+            return false;
+        operation = ask(context_);
+        if (!operation)
+            return false;
+        pa_operation_set_state_callback(operation, &onOperationState, &pending);
+        if (pa_operation_get_state(operation) != PA_OPERATION_RUNNING)
+            pending.over = true;
+    }
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    waitFor([&pending] { return pending.over.load(); }, std::max(left, std::chrono::milliseconds(1)));
+    Lock lock(*this);
+    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+        pa_operation_cancel(operation);
+    pa_operation_set_state_callback(operation, nullptr, nullptr);
+    const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    pa_operation_unref(operation);
+    return done;
+}
+
+} // namespace platform
