@@ -32,10 +32,10 @@ struct ResamplerFreer {
     void operator()(SwrContext *context) const { swr_free(&context); }
 };
 
-// Converts decoded frames to interleaved signed 16-bit samples and appends them.
+// Converts decoded frames to interleaved samples of one format and appends them.
 class Converter {
 public:
-    bool open(const AVCodecContext &codec, int outChannels)
+    bool open(const AVCodecContext &codec, int outChannels, AVSampleFormat outFormat)
     {
         AVChannelLayout out;
         av_channel_layout_default(&out, outChannels);
@@ -43,12 +43,13 @@ public:
         if (av_channel_layout_copy(&in, &codec.ch_layout) < 0)
             return false;
         SwrContext *raw = nullptr;
-        const int made = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, codec.sample_rate, &in,
-            codec.sample_fmt, codec.sample_rate, 0, nullptr);
+        const int made = swr_alloc_set_opts2(
+            &raw, &out, outFormat, codec.sample_rate, &in, codec.sample_fmt, codec.sample_rate, 0, nullptr);
         av_channel_layout_uninit(&out);
         av_channel_layout_uninit(&in);
         resampler_.reset(raw);
         channels_ = outChannels;
+        sampleBytes_ = av_get_bytes_per_sample(outFormat);
         return made >= 0 && swr_init(raw) >= 0;
     }
 
@@ -58,7 +59,7 @@ public:
         if (room <= 0)
             return true;
         const qsizetype start = samples.size();
-        samples.resize(start + qsizetype(room) * channels_ * 2);
+        samples.resize(start + qsizetype(room) * channels_ * sampleBytes_);
         auto *out = reinterpret_cast<uint8_t *>(samples.data() + start);
         const int converted = swr_convert(resampler_.get(), &out, room,
             const_cast<const uint8_t **>(frame.extended_data), frame.nb_samples);
@@ -66,13 +67,14 @@ public:
             samples.resize(start);
             return false;
         }
-        samples.resize(start + qsizetype(converted) * channels_ * 2);
+        samples.resize(start + qsizetype(converted) * channels_ * sampleBytes_);
         return true;
     }
 
 private:
     std::unique_ptr<SwrContext, ResamplerFreer> resampler_;
     int channels_ = 1;
+    int sampleBytes_ = 2;
 };
 
 bool drainDecoder(AVCodecContext &codec, AVFrame &frame, Converter &converter, QByteArray &samples)
@@ -90,59 +92,88 @@ bool drainDecoder(AVCodecContext &codec, AVFrame &frame, Converter &converter, Q
     }
 }
 
-} // namespace
+struct Decoded {
+    int rate = 0;
+    int channels = 0;
+    QByteArray samples;
+};
 
-std::optional<WavPcm> decodeAudioFile(const QString &path)
+// Decodes the file's best audio stream whole into interleaved samples of `format`, with the
+// channel count `channelsFor` picks from the file's.
+std::optional<Decoded> decode(const QString &path, AVSampleFormat format, int (*channelsFor)(int))
 {
     // FFmpeg would also accept URLs and protocol prefixes ("pipe:", "http:"): only ever hand
     // it a plain file that exists.
     if (!QFile::exists(path))
         return std::nullopt;
-    const QByteArray local = QFile::encodeName(path);
-    const QByteArray url = QByteArrayLiteral("file:") + local;
+    const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
 
     AVFormatContext *rawFormat = nullptr;
     if (avformat_open_input(&rawFormat, url.constData(), nullptr, nullptr) < 0)
         return std::nullopt;
-    std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+    std::unique_ptr<AVFormatContext, FormatCloser> input(rawFormat);
+    if (avformat_find_stream_info(input.get(), nullptr) < 0)
         return std::nullopt;
 
     const AVCodec *decoder = nullptr;
-    const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (stream < 0 || !decoder)
         return std::nullopt;
     std::unique_ptr<AVCodecContext, CodecFreer> codec(avcodec_alloc_context3(decoder));
-    if (!codec || avcodec_parameters_to_context(codec.get(), format->streams[stream]->codecpar) < 0
+    if (!codec || avcodec_parameters_to_context(codec.get(), input->streams[stream]->codecpar) < 0
         || avcodec_open2(codec.get(), decoder, nullptr) < 0)
         return std::nullopt;
     if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)
         return std::nullopt;
 
-    WavPcm pcm;
-    pcm.rate = codec->sample_rate;
-    pcm.channels = codec->ch_layout.nb_channels == 1 ? 1 : 2;
+    Decoded out;
+    out.rate = codec->sample_rate;
+    out.channels = channelsFor(codec->ch_layout.nb_channels);
     Converter converter;
-    if (!converter.open(*codec, pcm.channels))
+    if (!converter.open(*codec, out.channels, format))
         return std::nullopt;
 
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
     if (!packet || !frame)
         return std::nullopt;
-    while (av_read_frame(format.get(), packet.get()) >= 0) {
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
         const bool ours = packet->stream_index == stream;
         const bool sent = !ours || avcodec_send_packet(codec.get(), packet.get()) >= 0;
         av_packet_unref(packet.get());
-        if (!sent || (ours && !drainDecoder(*codec, *frame, converter, pcm.samples)))
+        if (!sent || (ours && !drainDecoder(*codec, *frame, converter, out.samples)))
             return std::nullopt;
     }
     avcodec_send_packet(codec.get(), nullptr);
-    if (!drainDecoder(*codec, *frame, converter, pcm.samples))
+    if (!drainDecoder(*codec, *frame, converter, out.samples))
         return std::nullopt;
-    if (pcm.samples.isEmpty())
+    if (out.samples.isEmpty())
         return std::nullopt;
-    return pcm;
+    return out;
+}
+
+} // namespace
+
+std::optional<WavPcm> decodeAudioFile(const QString &path)
+{
+    std::optional<Decoded> decoded
+        = decode(path, AV_SAMPLE_FMT_S16, [](int channels) { return channels == 1 ? 1 : 2; });
+    if (!decoded)
+        return std::nullopt;
+    return WavPcm{decoded->rate, decoded->channels, std::move(decoded->samples)};
+}
+
+std::optional<FloatAudio> decodeAudioFileFloat(const QString &path)
+{
+    std::optional<Decoded> decoded = decode(path, AV_SAMPLE_FMT_FLT, [](int channels) { return channels; });
+    if (!decoded)
+        return std::nullopt;
+    FloatAudio audio;
+    audio.rate = decoded->rate;
+    audio.channels = decoded->channels;
+    const auto *first = reinterpret_cast<const float *>(decoded->samples.constData());
+    audio.samples.assign(first, first + decoded->samples.size() / qsizetype(sizeof(float)));
+    return audio;
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -12,5 +13,15 @@ namespace platform {
 // into interleaved 16-bit PCM at the file's own rate, mono kept mono and anything wider
 // mixed down to stereo. None when the file is missing, unreadable or holds no audio.
 std::optional<WavPcm> decodeAudioFile(const QString &path);
+
+// Audio as 32-bit float samples, channels interleaved.
+struct FloatAudio {
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;
+};
+
+// The same, as float samples with every channel of the file kept.
+std::optional<FloatAudio> decodeAudioFileFloat(const QString &path);
 
 } // namespace platform

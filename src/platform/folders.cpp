@@ -33,6 +33,16 @@ QString supportDir()
     return dir;
 }
 
+QString stateDir()
+{
+    // Qt 6.4 has no state location yet: follow the XDG rule by hand.
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    const QString base = state.startsWith('/') ? QString::fromLocal8Bit(state)
+                                               : QDir::homePath() + QStringLiteral("/.local/state");
+    const QString dir = base + QStringLiteral("/Parlio");
+    return ensurePrivateDir(dir) ? dir : QString();
+}
+
 QString privateTempDir()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
@@ -47,7 +57,7 @@ QString privateTempDir()
 bool ensurePrivateDir(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info { };
     if (::lstat(native.constData(), &info) != 0) {
         QDir parent = QFileInfo(path).dir();
         if (!parent.exists() && !QDir().mkpath(parent.absolutePath()))

@@ -12,6 +12,10 @@ QString configDir();
 // $XDG_DATA_HOME/Parlio: history, statistics, recordings, session. Created on demand.
 QString supportDir();
 
+// $XDG_STATE_HOME/Parlio (default ~/.local/state/Parlio): state that must outlive a reboot,
+// such as the marker of a muted output. Created on demand, 0700; empty when it cannot be.
+QString stateDir();
+
 // A private per-user scratch folder: $XDG_RUNTIME_DIR/parlio, else /tmp/parlio-<uid>.
 // Returns an empty text when no safe folder can be had (for instance one owned by
 // somebody else already sits at that name).

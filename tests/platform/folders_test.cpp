@@ -16,7 +16,7 @@ namespace {
 
 mode_t modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info { };
     ::stat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 0777;
 }
@@ -40,14 +40,21 @@ TEST(Folders, WiderModeIsNarrowed)
 
 TEST(Folders, ConfigDirFollowsXdgConfigHome)
 {
-    EXPECT_EQ(platform::folders::configDir(),
-              qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio"));
+    EXPECT_EQ(
+        platform::folders::configDir(), qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio"));
 }
 
 TEST(Folders, PrivateTempDirLivesInRuntimeDir)
 {
     const QString dir = platform::folders::privateTempDir();
     EXPECT_EQ(dir, qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/parlio"));
+    EXPECT_EQ(modeOf(dir), 0700u);
+}
+
+TEST(Folders, StateDirFollowsXdgStateHomeAndIsPrivate)
+{
+    const QString dir = platform::folders::stateDir();
+    EXPECT_EQ(dir, qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio"));
     EXPECT_EQ(modeOf(dir), 0700u);
 }
 

@@ -3,11 +3,20 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
+#include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace test_support {
 
 namespace {
 
-QString script(const char *name) { return QStringLiteral(PARLIO_PULSE_SCRIPTS) + u'/' + QLatin1String(name); }
+QString script(const char *name)
+{
+    return QStringLiteral(PARLIO_PULSE_SCRIPTS) + u'/' + QLatin1String(name);
+}
 
 } // namespace
 
@@ -18,7 +27,8 @@ PrivatePulse::PrivatePulse(const QStringList &extraModules)
     previousServer_ = qgetenv("PULSE_SERVER");
     QProcess start;
     start.start(script("start-pulse.sh"), QStringList{folder_.path()} + extraModules);
-    if (!start.waitForFinished(20000) || start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0) {
+    if (!start.waitForFinished(20000) || start.exitStatus() != QProcess::NormalExit
+        || start.exitCode() != 0) {
         error_ = QString::fromLocal8Bit(start.readAllStandardError() + start.readAllStandardOutput());
         return;
     }
@@ -56,6 +66,55 @@ QString PrivatePulse::pactl(const QStringList &arguments) const
     if (!process.waitForFinished(10000) || process.exitCode() != 0)
         return {};
     return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString PrivatePulse::pipeSource(
+    const QString &folder, const QString &name, int rate, int channels, const QString &properties)
+{
+    return QStringLiteral("module-pipe-source source_name=") + name + QStringLiteral(" file=")
+        + fifoPath(folder, name) + QStringLiteral(" format=s16le rate=") + QString::number(rate)
+        + QStringLiteral(" channels=") + QString::number(channels) + QStringLiteral(" source_properties='")
+        + properties + u'\'';
+}
+
+PipeWriter::PipeWriter(const QString &fifo, QByteArray bytes)
+    : thread_([path = QFile::encodeName(fifo), bytes = std::move(bytes)] {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (written <= 0)
+                break;
+            done += written;
+        }
+        ::close(fd);
+    })
+{
+}
+
+PipeWriter::~PipeWriter()
+{
+    wait();
+}
+
+void PipeWriter::wait()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+QByteArray s16le(const std::vector<float> &samples)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(samples.size()) * 2);
+    for (const float sample : samples) {
+        const auto value = qint16(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+        bytes.append(char(value & 0xff));
+        bytes.append(char((value >> 8) & 0xff));
+    }
+    return bytes;
 }
 
 } // namespace test_support

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <thread>
+#include <vector>
 
 namespace test_support {
 
@@ -35,6 +39,17 @@ public:
     // Runs pactl against this daemon; its standard output, empty on failure.
     QString pactl(const QStringList &arguments) const;
 
+    // The module line of a microphone fed through the FIFO `folder`/`name`.fifo: 16-bit
+    // samples at `rate` with `channels` channels, announced with the given device properties
+    // ("device.bus=bluetooth", "device.form_factor=internal device.description=Micro", …).
+    // Nobody writes to the FIFO until the test does, so such a source delivers nothing.
+    static QString pipeSource(
+        const QString &folder, const QString &name, int rate, int channels, const QString &properties);
+    static QString fifoPath(const QString &folder, const QString &name)
+    {
+        return folder + u'/' + name + QStringLiteral(".fifo");
+    }
+
 private:
     QTemporaryDir folder_;
     QString server_;
@@ -42,5 +57,22 @@ private:
     QByteArray previousServer_;
     bool hadServer_ = false;
 };
+
+// Writes bytes into a pipe source's FIFO on a thread of its own (the daemon reads at its own
+// pace), then closes it; the destructor waits for the writing to end.
+class PipeWriter {
+public:
+    PipeWriter(const QString &fifo, QByteArray bytes);
+    ~PipeWriter();
+    PipeWriter(const PipeWriter &) = delete;
+    PipeWriter &operator=(const PipeWriter &) = delete;
+    void wait();
+
+private:
+    std::thread thread_;
+};
+
+// 16-bit little-endian samples of the given float frames (interleaved), clipped.
+QByteArray s16le(const std::vector<float> &samples);
 
 } // namespace test_support

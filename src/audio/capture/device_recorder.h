@@ -1,0 +1,78 @@
+#pragma once
+
+#include "audio/capture/device_input.h"
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace platform {
+class M4aWriter;
+class RateConverter;
+} // namespace platform
+
+namespace audio {
+
+// Records a DeviceInput into an m4a file (AAC, mono, at `fileRate`), converting each block
+// to the file's rate, measuring its level, counting blocks and, when asked, keeping the
+// converted samples in memory.
+//
+// Threads: blocks arrive on the input's worker; every reader (level(), gotData(), blocks(),
+// pcm(), pcmCount()) may be called from any thread and takes the same lock as the write
+// step. stop() and switchTo() are for the owner's thread (the main thread).
+class DeviceRecorder {
+public:
+    // Creates the file and starts capturing `device` (none: the server's default source);
+    // null when either fails (a file made before the capture failed is removed).
+    static std::unique_ptr<DeviceRecorder> create(
+        std::optional<quint32> device, const QString &path, int fileRate, bool keepPCM);
+    ~DeviceRecorder();
+    DeviceRecorder(const DeviceRecorder &) = delete;
+    DeviceRecorder &operator=(const DeviceRecorder &) = delete;
+
+    // Level of the last block, 0 to 1 (-50 dB and below → 0, 0 dB → 1).
+    float level() const;
+    // At least one non-empty block arrived.
+    bool gotData() const;
+    // Number of non-empty blocks received.
+    int blocks() const;
+    // The kept samples in [from, to), clamped to what exists; empty for an inverted range.
+    std::vector<float> pcm(qint64 from, qint64 to) const;
+    qint64 pcmCount() const;
+
+    // Stops the capture, waits for the blocks already captured to be written, then completes
+    // the file. Nothing is written afterwards.
+    void stop();
+    // Moves the capture to another source, writing on into the same file; false when the new
+    // capture did not start (the recorder then captures nothing until the next switch).
+    bool switchTo(std::optional<quint32> device);
+
+    // The write step, public so that tests can feed blocks without a sound server.
+    void write(const MonoBlock &block);
+
+    // The index of the largest value, the first on ties; 0 for fewer than two values.
+    static int loudest(const std::vector<float> &values);
+    // The level of a block: 20·log10(rms) mapped from [-50 dB, 0 dB] to [0, 1].
+    static float levelOf(const std::vector<float> &samples);
+
+private:
+    DeviceRecorder(std::unique_ptr<platform::M4aWriter> file, int fileRate, bool keepPCM);
+    std::unique_ptr<DeviceInput> openInput(std::optional<quint32> device);
+
+    const bool keepPCM_;
+    const int fileRate_;
+    mutable std::mutex lock_;
+    std::unique_ptr<platform::M4aWriter> file_;
+    std::unique_ptr<platform::RateConverter> converter_;
+    float level_ = 0;
+    bool gotData_ = false;
+    int blocks_ = 0;
+    std::vector<float> pcm_;
+    std::vector<float> converted_; // scratch for one block, under the lock
+    std::unique_ptr<DeviceInput> input_; // owner's thread only
+};
+
+} // namespace audio

@@ -1,0 +1,101 @@
+#include "audio/system_audio.h"
+
+#include "platform/folders.h"
+#include "platform/output_mute.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+
+const QString restoreKey = QStringLiteral("muteRestore");
+
+// The output this run muted; empty while it holds none.
+QString mutedSink;
+
+void writeMarker(const QString &sink)
+{
+    const QString path = SystemAudio::markerPath();
+    if (path.isEmpty())
+        return;
+    QFile marker(path);
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        marker.write(sink.toUtf8());
+}
+
+void forget()
+{
+    Prefs::standard().remove(restoreKey);
+    const QString path = SystemAudio::markerPath();
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+} // namespace
+
+QString SystemAudio::markerPath()
+{
+    const QString folder = platform::folders::stateDir();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/parlio-son-coupe");
+}
+
+bool SystemAudio::holding()
+{
+    return !mutedSink.isEmpty();
+}
+
+void SystemAudio::mute()
+{
+    if (holding())
+        return;
+    platform::OutputMute &output = platform::OutputMute::shared();
+    const std::optional<QString> sink = output.defaultSink();
+    if (!sink || sink->isEmpty())
+        return;
+    // No switch, or muted by the user: leave it, and never unmute it later.
+    const std::optional<bool> muted = output.isMuted(*sink);
+    if (!muted || *muted)
+        return;
+    if (!output.setMuted(*sink, true))
+        return;
+    mutedSink = *sink;
+    Prefs::standard().setValue(restoreKey, true);
+    writeMarker(*sink);
+    output.startWatchdog(QCoreApplication::applicationPid(), markerPath(), *sink);
+}
+
+void SystemAudio::restore()
+{
+    if (!holding())
+        return;
+    const QString sink = std::exchange(mutedSink, QString());
+    platform::OutputMute::shared().setMuted(sink, false);
+    forget();
+}
+
+void SystemAudio::restoreAfterCrash()
+{
+    if (!Prefs::standard().boolean(restoreKey).value_or(false))
+        return;
+    const QString path = markerPath();
+    QFile marker(path);
+    // No marker: the watchdog already unmuted the output, which is left alone.
+    if (!path.isEmpty() && marker.open(QIODevice::ReadOnly)) {
+        QString sink = QString::fromUtf8(marker.readAll()).trimmed();
+        marker.close();
+        platform::OutputMute &output = platform::OutputMute::shared();
+        // A marker without a name cannot say which output: the default is the best guess.
+        if (sink.isEmpty())
+            sink = output.defaultSink().value_or(QString());
+        if (!sink.isEmpty())
+            output.setMuted(sink, false);
+    }
+    forget();
+}
+
+void SystemAudio::resetForTesting()
+{
+    mutedSink.clear();
+}

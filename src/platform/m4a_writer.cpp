@@ -1,0 +1,207 @@
+#include "platform/m4a_writer.h"
+
+#include <QFile>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+
+struct M4aWriter::Impl {
+    AVFormatContext *output = nullptr;
+    AVCodecContext *codec = nullptr;
+    AVStream *stream = nullptr;
+    AVFrame *frame = nullptr;
+    AVPacket *packet = nullptr;
+    std::vector<float> pending; // interleaved, less than one encoder frame
+    int64_t nextPts = 0;
+    int channels = 1;
+    bool headerWritten = false;
+    bool finished = false;
+    bool failed = false;
+
+    ~Impl()
+    {
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+        if (output) {
+            avio_closep(&output->pb);
+            avformat_free_context(output);
+        }
+    }
+
+    // Moves every packet the encoder has ready into the file.
+    bool drain()
+    {
+        for (;;) {
+            const int got = avcodec_receive_packet(codec, packet);
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+                return true;
+            if (got < 0)
+                return false;
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            const int written = av_interleaved_write_frame(output, packet);
+            av_packet_unref(packet);
+            if (written < 0)
+                return false;
+        }
+    }
+
+    // Encodes the first `frames` frames of `pending` as one encoder frame.
+    bool encode(int frames)
+    {
+        av_frame_unref(frame);
+        frame->nb_samples = frames;
+        frame->format = codec->sample_fmt;
+        frame->sample_rate = codec->sample_rate;
+        if (av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout) < 0
+            || av_frame_get_buffer(frame, 0) < 0)
+            return false;
+        // The encoder takes planar floats: one plane per channel.
+        for (int c = 0; c < channels; ++c) {
+            auto *plane = reinterpret_cast<float *>(frame->extended_data[c]);
+            for (int f = 0; f < frames; ++f)
+                plane[f] = pending[size_t(f) * size_t(channels) + size_t(c)];
+        }
+        frame->pts = nextPts;
+        nextPts += frames;
+        pending.erase(pending.begin(), pending.begin() + ptrdiff_t(frames) * channels);
+        return avcodec_send_frame(codec, frame) >= 0 && drain();
+    }
+};
+
+M4aWriter::M4aWriter(std::unique_ptr<Impl> impl)
+    : d_(std::move(impl))
+{
+}
+
+M4aWriter::~M4aWriter()
+{
+    finish();
+}
+
+std::unique_ptr<M4aWriter> M4aWriter::create(const QString &path, int rate, int channels, int bitRate)
+{
+    if (rate <= 0 || channels <= 0 || channels > 8)
+        return nullptr;
+    auto d = std::make_unique<Impl>();
+    d->channels = channels;
+    if (avformat_alloc_output_context2(&d->output, nullptr, "ipod", nullptr) < 0 || !d->output)
+        return nullptr;
+    const AVCodec *encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!encoder)
+        return nullptr;
+    d->codec = avcodec_alloc_context3(encoder);
+    if (!d->codec)
+        return nullptr;
+    d->codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    d->codec->sample_rate = rate;
+    av_channel_layout_default(&d->codec->ch_layout, channels);
+    d->codec->bit_rate = bitRate > 0 ? bitRate : 64000 * channels;
+    d->codec->profile = FF_PROFILE_AAC_LOW;
+    d->codec->time_base = AVRational{1, rate};
+    if (d->output->oformat->flags & AVFMT_GLOBALHEADER)
+        d->codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(d->codec, encoder, nullptr) < 0)
+        return nullptr;
+    d->stream = avformat_new_stream(d->output, nullptr);
+    if (!d->stream || avcodec_parameters_from_context(d->stream->codecpar, d->codec) < 0)
+        return nullptr;
+    d->stream->time_base = AVRational{1, rate};
+    d->frame = av_frame_alloc();
+    d->packet = av_packet_alloc();
+    if (!d->frame || !d->packet)
+        return nullptr;
+    // Only ever a plain file: a name that looks like a protocol ("pipe:", "http:") stays a
+    // file name.
+    const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
+    if (avio_open(&d->output->pb, url.constData(), AVIO_FLAG_WRITE) < 0)
+        return nullptr;
+    if (avformat_write_header(d->output, nullptr) < 0)
+        return nullptr;
+    d->headerWritten = true;
+    return std::unique_ptr<M4aWriter>(new M4aWriter(std::move(d)));
+}
+
+bool M4aWriter::write(const float *samples, qsizetype frames)
+{
+    if (d_->finished || d_->failed)
+        return false;
+    if (frames <= 0)
+        return true;
+    d_->pending.insert(d_->pending.end(), samples, samples + frames * d_->channels);
+    const int frameSize = d_->codec->frame_size > 0 ? d_->codec->frame_size : 1024;
+    while (d_->pending.size() >= size_t(frameSize) * size_t(d_->channels)) {
+        if (!d_->encode(frameSize)) {
+            d_->failed = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool M4aWriter::finish()
+{
+    if (d_->finished)
+        return !d_->failed;
+    d_->finished = true;
+    if (!d_->failed && !d_->pending.empty())
+        d_->failed = !d_->encode(int(d_->pending.size() / size_t(d_->channels)));
+    // Flush the encoder's delay, then close the container: the trailer carries the index
+    // and edit list without which the file cannot be read.
+    if (avcodec_send_frame(d_->codec, nullptr) < 0 || !d_->drain())
+        d_->failed = true;
+    if (d_->headerWritten && av_write_trailer(d_->output) < 0)
+        d_->failed = true;
+    if (avio_closep(&d_->output->pb) < 0)
+        d_->failed = true;
+    return !d_->failed;
+}
+
+int M4aWriter::rate() const
+{
+    return d_->codec->sample_rate;
+}
+
+int M4aWriter::channels() const
+{
+    return d_->channels;
+}
+
+std::optional<AudioFileFacts> probeAudioFile(const QString &path)
+{
+    if (!QFile::exists(path))
+        return std::nullopt;
+    const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
+    AVFormatContext *input = nullptr;
+    if (avformat_open_input(&input, url.constData(), nullptr, nullptr) < 0)
+        return std::nullopt;
+    std::optional<AudioFileFacts> facts;
+    if (avformat_find_stream_info(input, nullptr) >= 0) {
+        const int index = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (index >= 0) {
+            const AVStream *stream = input->streams[index];
+            AudioFileFacts found;
+            found.codec = QString::fromLatin1(avcodec_get_name(stream->codecpar->codec_id));
+            found.rate = stream->codecpar->sample_rate;
+            found.channels = stream->codecpar->ch_layout.nb_channels;
+            if (stream->duration != AV_NOPTS_VALUE)
+                found.seconds = double(stream->duration) * av_q2d(stream->time_base);
+            else if (input->duration != AV_NOPTS_VALUE)
+                found.seconds = double(input->duration) / AV_TIME_BASE;
+            facts = found;
+        }
+    }
+    avformat_close_input(&input);
+    return facts;
+}
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// Writes AAC-LC in an MP4 container (an .m4a file) with FFmpeg's native encoder, from float
+// samples, channels interleaved. The file is complete once finish() returned (or the writer
+// was destroyed, which finishes it). One thread at a time.
+class M4aWriter {
+public:
+    ~M4aWriter();
+    M4aWriter(const M4aWriter &) = delete;
+    M4aWriter &operator=(const M4aWriter &) = delete;
+
+    // Creates (or replaces) the file; null when it cannot be created or the encoder refuses
+    // the rate or channel count. `bitRate` 0 picks 64 kbit/s per channel: FFmpeg's encoder
+    // rings audibly on the first frames of a 16 kHz take below that.
+    static std::unique_ptr<M4aWriter> create(const QString &path, int rate, int channels, int bitRate = 0);
+
+    // Appends `frames` frames; false once encoding or writing failed (the file is then
+    // still finished, with what came before).
+    bool write(const float *samples, qsizetype frames);
+    // Encodes what is buffered and writes the trailer. Later calls do nothing.
+    bool finish();
+
+    int rate() const;
+    int channels() const;
+
+private:
+    struct Impl;
+    explicit M4aWriter(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d_;
+};
+
+// What a file holds, as its container says: the codec's short name ("aac"), rate, channel
+// count and duration in seconds (the edit list honoured, so an encoder's priming samples do
+// not count).
+struct AudioFileFacts {
+    QString codec;
+    int rate = 0;
+    int channels = 0;
+    double seconds = 0;
+};
+
+std::optional<AudioFileFacts> probeAudioFile(const QString &path);
+
+} // namespace platform

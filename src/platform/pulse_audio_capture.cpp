@@ -1,0 +1,202 @@
+#include "platform/pulse_audio_capture.h"
+
+#include "platform/pulse_connection.h"
+#include "platform/shared_slot.h"
+
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/proplist.h>
+#include <pulse/sample.h>
+#include <pulse/stream.h>
+
+#include <QByteArray>
+
+#include <atomic>
+#include <chrono>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+SharedSlot<AudioCaptureSources> slot;
+
+// Connecting, finding the source and starting its stream each take a round trip or two on
+// a healthy server; a wedged one must not hold up a recording's start for long.
+constexpr std::chrono::milliseconds openLimit{1000};
+constexpr pa_usec_t stretchUs = 20 * 1000;
+
+enum StreamState : int { Opening = 0, Running = 1, Failed = 2 };
+
+struct SourceFacts {
+    QByteArray name;
+    pa_sample_spec spec{};
+    bool found = false;
+};
+
+void onSourceInfo(pa_context *, const pa_source_info *info, int eol, void *userdata)
+{
+    auto *facts = static_cast<SourceFacts *>(userdata);
+    if (eol != 0 || !info || !info->name)
+        return;
+    facts->name = QByteArray(info->name);
+    facts->spec = info->sample_spec;
+    facts->found = true;
+}
+
+class PulseCapture final : public AudioCapture {
+public:
+    PulseCapture(std::shared_ptr<PulseConnection> connection, AudioCaptureSources::Receiver receive)
+        : connection_(std::move(connection))
+        , receive_(std::move(receive))
+    {
+    }
+
+    ~PulseCapture() override { stop(); }
+
+    // Creates and connects the stream, then waits until it runs or fails.
+    bool start(const SourceFacts &source)
+    {
+        {
+            PulseConnection::Lock lock(*connection_);
+            pa_context *context = connection_->contextLocked();
+            if (!context || !connection_->readyLocked())
+                return false;
+            format_ = {PA_SAMPLE_FLOAT32LE, source.spec.rate, source.spec.channels};
+            if (!pa_sample_spec_valid(&format_))
+                return false;
+            pa_proplist *properties = pa_proplist_new();
+            pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "production");
+            pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Parlio");
+            stream_ = pa_stream_new_with_proplist(context, "Parlio", &format_, nullptr, properties);
+            pa_proplist_free(properties);
+            if (!stream_)
+                return false;
+            pa_stream_set_state_callback(stream_, &PulseCapture::onState, this);
+            pa_stream_set_read_callback(stream_, &PulseCapture::onReadable, this);
+            // Short stretches: the level meter and the live pieces want audio as it comes,
+            // not in the server's default two-second lumps.
+            pa_buffer_attr buffer;
+            buffer.maxlength = uint32_t(-1);
+            buffer.tlength = uint32_t(-1);
+            buffer.prebuf = uint32_t(-1);
+            buffer.minreq = uint32_t(-1);
+            buffer.fragsize = uint32_t(pa_usec_to_bytes(stretchUs, &format_));
+            const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+            if (pa_stream_connect_record(stream_, source.name.constData(), &buffer, flags) < 0) {
+                stopLocked();
+                return false;
+            }
+        }
+        connection_->waitFor([this] { return state_ != Opening; }, openLimit);
+        if (state_ == Running)
+            return true;
+        stop();
+        return false;
+    }
+
+    void stop() override
+    {
+        PulseConnection::Lock lock(*connection_);
+        stopLocked();
+    }
+
+private:
+    void stopLocked()
+    {
+        if (!stream_)
+            return;
+        // Callbacks run under the loop's lock, which is held here: once they are cleared no
+        // stretch can reach the receiver any more.
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_read_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+        state_ = Failed;
+    }
+
+    static void onState(pa_stream *stream, void *userdata)
+    {
+        auto *self = static_cast<PulseCapture *>(userdata);
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_READY)
+            self->state_ = Running;
+        else if (!PA_STREAM_IS_GOOD(state))
+            self->state_ = Failed;
+        self->connection_->notify();
+    }
+
+    // Loop thread: copy each fragment out of the server's buffer and hand it on.
+    static void onReadable(pa_stream *stream, size_t, void *userdata)
+    {
+        auto *self = static_cast<PulseCapture *>(userdata);
+        const size_t frameBytes = pa_frame_size(&self->format_);
+        while (pa_stream_readable_size(stream) > 0) {
+            const void *data = nullptr;
+            size_t bytes = 0;
+            if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
+                return;
+            // A hole (no data) is a gap in the stream, not silence we heard: skip it.
+            if (data && bytes >= frameBytes) {
+                const auto *first = static_cast<const float *>(data);
+                const size_t count = (bytes - bytes % frameBytes) / sizeof(float);
+                self->receive_({std::vector<float>(first, first + count), int(self->format_.channels),
+                    int(self->format_.rate)});
+            }
+            pa_stream_drop(stream);
+        }
+    }
+
+    std::shared_ptr<PulseConnection> connection_;
+    AudioCaptureSources::Receiver receive_;
+    pa_sample_spec format_{};
+    pa_stream *stream_ = nullptr;
+    std::atomic<int> state_{Opening};
+};
+
+} // namespace
+
+PulseAudioCaptureSources::PulseAudioCaptureSources()
+    : connection_(PulseConnection::shared())
+{
+}
+
+PulseAudioCaptureSources::PulseAudioCaptureSources(std::shared_ptr<PulseConnection> connection)
+    : connection_(std::move(connection))
+{
+}
+
+PulseAudioCaptureSources::~PulseAudioCaptureSources() = default;
+
+std::unique_ptr<AudioCapture> PulseAudioCaptureSources::open(std::optional<quint32> source, Receiver receive)
+{
+    if (!connection_->waitReady(openLimit))
+        return nullptr;
+    SourceFacts facts;
+    const bool asked = connection_->run(
+        [&](pa_context *context) {
+            return source
+                ? pa_context_get_source_info_by_index(context, *source, onSourceInfo, &facts)
+                : pa_context_get_source_info_by_name(context, "@DEFAULT_SOURCE@", onSourceInfo, &facts);
+        },
+        openLimit);
+    if (!asked || !facts.found)
+        return nullptr;
+    auto capture = std::make_unique<PulseCapture>(connection_, std::move(receive));
+    if (!capture->start(facts))
+        return nullptr;
+    return capture;
+}
+
+AudioCaptureSources &AudioCaptureSources::shared()
+{
+    return slot.get([] { return std::make_unique<PulseAudioCaptureSources>(); });
+}
+
+void AudioCaptureSources::install(std::unique_ptr<AudioCaptureSources> sources)
+{
+    slot.install(std::move(sources));
+}
+
+} // namespace platform

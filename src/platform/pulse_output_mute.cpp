@@ -1,0 +1,114 @@
+#include "platform/pulse_output_mute.h"
+
+#include "platform/pulse_connection.h"
+#include "platform/shared_slot.h"
+
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/operation.h>
+
+#include <QProcess>
+
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+SharedSlot<OutputMute> slot;
+
+constexpr std::chrono::milliseconds answerLimit{1000};
+
+void onServer(pa_context *, const pa_server_info *info, void *userdata)
+{
+    auto *name = static_cast<std::optional<QString> *>(userdata);
+    if (info && info->default_sink_name && *info->default_sink_name)
+        *name = QString::fromUtf8(info->default_sink_name);
+}
+
+void onSink(pa_context *, const pa_sink_info *info, int eol, void *userdata)
+{
+    auto *muted = static_cast<std::optional<bool> *>(userdata);
+    if (eol == 0 && info)
+        *muted = info->mute != 0;
+}
+
+void onSuccess(pa_context *, int success, void *userdata)
+{
+    *static_cast<bool *>(userdata) = success != 0;
+}
+
+} // namespace
+
+PulseOutputMute::PulseOutputMute()
+    : connection_(PulseConnection::shared())
+{
+}
+
+PulseOutputMute::~PulseOutputMute() = default;
+
+std::optional<QString> PulseOutputMute::defaultSink()
+{
+    std::optional<QString> name;
+    const bool done = connection_->run(
+        [&name](pa_context *context) { return pa_context_get_server_info(context, onServer, &name); },
+        answerLimit);
+    return done ? name : std::nullopt;
+}
+
+std::optional<bool> PulseOutputMute::isMuted(const QString &sink)
+{
+    const QByteArray name = sink.toUtf8();
+    std::optional<bool> muted;
+    const bool done = connection_->run(
+        [&](pa_context *context) {
+            return pa_context_get_sink_info_by_name(context, name.constData(), onSink, &muted);
+        },
+        answerLimit);
+    return done ? muted : std::nullopt;
+}
+
+bool PulseOutputMute::setMuted(const QString &sink, bool muted)
+{
+    const QByteArray name = sink.toUtf8();
+    bool success = false;
+    const bool done = connection_->run(
+        [&](pa_context *context) {
+            return pa_context_set_sink_mute_by_name(
+                context, name.constData(), muted ? 1 : 0, onSuccess, &success);
+        },
+        answerLimit);
+    return done && success;
+}
+
+QString PulseOutputMute::watchdogScript()
+{
+    return QStringLiteral("while kill -0 \"$1\" 2>/dev/null; do [ -f \"$2\" ] || exit 0; sleep 1; done\n"
+                          "[ -f \"$2\" ] && { pactl set-sink-mute \"$3\" 0; rm -f -- \"$2\"; }\n"
+                          "exit 0\n");
+}
+
+bool PulseOutputMute::startWatchdog(qint64 pid, const QString &marker, const QString &sink)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral("/bin/sh"));
+    // "parlio-son" is $0: the name the shell shows in process lists and error messages.
+    process.setArguments({QStringLiteral("-c"), watchdogScript(), QStringLiteral("parlio-son"),
+        QString::number(pid), marker, sink});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+OutputMute &OutputMute::shared()
+{
+    return slot.get([] { return std::make_unique<PulseOutputMute>(); });
+}
+
+void OutputMute::install(std::unique_ptr<OutputMute> mute)
+{
+    slot.install(std::move(mute));
+}
+
+} // namespace platform

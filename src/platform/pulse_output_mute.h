@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/output_mute.h"
+
+namespace platform {
+
+class PulseConnection;
+
+// Output muting over the shared sound-server connection; each question waits a short,
+// bounded time. The watchdog is "/bin/sh -c <fixed script> parlio-son PID MARKER SINK" and
+// unmutes with pactl, which reaches the same server (PipeWire's PulseAudio service too).
+class PulseOutputMute final : public OutputMute {
+public:
+    PulseOutputMute();
+    ~PulseOutputMute() override;
+
+    std::optional<QString> defaultSink() override;
+    std::optional<bool> isMuted(const QString &sink) override;
+    bool setMuted(const QString &sink, bool muted) override;
+    bool startWatchdog(qint64 pid, const QString &marker, const QString &sink) override;
+
+    // The script the watchdog runs: fixed text, its values in "$1" (pid), "$2" (marker) and
+    // "$3" (sink).
+    static QString watchdogScript();
+
+private:
+    std::shared_ptr<PulseConnection> connection_;
+};
+
+} // namespace platform

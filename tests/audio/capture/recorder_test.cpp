@@ -1,0 +1,184 @@
+// The dictation recorder's choice of microphone, its fall-backs and their note, its meter,
+// its kept samples and its wall-clock length, against a fake sound server.
+#include "audio/capture/recorder.h"
+#include "platform/m4a_writer.h"
+
+#include "fakes/fake_clock.h"
+
+#include "capture_fixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+using audio::Recorder;
+using capture_test::CaptureTest;
+using capture_test::FakeAudioCaptureSources;
+using capture_test::tone;
+using capture_test::waitUntil;
+using platform::AudioTransport;
+
+namespace {
+
+QStringList logged;
+
+void keepLines(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (QLatin1String(context.category) == QLatin1String("parlio.audio"))
+        logged.append(message);
+}
+
+class RecorderTest : public CaptureTest {
+protected:
+    void SetUp() override
+    {
+        CaptureTest::SetUp();
+        logged.clear();
+        previous = qInstallMessageHandler(keepLines);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(previous);
+        CaptureTest::TearDown();
+    }
+
+    // The built-in microphone and a Bluetooth headset, the headset the server's default.
+    void laptopWithHeadset()
+    {
+        addMic(1, QStringLiteral("internal"), QStringLiteral("Micro interne"), AudioTransport::BuiltIn);
+        addMic(2, QStringLiteral("headset"), QStringLiteral("Casque"), AudioTransport::Bluetooth);
+        server->defaultName = QStringLiteral("headset");
+    }
+
+    fakes::ManualClock clock;
+    QtMessageHandler previous = nullptr;
+};
+
+TEST_F(RecorderTest, WithoutAChoiceTheBuiltInMicrophoneStandsInForABluetoothDefault)
+{
+    laptopWithHeadset();
+    Recorder recorder(clock);
+    QElapsedTimer spent;
+    spent.start();
+    ASSERT_TRUE(recorder.start());
+    EXPECT_LT(spent.elapsed(), 100) << "no retry without a chosen microphone";
+    EXPECT_EQ(streams->opened, (QList<std::optional<quint32>>{1u}));
+    EXPECT_EQ(recorder.listeningTo(), QStringLiteral("Micro interne"));
+    EXPECT_FALSE(recorder.fellBack());
+    EXPECT_FALSE(recorder.usingChosen());
+    EXPECT_TRUE(logged.isEmpty());
+    recorder.cancel();
+
+    server->list[1].transport = AudioTransport::Usb;
+    server->defaultName = QStringLiteral("headset");
+    ASSERT_TRUE(recorder.start());
+    EXPECT_EQ(streams->opened.last(), 2u) << "a USB default is used as it is";
+    EXPECT_EQ(recorder.listeningTo(), QStringLiteral("Casque"));
+    recorder.cancel();
+}
+
+TEST_F(RecorderTest, AMissingChosenMicrophoneIsTriedThreeTimesThenFallsBackWithItsNote)
+{
+    laptopWithHeadset();
+    choose(QStringLiteral("usb-rode"), QStringLiteral("Rode NT"));
+    Recorder recorder(clock);
+    QElapsedTimer spent;
+    spent.start();
+    ASSERT_TRUE(recorder.start());
+    EXPECT_GE(spent.elapsed(), 240);
+    EXPECT_EQ(logged, QStringList{QStringLiteral("Parlio : micro choisi Rode NT impossible à ouvrir")});
+    EXPECT_TRUE(recorder.fellBack());
+    EXPECT_FALSE(recorder.usingChosen());
+    // A chosen microphone is never replaced by the built-in one: the default is used.
+    EXPECT_EQ(streams->opened.last(), 2u);
+    EXPECT_EQ(recorder.fallbackNote(), QStringLiteral("Rode NT ne répond pas · j'écoute Casque"));
+    recorder.cancel();
+}
+
+TEST_F(RecorderTest, APresentChosenMicrophoneIsUsedAtOnce)
+{
+    laptopWithHeadset();
+    addMic(5, QStringLiteral("usb-rode"), QStringLiteral("Rode NT"));
+    choose(QStringLiteral("usb-rode"), QStringLiteral("Rode"));
+    Recorder recorder(clock);
+    ASSERT_TRUE(recorder.start());
+    EXPECT_TRUE(recorder.usingChosen());
+    EXPECT_FALSE(recorder.fellBack());
+    EXPECT_EQ(recorder.listeningTo(), QStringLiteral("Rode")) << "the stored name";
+    EXPECT_EQ(streams->opened, (QList<std::optional<quint32>>{5u}));
+    recorder.cancel();
+}
+
+TEST_F(RecorderTest, WithNoDeviceRecorderTheLastResortRecordsTheDefaultAndKeepsNothing)
+{
+    laptopWithHeadset();
+    streams->working = QSet<quint32>{FakeAudioCaptureSources::defaultSource};
+    Recorder recorder(clock);
+    EXPECT_EQ(recorder.level(), 0.0f);
+    EXPECT_EQ(recorder.peak(), 0.0f);
+    ASSERT_TRUE(recorder.start());
+    EXPECT_EQ(streams->opened.last(), std::nullopt);
+    EXPECT_EQ(recorder.listeningTo(), QStringLiteral("Casque"));
+    EXPECT_EQ(recorder.framesHeard(), -1);
+    streams->feed(FakeAudioCaptureSources::defaultSource, tone(1600, 16000, 1, {0}, 0.5f), 1, 16000);
+    ASSERT_TRUE(waitUntil([&] { return recorder.level() > 0.5f; }));
+    recorder.stop();
+    EXPECT_TRUE(recorder.pcm(0, 100000).empty());
+    EXPECT_GT(recorder.peak(), 0.5f);
+    EXPECT_TRUE(QFile::exists(recorder.url()));
+
+    streams->working.clear();
+    EXPECT_FALSE(recorder.start()) << "no way of recording at all";
+}
+
+TEST_F(RecorderTest, ASilentDeviceIsReopenedOnceThenReplacedByTheLastResort)
+{
+    addMic(1, QStringLiteral("usb"), QStringLiteral("Yeti"));
+    server->defaultName = QStringLiteral("usb");
+    Recorder recorder(clock);
+    ASSERT_TRUE(recorder.start());
+    EXPECT_EQ(recorder.framesHeard(), 0);
+    EXPECT_FALSE(recorder.replaceSilentMic()) << "first: the same device again";
+    EXPECT_EQ(streams->opened, (QList<std::optional<quint32>>{1u, 1u}));
+    EXPECT_FALSE(recorder.fellBack());
+    EXPECT_TRUE(recorder.replaceSilentMic()) << "then the last resort";
+    EXPECT_EQ(streams->opened.last(), std::nullopt);
+    EXPECT_TRUE(recorder.fellBack());
+    EXPECT_EQ(recorder.fallbackNote(), QStringLiteral(" ne répond pas · j'écoute Yeti"));
+    recorder.cancel();
+    EXPECT_FALSE(QFile::exists(recorder.url()));
+
+    // A device that delivers is left alone.
+    ASSERT_TRUE(recorder.start());
+    streams->feed(1, tone(320, 16000, 1, {0}, 0.2f), 1, 16000);
+    ASSERT_TRUE(waitUntil([&] { return recorder.framesHeard() == 1; }));
+    EXPECT_FALSE(recorder.replaceSilentMic());
+    EXPECT_EQ(streams->opened.size(), 4);
+    recorder.cancel();
+}
+
+TEST_F(RecorderTest, StopKeepsTheTakeAndReturnsItsWallClockLength)
+{
+    addMic(1, QStringLiteral("usb"), QStringLiteral("Yeti"));
+    server->defaultName = QStringLiteral("usb");
+    Recorder recorder(clock);
+    ASSERT_TRUE(recorder.start());
+    EXPECT_TRUE(recorder.url().endsWith(QStringLiteral("/parlio/parlio.m4a")));
+    streams->feed(1, tone(16000, 48000, 1, {0}, 0.25f), 1, 48000);
+    ASSERT_TRUE(waitUntil([&] { return recorder.framesHeard() == 1; }));
+    EXPECT_NEAR(double(recorder.pcm(0, 100000).size()), 5333, 40) << "live samples while recording";
+    const float level = recorder.level();
+    clock.set(clock.now().addMSecs(2750));
+    EXPECT_DOUBLE_EQ(recorder.stop(), 2.75) << "the wall clock, not the 0.33 s of audio";
+    EXPECT_FLOAT_EQ(recorder.peak(), level);
+    EXPECT_NEAR(double(recorder.pcm(-5, 100000).size()), 5333, 40);
+    EXPECT_NEAR(platform::probeAudioFile(recorder.url())->seconds, 1.0 / 3, 0.05);
+}
+
+TEST_F(RecorderTest, AskingPermissionAnswersYesAtOnce)
+{
+    std::optional<bool> answer;
+    Recorder::askPermission([&answer](bool granted) { answer = granted; });
+    EXPECT_EQ(answer, true);
+}
+
+} // namespace

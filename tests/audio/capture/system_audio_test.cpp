@@ -1,0 +1,159 @@
+// Output muting against a fake mute switch: what is muted, remembered and restored.
+#include "audio/system_audio.h"
+
+#include "fakes/fake_output_mute.h"
+#include "platform/output_mute.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using fakes::FakeOutputMute;
+
+namespace {
+
+class SystemAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SystemAudio::resetForTesting();
+        auto owned = std::make_unique<FakeOutputMute>();
+        output = owned.get();
+        platform::OutputMute::install(std::move(owned));
+        output->muted = {{QStringLiteral("speakers"), false}, {QStringLiteral("hdmi"), false}};
+        output->defaultName = QStringLiteral("speakers");
+    }
+    void TearDown() override
+    {
+        SystemAudio::resetForTesting();
+        platform::OutputMute::install(nullptr);
+    }
+
+    static bool restoreKey()
+    {
+        return Prefs::standard().boolean(QStringLiteral("muteRestore")).value_or(false);
+    }
+    static QString marker()
+    {
+        QFile file(SystemAudio::markerPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    FakeOutputMute *output = nullptr;
+};
+
+TEST_F(SystemAudioTest, MutingRemembersTheOutputAndStartsOneWatchdog)
+{
+    SystemAudio::mute();
+    EXPECT_TRUE(output->muted.value(QStringLiteral("speakers")));
+    EXPECT_TRUE(restoreKey());
+    EXPECT_TRUE(SystemAudio::markerPath().endsWith(QStringLiteral("/.local/state/Parlio/parlio-son-coupe")));
+    EXPECT_EQ(marker(), QStringLiteral("speakers"));
+    ASSERT_EQ(output->watchdogs.size(), 1);
+    EXPECT_EQ(output->watchdogs[0].pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(output->watchdogs[0].marker, SystemAudio::markerPath());
+    EXPECT_EQ(output->watchdogs[0].sink, QStringLiteral("speakers"));
+
+    SystemAudio::mute();
+    EXPECT_EQ(output->watchdogs.size(), 1) << "a second mute changes nothing";
+    EXPECT_EQ(output->writes.size(), 1);
+}
+
+TEST_F(SystemAudioTest, TheKeyLivesInTheStandardSettingsEvenInDemoMode)
+{
+    Prefs::useDemoDefaults();
+    SystemAudio::mute();
+    EXPECT_TRUE(restoreKey());
+    EXPECT_FALSE(Prefs::d().contains(QStringLiteral("muteRestore")));
+    SystemAudio::restore();
+    EXPECT_FALSE(Prefs::standard().contains(QStringLiteral("muteRestore")));
+}
+
+TEST_F(SystemAudioTest, RestoreUnmutesTheOutputItMutedEvenAfterTheDefaultChanged)
+{
+    SystemAudio::mute();
+    output->defaultName = QStringLiteral("hdmi");
+    output->muted[QStringLiteral("hdmi")] = true; // the user mutes the new default meanwhile
+    SystemAudio::restore();
+    EXPECT_FALSE(output->muted.value(QStringLiteral("speakers")));
+    EXPECT_TRUE(output->muted.value(QStringLiteral("hdmi"))) << "the user's mute stays";
+    EXPECT_FALSE(Prefs::standard().contains(QStringLiteral("muteRestore")));
+    EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+}
+
+TEST_F(SystemAudioTest, AnOutputTheUserMutedIsLeftAloneAndStaysMuted)
+{
+    output->muted[QStringLiteral("speakers")] = true;
+    SystemAudio::mute();
+    EXPECT_TRUE(output->writes.isEmpty());
+    EXPECT_TRUE(output->watchdogs.isEmpty());
+    EXPECT_FALSE(restoreKey());
+    EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+    SystemAudio::restore();
+    EXPECT_TRUE(output->muted.value(QStringLiteral("speakers")));
+}
+
+TEST_F(SystemAudioTest, AFailedMuteLeavesNoTrace)
+{
+    output->refuseWrites = true;
+    SystemAudio::mute();
+    EXPECT_FALSE(restoreKey());
+    EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+    EXPECT_TRUE(output->watchdogs.isEmpty());
+    output->defaultName.reset();
+    output->refuseWrites = false;
+    SystemAudio::mute();
+    EXPECT_EQ(output->writes.size(), 1) << "no default output: nothing tried";
+}
+
+TEST_F(SystemAudioTest, RestoreWithoutAMuteOfThisRunDoesNothing)
+{
+    Prefs::standard().setValue(QStringLiteral("muteRestore"), true);
+    QFile file(SystemAudio::markerPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("speakers");
+    file.close();
+    output->muted[QStringLiteral("speakers")] = true;
+    SystemAudio::restore();
+    EXPECT_TRUE(output->writes.isEmpty());
+    EXPECT_TRUE(restoreKey());
+}
+
+TEST_F(SystemAudioTest, AfterACrashTheMarkedOutputIsUnmutedOnlyWhileTheMarkerRemains)
+{
+    struct Case {
+        bool key;
+        std::optional<QByteArray> marker;
+        QList<QPair<QString, bool>> writes;
+    };
+    const QList<Case> cases{
+        {true, QByteArray("hdmi"), {{QStringLiteral("hdmi"), false}}},
+        {true, std::nullopt, {}}, // the watchdog already unmuted
+        {true, QByteArray(), {{QStringLiteral("speakers"), false}}}, // no name: the default
+        {false, QByteArray("hdmi"), {}}, // nothing left over
+    };
+    for (const Case &c : cases) {
+        output->writes.clear();
+        if (c.key)
+            Prefs::standard().setValue(QStringLiteral("muteRestore"), true);
+        else
+            Prefs::standard().remove(QStringLiteral("muteRestore"));
+        QFile::remove(SystemAudio::markerPath());
+        if (c.marker) {
+            QFile file(SystemAudio::markerPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*c.marker);
+        }
+        SystemAudio::restoreAfterCrash();
+        EXPECT_EQ(output->writes, c.writes);
+        if (c.key) {
+            EXPECT_FALSE(Prefs::standard().contains(QStringLiteral("muteRestore")));
+            EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+        }
+    }
+}
+
+} // namespace

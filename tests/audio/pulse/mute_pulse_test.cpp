@@ -1,0 +1,168 @@
+// Output muting on a private PulseAudio daemon: the sink's switch, the marker, the setting and
+// the watchdog process, including a muting process killed outright.
+#include "audio/system_audio.h"
+#include "platform/output_mute.h"
+#include "platform/pulse_output_mute.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include "support/pulse/private_pulse.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using test_support::PrivatePulse;
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    const QDeadlineTimer limit(ms);
+    while (!done()) {
+        if (limit.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// The watchdogs watching process `pid`: shells whose arguments are "parlio-son <pid> …".
+int watchdogsOf(qint64 pid)
+{
+    int count = 0;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        QFile file(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = file.readAll().split('\0');
+        if (arguments.size() >= 5 && arguments[0] == "/bin/sh" && arguments[3] == "parlio-son"
+            && arguments[4] == QByteArray::number(pid))
+            ++count;
+    }
+    return count;
+}
+
+class MutePulseTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pulse = new PrivatePulse({QStringLiteral("module-null-sink sink_name=other_out")});
+    }
+    static void TearDownTestSuite() { delete pulse; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(pulse->running()) << pulse->error().toStdString();
+        platform::OutputMute::install(std::make_unique<platform::PulseOutputMute>());
+        SystemAudio::resetForTesting();
+        for (const QString &sink : {PrivatePulse::outputSink(), QStringLiteral("other_out")})
+            pulse->pactl({QStringLiteral("set-sink-mute"), sink, QStringLiteral("0")});
+        pulse->pactl({QStringLiteral("set-default-sink"), PrivatePulse::outputSink()});
+    }
+    void TearDown() override
+    {
+        SystemAudio::restore();
+        platform::OutputMute::install(nullptr);
+    }
+
+    static bool muted(const QString &sink)
+    {
+        return pulse->pactl({QStringLiteral("get-sink-mute"), sink}).contains(QStringLiteral("yes"));
+    }
+    static bool restoreKey()
+    {
+        return Prefs::standard().boolean(QStringLiteral("muteRestore")).value_or(false);
+    }
+
+    static inline PrivatePulse *pulse = nullptr;
+};
+
+TEST_F(MutePulseTest, MuteHoldsTheSinkWithMarkerKeyAndOneWatchdogThatRestoreEnds)
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    SystemAudio::mute();
+    SystemAudio::mute();
+    EXPECT_TRUE(muted(PrivatePulse::outputSink()));
+    EXPECT_TRUE(restoreKey());
+    EXPECT_TRUE(QFile::exists(SystemAudio::markerPath()));
+    EXPECT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 1; }, 2000));
+    QThread::msleep(100);
+    EXPECT_EQ(watchdogsOf(pid), 1);
+
+    SystemAudio::restore();
+    EXPECT_FALSE(muted(PrivatePulse::outputSink()));
+    EXPECT_FALSE(restoreKey());
+    EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+    EXPECT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, 2500))
+        << "the watchdog sees the marker gone";
+}
+
+TEST_F(MutePulseTest, ASinkTheUserMutedStaysMuted)
+{
+    pulse->pactl({QStringLiteral("set-sink-mute"), PrivatePulse::outputSink(), QStringLiteral("1")});
+    SystemAudio::mute();
+    EXPECT_FALSE(SystemAudio::holding());
+    SystemAudio::restore();
+    EXPECT_TRUE(muted(PrivatePulse::outputSink()));
+    EXPECT_EQ(watchdogsOf(QCoreApplication::applicationPid()), 0);
+}
+
+TEST_F(MutePulseTest, AChangeOfDefaultDuringTheTakeStillUnmutesOurs)
+{
+    SystemAudio::mute();
+    pulse->pactl({QStringLiteral("set-default-sink"), QStringLiteral("other_out")});
+    pulse->pactl({QStringLiteral("set-sink-mute"), QStringLiteral("other_out"), QStringLiteral("1")});
+    SystemAudio::restore();
+    EXPECT_FALSE(muted(PrivatePulse::outputSink()));
+    EXPECT_TRUE(muted(QStringLiteral("other_out"))) << "the user's mute of the new default stays";
+}
+
+TEST_F(MutePulseTest, AKilledMutingProcessIsUnmutedByItsWatchdog)
+{
+    QProcess helper;
+    helper.start(QStringLiteral(PARLIO_MUTE_HELPER), {});
+    ASSERT_TRUE(helper.waitForStarted(5000));
+    ASSERT_TRUE(helper.waitForReadyRead(10000));
+    ASSERT_EQ(helper.readAllStandardOutput(), QByteArray("muted\n"));
+    EXPECT_TRUE(muted(PrivatePulse::outputSink()));
+    EXPECT_TRUE(QFile::exists(SystemAudio::markerPath()));
+    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(helper.processId()) == 1; }, 2000));
+
+    ::kill(pid_t(helper.processId()), SIGKILL);
+    helper.waitForFinished(5000);
+    EXPECT_TRUE(waitUntil([] { return !muted(PrivatePulse::outputSink()); }, 2000));
+    EXPECT_TRUE(waitUntil([] { return !QFile::exists(SystemAudio::markerPath()); }, 500));
+
+    // The next launch finds the setting but no marker: it touches nothing and clears it.
+    Prefs::resetForTesting(); // read the settings file the helper wrote
+    ASSERT_TRUE(restoreKey());
+    pulse->pactl({QStringLiteral("set-sink-mute"), PrivatePulse::outputSink(), QStringLiteral("1")});
+    SystemAudio::restoreAfterCrash();
+    EXPECT_TRUE(muted(PrivatePulse::outputSink()));
+    EXPECT_FALSE(restoreKey());
+}
+
+TEST_F(MutePulseTest, AfterACrashWithTheMarkerLeftTheMarkedSinkIsUnmuted)
+{
+    pulse->pactl({QStringLiteral("set-sink-mute"), QStringLiteral("other_out"), QStringLiteral("1")});
+    Prefs::standard().setValue(QStringLiteral("muteRestore"), true);
+    QFile marker(SystemAudio::markerPath());
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("other_out");
+    marker.close();
+    SystemAudio::restoreAfterCrash();
+    EXPECT_FALSE(muted(QStringLiteral("other_out")));
+    EXPECT_FALSE(restoreKey());
+    EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+}
+
+} // namespace
