@@ -78,6 +78,8 @@ protected:
                 QStringLiteral("device.bus=bluetooth device.description=Casque")),
             PrivatePulse::pipeSource(dir, QStringLiteral("quiet_mic"), 16000, 1,
                 QStringLiteral("device.bus=usb device.description=Muet")),
+            PrivatePulse::pipeSource(dir, QStringLiteral("zero_mic"), 16000, 1,
+                QStringLiteral("device.bus=usb device.description=Zero")),
         });
     }
     static void TearDownTestSuite()
@@ -196,6 +198,24 @@ TEST_F(CapturePulseTest, AMissingChosenMicrophoneFallsBackToTheDefault)
     EXPECT_TRUE(recorder.replaceSilentMic());
     EXPECT_EQ(recorder.framesHeard(), -1);
     recorder.cancel();
+}
+
+// A microphone that delivers digital silence is working: it is kept, and the take's peak
+// stays 0 for the coordinator's silence test.
+TEST_F(CapturePulseTest, AMicrophoneDeliveringOnlyZerosIsKeptWithAPeakOfZero)
+{
+    pulse->pactl({QStringLiteral("set-default-source"), QStringLiteral("zero_mic")});
+    audio::Recorder recorder;
+    ASSERT_TRUE(recorder.start());
+    EXPECT_EQ(recorder.listeningTo(), QStringLiteral("Zero"));
+    PipeWriter writer(fifo("zero_mic"), QByteArray(16000, '\0'));
+    writer.wait();
+    ASSERT_TRUE(waitUntil([&] { return recorder.framesHeard() > 0; }));
+    EXPECT_FALSE(recorder.replaceSilentMic());
+    EXPECT_EQ(recorder.level(), 0.0f);
+    recorder.stop();
+    EXPECT_EQ(recorder.peak(), 0.0f);
+    EXPECT_FALSE(recorder.pcm(0, 1 << 20).empty());
 }
 
 TEST_F(CapturePulseTest, ARenamedDeviceFoundByNameRewritesTheStoredIdentifier)
