@@ -10,6 +10,7 @@ Q_IMPORT_QML_PLUGIN(Parlio_HubPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_UpdatePlugin)
+Q_IMPORT_QML_PLUGIN(Parlio_AppPlugin)
 
 namespace checks {
 

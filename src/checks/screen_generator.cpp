@@ -2,6 +2,7 @@
 
 #include "checks/command_line.h"
 #include "checks/screen_renderer.h"
+#include "checks/screens_pill.h"
 #include "checks/screens_settings.h"
 #include "checks/screens_signin.h"
 
@@ -43,6 +44,7 @@ void generateScreens(const QString &outputDir, const QString &scratchDir)
     // reports and home page; the sign-in gate. Each group puts back whatever shared
     // object it changes. Groups whose views are not part of the application yet are
     // absent from the list.
+    renderPillScreens(renderer);
     renderSettingsScreens(renderer);
     renderSignInScreens(renderer);
 }

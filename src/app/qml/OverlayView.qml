@@ -1,0 +1,55 @@
+import QtQuick
+import Parlio.Look
+import Parlio.App
+
+// The root view of the pill's window: the pill at the side the panel anchored it to, in the
+// dark look whatever the desktop's. A press that moves 3 points drags the pill; a click
+// without moving is the pill's click. Hover is reported to the model.
+Item {
+    id: view
+
+    required property OverlayModel model
+
+    Appearance.forced: "night"
+    implicitWidth: body.implicitWidth
+    implicitHeight: body.implicitHeight
+
+    PillBody {
+        id: body
+        model: view.model
+        x: (view.model.alignment & Qt.AlignLeft) ? 0
+            : (view.model.alignment & Qt.AlignRight) ? view.width - width
+            : Math.round((view.width - width) / 2)
+        y: (view.model.alignment & Qt.AlignTop) ? 0 : view.height - height
+
+        HoverHandler {
+            onHoveredChanged: view.model.setHover(hovered)
+        }
+
+        // Beneath the content, so that the cancel button's own area takes its clicks first.
+        MouseArea {
+            id: pointer
+            z: -1
+            anchors.fill: parent
+            property point pressedAt
+            property bool moved: false
+            onPressed: mouse => {
+                pressedAt = Qt.point(mouse.x, mouse.y)
+                moved = false
+            }
+            onPositionChanged: mouse => {
+                if (!moved && Math.hypot(mouse.x - pressedAt.x, mouse.y - pressedAt.y) < 3)
+                    return
+                moved = true
+                view.model.drag(false)
+            }
+            onReleased: {
+                if (moved)
+                    view.model.drag(true)
+                else
+                    view.model.click()
+                moved = false
+            }
+        }
+    }
+}

@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Controls
+import Parlio.Look
+import Parlio.App
+
+// The pill itself: a 28-point capsule whose content follows the phase: the mascot at rest
+// and when done, level bars (with the badge and the cancel button) while listening, dots
+// while the text is being made, a one-line text for a notice or a failure. It takes its
+// own ideal size; the panel measures it to size the window.
+Item {
+    id: body
+
+    required property OverlayModel model
+
+    readonly property string phase: model.phaseName
+    readonly property string mood: PillRules.mood(phase)
+    readonly property real horizontal: PillRules.horizontal(phase, model.slow)
+    readonly property bool listening: phase === "listening"
+    readonly property bool showsText: phase === "info" || phase === "error" || (phase === "thinking" && model.slow)
+
+    implicitWidth: Math.ceil(content.implicitWidth) + 2 * horizontal
+    implicitHeight: PillRules.pillHeight
+    width: implicitWidth
+    height: implicitHeight
+
+    Behavior on implicitWidth {
+        enabled: !Theme.frozen
+        SpringAnimation { spring: 5; damping: 0.86; epsilon: 0.25 }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: Qt.rgba(Flavor.ink.r, Flavor.ink.g, Flavor.ink.b, PillRules.fillOpacity(body.phase))
+        border.width: 0.75
+        border.color: Qt.rgba(Flavor.cream.r, Flavor.cream.g, Flavor.cream.b, 0.16)
+    }
+
+    Row {
+        id: content
+        objectName: "pillContent"
+        x: body.horizontal
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: PillRules.itemSpacing
+
+        Text {
+            objectName: "pillText"
+            visible: body.showsText
+            anchors.verticalCenter: parent.verticalCenter
+            text: body.phase === "thinking" ? PillRules.slowText() : body.model.phaseText
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: Flavor.cream
+            maximumLineCount: 1
+        }
+
+        NimboView {
+            objectName: "pillNimbo"
+            visible: body.phase === "hidden" || body.phase === "idle" || body.phase === "done"
+            anchors.verticalCenter: parent.verticalCenter
+            mood: body.mood
+            size: 20
+            blink: false
+            opacity: visible ? 1 : 0
+            Behavior on opacity {
+                enabled: !Theme.frozen
+                NumberAnimation { duration: 200 }
+            }
+        }
+
+        Row {
+            objectName: "pillBars"
+            visible: body.listening
+            anchors.verticalCenter: parent.verticalCenter
+            height: 20
+            spacing: 2.5
+
+            Repeater {
+                model: PillRules.barCount
+
+                Rectangle {
+                    required property int index
+                    objectName: "pillBar"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 2.5
+                    height: PillRules.barHeight(body.model.level, index)
+                    radius: width / 2
+                    color: Flavor.ube
+                    Behavior on height {
+                        enabled: !Theme.frozen
+                        NumberAnimation { duration: 80; easing.type: Easing.OutQuad }
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "pillBadge"
+            visible: body.listening && body.model.badge.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            text: body.model.badge
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            font.weight: Font.DemiBold
+            color: Flavor.ube
+            maximumLineCount: 1
+        }
+
+        Item {
+            objectName: "pillCancel"
+            visible: body.listening
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16
+            height: 16
+
+            Symbol {
+                anchors.centerIn: parent
+                name: "xmark"
+                size: 8
+                color: Qt.rgba(Flavor.cream.r, Flavor.cream.g, Flavor.cream.b, 0.55)
+            }
+
+            // Only the circle inscribed in the frame answers; a press outside it is the pill's.
+            MouseArea {
+                id: cancelArea
+                anchors.fill: parent
+                hoverEnabled: true
+                function inCircle(x, y) {
+                    const dx = x - width / 2, dy = y - height / 2
+                    return dx * dx + dy * dy <= (width / 2) * (width / 2)
+                }
+                onPressed: mouse => mouse.accepted = inCircle(mouse.x, mouse.y)
+                onClicked: body.model.cancel()
+                ToolTip.visible: containsMouse
+                ToolTip.text: "Annuler la dictée"
+                ToolTip.delay: 600
+            }
+        }
+
+        ThinkingDots {
+            objectName: "pillDots"
+            visible: body.phase === "thinking" && !body.model.slow
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}
