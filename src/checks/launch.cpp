@@ -2,6 +2,7 @@
 
 #include "account/account.h"
 #include "account/views/account_pane.h"
+#include "hub/chain_recovery_transcriber.h"
 #include "hub/hub_window.h"
 #include "hub/owned_window.h"
 #include "hub/settings_dictation_inputs.h"
@@ -13,6 +14,8 @@
 #include "update/updater.h"
 
 #include <QApplication>
+
+#include <memory>
 
 namespace checks {
 
@@ -33,6 +36,8 @@ int launchApplication(int &argc, char **argv)
     Onboarding::desktop().sidebarTour = [](double after) { tour::SidebarTour::shared().start(after); };
     tour::SidebarTour::setTutorialActiveQuery([] { return Onboarding::shared().active(); });
     Account::shared().start();
+    // The history page recovers failed dictations through the transcription chain.
+    RecoveryTranscriber::install(std::make_unique<hub::ChainRecoveryTranscriber>());
     AccountPane::setMainWindowOpener([] { hub::HubWindow::shared().show(); });
     hub::GeneralLinks settingsLinks = hub::GeneralLinks::forHubWindows();
     settingsLinks.startTour = [](double delay) { tour::SidebarTour::shared().start(delay); };
@@ -45,6 +50,7 @@ int launchApplication(int &argc, char **argv)
     QApplication::exec();
     AccountPane::setMainWindowOpener({});
     hub::GeneralLinks::install({});
+    RecoveryTranscriber::install(nullptr);
     hub::releaseWindows();
     return 0;
 }

@@ -1,0 +1,50 @@
+#include "audio/transcriber_failure.h"
+
+QString TranscriberFailure::message() const
+{
+    switch (kind) {
+    case Kind::Http:
+        return QStringLiteral("Erreur du service (") + QString::number(status) + u')';
+    case Kind::Empty:
+        return QStringLiteral("Rien entendu");
+    case Kind::LocalFailed:
+        return QStringLiteral("Transcription sur l'ordinateur impossible, dictée gardée");
+    }
+    return {};
+}
+
+QString ChainFailure::message() const
+{
+    if (const auto *own = std::get_if<TranscriberFailure>(&cause_))
+        return own->message();
+    if (const auto *relay = std::get_if<RelayFailure>(&cause_))
+        return relay->message();
+    return std::get<LocalWhisperFailure>(cause_).message;
+}
+
+bool ChainFailure::isEmpty() const
+{
+    const auto *own = std::get_if<TranscriberFailure>(&cause_);
+    return own && own->kind == TranscriberFailure::Kind::Empty;
+}
+
+std::optional<TranscriberFailure> ChainFailure::chain() const
+{
+    if (const auto *own = std::get_if<TranscriberFailure>(&cause_))
+        return *own;
+    return std::nullopt;
+}
+
+std::optional<RelayFailure> ChainFailure::relay() const
+{
+    if (const auto *relay = std::get_if<RelayFailure>(&cause_))
+        return *relay;
+    return std::nullopt;
+}
+
+std::optional<LocalWhisperFailure> ChainFailure::local() const
+{
+    if (const auto *local = std::get_if<LocalWhisperFailure>(&cause_))
+        return *local;
+    return std::nullopt;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "audio/local_whisper.h"
+#include "audio/relay/relay_failure.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+// The transcription chain's own failures.
+struct TranscriberFailure {
+    enum class Kind {
+        Http, // a caller's service status; the detail is not shown
+        Empty, // nothing usable was heard
+        LocalFailed, // the on-device transcription failed and nothing was sent online
+    };
+
+    Kind kind = Kind::Empty;
+    int status = 0;
+    QString detail;
+
+    static TranscriberFailure http(int status, QString detail)
+    {
+        return {Kind::Http, status, std::move(detail)};
+    }
+    static TranscriberFailure empty() { return {Kind::Empty, 0, {}}; }
+    static TranscriberFailure localFailed() { return {Kind::LocalFailed, 0, {}}; }
+
+    QString message() const;
+
+    bool operator==(const TranscriberFailure &) const = default;
+};
+
+// Why a transcription gave no text: the chain's own failure, the relay's failure passed on
+// unchanged, or the on-device model's failure when it was the last engine tried.
+class ChainFailure {
+public:
+    using Cause = std::variant<TranscriberFailure, RelayFailure, LocalWhisperFailure>;
+
+    ChainFailure(TranscriberFailure failure)
+        : cause_(std::move(failure))
+    {
+    }
+    ChainFailure(RelayFailure failure)
+        : cause_(failure)
+    {
+    }
+    ChainFailure(LocalWhisperFailure failure)
+        : cause_(std::move(failure))
+    {
+    }
+
+    const Cause &cause() const { return cause_; }
+    // The sentence the user reads.
+    QString message() const;
+
+    // "Rien entendu": an empty take rather than a service failure.
+    bool isEmpty() const;
+    std::optional<TranscriberFailure> chain() const;
+    std::optional<RelayFailure> relay() const;
+    std::optional<LocalWhisperFailure> local() const;
+
+private:
+    Cause cause_;
+};

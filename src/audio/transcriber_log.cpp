@@ -1,0 +1,3 @@
+#include "audio/transcriber_log.h"
+
+Q_LOGGING_CATEGORY(transcriberLog, "parlio.audio")

@@ -1,0 +1,146 @@
+// Which engine transcribes a dictation, the one fallback, and what reaches the caller.
+#include "chain_fixture.h"
+
+#include "audio/relay/relay.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+namespace {
+
+using fakes::FakeRelay;
+using fakes::ScriptedLocalWhisper;
+using Engine = Transcriber::Engine;
+using State = LocalWhisper::State;
+
+struct Row {
+    const char *name;
+    bool localSetting;
+    State model;
+    std::optional<ScriptedLocalWhisper::Text> local; // none: the model is never asked
+    std::optional<fakes::ScriptedAnswer> relay; // none: the relay is never asked
+    // Expected: a text and its engine, or a failure's message.
+    std::optional<std::pair<QString, Engine>> text;
+    QString failure;
+    QStringList log;
+};
+
+class EngineMatrixTest : public ChainFixture { };
+
+TEST_F(EngineMatrixTest, EveryRowOfTheMatrix)
+{
+    const auto engineFailure = ScriptedLocalWhisper::engineFailure(QStringLiteral("modèle en panne"));
+    const QList<Row> rows{
+        {"on, ready: the model alone", true, State::Ready,
+            ScriptedLocalWhisper::Text(QStringLiteral(" Bonjour ")), std::nullopt,
+            std::pair(QStringLiteral("Bonjour"), Engine::local), {}, {}},
+        {"on, ready, model fails: localFailed, nothing online", true, State::Ready,
+            ScriptedLocalWhisper::Text(engineFailure), std::nullopt, std::nullopt,
+            QStringLiteral("Transcription sur l'ordinateur impossible, dictée gardée"),
+            {QStringLiteral(
+                "Parlio : transcription locale en échec (modèle en panne), rien envoyé en ligne")}},
+        {"on, ready, model hears nothing: empty passes", true, State::Ready,
+            ScriptedLocalWhisper::Text(QStringLiteral("Sous-titrage ST' 501")), std::nullopt, std::nullopt,
+            QStringLiteral("Rien entendu"), {}},
+        {"on, downloading: the relay", true, State::Downloading, std::nullopt,
+            FakeRelay::text(QStringLiteral("Salut")), std::pair(QStringLiteral("Salut"), Engine::relay), {},
+            {}},
+        {"on, not ready, relay fails: its failure unchanged", true, State::Loading, std::nullopt,
+            FakeRelay::failure(429), std::nullopt,
+            QStringLiteral("Trop de demandes, réessaie dans un instant"), {}},
+        {"off, ready: the relay", false, State::Ready, std::nullopt, FakeRelay::text(QStringLiteral("Salut")),
+            std::pair(QStringLiteral("Salut"), Engine::relay), {}, {}},
+        {"off, ready, relay fails: the model", false, State::Ready,
+            ScriptedLocalWhisper::Text(QStringLiteral("Repli")),
+            FakeRelay::failure(502, QStringLiteral("groq"), 429),
+            std::pair(QStringLiteral("Repli"), Engine::local), {},
+            {QStringLiteral("Parlio : relais en échec (Trop de demandes, réessaie dans un instant), repli "
+                            "sur l'ordinateur")}},
+        {"off, ready, relay hears nothing: no fallback", false, State::Ready, std::nullopt,
+            FakeRelay::text(QStringLiteral("Merci d'avoir regardé.")), std::nullopt,
+            QStringLiteral("Rien entendu"), {}},
+        {"off, ready, both fail: the model's failure", false, State::Ready,
+            ScriptedLocalWhisper::Text(engineFailure), FakeRelay::failure(500), std::nullopt,
+            QStringLiteral("modèle en panne"),
+            {QStringLiteral(
+                "Parlio : relais en échec (Le service n'a pas répondu (500)), repli sur l'ordinateur")}},
+        {"off, ready, relay fails, model hears nothing", false, State::Ready,
+            ScriptedLocalWhisper::Text(QStringLiteral("  ")), FakeRelay::failure(500), std::nullopt,
+            QStringLiteral("Rien entendu"),
+            {QStringLiteral(
+                "Parlio : relais en échec (Le service n'a pas répondu (500)), repli sur l'ordinateur")}},
+        {"off, failed model, relay fails: its failure unchanged", false, State::Failed, std::nullopt,
+            FakeRelay::failure(403, QStringLiteral("plafond_jour")), std::nullopt,
+            QStringLiteral("Limite du jour atteinte"), {}},
+    };
+
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        relay->server.clearRequests();
+        ScriptedLocalWhisper local(row.model);
+        if (row.local)
+            local.answerText(*row.local);
+        if (row.relay)
+            relay->answer(*row.relay);
+        setLocalTranscription(row.localSetting);
+        const int linesBefore = static_cast<int>(logLines().size());
+
+        const auto result = run(Transcriber::transcribeReporting(take(), &local));
+
+        if (row.text) {
+            ASSERT_TRUE(result.ok()) << result.failure().message().toStdString();
+            EXPECT_EQ(result->text, row.text->first);
+            EXPECT_EQ(result->engine, row.text->second);
+        } else {
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.failure().message(), row.failure);
+        }
+        EXPECT_EQ(relay->posts().size(), row.relay ? 1 : 0);
+        EXPECT_EQ(local.transcribed.size(), row.local ? 1 : 0);
+        EXPECT_EQ(logLines().mid(linesBefore), row.log);
+    }
+}
+
+TEST_F(EngineMatrixTest, WithoutAModelTheRelayDecidesAlone)
+{
+    setLocalTranscription(true);
+    relay->answer(FakeRelay::failure(413));
+    const auto result = run(Transcriber::transcribeReporting(take(), nullptr));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure().relay(), RelayFailure::tooLong());
+    EXPECT_FALSE(result.failure().isEmpty());
+}
+
+TEST_F(EngineMatrixTest, EmptyIsRecognisedAsSuch)
+{
+    relay->answer(FakeRelay::text(QStringLiteral("\n  \n")));
+    const auto result = run(Transcriber::transcribeReporting(take(), nullptr));
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.failure().isEmpty());
+    EXPECT_EQ(result.failure().chain(), TranscriberFailure::empty());
+}
+
+TEST_F(EngineMatrixTest, TheRelayGetsTheLanguageAndTheVocabularyHint)
+{
+    Prefs::d().setValue(QStringLiteral("language"), QStringLiteral("en"));
+    Transcriber::screenNames = {QStringLiteral("Basile"), QStringLiteral("Zoé")};
+    relay->answer(FakeRelay::text(QStringLiteral("Hello")));
+    ASSERT_TRUE(run(Transcriber::transcribeReporting(take(2.5), nullptr)).ok());
+    const auto sent = relay->posts().value(0);
+    EXPECT_EQ(FakeRelay::field(sent, QStringLiteral("langue")), QByteArrayLiteral("en"));
+    EXPECT_EQ(QString::fromUtf8(FakeRelay::field(sent, QStringLiteral("vocabulaire"))),
+        QStringLiteral("Nimbo, Parlio, Lustrin, Basile, Zoé"));
+    EXPECT_EQ(FakeRelay::field(sent, QStringLiteral("secondes")), QByteArrayLiteral("3"));
+}
+
+TEST_F(EngineMatrixTest, TheDictationsTimeLimitIsTheRelaysDictationLimit)
+{
+    RelayTimeouts shorter;
+    shorter.dictation = std::chrono::milliseconds(300);
+    Relay::setTimeouts(shorter);
+    relay->answer(FakeRelay::text(QStringLiteral("trop tard"), std::chrono::seconds(3)));
+    const auto result = run(Transcriber::transcribeReporting(take(), nullptr));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure().relay(), RelayFailure::offline());
+}
+
+} // namespace

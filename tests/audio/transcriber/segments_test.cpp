@@ -1,0 +1,181 @@
+// Timed segments of meeting tracks: the relay with timestamps, the on-device model, and the
+// whole file as one segment.
+#include "chain_fixture.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace {
+
+using fakes::FakeRelay;
+using fakes::ScriptedLocalWhisper;
+using State = LocalWhisper::State;
+
+QJsonObject segment(double start, double end, const QString &text)
+{
+    return {{QStringLiteral("debut"), start}, {QStringLiteral("fin"), end}, {QStringLiteral("texte"), text}};
+}
+
+const TranscriptSegments modelSegments{{0, 1.5, QStringLiteral("du modèle")}};
+
+class SegmentsTest : public ChainFixture {
+protected:
+    Transcriber::Result<TranscriptSegments> segments(
+        const QString &file, std::optional<QString> language = std::nullopt)
+    {
+        return run(Transcriber::segments(file, language, &model));
+    }
+    static QString relayFailed(const QString &why)
+    {
+        return QStringLiteral("Parlio : relais en échec pour la réunion (") + why
+            + QStringLiteral("), essai sur l'ordinateur");
+    }
+    const QString noTimestamps
+        = QStringLiteral("Parlio : relais sans horodatage, réunion transcrite sur l'ordinateur");
+};
+
+TEST_F(SegmentsTest, RelaySegmentsWithoutEmptyOrInventedOnes)
+{
+    relay->answer(FakeRelay::timed(QStringLiteral("tout"),
+        QJsonArray{segment(0, 2, QStringLiteral(" Bonjour")), segment(2, 3, QString()),
+            segment(3, 4, QStringLiteral("Sous-titres réalisés par Amara.org")),
+            segment(4, 6.5, QStringLiteral("à tous "))}));
+    const auto result = segments(take(7), QStringLiteral("fr"));
+    ASSERT_TRUE(result.ok()) << result.failure().message().toStdString();
+    EXPECT_EQ(result.value(),
+        (TranscriptSegments{{0, 2, QStringLiteral(" Bonjour")}, {4, 6.5, QStringLiteral("à tous ")}}));
+    const auto sent = relay->posts().value(0);
+    EXPECT_EQ(FakeRelay::field(sent, QStringLiteral("horodatage")), QByteArrayLiteral("1"));
+    EXPECT_EQ(FakeRelay::field(sent, QStringLiteral("langue")), QByteArrayLiteral("fr"));
+    EXPECT_TRUE(model.segmented.isEmpty());
+    EXPECT_TRUE(logLines().isEmpty());
+}
+
+TEST_F(SegmentsTest, NoScreenNamesInAMeetingsVocabulary)
+{
+    Transcriber::screenNames = {QStringLiteral("Basile")};
+    relay->answer(FakeRelay::timed(QStringLiteral("a"), QJsonArray{segment(0, 1, QStringLiteral("a"))}));
+    ASSERT_TRUE(segments(take()).ok());
+    EXPECT_EQ(FakeRelay::field(relay->posts().value(0), QStringLiteral("vocabulaire")),
+        QByteArrayLiteral("Nimbo, Parlio, Lustrin"));
+    EXPECT_FALSE(relay->posts().value(0).body.contains("langue"));
+}
+
+TEST_F(SegmentsTest, AnswerWithoutTimestampsGoesToTheModel)
+{
+    relay->answer(FakeRelay::text(QStringLiteral("sans horodatage")));
+    model.answerSegments(modelSegments);
+    const auto result = segments(take(), QStringLiteral("fr"));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value(), modelSegments);
+    EXPECT_EQ(model.languages, (QList<std::optional<QString>>{QStringLiteral("fr")}));
+    EXPECT_EQ(model.background, QList<bool>{false});
+    EXPECT_EQ(logLines(), QStringList{noTimestamps});
+}
+
+TEST_F(SegmentsTest, TextWithAnEmptySegmentListIsNotAnEmptyTrack)
+{
+    // The relay heard words but timed none of them: they must not vanish.
+    model.setState(State::Failed);
+    relay->queue(FakeRelay::timed(QStringLiteral("Des mots sans temps"), QJsonArray{}));
+    relay->answer(FakeRelay::text(QStringLiteral("Des mots sans temps")));
+    const QString file = take(2.5);
+    const auto result = segments(file);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value(), (TranscriptSegments{{0, 2.5, QStringLiteral("Des mots sans temps")}}));
+    EXPECT_EQ(relay->posts().size(), 2);
+    EXPECT_EQ(logLines(), QStringList{noTimestamps});
+
+    // Nothing heard and nothing timed is a valid, empty track.
+    relay->server.clearRequests();
+    relay->queue(FakeRelay::timed(QString(), QJsonArray{}));
+    const auto silent = segments(file);
+    ASSERT_TRUE(silent.ok());
+    EXPECT_TRUE(silent.value().isEmpty());
+    EXPECT_EQ(relay->posts().size(), 1);
+}
+
+TEST_F(SegmentsTest, ModelFailingAfterTheRelayGivesOneWholeFileSegment)
+{
+    relay->queue(FakeRelay::failure(500));
+    relay->answer(FakeRelay::text(QStringLiteral("  Tout le fichier ")));
+    model.answerSegments(ScriptedLocalWhisper::engineFailure(QStringLiteral("panne")));
+    const auto result = segments(take(3.25));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value(), (TranscriptSegments{{0, 3.25, QStringLiteral("Tout le fichier")}}));
+    EXPECT_EQ(logLines(),
+        (QStringList{relayFailed(QStringLiteral("Le service n'a pas répondu (500)")),
+            QStringLiteral("Parlio : transcription locale de réunion en échec (panne)")}));
+    EXPECT_FALSE(relay->posts().value(1).body.contains("horodatage"));
+}
+
+TEST_F(SegmentsTest, LocalSettingUsesTheModelAloneOrFailsWithoutSendingAnything)
+{
+    setLocalTranscription(true);
+    model.answerSegments(modelSegments);
+    const auto heard = segments(take());
+    ASSERT_TRUE(heard.ok());
+    EXPECT_EQ(heard.value(), modelSegments);
+
+    fakes::ScriptedLocalWhisper failing;
+    failing.answerSegments(ScriptedLocalWhisper::engineFailure(QStringLiteral("panne")));
+    const auto failed = run(Transcriber::segments(take(), std::nullopt, &failing));
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.failure().chain(), TranscriberFailure::localFailed());
+    EXPECT_TRUE(relay->server.requests().isEmpty());
+}
+
+TEST_F(SegmentsTest, ModelNotReadyInTimeGivesTheRelaysPlainTranscript)
+{
+    setLocalTranscription(true);
+    Transcriber::setModelWait(std::chrono::milliseconds(200));
+    model.setState(State::Downloading);
+    relay->answer(FakeRelay::text(QStringLiteral("Tout")));
+    const auto result = segments(take(2));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value(), (TranscriptSegments{{0, 2, QStringLiteral("Tout")}}));
+    EXPECT_TRUE(model.segmented.isEmpty());
+    ASSERT_EQ(relay->posts().size(), 1);
+    EXPECT_FALSE(relay->posts()[0].body.contains("horodatage"));
+
+    // Unsupported or failed models are not waited for.
+    Transcriber::setModelWait(std::chrono::seconds(60));
+    model.setState(State::Unsupported);
+    EXPECT_TRUE(segments(take(2)).ok());
+}
+
+TEST_F(SegmentsTest, ModelThatBecomesReadyWhileWaitedForIsUsed)
+{
+    setLocalTranscription(true);
+    model.setState(State::Loading);
+    model.answerSegments(modelSegments);
+    QTimer::singleShot(100, &model, [this] { model.setState(State::Ready); });
+    const auto result = segments(take());
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.value(), modelSegments);
+    EXPECT_TRUE(relay->server.requests().isEmpty());
+}
+
+TEST_F(SegmentsTest, UnreadableFileTriesTheModelThenFailsAsTheRelayDoes)
+{
+    model.answerSegments(ScriptedLocalWhisper::engineFailure(QStringLiteral("illisible")));
+    const auto result = segments(QStringLiteral("/nonexistent/piste.m4a"));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure().relay(), RelayFailure::service(0));
+    EXPECT_EQ(model.segmented.size(), 1);
+    EXPECT_EQ(logLines().value(0), relayFailed(QStringLiteral("Le service n'a pas répondu (0)")));
+    EXPECT_TRUE(relay->server.requests().isEmpty());
+}
+
+TEST_F(SegmentsTest, PlainTranscriptThatIsOnlyACreditIsEmpty)
+{
+    model.setState(State::Failed);
+    relay->queue(FakeRelay::failure(429));
+    relay->answer(FakeRelay::text(QStringLiteral("Merci d'avoir regardé.")));
+    const auto result = segments(take());
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.failure().isEmpty());
+}
+
+} // namespace
