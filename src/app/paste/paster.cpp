@@ -2,10 +2,14 @@
 
 #include "app/paste/app_lists.h"
 #include "app/paste/clipboard_watch.h"
+#include "app/paste/focus_kind.h"
 #include "app/paste/paste_log.h"
 #include "app/paste/paste_restore.h"
+#include "platform/accessibility.h"
 #include "platform/desktop_windows.h"
 #include "platform/key_sender.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -56,6 +60,42 @@ void Paster::sendKey(quint16 virtualKey, bool command)
     if (!key)
         return;
     platform::KeySender::shared().send({*key, command, false});
+}
+
+namespace {
+
+// The role of the focused object in the application with that process id; empty when
+// none can be read.
+QString focusedRoleOf(qint64 pid)
+{
+    if (pid == QCoreApplication::applicationPid())
+        return focus_kind::ownFocusedRole();
+    platform::Accessibility &accessibility = platform::Accessibility::shared();
+    const std::optional<platform::AccessibleRef> object = accessibility.focusedElement(pid);
+    const std::optional<platform::AccessibleFacts> facts
+        = object ? accessibility.facts(*object) : std::nullopt;
+    return facts ? facts->role : QString();
+}
+
+} // namespace
+
+Paster::Focus Paster::focus()
+{
+    const std::optional<platform::RunningApp> front = platform::frontApplication();
+    if (!front)
+        return Focus::unknown;
+    // In the file manager and in Parlio itself only a real text field counts: their other
+    // objects answer to typing with actions, not text.
+    if (front->pid == QCoreApplication::applicationPid() || app_lists::isFileManager(*front))
+        return focus_kind::isTextRole(focusedRoleOf(front->pid)) ? Focus::text : Focus::none;
+    platform::Accessibility &accessibility = platform::Accessibility::shared();
+    const std::optional<platform::AccessibleRef> object = accessibility.focusedElement(front->pid);
+    if (!object)
+        return Focus::unknown;
+    const std::optional<platform::AccessibleFacts> facts = accessibility.facts(*object);
+    if (!facts)
+        return Focus::unknown;
+    return focus_kind::classify(*facts);
 }
 
 std::optional<quint64> Paster::focusedWindow(const std::optional<platform::RunningApp> &app)

@@ -16,6 +16,10 @@ class Paster {
 public:
     Paster() = delete;
 
+    // What has the keyboard focus: something that takes typed text, something that
+    // certainly does not, or no answer.
+    enum class Focus { text, none, unknown };
+
     // The key codes callers pass to sendKey(): the positions of V, C and Return.
     static constexpr quint16 keyV = 9;
     static constexpr quint16 keyC = 8;
@@ -26,6 +30,9 @@ public:
     static void restore(const ClipboardSnapshot &snapshot, bool wasUserCopy);
     // Presses and releases one of the keys above, with Ctrl when `command`.
     static void sendKey(quint16 virtualKey, bool command);
+
+    // Classifies the object that has the keyboard focus in the application in front.
+    static Focus focus();
 
     // The application's focused window: the active window when it is the application's,
     // nothing when the application is absent or not in front.

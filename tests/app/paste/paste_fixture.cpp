@@ -20,13 +20,21 @@ void PasteFixture::SetUp()
     keys = ownedKeys.get();
     platform::KeySender::install(std::move(ownedKeys));
     ClipboardWatch::install(std::make_unique<ClipboardWatch>(QGuiApplication::clipboard(), clock));
-    PasteRestore::install(std::make_unique<PasteRestore>(timeline));
+    auto ownedTimeline = std::make_unique<fakes::ManualTimeline>();
+    timeline = ownedTimeline.get();
+    platform::Timeline::install(std::move(ownedTimeline));
+    auto ownedAccessibility = std::make_unique<fakes::FakeAccessibility>();
+    accessibility = ownedAccessibility.get();
+    platform::Accessibility::install(std::move(ownedAccessibility));
+    PasteRestore::install(std::make_unique<PasteRestore>(*timeline));
 }
 
 void PasteFixture::TearDown()
 {
     PasteRestore::install(nullptr);
     ClipboardWatch::install(nullptr);
+    platform::Accessibility::install(nullptr);
+    platform::Timeline::install(nullptr);
     platform::KeySender::install(nullptr);
     platform::DesktopWindows::install(nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/fake_accessibility.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_desktop_windows.h"
 #include "fakes/fake_key_sender.h"
@@ -35,5 +36,6 @@ protected:
     fakes::FakeDesktopWindows *windows = nullptr;
     fakes::FakeKeySender *keys = nullptr;
     fakes::ManualClock clock;
-    fakes::ManualTimeline timeline;
+    fakes::ManualTimeline *timeline = nullptr;
+    fakes::FakeAccessibility *accessibility = nullptr;
 };

@@ -43,7 +43,7 @@ TEST_P(RestoreTiming, TheUsersCopyComesBackAfterTheTargetHasRead)
             restoredAt = t;
             break;
         }
-        timeline.advance(step);
+        timeline->advance(step);
     }
     EXPECT_EQ(restoredAt, c.restoredAt);
     if (c.foreignWriteAt >= 0) {
@@ -61,7 +61,7 @@ TEST_F(PasterTest, ATextThatNobodyReadStaysOnTheClipboard)
 {
     copy(QStringLiteral("copie de l'utilisateur"));
     Paster::paste(QStringLiteral("texte dicté"));
-    timeline.advance(5000);
+    timeline->advance(5000);
     EXPECT_TRUE(holdsPasteItem());
     EXPECT_FALSE(PasteRestore::shared().waiting());
     EXPECT_EQ(readClipboard(), QStringLiteral("texte dicté"));
@@ -70,9 +70,9 @@ TEST_F(PasterTest, ATextThatNobodyReadStaysOnTheClipboard)
 TEST_F(PasterTest, AnEmptyClipboardKeepsTheDictatedText)
 {
     Paster::paste(QStringLiteral("texte dicté"));
-    timeline.advance(100);
+    timeline->advance(100);
     readClipboard();
-    timeline.advance(4000);
+    timeline->advance(4000);
     EXPECT_EQ(readClipboard(), QStringLiteral("texte dicté"));
 }
 
@@ -80,13 +80,13 @@ TEST_F(PasterTest, TwoQuickPastesBringBackWhatTheUserHadBeforeTheFirst)
 {
     copy(QStringLiteral("copie de l'utilisateur"));
     Paster::paste(QStringLiteral("première dictée"));
-    timeline.advance(100);
+    timeline->advance(100);
     readClipboard();
-    timeline.advance(200);
+    timeline->advance(200);
     Paster::paste(QStringLiteral("seconde dictée"));
-    timeline.advance(100);
+    timeline->advance(100);
     EXPECT_EQ(readClipboard(), QStringLiteral("seconde dictée"));
-    timeline.advance(4000);
+    timeline->advance(4000);
     EXPECT_EQ(restoredText(), QStringLiteral("copie de l'utilisateur"));
 }
 
@@ -98,9 +98,9 @@ TEST_F(PasterTest, TheUsersCopyIsRecentAgainAfterTheRestoreWithItsFirstTime)
     clock.advance(30);
     Paster::paste(QStringLiteral("texte dicté"));
     EXPECT_EQ(watch().recentText(), std::nullopt);
-    timeline.advance(100);
+    timeline->advance(100);
     readClipboard();
-    timeline.advance(1000);
+    timeline->advance(1000);
     EXPECT_EQ(watch().recentText(), QStringLiteral("copie de l'utilisateur"));
     EXPECT_EQ(watch().changedAt(), seen);
 }
@@ -119,9 +119,9 @@ TEST_F(PasterTest, EveryFormatOfTheUsersCopyComesBack)
     QGuiApplication::clipboard()->setMimeData(data);
 
     Paster::paste(QStringLiteral("texte dicté"));
-    timeline.advance(100);
+    timeline->advance(100);
     readClipboard();
-    timeline.advance(1000);
+    timeline->advance(1000);
     const QMimeData *back = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->data(QStringLiteral("image/png")), png);
