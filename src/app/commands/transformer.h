@@ -14,4 +14,8 @@ public:
     // imperative, a fixed opening or, under conditions, an infinitive. About a selection
     // it allows 40 words (80 for a reply), every infinitive and a few looser openings.
     static bool looksLikeCommand(const QString &text, bool onCopied);
+
+    // Whether a command about a recent copy asks for a translation ("traduis en anglais"),
+    // so that the user can be told to copy the message first when nothing is copied.
+    static bool isTranslation(const QString &text);
 };
