@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,25 @@ TEST_F(PasteX11, TheTextReachesTheFocusedFieldAndTheUsersCopyComesBack)
     ASSERT_TRUE(waitUntil([] { return !PasteRestore::shared().waiting(); }, 4000));
     keepServing(100);
     EXPECT_TRUE(targetClipboard().contains(QStringLiteral("clipboard-text [\"copie de l'utilisateur\"]")));
+}
+
+// The dictation key may still be down when the text comes: Ctrl+Alt+V pastes nothing, so
+// the held Alt is released first.
+TEST_F(PasteX11, AModifierTheUserStillHoldsIsReleasedBeforeThePaste)
+{
+    ASSERT_TRUE(target.start());
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Alt_L")}),
+        0);
+    Paster::paste(QStringLiteral("malgré la touche Alt"));
+    const bool arrived
+        = target
+              .waitFor(
+                  [](const QString &line) { return line == u"text editable [\"malgré la touche Alt\"]"; },
+                  5000)
+              .has_value();
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("Alt_L")});
+    EXPECT_TRUE(arrived);
 }
 
 TEST_F(PasteX11, AnImageOnTheClipboardSurvivesAPaste)
