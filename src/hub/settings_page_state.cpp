@@ -29,6 +29,16 @@ QVariantList inputList(const QList<InputDevice> &devices)
     return list;
 }
 
+// Asks the sources for the microphones; the answer (later, or at once from sources that
+// answer from memory) goes to the page if it still exists.
+void askInputs(SettingsPageState *page)
+{
+    SettingsSources::shared().fetchInputs([page = QPointer(page)](const QList<InputDevice> &devices) {
+        if (page)
+            page->setInputs(inputList(devices));
+    });
+}
+
 // The Local rule: every assignment is announced, equal or not.
 template <typename T, typename Signal>
 void assign(SettingsPageState *state, T &field, const T &value, Signal signal)
@@ -70,8 +80,9 @@ SettingsPageState::SettingsPageState(const QString &initial, QObject *parent)
     , readScreen_(starts::readScreen())
     , localMode_(starts::localMode())
     , micUID_(starts::micUID())
-    , inputs_(inputList(SettingsSources::shared().inputs()))
 {
+    // The microphones follow without blocking: the page opens at once.
+    askInputs(this);
     if (qGuiApp) {
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
@@ -200,10 +211,7 @@ void SettingsPageState::refresh()
     setMic(sources.microphoneAllowed());
     setScreen(sources.screenAllowed());
     // Asked without blocking: the page comes back to the front at once and the list follows.
-    sources.fetchInputs([self = QPointer(this)](const QList<InputDevice> &devices) {
-        if (self)
-            self->setInputs(inputList(devices));
-    });
+    askInputs(this);
 }
 
 bool SettingsPageState::store(const QString &field, const QVariant &value)

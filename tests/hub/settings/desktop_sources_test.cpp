@@ -51,6 +51,25 @@ TEST_F(DesktopSources, ListsNoInputUntilTheAudioChainRegistersItsLister)
     EXPECT_EQ(sources.inputs(), (QList<hub::InputDevice>{{QStringLiteral("usb"), QStringLiteral("Micro")}}));
 }
 
+TEST_F(DesktopSources, FetchesInputsThroughTheRegisteredFetcherElseTheLister)
+{
+    const QList<hub::InputDevice> micro{{QStringLiteral("usb"), QStringLiteral("Micro")}};
+    hub::DesktopSettingsSources::setInputLister([micro] { return micro; });
+    std::optional<QList<hub::InputDevice>> got;
+    sources.fetchInputs([&got](const QList<hub::InputDevice> &devices) { got = devices; });
+    EXPECT_EQ(got, micro) << "without a fetcher the lister answers at once";
+
+    std::function<void(QList<hub::InputDevice>)> pending;
+    hub::DesktopSettingsSources::setInputFetcher(
+        [&pending](std::function<void(QList<hub::InputDevice>)> done) { pending = std::move(done); });
+    got.reset();
+    sources.fetchInputs([&got](const QList<hub::InputDevice> &devices) { got = devices; });
+    EXPECT_FALSE(got.has_value());
+    ASSERT_TRUE(bool(pending));
+    pending({});
+    EXPECT_EQ(got, QList<hub::InputDevice>());
+}
+
 TEST_F(DesktopSources, ForgetsARegisteredServiceOnceItIsGone)
 {
     auto updater = std::make_unique<QObject>();

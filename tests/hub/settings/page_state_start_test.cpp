@@ -146,3 +146,24 @@ TEST(PageStartInputs, ReadsTheSettingsOnceWhenMade)
 }
 
 } // namespace
+
+TEST(PageStartInputs, TheMicrophonesFollowWhenTheServerAnswersAndAGonePageIsLeftAlone)
+{
+    settings_test::sources().deferInputs = true;
+    settings_test::sources().devices = {{QStringLiteral("alsa_input.usb"), QStringLiteral("Micro USB")}};
+    {
+        hub::SettingsPageState page;
+        EXPECT_TRUE(page.inputs().isEmpty()) << "the page does not wait for the server";
+        settings_test::sources().answerInputs();
+        ASSERT_EQ(page.inputs().size(), 1);
+
+        settings_test::sources().devices.append(
+            {QStringLiteral("bluez_input.casque"), QStringLiteral("Casque")});
+        page.refresh();
+        EXPECT_EQ(page.inputs().size(), 1) << "still the old list until the answer";
+        settings_test::sources().answerInputs();
+        EXPECT_EQ(page.inputs().size(), 2);
+        page.refresh();
+    }
+    settings_test::sources().answerInputs(); // the page is gone: nothing to update, no crash
+}

@@ -9,7 +9,9 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 // What every settings test starts from (reset before each test): fresh settings, the
 // theme's defaults on a desktop with no preference, sounds going to a recording output,
@@ -25,11 +27,27 @@ public:
     bool screenAccess = true;
     QList<hub::InputDevice> devices;
     QObject *updaterObject = nullptr;
+    // When set, fetchInputs() keeps its callers waiting until answerInputs(), as the sound
+    // server's answer comes later.
+    bool deferInputs = false;
+    mutable QList<std::function<void(QList<hub::InputDevice>)>> waitingForInputs;
 
     bool trusted() const override { return trust; }
     bool microphoneAllowed() const override { return microphone; }
     bool screenAllowed() const override { return screenAccess; }
     QList<hub::InputDevice> inputs() const override { return devices; }
+    void fetchInputs(std::function<void(QList<hub::InputDevice>)> done) const override
+    {
+        if (deferInputs)
+            waitingForInputs.append(std::move(done));
+        else
+            done(devices);
+    }
+    void answerInputs()
+    {
+        for (const auto &done : std::exchange(waitingForInputs, {}))
+            done(devices);
+    }
     QObject *updater() const override { return updaterObject; }
     QObject *localWhisper() const override { return nullptr; }
 };
