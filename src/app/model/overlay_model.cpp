@@ -89,6 +89,11 @@ void OverlayModel::drag(bool ended)
         onDrag_(ended);
 }
 
+bool OverlayModel::contextClick(bool control)
+{
+    return onContextClick_ && onContextClick_(control);
+}
+
 void OverlayModel::setHover(bool inside)
 {
     hovering_ = inside;

@@ -73,12 +73,16 @@ public:
     void setOnCancel(Action action) { onCancel_ = std::move(action); }
     void setOnDrag(std::function<void(bool ended)> action) { onDrag_ = std::move(action); }
     void setOnDragStale(Action action) { onDragStale_ = std::move(action); }
+    // A right click, or a Control-click (`control`), on the pill: true when the owner took
+    // it as a context click (a menu), false to handle it as an ordinary click.
+    void setOnContextClick(std::function<bool(bool control)> action) { onContextClick_ = std::move(action); }
     // Whether the primary mouse button is down now; the panel gives the platform's answer.
     void setPrimaryButtonDown(std::function<bool()> query) { primaryButtonDown_ = std::move(query); }
 
     Q_INVOKABLE void click();
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void drag(bool ended);
+    Q_INVOKABLE bool contextClick(bool control);
 
     // Told by the view each time the pointer enters or leaves the pill. After a short wait
     // (0.25 s in, 0.15 s out; only the latest wait counts) a drag still marked as running
@@ -112,4 +116,5 @@ private:
     bool dragging_ = false;
     Action onDragStale_;
     std::function<bool()> primaryButtonDown_;
+    std::function<bool(bool)> onContextClick_;
 };

@@ -33,18 +33,30 @@ Item {
             anchors.fill: parent
             property point pressedAt
             property bool moved: false
+            property bool context: false
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
             onPressed: mouse => {
+                context = (mouse.button === Qt.RightButton || (mouse.modifiers & Qt.ControlModifier))
+                    && view.model.contextClick(mouse.button === Qt.LeftButton)
+                if (context || mouse.button === Qt.RightButton) {
+                    mouse.accepted = context
+                    return
+                }
                 pressedAt = Qt.point(mouse.x, mouse.y)
                 moved = false
             }
             onPositionChanged: mouse => {
+                if (context)
+                    return
                 if (!moved && Math.hypot(mouse.x - pressedAt.x, mouse.y - pressedAt.y) < 3)
                     return
                 moved = true
                 view.model.drag(false)
             }
             onReleased: {
-                if (moved)
+                if (context)
+                    context = false
+                else if (moved)
                     view.model.drag(true)
                 else
                     view.model.click()

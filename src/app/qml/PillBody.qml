@@ -23,7 +23,8 @@ Item {
     width: implicitWidth
     height: implicitHeight
 
-    Behavior on implicitWidth {
+    // The drawn width eases to the new content; the measured (implicit) size does not.
+    Behavior on width {
         enabled: !Theme.frozen
         SpringAnimation { spring: 5; damping: 0.86; epsilon: 0.25 }
     }

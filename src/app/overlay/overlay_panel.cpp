@@ -1,0 +1,195 @@
+#include "app/overlay/overlay_panel.h"
+
+#include "app/overlay/pill_desktop.h"
+#include "app/overlay/quick_pill_window.h"
+#include "look/theme.h"
+#include "platform/timeline.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+
+using namespace std::chrono_literals;
+
+OverlayPanel::OverlayPanel(QObject *parent)
+    : OverlayPanel(nullptr, std::make_unique<QtPillDesktop>(), parent)
+{
+    window_ = std::make_unique<QuickPillWindow>(model_);
+}
+
+OverlayPanel::OverlayPanel(
+    std::unique_ptr<PillWindow> window, std::unique_ptr<PillDesktop> desktop, QObject *parent)
+    : QObject(parent)
+    , window_(std::move(window))
+    , desktop_(std::move(desktop))
+{
+    QPointer<OverlayPanel> self(this);
+    connect(&model_, &OverlayModel::badgeChanged, this, &OverlayPanel::placeSoon);
+    model_.setOnDrag([self](bool ended) {
+        if (self)
+            self->drag(ended);
+    });
+    model_.setOnDragStale([self] {
+        if (!self)
+            return;
+        self->finishDrag();
+        self->placeSoon();
+    });
+    model_.setPrimaryButtonDown([self] { return self && self->desktop_->primaryButtonDown(); });
+    model_.setOnContextClick([self](bool control) { return self && self->contextClick(control); });
+}
+
+OverlayPanel::~OverlayPanel() = default;
+
+void OverlayPanel::show(const OverlayPhase &phase)
+{
+    model_.setPhase(phase);
+    ++slowWork_;
+    model_.setSlow(false);
+    if (phase.kind() == OverlayPhase::Kind::thinking) {
+        const quint64 work = slowWork_;
+        platform::Timeline::shared().after(std::chrono::milliseconds(slowAfterMs), this, [this, work] {
+            if (work != slowWork_ || model_.phase().kind() != OverlayPhase::Kind::thinking)
+                return;
+            model_.setSlow(true);
+            place();
+        });
+    }
+    if (phase.kind() == OverlayPhase::Kind::hidden) {
+        window_->orderOut();
+        return;
+    }
+    place();
+    window_->orderFront();
+}
+
+void OverlayPanel::hide(double seconds)
+{
+    const OverlayPhase noted = model_.phase();
+    platform::Timeline::shared().after(
+        std::chrono::milliseconds(qRound64(seconds * 1000)), this, [this, noted] {
+            if (model_.phase() != noted)
+                return;
+            show(Prefs::showPill() ? OverlayPhase::idle() : OverlayPhase::hidden());
+        });
+}
+
+void OverlayPanel::setOnContextMenu(std::function<void(QMenu &)> fill)
+{
+    onContextMenu_ = std::move(fill);
+}
+
+QSizeF OverlayPanel::restSize()
+{
+    if (!restSize_)
+        restSize_ = window_->measure(OverlayPhase::idle(), {}, false);
+    return *restSize_;
+}
+
+void OverlayPanel::placeSoon()
+{
+    QMetaObject::invokeMethod(this, &OverlayPanel::place, Qt::QueuedConnection);
+}
+
+void OverlayPanel::place()
+{
+    if (model_.phase().kind() == OverlayPhase::Kind::hidden)
+        return;
+    if (dragStart_) {
+        if (desktop_->primaryButtonDown())
+            return;
+        finishDrag();
+    }
+
+    // The older key becomes "pillSpot" once, on the main screen.
+    const pill::Screens screens = desktop_->screens();
+    const QSizeF rest = restSize();
+    if (!Prefs::pillSpot() && screens.main >= 0) {
+        if (const std::optional<QPointF> position = Prefs::pillPosition()) {
+            const pill::Screen &main = screens.all.at(screens.main);
+            Prefs::d().setValue(QStringLiteral("pillSpot"),
+                QVariantList{double(main.number), position->x(),
+                    pill::convertedPositionY(*position, main.visible.height(), rest.height())});
+            Prefs::d().remove(QStringLiteral("pillPosition"));
+        }
+    }
+    const std::optional<pill::Spot> spot = pill::spot(Prefs::pillSpot(), screens, rest);
+    if (!spot)
+        return;
+
+    const QSizeF content = window_->measure(model_.phase(), model_.badge(), model_.slow());
+    const pill::Placement placement = pill::place(*spot, screens.all.at(spot->screen).visible, rest, content);
+    model_.setAlignment(placement.alignment);
+    model_.setFaceTrailing(placement.faceTrailing);
+
+    // Grow at once, shrink a little later, so that the content's own change shows first.
+    const quint64 work = ++shrinkWork_;
+    if (window_->isVisible() && window_->frame().width() > content.width() && !look::Theme::frozen()) {
+        platform::Timeline::shared().after(
+            std::chrono::milliseconds(shrinkAfterMs), this, [this, work, placement] {
+                if (work == shrinkWork_)
+                    window_->setFrame(placement.frame);
+            });
+    } else {
+        window_->setFrame(placement.frame);
+    }
+}
+
+void OverlayPanel::drag(bool ended)
+{
+    const QPointF mouse = desktop_->pointer();
+    if (!dragStart_)
+        dragStart_ = DragStart{mouse, window_->frame().topLeft()};
+    const pill::Screens screens = desktop_->screens();
+    int index = pill::screenAt(mouse, screens);
+    if (index < 0)
+        index = pill::dropScreen(window_->frame(), screens);
+    if (index < 0)
+        index = screens.main;
+    if (index < 0)
+        return;
+    const QRectF frame = window_->frame();
+    const QPointF origin = pill::dragOrigin(
+        mouse, dragStart_->mouse, dragStart_->origin, screens.all.at(index).visible, frame.size());
+    ++shrinkWork_; // a pending shrink must not move the window back
+    window_->setFrame(QRectF(origin, frame.size()));
+    model_.setDragging(true);
+    if (!ended && desktop_->primaryButtonDown())
+        return;
+    finishDrag();
+    placeSoon();
+}
+
+void OverlayPanel::finishDrag()
+{
+    if (!dragStart_)
+        return;
+    dragStart_.reset();
+    model_.setDragging(false);
+    model_.setHover(model_.hovering());
+
+    const QRectF frame = window_->frame();
+    const pill::Screens screens = desktop_->screens();
+    int index = pill::dropScreen(frame, screens);
+    if (index < 0)
+        index = screens.main;
+    if (index < 0)
+        return;
+    const ScreenSpot saved = pill::dropSpot(frame, screens.all.at(index), restSize());
+    Prefs::d().setValue(QStringLiteral("pillSpot"), QVariantList{double(saved.screen), saved.x, saved.y});
+}
+
+bool OverlayPanel::contextClick(bool control)
+{
+    // Control-click while listening ends the dictation like a click.
+    if (control && model_.phase().kind() == OverlayPhase::Kind::listening)
+        return false;
+    if (!onContextMenu_)
+        return false;
+    QMenu menu;
+    onContextMenu_(menu);
+    menu.exec(QCursor::pos());
+    return true;
+}

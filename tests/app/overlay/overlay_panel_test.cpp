@@ -1,0 +1,234 @@
+// The pill's panel on a fake window and desktop, with time moved by hand: the slow notice,
+// the return to rest, the delayed shrink, the older spot's conversion and drags.
+#include "app/overlay/overlay_panel.h"
+#include "look/theme.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include "fakes/manual_timeline.h"
+#include "support/printers.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FakeWindow final : PillWindow {
+    bool visible = false;
+    QRectF current;
+    QList<QRectF> frames;
+    bool isVisible() const override { return visible; }
+    QRectF frame() const override { return current; }
+    void setFrame(const QRectF &frame) override
+    {
+        current = frame;
+        frames.append(frame);
+    }
+    void orderFront() override { visible = true; }
+    void orderOut() override { visible = false; }
+    // Rest 60 × 28; a notice as wide as its text; listening wider with a badge.
+    QSizeF measure(const OverlayPhase &phase, const QString &badge, bool slow) override
+    {
+        switch (phase.kind()) {
+        case OverlayPhase::Kind::info:
+        case OverlayPhase::Kind::error:
+            return {40.0 + 6 * phase.text().size(), 28};
+        case OverlayPhase::Kind::listening:
+            return {badge.isEmpty() ? 120.0 : 160.0, 28};
+        case OverlayPhase::Kind::thinking:
+            return {slow ? 150.0 : 50.0, 28};
+        default:
+            return {60, 28};
+        }
+    }
+};
+
+struct FakeDesktop final : PillDesktop {
+    pill::Screens screens() override { return {{{7, QRectF(0, 0, 1000, 800), QRectF(0, 40, 1000, 760)}}, 0}; }
+    QPointF pointer() override { return mouse; }
+    bool primaryButtonDown() override { return down; }
+    QPointF mouse;
+    bool down = false;
+};
+
+class OverlayPanelTest : public ::testing::Test {
+protected:
+    OverlayPanelTest()
+    {
+        Prefs::resetForTesting();
+        auto owned = std::make_unique<fakes::ManualTimeline>();
+        time = owned.get();
+        platform::Timeline::install(std::move(owned));
+        auto ownedWindow = std::make_unique<FakeWindow>();
+        window = ownedWindow.get();
+        auto ownedDesktop = std::make_unique<FakeDesktop>();
+        desktop = ownedDesktop.get();
+        panel = std::make_unique<OverlayPanel>(std::move(ownedWindow), std::move(ownedDesktop));
+    }
+    ~OverlayPanelTest() override
+    {
+        panel.reset();
+        platform::Timeline::install(nullptr);
+        look::Theme::resetForTesting();
+    }
+
+    void settle() { QCoreApplication::processEvents(); }
+
+    fakes::ManualTimeline *time = nullptr;
+    FakeWindow *window = nullptr;
+    FakeDesktop *desktop = nullptr;
+    std::unique_ptr<OverlayPanel> panel;
+};
+
+TEST_F(OverlayPanelTest, ThinkingTurnsSlowAfterEightSecondsAndShowingAgainRestarts)
+{
+    panel->show(OverlayPhase::thinking());
+    time->advance(5000);
+    panel->show(OverlayPhase::thinking());
+    time->advance(5000);
+    EXPECT_FALSE(panel->model().slow());
+    time->advance(3000);
+    EXPECT_TRUE(panel->model().slow());
+    // The slow text is wider: the window grows at once.
+    EXPECT_EQ(window->current.width(), 150);
+
+    panel->show(OverlayPhase::thinking());
+    EXPECT_FALSE(panel->model().slow());
+    panel->show(OverlayPhase::done());
+    time->advance(9000);
+    EXPECT_FALSE(panel->model().slow());
+}
+
+TEST_F(OverlayPanelTest, ReturnToRestOnlyWhenThePhaseIsStillTheNotedOne)
+{
+    const OverlayPhase a = OverlayPhase::info(QStringLiteral("A"));
+    panel->show(a);
+    panel->hide(2.0);
+    time->advance(500);
+    panel->show(OverlayPhase::info(QStringLiteral("B")));
+    time->advance(2000);
+    EXPECT_EQ(panel->model().phase(), OverlayPhase::info(QStringLiteral("B")));
+
+    // Shown again in between: the first return still fires on its own time.
+    panel->show(a);
+    panel->hide(2.0);
+    time->advance(1000);
+    panel->show(a);
+    panel->hide(2.0);
+    time->advance(1000);
+    EXPECT_EQ(panel->model().phase(), OverlayPhase::idle());
+    EXPECT_TRUE(window->visible);
+
+    // With the pill setting off, rest is hidden and the window goes.
+    Prefs::d().setValue(QStringLiteral("showPill"), false);
+    panel->show(OverlayPhase::done());
+    panel->hide(1.2);
+    time->advance(1200);
+    EXPECT_EQ(panel->model().phase(), OverlayPhase::hidden());
+    EXPECT_FALSE(window->visible);
+}
+
+TEST_F(OverlayPanelTest, HiddenOrdersOutWithoutPlacing)
+{
+    panel->show(OverlayPhase::hidden());
+    EXPECT_FALSE(window->visible);
+    EXPECT_TRUE(window->frames.isEmpty());
+}
+
+TEST_F(OverlayPanelTest, GrowsAtOnceAndShrinksLater)
+{
+    panel->show(OverlayPhase::idle());
+    EXPECT_EQ(window->current, QRectF(470, 50, 60, 28));
+    panel->show(OverlayPhase::info(QStringLiteral("Noté dans le carnet")));
+    EXPECT_EQ(window->current.width(), 40 + 6 * 19);
+    panel->show(OverlayPhase::idle());
+    EXPECT_EQ(window->current.width(), 40 + 6 * 19);
+    EXPECT_EQ(panel->model().alignment(), Qt::AlignHCenter | Qt::AlignBottom);
+    time->advance(OverlayPanel::shrinkAfterMs - 1);
+    EXPECT_EQ(window->current.width(), 40 + 6 * 19);
+    time->advance(1);
+    EXPECT_EQ(window->current, QRectF(470, 50, 60, 28));
+
+    // A new placement within the wait replaces the pending shrink.
+    panel->show(OverlayPhase::listening());
+    panel->show(OverlayPhase::thinking());
+    time->advance(200);
+    panel->show(OverlayPhase::idle());
+    time->advance(200);
+    EXPECT_EQ(window->current.width(), 120);
+    time->advance(200);
+    EXPECT_EQ(window->current.width(), 60);
+
+    // Frozen (the screen generator): at once.
+    look::Theme::setFrozen(true);
+    panel->show(OverlayPhase::listening());
+    panel->show(OverlayPhase::idle());
+    EXPECT_EQ(window->current.width(), 60);
+}
+
+TEST_F(OverlayPanelTest, ABadgeChangePlacesThePillAgain)
+{
+    panel->show(OverlayPhase::listening());
+    EXPECT_EQ(window->current.width(), 120);
+    panel->model().setBadge(QStringLiteral("→ EN"));
+    settle();
+    EXPECT_EQ(window->current.width(), 160);
+}
+
+TEST_F(OverlayPanelTest, TheOlderPositionBecomesASpotOnce)
+{
+    Prefs::d().setValue(QStringLiteral("pillPosition"), QVariantList{0.5, 40.0});
+    panel->show(OverlayPhase::idle());
+    EXPECT_FALSE(Prefs::pillPosition());
+    const auto spot = Prefs::pillSpot();
+    ASSERT_TRUE(spot);
+    EXPECT_EQ(spot->screen, 7u);
+    EXPECT_DOUBLE_EQ(spot->x, 0.5);
+    EXPECT_DOUBLE_EQ(spot->y, 54.0 / 760);
+}
+
+TEST_F(OverlayPanelTest, ADragMovesTheWindowAndTheDropSavesTheSpot)
+{
+    panel->show(OverlayPhase::idle());
+    desktop->down = true;
+    desktop->mouse = {500, 60};
+    panel->model().drag(false);
+    EXPECT_TRUE(panel->model().dragging());
+    desktop->mouse = {100, 700};
+    panel->model().drag(false);
+    EXPECT_EQ(window->current, QRectF(70, 690, 60, 28));
+    // While the button is down, placement leaves the window alone.
+    panel->place();
+    EXPECT_EQ(window->current, QRectF(70, 690, 60, 28));
+
+    desktop->down = false;
+    panel->model().drag(true);
+    EXPECT_FALSE(panel->model().dragging());
+    const auto spot = Prefs::pillSpot();
+    ASSERT_TRUE(spot);
+    EXPECT_DOUBLE_EQ(spot->x, 0.1);
+    EXPECT_DOUBLE_EQ(spot->y, (704.0 - 40) / 760);
+    settle();
+    // Dropped in the upper half, left third: it grows to the right and downwards.
+    panel->show(OverlayPhase::listening());
+    EXPECT_EQ(window->current, QRectF(70, 690, 120, 28));
+    EXPECT_EQ(panel->model().alignment(), Qt::AlignLeft | Qt::AlignTop);
+}
+
+TEST_F(OverlayPanelTest, ALostReleaseIsFoundByTheNextPlacement)
+{
+    panel->show(OverlayPhase::idle());
+    desktop->down = true;
+    desktop->mouse = {500, 60};
+    panel->model().drag(false);
+    desktop->mouse = {900, 60};
+    panel->model().drag(false);
+    desktop->down = false; // released outside; no end reported
+    panel->place();
+    EXPECT_FALSE(panel->model().dragging());
+    ASSERT_TRUE(Prefs::pillSpot());
+    EXPECT_DOUBLE_EQ(Prefs::pillSpot()->x, 0.9);
+}
+
+} // namespace
