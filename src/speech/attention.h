@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+
+namespace speech {
+
+class ThreadPool;
+
+// Rows of queries, keys or values: row i starts at data + i·stride, head h at column h·headDim.
+struct AttentionRows {
+    const float *data = nullptr;
+    std::size_t stride = 0;
+    int rows = 0;
+};
+
+// Multi-head scaled dot-product attention: for each head h and query i,
+// out[i, h] = softmax(q[i, h] · k[j, h] / √headDim over visible j) · v[j, h].
+// With causal, query i sees keys 0 … firstPosition + i (the decoder's self-attention, whose
+// queries sit at positions firstPosition onward); otherwise every key.
+struct AttentionShape {
+    int heads = 0;
+    int headDim = 64;
+    bool causal = false;
+    int firstPosition = 0;
+};
+
+// For many queries (the encoder, a long prompt): blocks of queries against all keys as matrix
+// products.
+void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k, AttentionRows v,
+    float *out, std::size_t ldo);
+
+// For a few queries (a decoding step): one dot product per key, spread over heads and queries.
+void attendFew(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k, AttentionRows v,
+    float *out, std::size_t ldo);
+
+} // namespace speech

@@ -1,0 +1,46 @@
+#include "speech/cpu_features.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace speech {
+
+namespace {
+
+bool processorHasAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
+#else
+    return false;
+#endif
+}
+
+bool portableRequested()
+{
+    const char *value = std::getenv("PARLIO_SPEECH_PORTABLE");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+std::atomic<bool> &portableForced()
+{
+    static std::atomic<bool> forced{portableRequested()};
+    return forced;
+}
+
+} // namespace
+
+bool hasAvx2Kernels()
+{
+    static const bool available = processorHasAvx2();
+    return available && !portableForced().load(std::memory_order_relaxed);
+}
+
+void forcePortableKernels(bool portable)
+{
+    portableForced().store(portable || portableRequested());
+}
+
+} // namespace speech

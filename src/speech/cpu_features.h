@@ -1,0 +1,13 @@
+#pragma once
+
+namespace speech {
+
+// Whether this processor runs the AVX2 + FMA + F16C kernels. Every x86-64 processor made since
+// about 2015 does; the portable kernels are the fallback and the tests' reference. Setting
+// PARLIO_SPEECH_PORTABLE=1 in the environment forces the portable kernels.
+bool hasAvx2Kernels();
+
+// For tests: use the portable kernels (true) or what the processor allows (false).
+void forcePortableKernels(bool portable);
+
+} // namespace speech

@@ -1,0 +1,225 @@
+#include "speech/kernels_avx2.h"
+
+#include <immintrin.h>
+
+#include <cmath>
+
+#define SPEECH_AVX2 __attribute__((target("avx2,fma,f16c")))
+
+namespace speech::avx2 {
+
+namespace {
+
+SPEECH_AVX2 inline float horizontalSum(__m256 v)
+{
+    const __m128 lo = _mm256_castps256_ps128(v);
+    const __m128 hi = _mm256_extractf128_ps(v, 1);
+    __m128 s = _mm_add_ps(lo, hi);
+    s = _mm_add_ps(s, _mm_movehl_ps(s, s));
+    s = _mm_add_ss(s, _mm_movehdup_ps(s));
+    return _mm_cvtss_f32(s);
+}
+
+SPEECH_AVX2 inline __m256 loadHalf8(const std::uint8_t *p)
+{
+    return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+}
+
+// exp(x) for x ≤ 88, relative error about 2e-7: 2^n · p(r) with a degree-6 polynomial on
+// r in [-ln2/2, ln2/2] (Cephes' coefficients).
+SPEECH_AVX2 inline __m256 exp8(__m256 x)
+{
+    x = _mm256_max_ps(x, _mm256_set1_ps(-87.3f));
+    x = _mm256_min_ps(x, _mm256_set1_ps(88.3f));
+    const __m256 n = _mm256_round_ps(_mm256_mul_ps(x, _mm256_set1_ps(1.44269504088896341f)),
+        _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    __m256 r = _mm256_fnmadd_ps(n, _mm256_set1_ps(0.693359375f), x);
+    r = _mm256_fnmadd_ps(n, _mm256_set1_ps(-2.12194440e-4f), r);
+    __m256 p = _mm256_set1_ps(1.9875691500e-4f);
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.3981999507e-3f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(8.3334519073e-3f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(4.1665795894e-2f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.6666665459e-1f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(5.0000001201e-1f));
+    p = _mm256_fmadd_ps(p, _mm256_mul_ps(r, r), _mm256_add_ps(r, _mm256_set1_ps(1.0f)));
+    const __m256i e = _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvtps_epi32(n), _mm256_set1_epi32(127)), 23);
+    return _mm256_mul_ps(p, _mm256_castsi256_ps(e));
+}
+
+} // namespace
+
+SPEECH_AVX2 void halfToFloat(const std::uint8_t *src, int count, float *out)
+{
+    int k = 0;
+    for (; k + 8 <= count; k += 8)
+        _mm256_storeu_ps(out + k, loadHalf8(src + 2 * k));
+    for (; k < count; ++k) {
+        const __m128i h = _mm_cvtsi32_si128(src[2 * k] | (src[2 * k + 1] << 8));
+        out[k] = _mm_cvtss_f32(_mm_cvtph_ps(h));
+    }
+}
+
+SPEECH_AVX2 void gemmTile6x16(int mr, int nr, int kc, const float *a, std::size_t lda, const float *packedB,
+    float *c, std::size_t ldc, bool accumulate)
+{
+    // Rows past mr repeat the last real row, so the loop has no branches; they are not stored.
+    const float *rows[6];
+    for (int i = 0; i < 6; ++i)
+        rows[i] = a + std::size_t(i < mr ? i : mr - 1) * lda;
+    __m256 c00 = _mm256_setzero_ps(), c01 = _mm256_setzero_ps();
+    __m256 c10 = _mm256_setzero_ps(), c11 = _mm256_setzero_ps();
+    __m256 c20 = _mm256_setzero_ps(), c21 = _mm256_setzero_ps();
+    __m256 c30 = _mm256_setzero_ps(), c31 = _mm256_setzero_ps();
+    __m256 c40 = _mm256_setzero_ps(), c41 = _mm256_setzero_ps();
+    __m256 c50 = _mm256_setzero_ps(), c51 = _mm256_setzero_ps();
+    const float *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3], *r4 = rows[4], *r5 = rows[5];
+    for (int k = 0; k < kc; ++k) {
+        const __m256 b0 = _mm256_loadu_ps(packedB + 16 * k);
+        const __m256 b1 = _mm256_loadu_ps(packedB + 16 * k + 8);
+        __m256 av = _mm256_broadcast_ss(r0 + k);
+        c00 = _mm256_fmadd_ps(av, b0, c00);
+        c01 = _mm256_fmadd_ps(av, b1, c01);
+        av = _mm256_broadcast_ss(r1 + k);
+        c10 = _mm256_fmadd_ps(av, b0, c10);
+        c11 = _mm256_fmadd_ps(av, b1, c11);
+        av = _mm256_broadcast_ss(r2 + k);
+        c20 = _mm256_fmadd_ps(av, b0, c20);
+        c21 = _mm256_fmadd_ps(av, b1, c21);
+        av = _mm256_broadcast_ss(r3 + k);
+        c30 = _mm256_fmadd_ps(av, b0, c30);
+        c31 = _mm256_fmadd_ps(av, b1, c31);
+        av = _mm256_broadcast_ss(r4 + k);
+        c40 = _mm256_fmadd_ps(av, b0, c40);
+        c41 = _mm256_fmadd_ps(av, b1, c41);
+        av = _mm256_broadcast_ss(r5 + k);
+        c50 = _mm256_fmadd_ps(av, b0, c50);
+        c51 = _mm256_fmadd_ps(av, b1, c51);
+    }
+    const __m256 acc[6][2] = {{c00, c01}, {c10, c11}, {c20, c21}, {c30, c31}, {c40, c41}, {c50, c51}};
+    for (int i = 0; i < mr; ++i) {
+        float *out = c + std::size_t(i) * ldc;
+        if (nr == 16) {
+            __m256 lo = acc[i][0], hi = acc[i][1];
+            if (accumulate) {
+                lo = _mm256_add_ps(lo, _mm256_loadu_ps(out));
+                hi = _mm256_add_ps(hi, _mm256_loadu_ps(out + 8));
+            }
+            _mm256_storeu_ps(out, lo);
+            _mm256_storeu_ps(out + 8, hi);
+        } else {
+            alignas(32) float tmp[16];
+            _mm256_store_ps(tmp, acc[i][0]);
+            _mm256_store_ps(tmp + 8, acc[i][1]);
+            for (int j = 0; j < nr; ++j)
+                out[j] = accumulate ? out[j] + tmp[j] : tmp[j];
+        }
+    }
+}
+
+SPEECH_AVX2 float dot(const float *a, const float *b, int count)
+{
+    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(),
+           s3 = _mm256_setzero_ps();
+    int k = 0;
+    for (; k + 32 <= count; k += 32) {
+        s0 = _mm256_fmadd_ps(_mm256_loadu_ps(a + k), _mm256_loadu_ps(b + k), s0);
+        s1 = _mm256_fmadd_ps(_mm256_loadu_ps(a + k + 8), _mm256_loadu_ps(b + k + 8), s1);
+        s2 = _mm256_fmadd_ps(_mm256_loadu_ps(a + k + 16), _mm256_loadu_ps(b + k + 16), s2);
+        s3 = _mm256_fmadd_ps(_mm256_loadu_ps(a + k + 24), _mm256_loadu_ps(b + k + 24), s3);
+    }
+    for (; k + 8 <= count; k += 8)
+        s0 = _mm256_fmadd_ps(_mm256_loadu_ps(a + k), _mm256_loadu_ps(b + k), s0);
+    float sum = horizontalSum(_mm256_add_ps(_mm256_add_ps(s0, s1), _mm256_add_ps(s2, s3)));
+    for (; k < count; ++k)
+        sum += a[k] * b[k];
+    return sum;
+}
+
+SPEECH_AVX2 float dotHalf(const std::uint8_t *halfRow, const float *x, int count)
+{
+    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(),
+           s3 = _mm256_setzero_ps();
+    int k = 0;
+    for (; k + 32 <= count; k += 32) {
+        s0 = _mm256_fmadd_ps(loadHalf8(halfRow + 2 * k), _mm256_loadu_ps(x + k), s0);
+        s1 = _mm256_fmadd_ps(loadHalf8(halfRow + 2 * k + 16), _mm256_loadu_ps(x + k + 8), s1);
+        s2 = _mm256_fmadd_ps(loadHalf8(halfRow + 2 * k + 32), _mm256_loadu_ps(x + k + 16), s2);
+        s3 = _mm256_fmadd_ps(loadHalf8(halfRow + 2 * k + 48), _mm256_loadu_ps(x + k + 24), s3);
+    }
+    for (; k + 8 <= count; k += 8)
+        s0 = _mm256_fmadd_ps(loadHalf8(halfRow + 2 * k), _mm256_loadu_ps(x + k), s0);
+    float sum = horizontalSum(_mm256_add_ps(_mm256_add_ps(s0, s1), _mm256_add_ps(s2, s3)));
+    for (; k < count; ++k) {
+        float v;
+        halfToFloat(halfRow + 2 * k, 1, &v);
+        sum += v * x[k];
+    }
+    return sum;
+}
+
+SPEECH_AVX2 void axpy(float alpha, const float *x, float *y, int count)
+{
+    const __m256 a = _mm256_set1_ps(alpha);
+    int k = 0;
+    for (; k + 8 <= count; k += 8)
+        _mm256_storeu_ps(y + k, _mm256_fmadd_ps(a, _mm256_loadu_ps(x + k), _mm256_loadu_ps(y + k)));
+    for (; k < count; ++k)
+        y[k] += alpha * x[k];
+}
+
+SPEECH_AVX2 float expShiftSum(const float *in, float shift, float *out, int count)
+{
+    const __m256 s = _mm256_set1_ps(shift);
+    __m256 total = _mm256_setzero_ps();
+    int k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256 e = exp8(_mm256_sub_ps(_mm256_loadu_ps(in + k), s));
+        _mm256_storeu_ps(out + k, e);
+        total = _mm256_add_ps(total, e);
+    }
+    float sum = horizontalSum(total);
+    for (; k < count; ++k) {
+        out[k] = std::exp(in[k] - shift);
+        sum += out[k];
+    }
+    return sum;
+}
+
+SPEECH_AVX2 void scale(float *values, float factor, int count)
+{
+    const __m256 f = _mm256_set1_ps(factor);
+    int k = 0;
+    for (; k + 8 <= count; k += 8)
+        _mm256_storeu_ps(values + k, _mm256_mul_ps(_mm256_loadu_ps(values + k), f));
+    for (; k < count; ++k)
+        values[k] *= factor;
+}
+
+SPEECH_AVX2 void geluErf(float *values, int count)
+{
+    // 0.5·x·(1 + erf(x/√2)) with erf from Abramowitz & Stegun 7.1.26 (absolute error
+    // below 1.5e-7), odd-extended to negative arguments.
+    const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f);
+    const __m256 signMask = _mm256_set1_ps(-0.0f);
+    int k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256 x = _mm256_loadu_ps(values + k);
+        const __m256 z = _mm256_mul_ps(x, _mm256_set1_ps(0.70710678118654752f));
+        const __m256 az = _mm256_andnot_ps(signMask, z);
+        const __m256 t = _mm256_div_ps(one, _mm256_fmadd_ps(_mm256_set1_ps(0.3275911f), az, one));
+        __m256 p = _mm256_set1_ps(1.061405429f);
+        p = _mm256_fmadd_ps(p, t, _mm256_set1_ps(-1.453152027f));
+        p = _mm256_fmadd_ps(p, t, _mm256_set1_ps(1.421413741f));
+        p = _mm256_fmadd_ps(p, t, _mm256_set1_ps(-0.284496736f));
+        p = _mm256_fmadd_ps(p, t, _mm256_set1_ps(0.254829592f));
+        p = _mm256_mul_ps(p, t);
+        const __m256 e = exp8(_mm256_sub_ps(_mm256_setzero_ps(), _mm256_mul_ps(az, az)));
+        __m256 erfAbs = _mm256_fnmadd_ps(p, e, one);
+        const __m256 erf = _mm256_or_ps(erfAbs, _mm256_and_ps(signMask, z));
+        _mm256_storeu_ps(values + k, _mm256_mul_ps(_mm256_mul_ps(half, x), _mm256_add_ps(one, erf)));
+    }
+    for (; k < count; ++k)
+        values[k] = 0.5f * values[k] * (1.0f + std::erf(values[k] * 0.70710678118654752f));
+}
+
+} // namespace speech::avx2

@@ -1,0 +1,188 @@
+#include "speech/matmul.h"
+
+#include "speech/cpu_features.h"
+#include "speech/kernels_avx2.h"
+#include "speech/thread_pool.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace speech {
+
+namespace {
+
+constexpr int tileRows = 6;
+constexpr int tileCols = 16;
+constexpr int depthBlock = 256; // a multiple of the 32-value quant blocks
+constexpr int columnBlock = 64; // four 16-column panels share one packed block
+
+void rowSegmentToFloat(const WeightMatrix &w, int row, int k0, int count, float *out)
+{
+    if (w.type == WeightType::F16 && hasAvx2Kernels())
+        avx2::halfToFloat(w.row(row) + std::size_t(k0) * 2, count, out);
+    else
+        rowToFloat(w.type, w.row(row), k0, count, out);
+}
+
+// Packs columns [n0, n0 + nc) and depth [k0, k0 + kc) of Wᵀ as 16-wide panels, zero past the
+// last row of W.
+void packBlock(const WeightMatrix &w, int n0, int nc, int k0, int kc, float *packed, float *rowBuffer)
+{
+    const int panels = (nc + tileCols - 1) / tileCols;
+    std::memset(packed, 0, sizeof(float) * std::size_t(panels) * tileCols * kc);
+    for (int j = 0; j < nc; ++j) {
+        rowSegmentToFloat(w, n0 + j, k0, kc, rowBuffer);
+        float *panel = packed + std::size_t(j / tileCols) * tileCols * kc + (j % tileCols);
+        for (int k = 0; k < kc; ++k)
+            panel[std::size_t(k) * tileCols] = rowBuffer[k];
+    }
+}
+
+void addBias(int m0, int m1, int n0, int n1, const float *bias, float *c, std::size_t ldc)
+{
+    for (int i = m0; i < m1; ++i)
+        for (int j = n0; j < n1; ++j)
+            c[std::size_t(i) * ldc + j] += bias[j];
+}
+
+// Rows [m0, m1) × columns [n0, n1) of C with the AVX2 tile.
+void productBlock(int m0, int m1, int n0, int n1, const float *a, std::size_t lda, const WeightMatrix &w, float *c,
+    std::size_t ldc, const float *bias, bool accumulate)
+{
+    const int k = w.cols;
+    thread_local std::vector<float> packed, rowBuffer;
+    packed.resize(std::size_t(columnBlock) * depthBlock);
+    rowBuffer.resize(depthBlock);
+    for (int nb = n0; nb < n1; nb += columnBlock) {
+        const int nc = std::min(columnBlock, n1 - nb);
+        for (int kb = 0; kb < k; kb += depthBlock) {
+            const int kc = std::min(depthBlock, k - kb);
+            packBlock(w, nb, nc, kb, kc, packed.data(), rowBuffer.data());
+            const bool add = accumulate || kb > 0;
+            for (int i = m0; i < m1; i += tileRows) {
+                const int mr = std::min(tileRows, m1 - i);
+                for (int p = 0; p * tileCols < nc; ++p) {
+                    const int nr = std::min(tileCols, nc - p * tileCols);
+                    avx2::gemmTile6x16(mr, nr, kc, a + std::size_t(i) * lda + kb, lda,
+                        packed.data() + std::size_t(p) * tileCols * kc, c + std::size_t(i) * ldc + nb + p * tileCols, ldc,
+                        add);
+                }
+            }
+        }
+    }
+    if (bias)
+        addBias(m0, m1, n0, n1, bias, c, ldc);
+}
+
+void portableBlock(int m0, int m1, int n0, int n1, const float *a, std::size_t lda, const WeightMatrix &w, float *c,
+    std::size_t ldc, const float *bias, bool accumulate)
+{
+    std::vector<float> row(std::size_t(w.cols));
+    for (int j = n0; j < n1; ++j) {
+        rowToFloat(w.type, w.row(j), 0, w.cols, row.data());
+        for (int i = m0; i < m1; ++i) {
+            const float *x = a + std::size_t(i) * lda;
+            float sum = 0;
+            for (int kk = 0; kk < w.cols; ++kk)
+                sum += x[kk] * row[std::size_t(kk)];
+            float &out = c[std::size_t(i) * ldc + j];
+            out = (accumulate ? out : 0.0f) + sum + (bias ? bias[j] : 0.0f);
+        }
+    }
+}
+
+void block(int m0, int m1, int n0, int n1, const float *a, std::size_t lda, const WeightMatrix &w, float *c,
+    std::size_t ldc, const float *bias, bool accumulate)
+{
+    if (m0 >= m1 || n0 >= n1)
+        return;
+    if (hasAvx2Kernels())
+        productBlock(m0, m1, n0, n1, a, lda, w, c, ldc, bias, accumulate);
+    else
+        portableBlock(m0, m1, n0, n1, a, lda, w, c, ldc, bias, accumulate);
+}
+
+float plainDot(const float *a, const float *b, int count)
+{
+    if (hasAvx2Kernels())
+        return avx2::dot(a, b, count);
+    float sum = 0;
+    for (int k = 0; k < count; ++k)
+        sum += a[k] * b[k];
+    return sum;
+}
+
+float rowDot(const WeightMatrix &w, int r, const float *x, float *buffer)
+{
+    if (w.type == WeightType::F32)
+        return plainDot(reinterpret_cast<const float *>(w.row(r)), x, w.cols);
+    if (w.type == WeightType::F16 && hasAvx2Kernels())
+        return avx2::dotHalf(w.row(r), x, w.cols);
+    rowToFloat(w.type, w.row(r), 0, w.cols, buffer);
+    return plainDot(buffer, x, w.cols);
+}
+
+} // namespace
+
+void matmulSerial(int m, const float *a, std::size_t lda, const WeightMatrix &w, float *c, std::size_t ldc,
+    const float *bias, bool accumulate)
+{
+    block(0, m, 0, w.rows, a, lda, w, c, ldc, bias, accumulate);
+}
+
+void matmul(ThreadPool &pool, int m, const float *a, std::size_t lda, const WeightMatrix &w, float *c,
+    std::size_t ldc, const float *bias, bool accumulate)
+{
+    const int n = w.rows;
+    const int columnTasks = (n + columnBlock - 1) / columnBlock;
+    // Enough tasks to keep every thread busy to the end, rows split in multiples of the tile.
+    const int wanted = 4 * pool.threads();
+    const int rowSplits
+        = std::clamp((wanted + columnTasks - 1) / columnTasks, 1, std::max(1, (m + 47) / 48));
+    int rowsPerTask = (m + rowSplits - 1) / rowSplits;
+    rowsPerTask = (rowsPerTask + tileRows - 1) / tileRows * tileRows;
+    const int rowTasks = (m + rowsPerTask - 1) / rowsPerTask;
+    pool.run(columnTasks * rowTasks, [&](int task) {
+        const int cb = task % columnTasks, rb = task / columnTasks;
+        const int m0 = rb * rowsPerTask, m1 = std::min(m, m0 + rowsPerTask);
+        const int n0 = cb * columnBlock, n1 = std::min(n, n0 + columnBlock);
+        block(m0, m1, n0, n1, a, lda, w, c, ldc, bias, accumulate);
+    });
+}
+
+void matvec(ThreadPool &pool, int m, const float *x, std::size_t ldx, const WeightMatrix &w, float *y,
+    std::size_t ldy, const float *bias)
+{
+    const int n = w.rows;
+    // Chunks of rows large enough to amortise the hand-off, small enough to balance.
+    const int rowsPerTask = std::max(16, n / (8 * pool.threads()));
+    const int tasks = (n + rowsPerTask - 1) / rowsPerTask;
+    pool.run(tasks, [&](int task) {
+        thread_local std::vector<float> buffer;
+        buffer.resize(std::size_t(w.cols));
+        const int r1 = std::min(n, (task + 1) * rowsPerTask);
+        for (int r = task * rowsPerTask; r < r1; ++r) {
+            const bool widen = w.type != WeightType::F32 && (w.type != WeightType::F16 || !hasAvx2Kernels());
+            if (widen && m > 1) {
+                // Widen the row once for all vectors.
+                rowToFloat(w.type, w.row(r), 0, w.cols, buffer.data());
+                for (int v = 0; v < m; ++v)
+                    y[std::size_t(v) * ldy + r]
+                        = plainDot(buffer.data(), x + std::size_t(v) * ldx, w.cols) + (bias ? bias[r] : 0.0f);
+                continue;
+            }
+            for (int v = 0; v < m; ++v)
+                y[std::size_t(v) * ldy + r]
+                    = rowDot(w, r, x + std::size_t(v) * ldx, buffer.data()) + (bias ? bias[r] : 0.0f);
+        }
+    });
+}
+
+void weightRowsToFloat(const WeightMatrix &w, int r0, int r1, float *out)
+{
+    for (int r = r0; r < r1; ++r)
+        rowSegmentToFloat(w, r, 0, w.cols, out + std::size_t(r - r0) * w.cols);
+}
+
+} // namespace speech

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "speech/weight_matrix.h"
+
+#include <cstddef>
+
+namespace speech {
+
+class ThreadPool;
+
+// C = A · Wᵀ (+ bias): A is m rows of W.cols floats (row stride lda), C is m rows of W.rows
+// floats (row stride ldc). W stays in its stored type; blocks of it are widened to floats as
+// the product goes. With `accumulate`, the product is added to what C holds.
+// The large products of the encoder: split over the pool's threads.
+void matmul(ThreadPool &pool, int m, const float *a, std::size_t lda, const WeightMatrix &w, float *c,
+    std::size_t ldc, const float *bias = nullptr, bool accumulate = false);
+// The same on the calling thread alone, for products that are one task of a parallel loop.
+void matmulSerial(int m, const float *a, std::size_t lda, const WeightMatrix &w, float *c, std::size_t ldc,
+    const float *bias = nullptr, bool accumulate = false);
+
+// y = W · x (+ bias) for a few vectors at once (m ≤ 8 is what it is made for): the decoder's
+// per-token products, which read each weight row once for all m vectors. x holds m vectors of
+// W.cols floats (stride ldx), y m vectors of W.rows floats (stride ldy).
+void matvec(ThreadPool &pool, int m, const float *x, std::size_t ldx, const WeightMatrix &w, float *y,
+    std::size_t ldy, const float *bias = nullptr);
+
+// Rows [r0, r1) of W as floats, row after row (for embedding look-ups).
+void weightRowsToFloat(const WeightMatrix &w, int r0, int r1, float *out);
+
+} // namespace speech
