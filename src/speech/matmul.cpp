@@ -1,6 +1,7 @@
 #include "speech/matmul.h"
 
 #include "speech/cpu_features.h"
+#include "speech/dequantize.h"
 #include "speech/kernels_avx2.h"
 #include "speech/thread_pool.h"
 
@@ -19,10 +20,11 @@ constexpr int columnBlock = 64; // four 16-column panels share one packed block
 
 void rowSegmentToFloat(const WeightMatrix &w, int row, int k0, int count, float *out)
 {
-    if (w.type == WeightType::F16 && hasAvx2Kernels())
-        avx2::halfToFloat(w.row(row) + std::size_t(k0) * 2, count, out);
+    const std::byte *start = w.row(row) + storedBytes(w.type, k0);
+    if (w.type == TensorType::F16 && hasAvx2Kernels())
+        avx2::halfToFloat(reinterpret_cast<const std::uint8_t *>(start), count, out);
     else
-        rowToFloat(w.type, w.row(row), k0, count, out);
+        dequantize(w.type, start, out, count);
 }
 
 // Packs columns [n0, n0 + nc) and depth [k0, k0 + kc) of Wᵀ as 16-wide panels, zero past the
@@ -80,7 +82,7 @@ void portableBlock(int m0, int m1, int n0, int n1, const float *a, std::size_t l
 {
     std::vector<float> row(std::size_t(w.cols));
     for (int j = n0; j < n1; ++j) {
-        rowToFloat(w.type, w.row(j), 0, w.cols, row.data());
+        dequantize(w.type, w.row(j), row.data(), w.cols);
         for (int i = m0; i < m1; ++i) {
             const float *x = a + std::size_t(i) * lda;
             float sum = 0;
@@ -115,11 +117,11 @@ float plainDot(const float *a, const float *b, int count)
 
 float rowDot(const WeightMatrix &w, int r, const float *x, float *buffer)
 {
-    if (w.type == WeightType::F32)
+    if (w.type == TensorType::F32)
         return plainDot(reinterpret_cast<const float *>(w.row(r)), x, w.cols);
-    if (w.type == WeightType::F16 && hasAvx2Kernels())
-        return avx2::dotHalf(w.row(r), x, w.cols);
-    rowToFloat(w.type, w.row(r), 0, w.cols, buffer);
+    if (w.type == TensorType::F16 && hasAvx2Kernels())
+        return avx2::dotHalf(reinterpret_cast<const std::uint8_t *>(w.row(r)), x, w.cols);
+    dequantize(w.type, w.row(r), buffer, w.cols);
     return plainDot(buffer, x, w.cols);
 }
 
@@ -163,10 +165,10 @@ void matvec(ThreadPool &pool, int m, const float *x, std::size_t ldx, const Weig
         buffer.resize(std::size_t(w.cols));
         const int r1 = std::min(n, (task + 1) * rowsPerTask);
         for (int r = task * rowsPerTask; r < r1; ++r) {
-            const bool widen = w.type != WeightType::F32 && (w.type != WeightType::F16 || !hasAvx2Kernels());
+            const bool widen = w.type != TensorType::F32 && (w.type != TensorType::F16 || !hasAvx2Kernels());
             if (widen && m > 1) {
                 // Widen the row once for all vectors.
-                rowToFloat(w.type, w.row(r), 0, w.cols, buffer.data());
+                dequantize(w.type, w.row(r), buffer.data(), w.cols);
                 for (int v = 0; v < m; ++v)
                     y[std::size_t(v) * ldy + r]
                         = plainDot(buffer.data(), x + std::size_t(v) * ldx, w.cols) + (bias ? bias[r] : 0.0f);

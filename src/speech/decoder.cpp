@@ -1,0 +1,156 @@
+#include "speech/decoder.h"
+
+#include "speech/attention.h"
+#include "speech/encoder.h"
+#include "speech/layer_ops.h"
+#include "speech/matmul.h"
+#include "speech/model.h"
+#include "speech/thread_pool.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace speech {
+
+namespace {
+
+// Above this many tokens at once (a long prompt), the blocked matrix product beats one pass of
+// dot products per weight row.
+constexpr int batchedTokens = 8;
+
+void linear(ThreadPool &pool, int m, const float *x, std::size_t ldx, const Tensor &weight, const Tensor *bias,
+    float *y, std::size_t ldy, bool accumulate = false)
+{
+    const WeightMatrix w = WeightMatrix::of(weight);
+    const float *b = bias ? bias->f32() : nullptr;
+    if (m > batchedTokens || accumulate) {
+        matmul(pool, m, x, ldx, w, y, ldy, b, accumulate);
+        return;
+    }
+    matvec(pool, m, x, ldx, w, y, ldy, b);
+}
+
+// x += y·Woᵀ + bo, through a scratch buffer for the few-token case.
+void project(ThreadPool &pool, int m, const float *y, int n, const AttentionWeights &attn, float *x,
+    std::vector<float> &scratch)
+{
+    if (m > batchedTokens) {
+        linear(pool, m, y, n, *attn.outWeight, attn.outBias, x, n, true);
+        return;
+    }
+    scratch.resize(std::size_t(m) * n);
+    linear(pool, m, y, n, *attn.outWeight, attn.outBias, scratch.data(), n);
+    addInPlace(x, scratch.data(), scratch.size());
+}
+
+void attend(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k, AttentionRows v,
+    float *out, std::size_t ldo)
+{
+    if (q.rows > batchedTokens)
+        attendMany(pool, shape, q, k, v, out, ldo);
+    else
+        attendFew(pool, shape, q, k, v, out, ldo);
+}
+
+} // namespace
+
+CrossAttentionCache crossAttentionCache(ThreadPool &pool, const Model &model, const EncodedAudio &audio)
+{
+    const int n = model.hparams().nTextState;
+    CrossAttentionCache cache;
+    cache.positions = audio.positions;
+    for (const DecoderLayer &layer : model.decoder().layers) {
+        std::vector<float> keys(std::size_t(audio.positions) * n), values(keys.size());
+        matmul(pool, audio.positions, audio.values.data(), n, WeightMatrix::of(*layer.crossAttn.keyWeight),
+            keys.data(), n);
+        matmul(pool, audio.positions, audio.values.data(), n, WeightMatrix::of(*layer.crossAttn.valueWeight),
+            values.data(), n, layer.crossAttn.valueBias->f32());
+        cache.keys.push_back(std::move(keys));
+        cache.values.push_back(std::move(values));
+    }
+    return cache;
+}
+
+SelfAttentionCache emptySelfAttentionCache(const Model &model)
+{
+    const auto &hp = model.hparams();
+    const std::size_t size = std::size_t(hp.nTextCtx) * hp.nTextState;
+    SelfAttentionCache cache;
+    cache.keys.assign(std::size_t(hp.nTextLayer), std::vector<float>(size));
+    cache.values.assign(std::size_t(hp.nTextLayer), std::vector<float>(size));
+    return cache;
+}
+
+std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, const CrossAttentionCache &cross,
+    SelfAttentionCache &cache, std::span<const std::int32_t> tokens, std::span<const int> logitRows)
+{
+    const auto &hp = model.hparams();
+    const auto &weights = model.decoder();
+    const int n = hp.nTextState, m = int(tokens.size()), start = cache.length;
+    if (m == 0 || start + m > hp.nTextCtx)
+        throw std::invalid_argument("decode: the tokens do not fit the text context");
+    for (const std::int32_t token : tokens)
+        if (token < 0 || token >= hp.nVocab)
+            throw std::invalid_argument("decode: token out of range");
+
+    const WeightMatrix embedding = WeightMatrix::of(*weights.tokenEmbedding);
+    std::vector<float> x(std::size_t(m) * n);
+    for (int i = 0; i < m; ++i) {
+        weightRowsToFloat(embedding, tokens[std::size_t(i)], tokens[std::size_t(i)] + 1, x.data() + std::size_t(i) * n);
+        addInPlace(x.data() + std::size_t(i) * n, weights.positionalEmbedding->f32() + std::size_t(start + i) * n,
+            std::size_t(n));
+    }
+
+    std::vector<float> h(x.size()), q(x.size()), attended(x.size()), scratch, hidden(std::size_t(m) * 4 * n);
+    const AttentionShape selfShape{hp.nTextHead, n / hp.nTextHead, true, start};
+    const AttentionShape crossShape{hp.nTextHead, n / hp.nTextHead, false, 0};
+    for (std::size_t l = 0; l < weights.layers.size(); ++l) {
+        const DecoderLayer &layer = weights.layers[l];
+        float *keys = cache.keys[l].data(), *values = cache.values[l].data();
+
+        layerNorm(x.data(), h.data(), m, n, n, layer.attnLn.weight->f32(), layer.attnLn.bias->f32());
+        linear(pool, m, h.data(), n, *layer.attn.queryWeight, layer.attn.queryBias, q.data(), n);
+        linear(pool, m, h.data(), n, *layer.attn.keyWeight, nullptr, keys + std::size_t(start) * n, n);
+        linear(pool, m, h.data(), n, *layer.attn.valueWeight, layer.attn.valueBias, values + std::size_t(start) * n, n);
+        attend(pool, selfShape, {q.data(), std::size_t(n), m}, {keys, std::size_t(n), start + m},
+            {values, std::size_t(n), start + m}, attended.data(), n);
+        project(pool, m, attended.data(), n, layer.attn, x.data(), scratch);
+
+        layerNorm(x.data(), h.data(), m, n, n, layer.crossAttnLn.weight->f32(), layer.crossAttnLn.bias->f32());
+        linear(pool, m, h.data(), n, *layer.crossAttn.queryWeight, layer.crossAttn.queryBias, q.data(), n);
+        attend(pool, crossShape, {q.data(), std::size_t(n), m}, {cross.keys[l].data(), std::size_t(n), cross.positions},
+            {cross.values[l].data(), std::size_t(n), cross.positions}, attended.data(), n);
+        project(pool, m, attended.data(), n, layer.crossAttn, x.data(), scratch);
+
+        layerNorm(x.data(), h.data(), m, n, n, layer.mlpLn.weight->f32(), layer.mlpLn.bias->f32());
+        linear(pool, m, h.data(), n, *layer.mlp.fc1Weight, layer.mlp.fc1Bias, hidden.data(), 4 * n);
+        gelu(hidden.data(), hidden.size());
+        if (m > batchedTokens) {
+            linear(pool, m, hidden.data(), 4 * n, *layer.mlp.fc2Weight, layer.mlp.fc2Bias, x.data(), n, true);
+        } else {
+            scratch.resize(std::size_t(m) * n);
+            linear(pool, m, hidden.data(), 4 * n, *layer.mlp.fc2Weight, layer.mlp.fc2Bias, scratch.data(), n);
+            addInPlace(x.data(), scratch.data(), scratch.size());
+        }
+    }
+    cache.length = start + m;
+
+    const int rows = int(logitRows.size());
+    std::vector<float> last(std::size_t(rows) * n);
+    for (int r = 0; r < rows; ++r) {
+        const int row = logitRows[std::size_t(r)];
+        if (row < 0 || row >= m)
+            throw std::invalid_argument("decode: logit row out of range");
+        std::memcpy(last.data() + std::size_t(r) * n, x.data() + std::size_t(row) * n, sizeof(float) * n);
+    }
+    layerNorm(last.data(), last.data(), rows, n, n, weights.ln.weight->f32(), weights.ln.bias->f32());
+    std::vector<float> all(std::size_t(rows) * hp.nVocab);
+    matvec(pool, rows, last.data(), n, embedding, all.data(), std::size_t(hp.nVocab));
+    std::vector<std::vector<float>> logits;
+    for (int r = 0; r < rows; ++r)
+        logits.emplace_back(all.begin() + std::ptrdiff_t(r) * hp.nVocab, all.begin() + std::ptrdiff_t(r + 1) * hp.nVocab);
+    return logits;
+}
+
+} // namespace speech

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace speech {
+
+class Model;
+class ThreadPool;
+struct EncodedAudio;
+
+// Keys and values of the cross-attention, per decoder layer: computed once per window from
+// the encoder's output and shared by every decoding attempt on that window.
+struct CrossAttentionCache {
+    int positions = 0;
+    std::vector<std::vector<float>> keys; // [layer][position][width]
+    std::vector<std::vector<float>> values;
+};
+
+CrossAttentionCache crossAttentionCache(ThreadPool &pool, const Model &model, const EncodedAudio &audio);
+
+// The self-attention keys and values of the tokens decoded so far (one sequence). Copying it
+// forks a sequence, which is how the sampled candidates share their prompt.
+struct SelfAttentionCache {
+    int length = 0; // tokens held
+    std::vector<std::vector<float>> keys; // [layer][position < text context][width]
+    std::vector<std::vector<float>> values;
+
+    // Keeps the first `tokens` positions (the prompt), drops the rest.
+    void truncate(int tokens) { length = tokens; }
+};
+
+SelfAttentionCache emptySelfAttentionCache(const Model &model);
+
+// Feeds `tokens` to the decoder at positions cache.length onward, appends their keys and
+// values to the cache and returns the logits (every vocabulary id) of the rows `logitRows`
+// (indices into `tokens`), one vector per requested row. Only those rows go through the final
+// norm and the vocabulary projection.
+std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, const CrossAttentionCache &cross,
+    SelfAttentionCache &cache, std::span<const std::int32_t> tokens, std::span<const int> logitRows);
+
+} // namespace speech
