@@ -74,11 +74,11 @@ CrossAttentionCache crossAttentionCache(ThreadPool &pool, const Model &model, co
 
 SelfAttentionCache emptySelfAttentionCache(const Model &model)
 {
-    const auto &hp = model.hparams();
-    const std::size_t size = std::size_t(hp.nTextCtx) * hp.nTextState;
+    // Empty rows: the cache grows with the tokens, so copying a prompt's cache copies the prompt.
+    const auto layers = std::size_t(model.hparams().nTextLayer);
     SelfAttentionCache cache;
-    cache.keys.assign(std::size_t(hp.nTextLayer), std::vector<float>(size));
-    cache.values.assign(std::size_t(hp.nTextLayer), std::vector<float>(size));
+    cache.keys.resize(layers);
+    cache.values.resize(layers);
     return cache;
 }
 
@@ -107,6 +107,11 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
     const AttentionShape crossShape{hp.nTextHead, n / hp.nTextHead, false, 0};
     for (std::size_t l = 0; l < weights.layers.size(); ++l) {
         const DecoderLayer &layer = weights.layers[l];
+        const std::size_t needed = std::size_t(start + m) * n;
+        if (cache.keys[l].size() < needed) {
+            cache.keys[l].resize(needed);
+            cache.values[l].resize(needed);
+        }
         float *keys = cache.keys[l].data(), *values = cache.values[l].data();
 
         layerNorm(x.data(), h.data(), m, n, n, layer.attnLn.weight->f32(), layer.attnLn.bias->f32());

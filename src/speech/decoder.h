@@ -24,11 +24,8 @@ CrossAttentionCache crossAttentionCache(ThreadPool &pool, const Model &model, co
 // forks a sequence, which is how the sampled candidates share their prompt.
 struct SelfAttentionCache {
     int length = 0; // tokens held
-    std::vector<std::vector<float>> keys; // [layer][position < text context][width]
+    std::vector<std::vector<float>> keys; // [layer][position < length][width]
     std::vector<std::vector<float>> values;
-
-    // Keeps the first `tokens` positions (the prompt), drops the rest.
-    void truncate(int tokens) { length = tokens; }
 };
 
 SelfAttentionCache emptySelfAttentionCache(const Model &model);

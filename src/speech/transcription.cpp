@@ -1,0 +1,256 @@
+#include "speech/transcription.h"
+
+#include "speech/decoder.h"
+#include "speech/encoder.h"
+#include "speech/log_mel.h"
+#include "speech/model.h"
+#include "speech/thread_pool.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace speech {
+
+namespace {
+
+// The previous text in a prompt: at most this many tokens after the start-of-previous token
+// (half the decoder's context, less that token).
+constexpr std::size_t promptTokenLimit = 223;
+// Fewer mel frames than this left (0.1 s) are not worth a window.
+constexpr int minimumFrames = 10;
+// A timestamp step is 20 ms, two mel frames.
+constexpr int framesPerTimestamp = 2;
+constexpr float secondsPerFrame = float(hopLength) / sampleRate;
+
+// The model's logits over one window's audio, each candidate sequence with its own copy of the
+// prompt's self-attention cache.
+class ModelLogitSource final : public LogitSource {
+public:
+    ModelLogitSource(ThreadPool &pool, const Model &model, const CrossAttentionCache &cross,
+        const std::function<bool()> &stopped)
+        : pool_(pool)
+        , model_(model)
+        , cross_(cross)
+        , stopped_(stopped)
+    {
+    }
+
+    PromptLogits prompt(std::span<const std::int32_t> tokens, int sotIndex) override
+    {
+        promptCache_ = emptySelfAttentionCache(model_);
+        const int last = int(tokens.size()) - 1;
+        std::vector<int> rows{last};
+        if (sotIndex != last)
+            rows.push_back(sotIndex);
+        auto logits = decode(pool_, model_, cross_, promptCache_, tokens, rows);
+        PromptLogits out;
+        out.last = std::move(logits[0]);
+        out.sot = sotIndex == last ? out.last : std::move(logits[1]);
+        return out;
+    }
+
+    void fork(int count) override { sequences_.assign(std::size_t(count), promptCache_); }
+
+    std::vector<float> next(int sequence, std::int32_t token) override
+    {
+        if (stopped_ && stopped_())
+            throw TranscriptionStopped{};
+        const std::int32_t tokens[1] = {token};
+        const int rows[1] = {0};
+        return std::move(decode(pool_, model_, cross_, sequences_[std::size_t(sequence)], tokens, rows)[0]);
+    }
+
+    struct TranscriptionStopped { };
+
+private:
+    ThreadPool &pool_;
+    const Model &model_;
+    const CrossAttentionCache &cross_;
+    const std::function<bool()> &stopped_;
+    SelfAttentionCache promptCache_;
+    std::vector<SelfAttentionCache> sequences_;
+};
+
+std::string languageOf(ThreadPool &pool, const Model &model, const CrossAttentionCache &cross)
+{
+    const Vocabulary &vocabulary = model.vocabulary();
+    const SpecialTokens &special = vocabulary.special();
+    if (!vocabulary.multilingual())
+        return "en";
+    SelfAttentionCache cache = emptySelfAttentionCache(model);
+    const std::int32_t sot[1] = {special.sot};
+    const int rows[1] = {0};
+    const std::vector<float> logits = decode(pool, model, cross, cache, sot, rows)[0];
+    const auto first = logits.begin() + special.firstLanguage;
+    const auto best = std::max_element(first, first + special.languageCount);
+    return std::string(vocabulary.languageCode(std::int32_t(best - logits.begin())));
+}
+
+std::string textOf(const Vocabulary &vocabulary, std::span<const std::int32_t> tokens)
+{
+    std::string text;
+    for (const std::int32_t token : tokens)
+        if (vocabulary.isText(token))
+            text += vocabulary.bytes(token);
+    return text;
+}
+
+TranscriptSpan spanOf(const Vocabulary &vocabulary, std::span<const std::int32_t> tokens, float start, float end,
+    const WindowDecoding &decoding)
+{
+    TranscriptSpan span;
+    span.start = start;
+    span.end = end;
+    span.text = textOf(vocabulary, tokens);
+    span.tokens.assign(tokens.begin(), tokens.end());
+    span.noSpeechProb = decoding.noSpeechProb;
+    span.avgLogProb = decoding.avgLogProb;
+    span.temperature = decoding.temperature;
+    return span;
+}
+
+// Cuts a window's tokens into segments between timestamp pairs and says how many frames the
+// window consumed (to its last complete timestamp, or all of it).
+int segmentWindow(const Vocabulary &vocabulary, const WindowDecoding &decoding, int seek, int windowFrames,
+    std::vector<TranscriptSpan> &segments)
+{
+    const SpecialTokens &special = vocabulary.special();
+    const std::vector<std::int32_t> &tokens = decoding.tokens;
+    const float offset = float(seek) * secondsPerFrame;
+    const auto isTimestamp = [&](std::size_t i) { return tokens[i] >= special.timestampBegin; };
+    const auto seconds = [&](std::int32_t token) {
+        return offset + float(token - special.timestampBegin) * framesPerTimestamp * secondsPerFrame;
+    };
+
+    std::vector<std::size_t> pairEnds; // index after each pair of consecutive timestamps
+    for (std::size_t i = 1; i < tokens.size(); ++i)
+        if (isTimestamp(i) && isTimestamp(i - 1))
+            pairEnds.push_back(i);
+    const bool endsOnLoneTimestamp
+        = tokens.size() >= 1 && isTimestamp(tokens.size() - 1) && (tokens.size() < 2 || !isTimestamp(tokens.size() - 2));
+
+    if (!pairEnds.empty()) {
+        if (endsOnLoneTimestamp)
+            pairEnds.push_back(tokens.size());
+        std::size_t last = 0;
+        for (const std::size_t end : pairEnds) {
+            const std::span<const std::int32_t> slice(tokens.data() + last, end - last);
+            segments.push_back(spanOf(vocabulary, slice, seconds(slice.front()), seconds(slice.back()), decoding));
+            last = end;
+        }
+        if (endsOnLoneTimestamp)
+            return windowFrames;
+        const int consumed = (tokens[last - 1] - special.timestampBegin) * framesPerTimestamp;
+        // A window whose last pair sits at 0.00 would never move on.
+        return consumed > 0 ? std::min(consumed, windowFrames) : windowFrames;
+    }
+
+    float duration = float(windowFrames) * secondsPerFrame;
+    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it)
+        if (*it >= special.timestampBegin) {
+            if (*it != special.timestampBegin)
+                duration = float(*it - special.timestampBegin) * framesPerTimestamp * secondsPerFrame;
+            break;
+        }
+    segments.push_back(spanOf(vocabulary, tokens, offset, offset + duration, decoding));
+    return windowFrames;
+}
+
+} // namespace
+
+std::string detectLanguage(ThreadPool &pool, const Model &model, std::span<const float> melWindow, int audioContext)
+{
+    const EncodedAudio audio = encode(pool, model, melWindow, audioContext);
+    return languageOf(pool, model, crossAttentionCache(pool, model, audio));
+}
+
+std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, std::span<const float> samples,
+    const TranscriptionOptions &options, const std::function<bool()> &stopped)
+{
+    const auto &hp = model.hparams();
+    const Vocabulary &vocabulary = model.vocabulary();
+    const SpecialTokens &special = vocabulary.special();
+    const int context = options.audioContext > 0 ? std::min(options.audioContext, hp.nAudioCtx) : hp.nAudioCtx;
+    const int windowMelFrames = 2 * context;
+
+    const LogMel mel = logMelSpectrogram(pool, samples, model.melFilters().data, hp.nMels);
+
+    FilterContext filters;
+    filters.special = &special;
+    filters.vocabularySize = hp.nVocab;
+    filters.withoutTimestamps = options.withoutTimestamps;
+    filters.suppressTokens = options.suppressTokens;
+    filters.suppressBlank = options.suppressBlank;
+    filters.blankToken = vocabulary.find(" ");
+    if (options.maxInitialTimestamp)
+        filters.maxInitialTimestampIndex = int(std::lround(*options.maxInitialTimestamp / 0.02f));
+
+    std::optional<std::string> language = options.language;
+    if (language && vocabulary.multilingual() && !vocabulary.languageToken(*language))
+        language.reset(); // a code this model does not know: let it detect the language
+    std::vector<std::int32_t> history; // prompt tokens, then every decoded token
+    for (const std::int32_t token : options.promptTokens)
+        if (vocabulary.isText(token))
+            history.push_back(token);
+    std::size_t historyStart = 0;
+
+    std::vector<WindowTranscript> out;
+    int seek = 0;
+    while (mel.contentFrames - seek >= minimumFrames) {
+        if (stopped && stopped())
+            break;
+        const int windowFrames = std::min(windowMelFrames, mel.contentFrames - seek);
+        const std::vector<float> window = mel.window(seek, windowMelFrames);
+        const EncodedAudio audio = encode(pool, model, window, context);
+        const CrossAttentionCache cross = crossAttentionCache(pool, model, audio);
+        if (!language)
+            language = languageOf(pool, model, cross);
+
+        std::vector<std::int32_t> prompt;
+        if (history.size() > historyStart) {
+            prompt.push_back(special.startOfPrev);
+            const std::size_t from = std::max(historyStart, history.size() - std::min(history.size(), promptTokenLimit));
+            prompt.insert(prompt.end(), history.begin() + std::ptrdiff_t(from), history.end());
+        }
+        const int sotIndex = int(prompt.size());
+        prompt.push_back(special.sot);
+        if (vocabulary.multilingual()) {
+            prompt.push_back(vocabulary.languageToken(*language).value_or(special.firstLanguage));
+            prompt.push_back(options.task == TranscriptionOptions::Task::Translate ? special.translate
+                                                                                    : special.transcribe);
+        }
+        if (options.withoutTimestamps)
+            prompt.push_back(special.noTimestamps);
+        for (const std::int32_t token : options.prefixTokens)
+            if (vocabulary.isText(token))
+                prompt.push_back(token);
+
+        WindowOptions windowOptions = options.window;
+        windowOptions.sampleLength = std::clamp(windowOptions.sampleLength, 0, hp.nTextCtx - int(prompt.size()));
+        ModelLogitSource source(pool, model, cross, stopped);
+        WindowDecoding decoding;
+        try {
+            decoding = decodeWindow(source, prompt, sotIndex, filters, windowOptions, vocabulary);
+        } catch (const ModelLogitSource::TranscriptionStopped &) {
+            break;
+        }
+
+        if (isSilence(decoding, windowOptions)) {
+            seek += windowFrames;
+            continue;
+        }
+        WindowTranscript transcript;
+        transcript.language = *language;
+        transcript.text = textOf(vocabulary, decoding.tokens);
+        seek += segmentWindow(vocabulary, decoding, seek, windowFrames, transcript.segments);
+        out.push_back(std::move(transcript));
+
+        history.insert(history.end(), decoding.tokens.begin(), decoding.tokens.end());
+        // Text decoded hot is unreliable context for the next window.
+        if (decoding.temperature > 0.5f)
+            historyStart = history.size();
+    }
+    return out;
+}
+
+} // namespace speech

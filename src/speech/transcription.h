@@ -1,0 +1,66 @@
+#pragma once
+
+#include "speech/window_decoding.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace speech {
+
+class Model;
+class ThreadPool;
+
+struct TranscriptionOptions {
+    enum class Task { Transcribe, Translate };
+    Task task = Task::Transcribe;
+    // Language code ("fr"); none: detected from the first window.
+    std::optional<std::string> language;
+    bool withoutTimestamps = false;
+    // Text tokens of an initial prompt (the user's vocabulary, say); the text decoded so far
+    // follows them in later windows' prompts, the last 223 tokens in all.
+    std::vector<std::int32_t> promptTokens;
+    std::vector<std::int32_t> prefixTokens; // forced at the start of every window's text
+    std::vector<std::int32_t> suppressTokens;
+    bool suppressBlank = false;
+    std::optional<float> maxInitialTimestamp = 1.0f; // seconds; none: no limit
+    // Encoder positions per window: 0 for the model's full context (30 s); fewer for short
+    // dictations reads only the first positions·20 ms of each window, faster and less accurate.
+    int audioContext = 0;
+    WindowOptions window;
+};
+
+struct TranscriptSpan {
+    float start = 0; // seconds from the start of the samples
+    float end = 0;
+    std::string text;
+    std::vector<std::int32_t> tokens;
+    float noSpeechProb = 0;
+    float avgLogProb = 0;
+    float temperature = 0;
+};
+
+// What one window gave: its text and its timed segments (none when it was silence).
+struct WindowTranscript {
+    std::string text;
+    std::vector<TranscriptSpan> segments;
+    std::string language;
+};
+
+// Transcribes 16 kHz mono samples window by window: the log-mel of the whole input, then for
+// each 30 s window from the seek point, the encoder, the prompt (previous text, start of
+// transcript, language, task), the decoding with fallback, the segments between timestamp
+// pairs, and the seek to the window's last complete timestamp (or the window's end). Returns
+// one entry per decoded window. `stopped` is asked between windows and steps; when it says
+// true, transcription ends with what is done so far.
+std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, std::span<const float> samples,
+    const TranscriptionOptions &options, const std::function<bool()> &stopped = {});
+
+// The likeliest language of a window's audio: the start-of-transcript token alone through the
+// decoder, softmax over the language tokens. Returns its code ("fr").
+std::string detectLanguage(ThreadPool &pool, const Model &model, std::span<const float> melWindow, int audioContext);
+
+} // namespace speech
