@@ -43,8 +43,8 @@ void addScaled(float alpha, const float *x, float *y, int count)
 
 } // namespace
 
-void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k, AttentionRows v,
-    float *out, std::size_t ldo)
+void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k,
+    AttentionRows v, float *out, std::size_t ldo)
 {
     const int d = shape.headDim, keys = k.rows;
     const float scale = 1.0f / std::sqrt(float(d));
@@ -76,13 +76,13 @@ void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, 
             std::fill(row + visible, row + keys, 0.0f);
         }
         const WeightMatrix valueRows = WeightMatrix::f32(valuesT.data() + std::size_t(h) * d * keys, d, keys);
-        matmulSerial(count, scores.data(), std::size_t(keys), valueRows, out + std::size_t(i0) * ldo + std::size_t(h) * d,
-            ldo);
+        matmulSerial(count, scores.data(), std::size_t(keys), valueRows,
+            out + std::size_t(i0) * ldo + std::size_t(h) * d, ldo);
     });
 }
 
-void attendFew(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k, AttentionRows v,
-    float *out, std::size_t ldo)
+void attendFew(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k,
+    AttentionRows v, float *out, std::size_t ldo)
 {
     const int d = shape.headDim;
     const float scale = 1.0f / std::sqrt(float(d));
@@ -93,7 +93,8 @@ void attendFew(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, A
         scores.resize(std::size_t(std::max(visible, 1)));
         const float *query = q.data + std::size_t(i) * q.stride + std::size_t(h) * d;
         for (int j = 0; j < visible; ++j)
-            scores[std::size_t(j)] = scale * dotProduct(query, k.data + std::size_t(j) * k.stride + std::size_t(h) * d, d);
+            scores[std::size_t(j)]
+                = scale * dotProduct(query, k.data + std::size_t(j) * k.stride + std::size_t(h) * d, d);
         softmax(scores.data(), visible);
         float *o = out + std::size_t(i) * ldo + std::size_t(h) * d;
         std::fill(o, o + d, 0.0f);

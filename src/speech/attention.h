@@ -26,11 +26,11 @@ struct AttentionShape {
 
 // For many queries (the encoder, a long prompt): blocks of queries against all keys as matrix
 // products.
-void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k, AttentionRows v,
-    float *out, std::size_t ldo);
+void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k,
+    AttentionRows v, float *out, std::size_t ldo);
 
 // For a few queries (a decoding step): one dot product per key, spread over heads and queries.
-void attendFew(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k, AttentionRows v,
-    float *out, std::size_t ldo);
+void attendFew(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k,
+    AttentionRows v, float *out, std::size_t ldo);
 
 } // namespace speech

@@ -19,8 +19,8 @@ namespace {
 // dot products per weight row.
 constexpr int batchedTokens = 8;
 
-void linear(ThreadPool &pool, int m, const float *x, std::size_t ldx, const Tensor &weight, const Tensor *bias,
-    float *y, std::size_t ldy, bool accumulate = false)
+void linear(ThreadPool &pool, int m, const float *x, std::size_t ldx, const Tensor &weight,
+    const Tensor *bias, float *y, std::size_t ldy, bool accumulate = false)
 {
     const WeightMatrix w = WeightMatrix::of(weight);
     const float *b = bias ? bias->f32() : nullptr;
@@ -97,9 +97,10 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
     const WeightMatrix embedding = WeightMatrix::of(*weights.tokenEmbedding);
     std::vector<float> x(std::size_t(m) * n);
     for (int i = 0; i < m; ++i) {
-        weightRowsToFloat(embedding, tokens[std::size_t(i)], tokens[std::size_t(i)] + 1, x.data() + std::size_t(i) * n);
-        addInPlace(x.data() + std::size_t(i) * n, weights.positionalEmbedding->f32() + std::size_t(start + i) * n,
-            std::size_t(n));
+        weightRowsToFloat(
+            embedding, tokens[std::size_t(i)], tokens[std::size_t(i)] + 1, x.data() + std::size_t(i) * n);
+        addInPlace(x.data() + std::size_t(i) * n,
+            weights.positionalEmbedding->f32() + std::size_t(start + i) * n, std::size_t(n));
     }
 
     std::vector<float> h(x.size()), q(x.size()), attended(x.size()), scratch, hidden(std::size_t(m) * 4 * n);
@@ -117,14 +118,17 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
         layerNorm(x.data(), h.data(), m, n, n, layer.attnLn.weight->f32(), layer.attnLn.bias->f32());
         linear(pool, m, h.data(), n, *layer.attn.queryWeight, layer.attn.queryBias, q.data(), n);
         linear(pool, m, h.data(), n, *layer.attn.keyWeight, nullptr, keys + std::size_t(start) * n, n);
-        linear(pool, m, h.data(), n, *layer.attn.valueWeight, layer.attn.valueBias, values + std::size_t(start) * n, n);
+        linear(pool, m, h.data(), n, *layer.attn.valueWeight, layer.attn.valueBias,
+            values + std::size_t(start) * n, n);
         attend(pool, selfShape, {q.data(), std::size_t(n), m}, {keys, std::size_t(n), start + m},
             {values, std::size_t(n), start + m}, attended.data(), n);
         project(pool, m, attended.data(), n, layer.attn, x.data(), scratch);
 
-        layerNorm(x.data(), h.data(), m, n, n, layer.crossAttnLn.weight->f32(), layer.crossAttnLn.bias->f32());
+        layerNorm(
+            x.data(), h.data(), m, n, n, layer.crossAttnLn.weight->f32(), layer.crossAttnLn.bias->f32());
         linear(pool, m, h.data(), n, *layer.crossAttn.queryWeight, layer.crossAttn.queryBias, q.data(), n);
-        attend(pool, crossShape, {q.data(), std::size_t(n), m}, {cross.keys[l].data(), std::size_t(n), cross.positions},
+        attend(pool, crossShape, {q.data(), std::size_t(n), m},
+            {cross.keys[l].data(), std::size_t(n), cross.positions},
             {cross.values[l].data(), std::size_t(n), cross.positions}, attended.data(), n);
         project(pool, m, attended.data(), n, layer.crossAttn, x.data(), scratch);
 
@@ -154,7 +158,8 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
     matvec(pool, rows, last.data(), n, embedding, all.data(), std::size_t(hp.nVocab));
     std::vector<std::vector<float>> logits;
     for (int r = 0; r < rows; ++r)
-        logits.emplace_back(all.begin() + std::ptrdiff_t(r) * hp.nVocab, all.begin() + std::ptrdiff_t(r + 1) * hp.nVocab);
+        logits.emplace_back(
+            all.begin() + std::ptrdiff_t(r) * hp.nVocab, all.begin() + std::ptrdiff_t(r + 1) * hp.nVocab);
     return logits;
 }
 

@@ -35,9 +35,11 @@ std::vector<float> convolution(ThreadPool &pool, int outPositions, int stride, i
     });
     // The kernel [3, channels, out] is one row of channels·3 values per output channel.
     const int outChannels = int(weight.ne[2]);
-    const WeightMatrix w{weight.type, outChannels, width, std::size_t(storedBytes(weight.type, width)), weight.data};
+    const WeightMatrix w{
+        weight.type, outChannels, width, std::size_t(storedBytes(weight.type, width)), weight.data};
     std::vector<float> out(std::size_t(outPositions) * w.rows);
-    matmul(pool, outPositions, columns.data(), std::size_t(width), w, out.data(), std::size_t(w.rows), bias.f32());
+    matmul(pool, outPositions, columns.data(), std::size_t(width), w, out.data(), std::size_t(w.rows),
+        bias.f32());
     gelu(pool, out.data(), out.size());
     return out;
 }
@@ -53,36 +55,41 @@ EncodedAudio encode(ThreadPool &pool, const Model &model, std::span<const float>
         throw std::invalid_argument("encode: window size does not match the model");
 
     const float *mel = melWindow.data();
-    const auto first = convolution(pool, frames, 1, mels, frames,
-        [&](int c, int p) { return mel[std::size_t(c) * frames + p]; }, *weights.conv1Weight, *weights.conv1Bias);
-    std::vector<float> x = convolution(pool, positions, 2, n, frames,
-        [&](int c, int p) { return first[std::size_t(p) * n + c]; }, *weights.conv2Weight, *weights.conv2Bias);
+    const auto first = convolution(
+        pool, frames, 1, mels, frames, [&](int c, int p) { return mel[std::size_t(c) * frames + p]; },
+        *weights.conv1Weight, *weights.conv1Bias);
+    std::vector<float> x = convolution(
+        pool, positions, 2, n, frames, [&](int c, int p) { return first[std::size_t(p) * n + c]; },
+        *weights.conv2Weight, *weights.conv2Bias);
     addInPlace(x.data(), weights.positionalEmbedding->f32(), x.size());
 
     const std::size_t rows = std::size_t(positions);
     std::vector<float> h(rows * n), qkv(rows * 3 * n), attended(rows * n), hidden(rows * 4 * n);
     const AttentionShape shape{hp.nAudioHead, n / hp.nAudioHead, false, 0};
     for (const EncoderLayer &layer : weights.layers) {
-        layerNorm(pool, x.data(), h.data(), positions, n, n, layer.attnLn.weight->f32(), layer.attnLn.bias->f32());
+        layerNorm(
+            pool, x.data(), h.data(), positions, n, n, layer.attnLn.weight->f32(), layer.attnLn.bias->f32());
         matmul(pool, positions, h.data(), n, WeightMatrix::of(*layer.attn.queryWeight), qkv.data(), 3 * n,
             layer.attn.queryBias->f32());
         matmul(pool, positions, h.data(), n, WeightMatrix::of(*layer.attn.keyWeight), qkv.data() + n, 3 * n);
-        matmul(pool, positions, h.data(), n, WeightMatrix::of(*layer.attn.valueWeight), qkv.data() + 2 * n, 3 * n,
-            layer.attn.valueBias->f32());
+        matmul(pool, positions, h.data(), n, WeightMatrix::of(*layer.attn.valueWeight), qkv.data() + 2 * n,
+            3 * n, layer.attn.valueBias->f32());
         const std::size_t stride = std::size_t(3 * n);
         attendMany(pool, shape, {qkv.data(), stride, positions}, {qkv.data() + n, stride, positions},
             {qkv.data() + 2 * n, stride, positions}, attended.data(), n);
         matmul(pool, positions, attended.data(), n, WeightMatrix::of(*layer.attn.outWeight), x.data(), n,
             layer.attn.outBias->f32(), true);
 
-        layerNorm(pool, x.data(), h.data(), positions, n, n, layer.mlpLn.weight->f32(), layer.mlpLn.bias->f32());
+        layerNorm(
+            pool, x.data(), h.data(), positions, n, n, layer.mlpLn.weight->f32(), layer.mlpLn.bias->f32());
         matmul(pool, positions, h.data(), n, WeightMatrix::of(*layer.mlp.fc1Weight), hidden.data(), 4 * n,
             layer.mlp.fc1Bias->f32());
         gelu(pool, hidden.data(), hidden.size());
         matmul(pool, positions, hidden.data(), 4 * n, WeightMatrix::of(*layer.mlp.fc2Weight), x.data(), n,
             layer.mlp.fc2Bias->f32(), true);
     }
-    layerNorm(pool, x.data(), x.data(), positions, n, n, weights.lnPost.weight->f32(), weights.lnPost.bias->f32());
+    layerNorm(
+        pool, x.data(), x.data(), positions, n, n, weights.lnPost.weight->f32(), weights.lnPost.bias->f32());
     return {positions, n, std::move(x)};
 }
 

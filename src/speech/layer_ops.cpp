@@ -10,7 +10,8 @@
 
 namespace speech {
 
-void layerNorm(const float *in, float *out, int rows, int n, std::size_t ld, const float *gain, const float *bias)
+void layerNorm(
+    const float *in, float *out, int rows, int n, std::size_t ld, const float *gain, const float *bias)
 {
     for (int r = 0; r < rows; ++r) {
         const float *x = in + std::size_t(r) * ld;
@@ -28,8 +29,8 @@ void layerNorm(const float *in, float *out, int rows, int n, std::size_t ld, con
     }
 }
 
-void layerNorm(ThreadPool &pool, const float *in, float *out, int rows, int n, std::size_t ld, const float *gain,
-    const float *bias)
+void layerNorm(ThreadPool &pool, const float *in, float *out, int rows, int n, std::size_t ld,
+    const float *gain, const float *bias)
 {
     constexpr int rowsPerTask = 32;
     pool.run((rows + rowsPerTask - 1) / rowsPerTask, [&](int task) {

@@ -63,7 +63,8 @@ std::vector<float> LogMel::window(int first, int count) const
     return out;
 }
 
-LogMel logMelSpectrogram(ThreadPool &pool, std::span<const float> samples, std::span<const float> filters, int mels)
+LogMel logMelSpectrogram(
+    ThreadPool &pool, std::span<const float> samples, std::span<const float> filters, int mels)
 {
     static const std::vector<float> basis = windowedBasis();
     const WeightMatrix basisRows = WeightMatrix::f32(basis.data(), 2 * fftBins, fftSize);
@@ -84,7 +85,8 @@ LogMel logMelSpectrogram(ThreadPool &pool, std::span<const float> samples, std::
         return j < n ? samples[std::size_t(j)] : 0.0f;
     };
     // Frames that start past the recording's end see only zeros: their value is the floor.
-    const int audibleFrames = int(std::min<long long>(mel.frames, (n + fftSize / 2 + hopLength - 1) / hopLength));
+    const int audibleFrames
+        = int(std::min<long long>(mel.frames, (n + fftSize / 2 + hopLength - 1) / hopLength));
 
     const int tasks = (audibleFrames + framesPerTask - 1) / framesPerTask;
     pool.run(tasks, [&](int task) {

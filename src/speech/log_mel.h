@@ -34,6 +34,7 @@ struct LogMel {
 // Reflect padding by 200 samples at the start, periodic Hann window, 400-point DFT power,
 // mel filters, log10 of at least 1e-10, then max(x, top − 8) and (x + 4) / 4 over the whole
 // spectrogram, silence padding included.
-LogMel logMelSpectrogram(ThreadPool &pool, std::span<const float> samples, std::span<const float> filters, int mels);
+LogMel logMelSpectrogram(
+    ThreadPool &pool, std::span<const float> samples, std::span<const float> filters, int mels);
 
 } // namespace speech

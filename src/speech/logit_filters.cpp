@@ -25,7 +25,8 @@ void forbidOne(std::span<float> logits, std::int64_t id)
         logits[std::size_t(id)] = minusInfinity;
 }
 
-void applyTimestampRules(std::span<float> logits, std::span<const std::int32_t> sampled, const FilterContext &context)
+void applyTimestampRules(
+    std::span<float> logits, std::span<const std::int32_t> sampled, const FilterContext &context)
 {
     const SpecialTokens &special = *context.special;
     const std::int32_t begin = special.timestampBegin;
@@ -45,14 +46,16 @@ void applyTimestampRules(std::span<float> logits, std::span<const std::int32_t> 
             lastTimestamp = token;
     if (lastTimestamp) {
         // Never backwards; a lone timestamp may be repeated to close its pair.
-        const std::int32_t lowest = lastWasTimestamp && !penultimateWasTimestamp ? *lastTimestamp : *lastTimestamp + 1;
+        const std::int32_t lowest
+            = lastWasTimestamp && !penultimateWasTimestamp ? *lastTimestamp : *lastTimestamp + 1;
         forbid(logits, begin, lowest);
     }
 
     if (count == 0) {
         forbid(logits, 0, begin); // a window opens on a timestamp
         if (context.maxInitialTimestampIndex)
-            forbid(logits, std::int64_t(begin) + *context.maxInitialTimestampIndex + 1, std::int64_t(logits.size()));
+            forbid(logits, std::int64_t(begin) + *context.maxInitialTimestampIndex + 1,
+                std::int64_t(logits.size()));
     }
 
     const std::vector<float> logProbs = logSoftmax(logits);
@@ -64,7 +67,8 @@ void applyTimestampRules(std::span<float> logits, std::span<const std::int32_t> 
 
 } // namespace
 
-void applyLogitFilters(std::span<float> logits, std::span<const std::int32_t> sampled, const FilterContext &context)
+void applyLogitFilters(
+    std::span<float> logits, std::span<const std::int32_t> sampled, const FilterContext &context)
 {
     const SpecialTokens &special = *context.special;
     for (const std::int32_t id : {special.sot, special.startOfPrev, special.startOfLm, special.translate,

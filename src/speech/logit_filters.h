@@ -32,7 +32,8 @@ struct FilterContext {
 //   text or end; after a lone timestamp, a timestamp or end), never go backwards, the window
 //   opens on one no later than the initial limit, and one is forced when the timestamps
 //   together are likelier than any single text token.
-void applyLogitFilters(std::span<float> logits, std::span<const std::int32_t> sampled, const FilterContext &context);
+void applyLogitFilters(
+    std::span<float> logits, std::span<const std::int32_t> sampled, const FilterContext &context);
 
 // log(softmax(logits)) in double precision, -inf where the logit is -inf.
 std::vector<float> logSoftmax(std::span<const float> logits);

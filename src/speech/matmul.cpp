@@ -49,8 +49,8 @@ void addBias(int m0, int m1, int n0, int n1, const float *bias, float *c, std::s
 }
 
 // Rows [m0, m1) × columns [n0, n1) of C with the AVX2 tile.
-void productBlock(int m0, int m1, int n0, int n1, const float *a, std::size_t lda, const WeightMatrix &w, float *c,
-    std::size_t ldc, const float *bias, bool accumulate)
+void productBlock(int m0, int m1, int n0, int n1, const float *a, std::size_t lda, const WeightMatrix &w,
+    float *c, std::size_t ldc, const float *bias, bool accumulate)
 {
     const int k = w.cols;
     thread_local std::vector<float> packed, rowBuffer;
@@ -67,8 +67,8 @@ void productBlock(int m0, int m1, int n0, int n1, const float *a, std::size_t ld
                 for (int p = 0; p * tileCols < nc; ++p) {
                     const int nr = std::min(tileCols, nc - p * tileCols);
                     avx2::gemmTile6x16(mr, nr, kc, a + std::size_t(i) * lda + kb, lda,
-                        packed.data() + std::size_t(p) * tileCols * kc, c + std::size_t(i) * ldc + nb + p * tileCols, ldc,
-                        add);
+                        packed.data() + std::size_t(p) * tileCols * kc,
+                        c + std::size_t(i) * ldc + nb + p * tileCols, ldc, add);
                 }
             }
         }
@@ -77,8 +77,8 @@ void productBlock(int m0, int m1, int n0, int n1, const float *a, std::size_t ld
         addBias(m0, m1, n0, n1, bias, c, ldc);
 }
 
-void portableBlock(int m0, int m1, int n0, int n1, const float *a, std::size_t lda, const WeightMatrix &w, float *c,
-    std::size_t ldc, const float *bias, bool accumulate)
+void portableBlock(int m0, int m1, int n0, int n1, const float *a, std::size_t lda, const WeightMatrix &w,
+    float *c, std::size_t ldc, const float *bias, bool accumulate)
 {
     std::vector<float> row(std::size_t(w.cols));
     for (int j = n0; j < n1; ++j) {
@@ -140,8 +140,7 @@ void matmul(ThreadPool &pool, int m, const float *a, std::size_t lda, const Weig
     const int columnTasks = (n + columnBlock - 1) / columnBlock;
     // Enough tasks to keep every thread busy to the end, rows split in multiples of the tile.
     const int wanted = 4 * pool.threads();
-    const int rowSplits
-        = std::clamp((wanted + columnTasks - 1) / columnTasks, 1, std::max(1, (m + 47) / 48));
+    const int rowSplits = std::clamp((wanted + columnTasks - 1) / columnTasks, 1, std::max(1, (m + 47) / 48));
     int rowsPerTask = (m + rowSplits - 1) / rowSplits;
     rowsPerTask = (rowsPerTask + tileRows - 1) / tileRows * tileRows;
     const int rowTasks = (m + rowsPerTask - 1) / rowsPerTask;

@@ -47,7 +47,8 @@ void ThreadPool::takeTasks(std::uint64_t generation)
         const std::uint64_t index = ticket & indexMask;
         if (index >= count)
             return;
-        if (!ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+        if (!ticket_.compare_exchange_weak(
+                ticket, ticket + 1, std::memory_order_acq_rel, std::memory_order_acquire))
             continue;
         (*task_)(int(index));
         done_.fetch_add(1, std::memory_order_release);
@@ -57,7 +58,9 @@ void ThreadPool::takeTasks(std::uint64_t generation)
 
 void ThreadPool::workerLoop()
 {
-    std::uint32_t seen = generation_.load();
+    // From the pool's first loop number, not the current one: a worker that starts late still
+    // sees every later change, the stop request included.
+    std::uint32_t seen = 0;
     for (;;) {
         std::uint32_t now = generation_.load(std::memory_order_acquire);
         if (now == seen) {

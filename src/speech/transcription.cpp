@@ -95,8 +95,8 @@ std::string textOf(const Vocabulary &vocabulary, std::span<const std::int32_t> t
     return text;
 }
 
-TranscriptSpan spanOf(const Vocabulary &vocabulary, std::span<const std::int32_t> tokens, float start, float end,
-    const WindowDecoding &decoding)
+TranscriptSpan spanOf(const Vocabulary &vocabulary, std::span<const std::int32_t> tokens, float start,
+    float end, const WindowDecoding &decoding)
 {
     TranscriptSpan span;
     span.start = start;
@@ -109,8 +109,8 @@ TranscriptSpan spanOf(const Vocabulary &vocabulary, std::span<const std::int32_t
     return span;
 }
 
-// Cuts a window's tokens into segments between timestamp pairs and says how many frames the
-// window consumed (to its last complete timestamp, or all of it).
+} // namespace
+
 int segmentWindow(const Vocabulary &vocabulary, const WindowDecoding &decoding, int seek, int windowFrames,
     std::vector<TranscriptSpan> &segments)
 {
@@ -126,8 +126,8 @@ int segmentWindow(const Vocabulary &vocabulary, const WindowDecoding &decoding, 
     for (std::size_t i = 1; i < tokens.size(); ++i)
         if (isTimestamp(i) && isTimestamp(i - 1))
             pairEnds.push_back(i);
-    const bool endsOnLoneTimestamp
-        = tokens.size() >= 1 && isTimestamp(tokens.size() - 1) && (tokens.size() < 2 || !isTimestamp(tokens.size() - 2));
+    const bool endsOnLoneTimestamp = tokens.size() >= 1 && isTimestamp(tokens.size() - 1)
+        && (tokens.size() < 2 || !isTimestamp(tokens.size() - 2));
 
     if (!pairEnds.empty()) {
         if (endsOnLoneTimestamp)
@@ -135,7 +135,8 @@ int segmentWindow(const Vocabulary &vocabulary, const WindowDecoding &decoding, 
         std::size_t last = 0;
         for (const std::size_t end : pairEnds) {
             const std::span<const std::int32_t> slice(tokens.data() + last, end - last);
-            segments.push_back(spanOf(vocabulary, slice, seconds(slice.front()), seconds(slice.back()), decoding));
+            segments.push_back(
+                spanOf(vocabulary, slice, seconds(slice.front()), seconds(slice.back()), decoding));
             last = end;
         }
         if (endsOnLoneTimestamp)
@@ -156,9 +157,8 @@ int segmentWindow(const Vocabulary &vocabulary, const WindowDecoding &decoding, 
     return windowFrames;
 }
 
-} // namespace
-
-std::string detectLanguage(ThreadPool &pool, const Model &model, std::span<const float> melWindow, int audioContext)
+std::string detectLanguage(
+    ThreadPool &pool, const Model &model, std::span<const float> melWindow, int audioContext)
 {
     const EncodedAudio audio = encode(pool, model, melWindow, audioContext);
     return languageOf(pool, model, crossAttentionCache(pool, model, audio));
@@ -170,7 +170,8 @@ std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, s
     const auto &hp = model.hparams();
     const Vocabulary &vocabulary = model.vocabulary();
     const SpecialTokens &special = vocabulary.special();
-    const int context = options.audioContext > 0 ? std::min(options.audioContext, hp.nAudioCtx) : hp.nAudioCtx;
+    const int context
+        = options.audioContext > 0 ? std::min(options.audioContext, hp.nAudioCtx) : hp.nAudioCtx;
     const int windowMelFrames = 2 * context;
 
     const LogMel mel = logMelSpectrogram(pool, samples, model.melFilters().data, hp.nMels);
@@ -209,7 +210,8 @@ std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, s
         std::vector<std::int32_t> prompt;
         if (history.size() > historyStart) {
             prompt.push_back(special.startOfPrev);
-            const std::size_t from = std::max(historyStart, history.size() - std::min(history.size(), promptTokenLimit));
+            const std::size_t from
+                = std::max(historyStart, history.size() - std::min(history.size(), promptTokenLimit));
             prompt.insert(prompt.end(), history.begin() + std::ptrdiff_t(from), history.end());
         }
         const int sotIndex = int(prompt.size());
@@ -217,7 +219,7 @@ std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, s
         if (vocabulary.multilingual()) {
             prompt.push_back(vocabulary.languageToken(*language).value_or(special.firstLanguage));
             prompt.push_back(options.task == TranscriptionOptions::Task::Translate ? special.translate
-                                                                                    : special.transcribe);
+                                                                                   : special.transcribe);
         }
         if (options.withoutTimestamps)
             prompt.push_back(special.noTimestamps);
@@ -226,7 +228,8 @@ std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, s
                 prompt.push_back(token);
 
         WindowOptions windowOptions = options.window;
-        windowOptions.sampleLength = std::clamp(windowOptions.sampleLength, 0, hp.nTextCtx - int(prompt.size()));
+        windowOptions.sampleLength
+            = std::clamp(windowOptions.sampleLength, 0, hp.nTextCtx - int(prompt.size()));
         ModelLogitSource source(pool, model, cross, stopped);
         WindowDecoding decoding;
         try {

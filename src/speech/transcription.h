@@ -13,6 +13,7 @@ namespace speech {
 
 class Model;
 class ThreadPool;
+class Vocabulary;
 
 struct TranscriptionOptions {
     enum class Task { Transcribe, Translate };
@@ -59,8 +60,16 @@ struct WindowTranscript {
 std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, std::span<const float> samples,
     const TranscriptionOptions &options, const std::function<bool()> &stopped = {});
 
+// Cuts a window's decoded tokens into segments between timestamp pairs (or one segment for the
+// whole window when there is no pair), appends them, and returns how many mel frames the window
+// consumed: to its last complete timestamp pair, or all `windowFrames` when it ends on a lone
+// timestamp or has no pair. `seek` is the window's first frame.
+int segmentWindow(const Vocabulary &vocabulary, const WindowDecoding &decoding, int seek, int windowFrames,
+    std::vector<TranscriptSpan> &segments);
+
 // The likeliest language of a window's audio: the start-of-transcript token alone through the
 // decoder, softmax over the language tokens. Returns its code ("fr").
-std::string detectLanguage(ThreadPool &pool, const Model &model, std::span<const float> melWindow, int audioContext);
+std::string detectLanguage(
+    ThreadPool &pool, const Model &model, std::span<const float> melWindow, int audioContext);
 
 } // namespace speech

@@ -19,7 +19,10 @@ struct WeightMatrix {
     std::size_t rowStride = 0;
     const void *data = nullptr;
 
-    const std::byte *row(int r) const { return static_cast<const std::byte *>(data) + std::size_t(r) * rowStride; }
+    const std::byte *row(int r) const
+    {
+        return static_cast<const std::byte *>(data) + std::size_t(r) * rowStride;
+    }
 
     static WeightMatrix of(const Tensor &t)
     {

@@ -55,7 +55,8 @@ float compressionRatio(const std::string &text)
         return 0.0f;
     uLongf size = compressBound(uLong(text.size()));
     std::vector<Bytef> out(size);
-    if (compress2(out.data(), &size, reinterpret_cast<const Bytef *>(text.data()), uLong(text.size()), 9) != Z_OK)
+    if (compress2(out.data(), &size, reinterpret_cast<const Bytef *>(text.data()), uLong(text.size()), 9)
+        != Z_OK)
         return 0.0f;
     return float(text.size()) / float(size);
 }
@@ -70,8 +71,8 @@ bool needsFallback(const WindowDecoding &result, const WindowOptions &options)
     if (options.firstTokenLogProbThreshold && !result.tokens.empty()
         && result.firstTokenLogProb < *options.firstTokenLogProbThreshold)
         fallback = true;
-    if (options.noSpeechThreshold && result.noSpeechProb > *options.noSpeechThreshold && options.logProbThreshold
-        && result.avgLogProb < *options.logProbThreshold)
+    if (options.noSpeechThreshold && result.noSpeechProb > *options.noSpeechThreshold
+        && options.logProbThreshold && result.avgLogProb < *options.logProbThreshold)
         fallback = false;
     return fallback;
 }
@@ -98,7 +99,8 @@ WindowDecoding decodeWindow(LogitSource &source, std::span<const std::int32_t> p
     std::mt19937 random(options.seed);
 
     WindowDecoding result;
-    for (std::size_t attempt = 0; attempt < std::max<std::size_t>(1, options.temperatures.size()); ++attempt) {
+    for (std::size_t attempt = 0; attempt < std::max<std::size_t>(1, options.temperatures.size());
+         ++attempt) {
         const float temperature = options.temperatures.empty() ? 0.0f : options.temperatures[attempt];
         const int count = temperature > 0 ? std::max(1, options.bestOf) : 1;
         source.fork(count);
@@ -126,7 +128,9 @@ WindowDecoding decodeWindow(LogitSource &source, std::span<const std::int32_t> p
             }
         }
         // The best candidate by mean log-probability per token.
-        const auto score = [](const Candidate &c) { return c.sumLogProb / double(std::max<std::size_t>(1, c.tokens.size())); };
+        const auto score = [](const Candidate &c) {
+            return c.sumLogProb / double(std::max<std::size_t>(1, c.tokens.size()));
+        };
         const Candidate &best = *std::max_element(candidates.begin(), candidates.end(),
             [&](const Candidate &a, const Candidate &b) { return score(a) < score(b); });
 

@@ -1,0 +1,207 @@
+// Matrix products, layer norm, GELU, softmax and one attention head against small references
+// worked out by hand or by plain loops, on the vector kernels and on the portable ones.
+#include "speech/attention.h"
+#include "speech/cpu_features.h"
+#include "speech/half.h"
+#include "speech/layer_ops.h"
+#include "speech/matmul.h"
+#include "speech/thread_pool.h"
+#include "synthetic/synthetic_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace speech;
+
+namespace {
+
+class EveryKernel : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { forcePortableKernels(GetParam()); }
+    void TearDown() override { forcePortableKernels(false); }
+};
+
+std::vector<float> randomValues(std::size_t count, std::uint32_t seed, float scale = 1.0f)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<float> normal(0.0f, scale);
+    std::vector<float> out(count);
+    for (float &v : out)
+        v = normal(random);
+    return out;
+}
+
+struct StoredMatrix {
+    std::vector<std::byte> bytes;
+    std::vector<float> values; // what the stored values mean
+    WeightMatrix view;
+};
+
+StoredMatrix storedMatrix(TensorType type, int rows, int cols, std::uint32_t seed)
+{
+    StoredMatrix m;
+    const auto source = randomValues(std::size_t(rows) * cols, seed, 0.1f);
+    m.bytes = synthetic::encodeValues(type, source);
+    m.view = {type, rows, cols, std::size_t(storedBytes(type, cols)), m.bytes.data()};
+    m.values.resize(source.size());
+    for (int r = 0; r < rows; ++r) {
+        weightRowsToFloat(m.view, r, r + 1, m.values.data() + std::size_t(r) * cols);
+    }
+    return m;
+}
+
+double relativeL2(const std::vector<float> &a, const std::vector<float> &b)
+{
+    double num = 0, den = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        num += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+        den += double(b[i]) * b[i];
+    }
+    return std::sqrt(num / den);
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Kernels, EveryKernel, testing::Values(false, true),
+    [](const testing::TestParamInfo<bool> &info) { return info.param ? "Portable" : "Vector"; });
+
+TEST(HalfPrecision, RoundTripsAndRoundsToNearestEven)
+{
+    EXPECT_EQ(halfToFloat(0x3c00), 1.0f);
+    EXPECT_EQ(halfToFloat(0xc000), -2.0f);
+    EXPECT_EQ(halfToFloat(0x0001), std::ldexp(1.0f, -24)); // smallest subnormal
+    EXPECT_EQ(floatToHalf(65504.0f), 0x7bff);
+    EXPECT_EQ(floatToHalf(1.0f + std::ldexp(1.0f, -11)), 0x3c00); // tie: stays even
+    EXPECT_EQ(floatToHalf(1.0f + 3 * std::ldexp(1.0f, -11)), 0x3c02); // tie: rounds up to even
+}
+
+// Odd sizes on purpose: rows not a multiple of the 6-row tile, columns not of 16, depth over
+// one 256-value block, and a product added onto what the output held.
+TEST_P(EveryKernel, MatrixProductsMatchPlainLoopsInEveryType)
+{
+    ThreadPool pool(3);
+    const int m = 13, n = 37, k = 288;
+    const auto a = randomValues(std::size_t(m) * k, 7);
+    const auto bias = randomValues(std::size_t(n), 8);
+    for (const TensorType type : {TensorType::F32, TensorType::F16, TensorType::Q8_0, TensorType::Q5_0,
+             TensorType::Q5_1, TensorType::Q4_0, TensorType::Q4_1}) {
+        SCOPED_TRACE(std::string(tensorTypeName(type)));
+        const StoredMatrix w = storedMatrix(type, n, k, 9);
+        std::vector<float> expected(std::size_t(m) * n);
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < n; ++j) {
+                double sum = 0.5 + bias[std::size_t(j)];
+                for (int kk = 0; kk < k; ++kk)
+                    sum += double(a[std::size_t(i) * k + kk]) * w.values[std::size_t(j) * k + kk];
+                expected[std::size_t(i) * n + j] = float(sum);
+            }
+        std::vector<float> product(std::size_t(m) * n, 0.5f);
+        matmul(pool, m, a.data(), k, w.view, product.data(), n, bias.data(), true);
+        EXPECT_LT(relativeL2(product, expected), 1e-6);
+
+        // Three vectors at once, as a decoding step with a short prompt does.
+        std::vector<float> vectors(std::size_t(3) * n);
+        matvec(pool, 3, a.data(), k, w.view, vectors.data(), n, bias.data());
+        for (std::size_t i = 0; i < vectors.size(); ++i)
+            EXPECT_NEAR(vectors[i] + 0.5f, expected[i], 1e-4) << i;
+    }
+}
+
+TEST_P(EveryKernel, GeluFollowsTheErrorFunction)
+{
+    // 0.5·x·(1 + erf(x/√2)) at a few points.
+    std::vector<float> x{-3.0f, -1.0f, -0.5f, 0.0f, 0.5f, 1.0f, 2.0f, 3.0f, 10.0f};
+    const std::vector<float> expected{-0.00404969f, -0.15865525f, -0.15426877f, 0.0f, 0.34573123f,
+        0.84134475f, 1.95449974f, 2.99595031f, 10.0f};
+    gelu(x.data(), x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        EXPECT_NEAR(x[i], expected[i], 2e-6) << i;
+}
+
+TEST_P(EveryKernel, SoftmaxAndLogSumExp)
+{
+    std::vector<float> x{1.0f, 2.0f, 3.0f, 1000.0f - 997.0f, 1.0f, 2.0f, 3.0f, 0.0f, -1.0f};
+    x.resize(3);
+    softmax(x.data(), 3);
+    EXPECT_NEAR(x[0], 0.09003057f, 1e-6);
+    EXPECT_NEAR(x[1], 0.24472847f, 1e-6);
+    EXPECT_NEAR(x[2], 0.66524096f, 1e-6);
+    // Large values do not overflow: only differences matter.
+    std::vector<float> big{1000.0f, 1001.0f, 1002.0f, 1000.0f, 1001.0f, 1002.0f, 1000.0f, 1001.0f, 1002.0f};
+    softmax(big.data(), int(big.size()));
+    EXPECT_NEAR(big[2], 0.66524096f / 3, 1e-6);
+    const float values[3] = {1.0f, 2.0f, 3.0f};
+    EXPECT_NEAR(logSumExp(values, 3), 3.40760596f, 1e-6);
+}
+
+TEST(LayerNorm, NormalisesThenScalesAndShifts)
+{
+    const float in[4] = {1, 2, 3, 4};
+    const float gain[4] = {1, 1, 2, 1}, bias[4] = {0, 0, 0, 1};
+    float out[4];
+    layerNorm(in, out, 1, 4, 4, gain, bias);
+    // mean 2.5, variance 1.25: (x − 2.5)/√(1.25 + 1e-5)
+    const float s = 1.0f / std::sqrt(1.25f + 1e-5f);
+    EXPECT_NEAR(out[0], -1.5f * s, 1e-6);
+    EXPECT_NEAR(out[1], -0.5f * s, 1e-6);
+    EXPECT_NEAR(out[2], 2 * 0.5f * s, 1e-6);
+    EXPECT_NEAR(out[3], 1.5f * s + 1, 1e-6);
+}
+
+// One head of width 2, two queries, three keys: worked out by hand.
+TEST_P(EveryKernel, OneAttentionHeadByHand)
+{
+    ThreadPool pool(2);
+    const float q[2 * 2] = {1, 0, 0, 2};
+    const float k[3 * 2] = {1, 0, 0, 1, 1, 1};
+    const float v[3 * 2] = {1, 2, 3, 4, 5, 6};
+    const AttentionShape shape{1, 2, false, 0};
+    // Query 0: scores (1, 0, 1)/√2; query 1: (0, 2, 2)/√2.
+    const auto expected = [&](float s0, float s1, float s2, int c) {
+        const double e0 = std::exp(s0 / std::sqrt(2.0)), e1 = std::exp(s1 / std::sqrt(2.0)),
+                     e2 = std::exp(s2 / std::sqrt(2.0));
+        return float((e0 * v[c] + e1 * v[2 + c] + e2 * v[4 + c]) / (e0 + e1 + e2));
+    };
+    for (const bool few : {true, false}) {
+        float out[2 * 2] = {};
+        const AttentionRows qs{q, 2, 2}, ks{k, 2, 3}, vs{v, 2, 3};
+        if (few)
+            attendFew(pool, shape, qs, ks, vs, out, 2);
+        else
+            attendMany(pool, shape, qs, ks, vs, out, 2);
+        EXPECT_NEAR(out[0], expected(1, 0, 1, 0), 1e-5);
+        EXPECT_NEAR(out[1], expected(1, 0, 1, 1), 1e-5);
+        EXPECT_NEAR(out[2], expected(0, 2, 2, 0), 1e-5);
+        EXPECT_NEAR(out[3], expected(0, 2, 2, 1), 1e-5);
+
+        // Causal, the queries at positions 0 and 1: the first sees key 0 only (its value),
+        // the second keys 0 and 1.
+        const AttentionShape causal{1, 2, true, 0};
+        if (few)
+            attendFew(pool, causal, qs, ks, vs, out, 2);
+        else
+            attendMany(pool, causal, qs, ks, vs, out, 2);
+        EXPECT_NEAR(out[0], 1.0f, 1e-6);
+        EXPECT_NEAR(out[1], 2.0f, 1e-6);
+        const double e0 = 1.0, e1 = std::exp(2 / std::sqrt(2.0));
+        EXPECT_NEAR(out[2], float((e0 * 1 + e1 * 3) / (e0 + e1)), 1e-5);
+    }
+}
+
+TEST(ThreadPool, RunsEveryTaskOnceOverManyLoops)
+{
+    ThreadPool pool(4);
+    std::vector<std::atomic<int>> hits(97);
+    for (int loop = 0; loop < 2000; ++loop)
+        pool.run(1 + loop % 97, [&](int i) { hits[std::size_t(i)].fetch_add(1); });
+    int total = 0;
+    for (auto &h : hits)
+        total += h.load();
+    int expected = 0;
+    for (int loop = 0; loop < 2000; ++loop)
+        expected += 1 + loop % 97;
+    EXPECT_EQ(total, expected);
+    EXPECT_EQ(hits[96].load(), 2000 / 97);
+}
