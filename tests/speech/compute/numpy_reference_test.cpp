@@ -66,7 +66,7 @@ TEST_P(NumpyReference, EncoderAndFirstLogitsMatch)
     const std::vector<float> samples = testSignal();
     writeFloats(folder / "samples.f32", samples);
     const std::vector<std::int32_t> prompt{special.sot, special.firstLanguage + 6, special.transcribe, 300};
-    std::string command = "/usr/bin/python3 " SPEECH_REFERENCE_DIR "/whisper_numpy.py " + modelPath.string()
+    std::string command = PARLIO_PYTHON3 " " SPEECH_REFERENCE_DIR "/whisper_numpy.py " + modelPath.string()
         + " " + (folder / "samples.f32").string() + " " + (folder / "numpy").string();
     for (const std::int32_t token : prompt)
         command += " " + std::to_string(token);

@@ -19,8 +19,7 @@ TEST(WhisperCppReference, TinyFirstStepLogitsOnTheFrenchClip)
 {
     const auto folder = scratchFolder("whisper-cpp-reference");
     const auto modelPath = folder / "tiny.bin";
-    const std::string command
-        = "/usr/bin/python3 " SPEECH_REFERENCE_DIR "/gen_ggml_whisper.py tiny " + modelPath.string();
+    const std::string command = PARLIO_PYTHON3 " " SPEECH_GENERATOR " tiny " + modelPath.string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto loaded = loadModel(modelPath);
     std::filesystem::remove(modelPath);
