@@ -12,7 +12,9 @@ namespace platform {
 
 // AT-SPI2 over QtDBus, on its own connection to the accessibility bus (whose address the
 // session bus's org.a11y.Bus gives). Follows "object:state-changed:focused" events to know
-// each application's focused object. Main thread.
+// each application's focused object. One instance per thread: the shared one lives on the
+// main thread; a walk of the tree on a worker thread makes its own there (with a shorter
+// call limit if it needs one), which shares the bus connection but not the caches.
 class AtspiAccessibility final : public QObject, public Accessibility {
     Q_OBJECT
 public:

@@ -37,7 +37,9 @@ bool copyKeyRefused(const std::optional<platform::RunningApp> &front)
 std::optional<std::optional<Selection>> SelectionReader::viaAccessibility()
 {
     const std::optional<platform::RunningApp> front = platform::frontApplication();
-    if (!front)
+    // Nothing in front, or Parlio itself: there is no selection to work on (and the copy
+    // key must not be sent to ourselves).
+    if (!front || front->pid == QCoreApplication::applicationPid())
         return std::optional<Selection>();
     platform::Accessibility &accessibility = platform::Accessibility::shared();
     const std::optional<platform::AccessibleRef> object = accessibility.focusedElement(front->pid);

@@ -76,6 +76,13 @@ TEST_F(SelectionReaderTest, ATreeWithoutFocusHasNoSelection)
     EXPECT_EQ(SelectionReader::viaAccessibility(), Outcome(std::optional<Selection>()));
 }
 
+TEST_F(SelectionReaderTest, ParlioItselfHasNoSelectionToWorkOn)
+{
+    putParlioInFront();
+    EXPECT_EQ(SelectionReader::viaAccessibility(), Outcome(std::optional<Selection>()));
+    EXPECT_EQ(accessibility->calls, 0);
+}
+
 TEST_F(SelectionReaderTest, TheCopiedSelectionIsReadAndTheUsersTextComesBack)
 {
     copy(QStringLiteral("copie de l'utilisateur"));
