@@ -1,5 +1,7 @@
 #include "hub/key_editor_button.h"
 
+#include "store/key_label.h"
+
 KeyButtonLook KeyButtonLook::of(bool recording, bool taken, const std::optional<QString> &label, const QString &emptyText)
 {
     if (recording)
@@ -7,6 +9,6 @@ KeyButtonLook KeyButtonLook::of(bool recording, bool taken, const std::optional<
     if (taken)
         return {QStringLiteral("Déjà prise"), QStringLiteral("soft")};
     if (label)
-        return {*label, QStringLiteral("ink")};
+        return {shownKeyLabel(*label), QStringLiteral("ink")};
     return {emptyText, QStringLiteral("soft")};
 }

@@ -107,7 +107,7 @@ LocalRow localRow(bool localMode, std::optional<LocalWhisper::State> state, doub
     LocalRow row;
     row.toggle = s != State::Unsupported;
     if (s == State::Unsupported) {
-        row.help = QStringLiteral("Indisponible sur ce Mac");
+        row.help = QStringLiteral("Indisponible sur cet ordinateur");
         return row;
     }
     if (!localMode) {
@@ -133,7 +133,7 @@ LocalRow localRow(bool localMode, std::optional<LocalWhisper::State> state, doub
         break;
     case State::Ready:
         row.help = QStringLiteral(
-            "Allumé : ta voix reste sur ce Mac. Seul le texte part en ligne, pour le nettoyer ou le traduire");
+            "Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, pour le nettoyer ou le traduire");
         row.good = true;
         break;
     case State::Unsupported:

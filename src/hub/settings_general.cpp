@@ -66,9 +66,9 @@ QString SettingsGeneral::launchHelp(LaunchAtLogin::Status status)
 {
     switch (status) {
     case LaunchAtLogin::Status::enabled:
-        return QStringLiteral("Activé : Parlio s'ouvre quand tu allumes ton Mac.");
+        return QStringLiteral("Activé : Parlio s'ouvre quand tu allumes ton ordinateur.");
     case LaunchAtLogin::Status::requiresApproval:
-        return QStringLiteral("En attente : autorise Parlio dans Réglages Système › Général › Ouverture.");
+        return QStringLiteral("En attente : autorise Parlio dans les paramètres du système.");
     case LaunchAtLogin::Status::notFound:
         return QStringLiteral("Indisponible pour cette copie de Parlio.");
     case LaunchAtLogin::Status::notRegistered:
@@ -82,7 +82,7 @@ QString SettingsGeneral::launchNote(LaunchAtLogin::Status status, const QString 
     if (!error.isEmpty())
         return error;
     if (status == LaunchAtLogin::Status::requiresApproval)
-        return QStringLiteral("macOS attend ton accord pour ouvrir Parlio au démarrage.");
+        return QStringLiteral("Le système attend ton accord pour ouvrir Parlio au démarrage.");
     return {};
 }
 

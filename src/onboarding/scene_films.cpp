@@ -1,4 +1,5 @@
 #include "onboarding/scene_films.h"
+#include "store/key_label.h"
 
 #include "look/local.h"
 #include "look/sounds.h"
@@ -89,15 +90,15 @@ QString SceneFilms::keyLabel() const
 {
     // The stored list is never empty: without a stored key it is the built-in pair, "fn" first.
     const QList<HotkeyDef> keys = Prefs::hotkeys();
-    return keys.isEmpty() ? QStringLiteral("fn") : keys.first().label;
+    return keys.isEmpty() ? QStringLiteral("fn") : shownKeyLabel(keys.first().label);
 }
 
 QVariantList SceneFilms::commandSteps(const QString &key) const
 {
     return {
-        stepRow(QStringLiteral("Tu copies le texte"), QStringLiteral("Surligne-le, puis ⌘C.")),
+        stepRow(QStringLiteral("Tu copies le texte"), QStringLiteral("Surligne-le, puis Ctrl+C.")),
         stepRow(QStringLiteral("Tu dis ta consigne"), QStringLiteral("Maintiens ") + key + QStringLiteral(" et parle.")),
-        stepRow(QStringLiteral("Tu colles le résultat"), QStringLiteral("Il est déjà copié. ⌘V.")),
+        stepRow(QStringLiteral("Tu colles le résultat"), QStringLiteral("Il est déjà copié. Ctrl+V.")),
     };
 }
 

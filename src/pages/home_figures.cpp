@@ -1,4 +1,5 @@
 #include "pages/home_figures.h"
+#include "store/key_label.h"
 
 #include "look/kit_rules.h"
 #include "pages/home_text.h"
@@ -104,7 +105,7 @@ QStringList HomeFigures::hotkeyLabels() const
 {
     QStringList labels;
     for (const HotkeyDef &key : Prefs::hotkeys())
-        labels.append(key.label);
+        labels.append(shownKeyLabel(key.label));
     return labels;
 }
 

@@ -85,7 +85,7 @@ QString AppInfo::diagnosticsFor(
     const QString &version, const QString &build, const QString &system, const QString &model)
 {
     return QStringLiteral("Parlio ") + version + QStringLiteral(" (build ") + build + QStringLiteral(")\n")
-        + system + QStringLiteral("\nMac : ") + model;
+        + system + QStringLiteral("\nOrdinateur : ") + model;
 }
 
 QUrl AppInfo::problemReport()

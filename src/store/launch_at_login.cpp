@@ -52,13 +52,13 @@ void LaunchAtLogin::install(std::unique_ptr<LaunchAtLogin> instance)
 
 QString LaunchAtLogin::notInstalledMessage()
 {
-    return QStringLiteral("Parlio doit être lancé depuis le dossier Applications.");
+    return QStringLiteral("Parlio doit être lancé depuis le dossier où il est installé.");
 }
 
 QString LaunchAtLogin::refusedMessage()
 {
-    return QStringLiteral("macOS a refusé ce réglage. Tu peux l'ajouter à la main dans "
-                          "Réglages Système › Général › Ouverture.");
+    return QStringLiteral("Le système a refusé ce réglage. Tu peux l'ajouter à la main dans "
+                          "les paramètres du système.");
 }
 
 void LaunchAtLogin::refresh()

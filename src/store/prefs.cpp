@@ -1,4 +1,5 @@
 #include "store/prefs.h"
+#include "store/key_label.h"
 
 #include "store/defaults.h"
 #include "store/dictation.h"
@@ -123,7 +124,7 @@ QString Prefs::hotkeyHint()
 {
     QStringList labels;
     for (const HotkeyDef &key : hotkeys())
-        labels.append(key.label);
+        labels.append(shownKeyLabel(key.label));
     return labels.join(QStringLiteral(" ou "));
 }
 

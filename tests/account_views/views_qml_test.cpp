@@ -122,7 +122,7 @@ TEST_F(AccountViews, TheTrustPageRepairsAndPutsOff)
     QQuickItem *page = views.load(QStringLiteral("TrustPage"), {}, {900, 720});
     ASSERT_TRUE(page) << views.warnings().join(u'\n').toStdString();
     for (const char *text :
-        {"Nimbo ne peut plus écrire", "macOS lui a retiré l'accès. Tu le lui rends en 2 étapes.", "1",
+        {"Nimbo ne peut plus écrire", "Le système lui a retiré l'accès. Tu le lui rends en 2 étapes.", "1",
             "Ouvre les réglages avec le bouton", "2", "Allume Parlio dans la liste", "Ouvrir les réglages",
             "Plus tard"})
         EXPECT_TRUE(ViewLoader::showsText(page, QString::fromUtf8(text))) << text;

@@ -61,7 +61,7 @@ TEST(AppInfo, DiagnosticsAreThreeLinesWithoutATrailingBreak)
     EXPECT_EQ(AppInfo::diagnostics(),
         QStringLiteral("Parlio ") + AppInfo::version() + QStringLiteral(" (build ") + AppInfo::build()
             + QStringLiteral(")\nDebian GNU/Linux 12 (bookworm)\n"
-                             "Mac : ThinkPad X1 Carbon"));
+                             "Ordinateur : ThinkPad X1 Carbon"));
 }
 
 TEST(AppInfo, WebPagesHaveTheirPaths)
@@ -98,7 +98,7 @@ TEST(AppInfo, ProblemReportCarriesVersionAndDiagnostics)
 TEST(AppInfo, ProblemReportSurvivesDelimitersAndLineBreaks)
 {
     const QString version = QStringLiteral("1.2&beta=3?x#y");
-    const QString diagnostics = QStringLiteral("Parlio a&b (build 1+1)\nOS ?=% 100%\nMac : A+B #2");
+    const QString diagnostics = QStringLiteral("Parlio a&b (build 1+1)\nOS ?=% 100%\nOrdinateur : A+B #2");
     const QUrl url = AppInfo::problemReportFor(version, diagnostics);
     const QByteArray wire = url.toEncoded();
 

@@ -50,7 +50,7 @@ TEST_F(LaunchAtLoginTest, TurningOnFromABuildTreeLeavesTheStatusAndExplains)
     LaunchAtLogin login(location, item);
     login.set(true);
     EXPECT_EQ(login.status(), Status::notFound);
-    EXPECT_EQ(login.error(), QStringLiteral("Parlio doit être lancé depuis le dossier Applications."));
+    EXPECT_EQ(login.error(), QStringLiteral("Parlio doit être lancé depuis le dossier où il est installé."));
     EXPECT_EQ(item.registrations, 0);
 }
 
@@ -61,8 +61,8 @@ TEST_F(LaunchAtLoginTest, RefusedChangeShowsTheMessageAndTheStatusAfterwards)
     item.current = ItemStatus::requiresApproval; // what the desktop reports after refusing
     login.set(true);
     EXPECT_EQ(login.error(),
-        QStringLiteral("macOS a refusé ce réglage. Tu peux l'ajouter à la "
-                       "main dans Réglages Système › Général › Ouverture."));
+        QStringLiteral("Le système a refusé ce réglage. Tu peux l'ajouter à la "
+                       "main dans les paramètres du système."));
     EXPECT_EQ(login.status(), Status::requiresApproval);
 }
 

@@ -62,7 +62,7 @@ ColumnLayout {
             }
             Text {
                 Layout.fillWidth: true
-                text: "Le mail s'ouvre avec ta version, ton macOS et ton modèle de Mac déjà écrits. Ajoute juste ce qui s'est passé."
+                text: "Le mail s'ouvre avec ta version, ton système et ton modèle d'ordinateur déjà écrits. Ajoute juste ce qui s'est passé."
                 color: UI.soft
                 font.pixelSize: 12
                 wrapMode: Text.Wrap

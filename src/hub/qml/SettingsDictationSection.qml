@@ -64,7 +64,7 @@ Column {
         SettingsRow {
             width: section.width
             title: "Couper le son pendant la dictée"
-            detail: "Nimbo écoute, le Mac se tait. Le son revient tout seul. Jamais pendant une réunion"
+            detail: "Nimbo écoute, l'ordinateur se tait. Le son revient tout seul. Jamais pendant une réunion"
             PillToggle {
                 objectName: "muteToggle"
                 isOn: section.page.muteDictating
@@ -178,7 +178,7 @@ Column {
         SettingsRow {
             objectName: "localRow"
             width: section.width
-            title: "Transcrire sur ce Mac"
+            title: "Transcrire sur cet ordinateur"
             detail: section.local.help
             good: section.local.good
 
@@ -219,7 +219,7 @@ Column {
                     visible: section.local.toggle
                     anchors.verticalCenter: parent.verticalCenter
                     isOn: section.page.localMode
-                    label: "Transcrire sur ce Mac"
+                    label: "Transcrire sur cet ordinateur"
                     onAction: {
                         section.page.store("localMode", !section.page.localMode)
                         SettingsDictation.localSwitched(section.page.localMode, section.page.localWhisper)

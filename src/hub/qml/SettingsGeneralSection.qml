@@ -25,7 +25,7 @@ Column {
             SettingsRow {
                 width: parent.width
                 title: "Apparence"
-                detail: "Clair, Sombre, ou Auto pour suivre le réglage de ton Mac"
+                detail: "Clair, Sombre, ou Auto pour suivre le réglage de ton ordinateur"
 
                 PillPicker {
                     objectName: "appearancePicker"
@@ -39,14 +39,14 @@ Column {
 
             SettingsRow {
                 width: parent.width
-                title: "Ouvrir Parlio au démarrage du Mac"
+                title: "Ouvrir Parlio au démarrage de l'ordinateur"
                 detail: general.launchHelp
                 good: general.launchOn
 
                 PillToggle {
                     objectName: "launchToggle"
                     isOn: general.launchOn
-                    label: "Ouvrir Parlio au démarrage du Mac"
+                    label: "Ouvrir Parlio au démarrage de l'ordinateur"
                     onAction: general.toggleLaunch()
                 }
             }

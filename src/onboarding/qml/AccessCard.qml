@@ -56,7 +56,7 @@ Column {
                 width: parent.width
                 icon: "keyboard"
                 title: "Écrire dans tes apps"
-                detail: "Accessibilité, dans les Réglages du Mac"
+                detail: "Accessibilité, dans les paramètres du système"
                 ok: card.model.trusted
                 next: card.micOk && !card.model.trusted
             }

@@ -49,7 +49,7 @@ Item {
                     objectName: "copyBadge"
                     anchors.right: parent.right
                     y: -4
-                    keys: "⌘C"
+                    keys: "Ctrl+C"
                     label: "Copié"
                     opacity: stage.frame.copyBadge
                 }
@@ -84,7 +84,7 @@ Item {
             objectName: "pasteBadge"
             anchors.left: parent.left
             anchors.bottom: parent.bottom
-            keys: "⌘V"
+            keys: "Ctrl+V"
             label: "Collé"
             opacity: stage.frame.pasteBadge
         }

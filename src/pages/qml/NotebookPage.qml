@@ -44,7 +44,7 @@ Item {
             }
             Text {
                 width: parent.width
-                text: "Quand aucun champ de texte n'est ouvert (bureau, Finder, vidéo…), ta dictée arrive ici et elle est copiée : tu n'as plus qu'à la coller où tu veux."
+                text: "Quand aucun champ de texte n'est ouvert (bureau, gestionnaire de fichiers, vidéo…), ta dictée arrive ici et elle est copiée : tu n'as plus qu'à la coller où tu veux."
                 font.pixelSize: 13
                 color: UI.soft
                 wrapMode: Text.WordWrap

@@ -128,7 +128,7 @@ TEST(KeyCapture, AKeyPressedInTheWindowReachesTheEditorAndTheSettings)
     EXPECT_FALSE(editor.recording());
     EXPECT_EQ(Prefs::storedKey(QStringLiteral("handsFreeHotkey")),
         (HotkeyDef{QStringLiteral("combo"), 40, 0x40000, QStringLiteral("⌃K")}));
-    EXPECT_EQ(editor.buttonText(), QStringLiteral("⌃K"));
+    EXPECT_EQ(editor.buttonText(), QStringLiteral("Ctrl+K")) << "stored with its symbol, shown with the key's name";
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST_F(SectionsView, DictationWithNothingStored)
     EXPECT_TRUE(part("readScreenToggle")->property("isOn").toBool());
     EXPECT_EQ(detailOf("micRow"), QStringLiteral("Nimbo écoute Yeti"));
     // No speech model in this program yet: the row says so and offers no switch.
-    EXPECT_EQ(detailOf("localRow"), QStringLiteral("Indisponible sur ce Mac"));
+    EXPECT_EQ(detailOf("localRow"), QStringLiteral("Indisponible sur cet ordinateur"));
     EXPECT_FALSE(part("localToggle")->isVisible());
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(u'\n').toStdString();
 }
@@ -120,7 +120,7 @@ TEST_F(SectionsView, TheOnDeviceRowFollowsTheModel)
     model.current = State::Ready;
     Q_EMIT model.stateChanged();
     EXPECT_EQ(detailOf("localRow"),
-        QStringLiteral("Allumé : ta voix reste sur ce Mac. Seul le texte part en ligne, pour le nettoyer ou le traduire"));
+        QStringLiteral("Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, pour le nettoyer ou le traduire"));
     EXPECT_FALSE(part("downloadBar")->isVisible());
 
     act(part("localToggle"));

@@ -134,7 +134,7 @@ TEST_P(LocalRowTest, ShowsTheModelsState)
 }
 
 const QString off = QStringLiteral("Coupé : ta voix part en ligne, c'est plus rapide et mieux écrit");
-const QString unavailable = QStringLiteral("Indisponible sur ce Mac");
+const QString unavailable = QStringLiteral("Indisponible sur cet ordinateur");
 
 INSTANTIATE_TEST_SUITE_P(States, LocalRowTest,
     ::testing::Values(LocalCase{false, State::Unsupported, 0, {unavailable, false, false, false, 0, false}},
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(States, LocalRowTest,
             {QStringLiteral("Préparation, quelques minutes la première fois : en ligne en attendant"), false, false,
                 false, 0, true}},
         LocalCase{true, State::Ready, 0,
-            {QStringLiteral("Allumé : ta voix reste sur ce Mac. Seul le texte part en ligne, pour le nettoyer ou le "
+            {QStringLiteral("Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, pour le nettoyer ou le "
                             "traduire"),
                 true, false, false, 0, true}}));
 

@@ -63,14 +63,14 @@ TEST_P(LaunchTexts, HelpNoteAndToggleFollowTheStatus)
 
 INSTANTIATE_TEST_SUITE_P(Statuses, LaunchTexts,
     ::testing::Values(
-        LaunchCase{"enabled", Status::enabled, "", "Activé : Parlio s'ouvre quand tu allumes ton Mac.", ""},
+        LaunchCase{"enabled", Status::enabled, "", "Activé : Parlio s'ouvre quand tu allumes ton ordinateur.", ""},
         LaunchCase{"approval", Status::requiresApproval, "",
-            "En attente : autorise Parlio dans Réglages Système › Général › Ouverture.",
-            "macOS attend ton accord pour ouvrir Parlio au démarrage."},
+            "En attente : autorise Parlio dans les paramètres du système.",
+            "Le système attend ton accord pour ouvrir Parlio au démarrage."},
         LaunchCase{"notFound", Status::notFound, "", "Indisponible pour cette copie de Parlio.", ""},
         LaunchCase{"notRegistered", Status::notRegistered, "", "Désactivé : tu ouvres Parlio toi-même.", ""},
         LaunchCase{"errorWinsOverApproval", Status::requiresApproval, "Refusé.",
-            "En attente : autorise Parlio dans Réglages Système › Général › Ouverture.", "Refusé."},
+            "En attente : autorise Parlio dans les paramètres du système.", "Refusé."},
         LaunchCase{"errorWhileNotRegistered", Status::notRegistered, "Refusé.",
             "Désactivé : tu ouvres Parlio toi-même.", "Refusé."}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -112,7 +112,7 @@ TEST_F(PageView, AwaitedApprovalShowsTheNoteWithTheToggleOff)
     stateOf(page)->refresh();
     QQuickItem *note = named(page, QStringLiteral("launchNote"));
     EXPECT_TRUE(note->isVisible());
-    EXPECT_TRUE(showsText(note, QStringLiteral("macOS attend ton accord pour ouvrir Parlio au démarrage.")));
+    EXPECT_TRUE(showsText(note, QStringLiteral("Le système attend ton accord pour ouvrir Parlio au démarrage.")));
     EXPECT_FALSE(named(page, QStringLiteral("launchToggle"))->property("isOn").toBool());
 }
 

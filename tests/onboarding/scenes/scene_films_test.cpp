@@ -60,7 +60,7 @@ TEST_F(SceneFilmsTest, TheKeyLabelIsTheFirstStoredKeyOrFn)
     EXPECT_EQ(films.snippetSteps(films.keyLabel())[0].toMap()[QStringLiteral("title")].toString(),
         QStringLiteral("Tu maintiens fn"));
     Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")}});
-    EXPECT_EQ(films.keyLabel(), QStringLiteral("⌥ droite"));
+    EXPECT_EQ(films.keyLabel(), QStringLiteral("Alt droite"));
 }
 
 TEST_F(SceneFilmsTest, KeepStoresOnlyAFrameThatDiffers)

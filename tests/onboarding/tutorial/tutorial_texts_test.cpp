@@ -52,7 +52,7 @@ TEST(TutorialTexts, TheKeyIsTheFirstConfiguredOne)
 {
     Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")},
         HotkeyDef{QStringLiteral("mod"), 63, 0x800000, QStringLiteral("fn")}});
-    EXPECT_EQ(tutorial::keyLabel(), QStringLiteral("⌥ droite"));
+    EXPECT_EQ(tutorial::keyLabel(), QStringLiteral("Alt droite"));
 }
 
 TEST(TutorialTexts, WithoutConfiguredKeysTheKeyIsFn)

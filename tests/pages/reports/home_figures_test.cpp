@@ -51,9 +51,9 @@ TEST(HomeFigures, FirstStart)
     EXPECT_EQ(home.weekColumns().size(), 7);
     EXPECT_TRUE(home.recentIds().isEmpty());
     EXPECT_EQ(home.recentEmpty(),
-        QString::fromUtf8("Rien pour l'instant. Maintiens fn ou ⌥ droite, parle, relâche."));
+        QString::fromUtf8("Rien pour l'instant. Maintiens fn ou Alt droite, parle, relâche."));
     EXPECT_TRUE(home.topApps().isEmpty());
-    EXPECT_EQ(home.hotkeyLabels(), (QStringList{QStringLiteral("fn"), QString::fromUtf8("⌥ droite")}));
+    EXPECT_EQ(home.hotkeyLabels(), (QStringList{QStringLiteral("fn"), QString::fromUtf8("Alt droite")}));
 }
 
 TEST(HomeFigures, TodayFiguresAgreeFromTwo)
@@ -103,7 +103,7 @@ TEST(HomeFigures, RecentListsTheThreeNewestOrSaysNothingSinceTwoHours)
     EXPECT_GE(changed.count(), 1);
     EXPECT_TRUE(home.recentIds().isEmpty());
     EXPECT_EQ(
-        home.recentEmpty(), QString::fromUtf8("Rien depuis 2 h. Maintiens fn ou ⌥ droite, parle, relâche."));
+        home.recentEmpty(), QString::fromUtf8("Rien depuis 2 h. Maintiens fn ou Alt droite, parle, relâche."));
 }
 
 TEST(HomeFigures, FollowsTheKeysAndTheName)

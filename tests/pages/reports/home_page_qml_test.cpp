@@ -78,7 +78,7 @@ TEST_F(HomePageQml, NarrowPagesStackTheSections)
     PageLoader::settle();
     EXPECT_EQ(only(page, "sections")->property("columns").toInt(), 2);
     EXPECT_TRUE(PageLoader::showsText(page,
-        QString::fromUtf8("Rien pour l'instant. Maintiens fn ou ⌥ droite, parle, relâche.")));
+        QString::fromUtf8("Rien pour l'instant. Maintiens fn ou Alt droite, parle, relâche.")));
     EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warnings().join(u'\n').toStdString();
 }
 

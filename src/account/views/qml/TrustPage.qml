@@ -37,7 +37,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
             Layout.maximumWidth: 440
-            text: "macOS lui a retiré l'accès. Tu le lui rends en 2 étapes."
+            text: "Le système lui a retiré l'accès. Tu le lui rends en 2 étapes."
             color: UI.soft
             font.pixelSize: 14
             horizontalAlignment: Text.AlignHCenter
