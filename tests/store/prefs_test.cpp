@@ -18,7 +18,7 @@ store::Defaults &d() { return Prefs::d(); }
 TEST(Prefs, FreshInstallationReadsTheDefaults)
 {
     EXPECT_EQ(Prefs::hotkeys(), Prefs::builtInHotkeys());
-    EXPECT_EQ(Prefs::hotkeyHint(), QStringLiteral("fn ou ⌥ droite"));
+    EXPECT_EQ(Prefs::hotkeyHint(), QStringLiteral("fn ou Alt droite"));
     EXPECT_FALSE(Prefs::translateHotkey());
     EXPECT_EQ(Prefs::translateKeyTarget(), QStringLiteral("en"));
     EXPECT_EQ(Prefs::cleanupLevel(), QStringLiteral("medium"));
@@ -63,7 +63,7 @@ TEST(Prefs, StoresAtMostTwoHotkeysButReadsThreeWrittenElsewhere)
     const HotkeyDef c{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")};
     Prefs::setHotkeys({a, b, c});
     EXPECT_EQ(Prefs::hotkeys(), (QList<HotkeyDef>{a, b}));
-    EXPECT_EQ(Prefs::hotkeyHint(), QStringLiteral("⌘ Espace ou Bouton 4"));
+    EXPECT_EQ(Prefs::hotkeyHint(), QStringLiteral("Super Espace ou Bouton 4")) << "shown with the key names";
 
     d().setValue(QStringLiteral("hotkeys"), HotkeyDef::encodeList({a, b, c}));
     EXPECT_EQ(Prefs::hotkeys(), (QList<HotkeyDef>{a, b, c}));
