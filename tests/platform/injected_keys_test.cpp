@@ -12,10 +12,10 @@ TEST(InjectedKeys, RecognisesEachNotedEventOnceWithinTheWindow)
     keys.note(55, true, t0);
     keys.note(55, false, t0 + 1ms);
 
-    EXPECT_FALSE(keys.consume(55, false, t0 + 2ms + 300ms)) << "too late for the release";
     EXPECT_FALSE(keys.consume(37, true, t0 + 5ms)) << "another key is the user's";
     EXPECT_TRUE(keys.consume(55, true, t0 + 5ms));
     EXPECT_FALSE(keys.consume(55, true, t0 + 6ms)) << "a second press of the same key is the user's";
+    EXPECT_FALSE(keys.consume(55, false, t0 + 2ms + 300ms)) << "too late for the release";
 }
 
 TEST(InjectedKeys, DirectionMatters)
