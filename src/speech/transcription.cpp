@@ -5,6 +5,7 @@
 #include "speech/log_mel.h"
 #include "speech/model.h"
 #include "speech/thread_pool.h"
+#include "speech/tokenizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +93,8 @@ std::string textOf(const Vocabulary &vocabulary, std::span<const std::int32_t> t
     for (const std::int32_t token : tokens)
         if (vocabulary.isText(token))
             text += vocabulary.bytes(token);
-    return text;
+    // A character cut between two windows' tokens must not reach the caller as broken UTF-8.
+    return validUtf8(text);
 }
 
 TranscriptSpan spanOf(const Vocabulary &vocabulary, std::span<const std::int32_t> tokens, float start,
