@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFormLayout>
 #include <QImage>
@@ -21,7 +22,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -140,6 +144,34 @@ public:
     TerminalView *view = nullptr;
 };
 
+// X grants the clipboard only to a request at least as recent as the last change of owner,
+// and an owner refuses to hand out its contents to a request older than its ownership; Qt
+// stamps both with the time of the last event it saw. A command read from standard input
+// comes with no event, so first get one: a property change on our own window brings a
+// PropertyNotify with the server's present time.
+void freshenServerTime(QWidget &window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t *c = x11->connection();
+    static const xcb_atom_t atom = [c] {
+        const char name[] = "_PARLIO_TEST_TIME";
+        xcb_intern_atom_reply_t *reply
+            = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    }();
+    xcb_change_property(
+        c, XCB_PROP_MODE_APPEND, xcb_window_t(window.winId()), atom, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 50)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 QByteArray md5(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
@@ -151,6 +183,8 @@ void run(TargetWindow &window, const QString &line)
     const QString command = line.section(u' ', 0, 0);
     const QString rest = line.section(u' ', 1);
     bool ok = true;
+    if (command.startsWith(u"clipboard"))
+        freshenServerTime(window);
     if (command == u"focus") {
         window.activateWindow();
         window.raise();
