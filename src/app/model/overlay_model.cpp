@@ -1,13 +1,14 @@
 #include "app/model/overlay_model.h"
 
+#include "platform/timeline.h"
+
 #include <QMetaEnum>
+
+#include <chrono>
 
 OverlayModel::OverlayModel(QObject *parent)
     : QObject(parent)
 {
-    hoverWork_.setSingleShot(true);
-    // The timer belongs to the model, so a check never outlives it.
-    connect(&hoverWork_, &QTimer::timeout, this, &OverlayModel::checkHover);
 }
 
 void OverlayModel::setPhase(const Phase &phase)
@@ -97,7 +98,13 @@ bool OverlayModel::contextClick(bool control)
 void OverlayModel::setHover(bool inside)
 {
     hovering_ = inside;
-    hoverWork_.start(inside ? hoverEnterMs : hoverLeaveMs);
+    const quint64 work = ++hoverWork_;
+    // The model is the context, so a check never outlives it.
+    platform::Timeline::shared().after(
+        std::chrono::milliseconds(inside ? hoverEnterMs : hoverLeaveMs), this, [this, work] {
+            if (work == hoverWork_)
+                checkHover();
+        });
 }
 
 void OverlayModel::checkHover()

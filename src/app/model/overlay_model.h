@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 
@@ -12,7 +11,7 @@
 // controller and used on the main thread. The phase changes only through the controller's
 // show() and hide(after:); the coordinator writes `level` and `badge`. Every change of a
 // published member is announced with the new value, and only a real change is announced,
-// so followers can take them over a queued connection.
+// so followers can take them over a queued connection. Delays run on platform::Timeline.
 class OverlayModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(OverlayPhase phase READ phase WRITE setPhase NOTIFY phaseChanged)
@@ -112,7 +111,7 @@ private:
     Action onCancel_;
     std::function<void(bool)> onDrag_;
     bool hovering_ = false;
-    QTimer hoverWork_;
+    quint64 hoverWork_ = 0; // the number of the latest hover check; earlier ones do nothing
     bool dragging_ = false;
     Action onDragStale_;
     std::function<bool()> primaryButtonDown_;

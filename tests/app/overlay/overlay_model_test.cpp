@@ -2,8 +2,9 @@
 // equality, and the hover check that ends a drag whose release was lost.
 #include "app/model/overlay_model.h"
 
+#include "fakes/manual_timeline.h"
+
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,6 @@ TEST(OverlayModelTest, StartsHiddenSilentAndCentredAtTheBottom)
     model.drag(true);
     model.setDragging(true);
     model.setHover(false);
-    QTest::qWait(OverlayModel::hoverLeaveMs + 50);
 }
 
 TEST(OverlayModelTest, AnnouncesOnlyRealChanges)
@@ -79,10 +79,16 @@ class HoverCheckTest : public ::testing::Test {
 protected:
     HoverCheckTest()
     {
+        auto owned = std::make_unique<fakes::ManualTimeline>();
+        time = owned.get();
+        platform::Timeline::install(std::move(owned));
         model.setPrimaryButtonDown([this] { return buttonDown; });
         model.setOnDragStale([this] { ++stale; });
     }
 
+    ~HoverCheckTest() override { platform::Timeline::install(nullptr); }
+
+    fakes::ManualTimeline *time = nullptr;
     OverlayModel model;
     bool buttonDown = false;
     int stale = 0;
@@ -92,29 +98,31 @@ TEST_F(HoverCheckTest, ReportsAStaleDragAfterTheWaitOfTheLatestChange)
 {
     model.setDragging(true);
     model.setHover(false);
-    QTest::qWait(OverlayModel::hoverLeaveMs - 70);
+    time->advance(OverlayModel::hoverLeaveMs - 1);
     EXPECT_EQ(stale, 0);
-    QTest::qWait(140);
+    time->advance(1);
     EXPECT_EQ(stale, 1);
 
     // Entering waits longer; only the latest of two changes runs.
     model.setHover(false);
     model.setHover(true);
     EXPECT_TRUE(model.hovering());
-    QTest::qWait(OverlayModel::hoverLeaveMs + 40);
+    time->advance(OverlayModel::hoverEnterMs - 1);
     EXPECT_EQ(stale, 1);
-    QTest::qWait(OverlayModel::hoverEnterMs - OverlayModel::hoverLeaveMs + 60);
+    time->advance(1);
+    EXPECT_EQ(stale, 2);
+    time->advance(1000);
     EXPECT_EQ(stale, 2);
 }
 
 TEST_F(HoverCheckTest, LeavesARunningDragAlone)
 {
     model.setHover(false); // not dragging
-    QTest::qWait(OverlayModel::hoverLeaveMs + 60);
+    time->advance(OverlayModel::hoverLeaveMs);
     model.setDragging(true);
     buttonDown = true; // the drag is still under way
     model.setHover(false);
-    QTest::qWait(OverlayModel::hoverLeaveMs + 60);
+    time->advance(OverlayModel::hoverLeaveMs);
     EXPECT_EQ(stale, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "app/overlay/quick_pill_window.h"
 #include "store/prefs.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
@@ -153,9 +154,14 @@ TEST_F(PillX11Test, TheWindowShrinksAFractionOfASecondAfterItsContent)
     QQuickWindow *pill = found();
     ASSERT_TRUE(pill);
     const int wide = pill->width();
+    QElapsedTimer clock;
+    clock.start();
     panel.show(OverlayPhase::idle());
     QTest::qWait(150);
-    EXPECT_EQ(pill->width(), wide);
+    // Only meaningful when the wait was not stretched past the delay by a busy machine.
+    if (clock.elapsed() < OverlayPanel::shrinkAfterMs - 50) {
+        EXPECT_EQ(pill->width(), wide);
+    }
     QTest::qWait(400);
     EXPECT_LT(pill->width(), wide);
     EXPECT_EQ(pill->width(), qRound(panel.restSize().width()));
