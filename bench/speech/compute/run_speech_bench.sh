@@ -21,6 +21,6 @@ for model in $models; do
   for threads in 2 4 8; do
     echo "== $model, $threads threads"
     SPEECH_BENCH_MODEL="$file" SPEECH_BENCH_THREADS=$threads "$bench" --benchmark_format=console 2>/dev/null \
-      | grep -E "^(EncodeFirstCall|Load|LogMel30s|EncodeWarm|Decode32|PeakRss)"
+      | grep -E "^(EncodeFirstCall|Load|LogMel30s|EncodeWarm|EncodeTrimmed256|Decode32|PeakRss)"
   done
 done

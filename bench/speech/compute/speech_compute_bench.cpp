@@ -12,6 +12,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -125,6 +126,23 @@ void LogMel30s(benchmark::State &state)
     }
 }
 
+// A trimmed window of 256 positions (5.12 s), as a short dictation could use.
+void EncodeTrimmed256(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    const auto &full = melWindow();
+    const int mels = model()->hparams().nMels;
+    std::vector<float> window(std::size_t(mels) * 512);
+    for (int m = 0; m < mels; ++m)
+        std::copy_n(full.begin() + std::ptrdiff_t(m) * speech::windowFrames, 512,
+            window.begin() + std::ptrdiff_t(m) * 512);
+    for (auto _ : state) {
+        auto audio = speech::encode(pool(), *model(), window, 256);
+        benchmark::DoNotOptimize(audio.values.data());
+    }
+}
+
 void EncodeWarm(benchmark::State &state)
 {
     if (!ready(state))
@@ -168,7 +186,7 @@ void Decode32(benchmark::State &state)
     state.counters["decode_ms_per_token"] = 1e3 * stepSeconds / n / 32;
 }
 
-// Peak resident memory of the process so far (everything above included).
+// Peak resident memory of the process so far: the model, log-mel, encoder and decoding above.
 void PeakRss(benchmark::State &state)
 {
     for (auto _ : state)
@@ -179,9 +197,11 @@ void PeakRss(benchmark::State &state)
 
 } // namespace
 
+// Peak RSS is read before Load, which holds a second copy of the model while it runs.
 BENCHMARK(EncodeFirstCall)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(LogMel30s)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EncodeWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(Decode32)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(PeakRss)->Iterations(1);
+BENCHMARK(EncodeTrimmed256)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
