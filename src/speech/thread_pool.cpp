@@ -18,6 +18,16 @@ constexpr std::uint64_t generationMask = (std::uint64_t(1) << 20) - 1;
 // between two requests.
 constexpr auto spinTime = std::chrono::microseconds(200);
 
+// Spins a little, then gives the core away between checks: when the machine has more busy
+// threads than cores, the thread we wait for may be the one that needs this core.
+void pauseOrYield(int spin)
+{
+    if (spin < 2000)
+        _mm_pause();
+    else
+        std::this_thread::yield();
+}
+
 } // namespace
 
 ThreadPool::ThreadPool(int threads)
@@ -66,7 +76,7 @@ void ThreadPool::workerLoop()
         if (now == seen) {
             const auto until = std::chrono::steady_clock::now() + spinTime;
             for (int spin = 0; now == seen; ++spin) {
-                _mm_pause();
+                pauseOrYield(spin);
                 now = generation_.load(std::memory_order_acquire);
                 if ((spin & 255) == 255 && std::chrono::steady_clock::now() > until)
                     break;
@@ -101,8 +111,8 @@ void ThreadPool::run(int count, const std::function<void(int)> &task)
     generation_.store(generation, std::memory_order_release);
     generation_.notify_all();
     takeTasks(generation & generationMask);
-    while (done_.load(std::memory_order_acquire) < count)
-        _mm_pause();
+    for (int spin = 0; done_.load(std::memory_order_acquire) < count; ++spin)
+        pauseOrYield(spin);
 }
 
 } // namespace speech
