@@ -18,6 +18,16 @@ bool processorHasAvx2()
 #endif
 }
 
+bool processorHasAvx512()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+#else
+    return false;
+#endif
+}
+
 bool portableRequested()
 {
     const char *value = std::getenv("PARLIO_SPEECH_PORTABLE");
@@ -36,6 +46,27 @@ bool hasAvx2Kernels()
 {
     static const bool available = processorHasAvx2();
     return available && !portableForced().load(std::memory_order_relaxed);
+}
+
+std::atomic<bool> &avx2Forced()
+{
+    static std::atomic<bool> forced{[] {
+        const char *value = std::getenv("PARLIO_SPEECH_NO_AVX512");
+        return value && std::strcmp(value, "1") == 0;
+    }()};
+    return forced;
+}
+
+bool hasAvx512Kernels()
+{
+    static const bool available = processorHasAvx512();
+    return available && hasAvx2Kernels() && !avx2Forced().load(std::memory_order_relaxed);
+}
+
+void forceAvx2Kernels(bool avx2Only)
+{
+    static const bool requested = avx2Forced().load();
+    avx2Forced().store(avx2Only || requested);
 }
 
 void forcePortableKernels(bool portable)

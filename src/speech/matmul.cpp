@@ -3,6 +3,7 @@
 #include "speech/cpu_features.h"
 #include "speech/dequantize.h"
 #include "speech/kernels_avx2.h"
+#include "speech/kernels_avx512.h"
 #include "speech/thread_pool.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace speech {
 namespace {
 
 constexpr int tileRows = 6;
-constexpr int tileCols = 16;
 constexpr int depthBlock = 256; // a multiple of the 32-value quant blocks
 constexpr int columnBlock = 64; // four 16-column panels share one packed block
 
@@ -27,9 +27,10 @@ void rowSegmentToFloat(const WeightMatrix &w, int row, int k0, int count, float 
         dequantize(w.type, start, out, count);
 }
 
-// Packs columns [n0, n0 + nc) and depth [k0, k0 + kc) of Wᵀ as 16-wide panels, zero past the
-// last row of W.
-void packBlock(const WeightMatrix &w, int n0, int nc, int k0, int kc, float *packed, float *rowBuffer)
+// Packs columns [n0, n0 + nc) and depth [k0, k0 + kc) of Wᵀ as panels `tileCols` wide, zero
+// past the last row of W.
+void packBlock(
+    const WeightMatrix &w, int n0, int nc, int k0, int kc, float *packed, float *rowBuffer, int tileCols)
 {
     const int panels = (nc + tileCols - 1) / tileCols;
     std::memset(packed, 0, sizeof(float) * std::size_t(panels) * tileCols * kc);
@@ -48,11 +49,14 @@ void addBias(int m0, int m1, int n0, int n1, const float *bias, float *c, std::s
             c[std::size_t(i) * ldc + j] += bias[j];
 }
 
-// Rows [m0, m1) × columns [n0, n1) of C with the AVX2 tile.
+// Rows [m0, m1) × columns [n0, n1) of C with the AVX-512 tile (32 columns) where the processor
+// has it, else the AVX2 one (16).
 void productBlock(int m0, int m1, int n0, int n1, const float *a, std::size_t lda, const WeightMatrix &w,
     float *c, std::size_t ldc, const float *bias, bool accumulate)
 {
     const int k = w.cols;
+    const bool wide = hasAvx512Kernels();
+    const int tileCols = wide ? 32 : 16;
     thread_local std::vector<float> packed, rowBuffer;
     packed.resize(std::size_t(columnBlock) * depthBlock);
     rowBuffer.resize(depthBlock);
@@ -60,15 +64,19 @@ void productBlock(int m0, int m1, int n0, int n1, const float *a, std::size_t ld
         const int nc = std::min(columnBlock, n1 - nb);
         for (int kb = 0; kb < k; kb += depthBlock) {
             const int kc = std::min(depthBlock, k - kb);
-            packBlock(w, nb, nc, kb, kc, packed.data(), rowBuffer.data());
+            packBlock(w, nb, nc, kb, kc, packed.data(), rowBuffer.data(), tileCols);
             const bool add = accumulate || kb > 0;
             for (int i = m0; i < m1; i += tileRows) {
                 const int mr = std::min(tileRows, m1 - i);
                 for (int p = 0; p * tileCols < nc; ++p) {
                     const int nr = std::min(tileCols, nc - p * tileCols);
-                    avx2::gemmTile6x16(mr, nr, kc, a + std::size_t(i) * lda + kb, lda,
-                        packed.data() + std::size_t(p) * tileCols * kc,
-                        c + std::size_t(i) * ldc + nb + p * tileCols, ldc, add);
+                    const float *panel = packed.data() + std::size_t(p) * tileCols * kc;
+                    float *out = c + std::size_t(i) * ldc + nb + p * tileCols;
+                    const float *rows = a + std::size_t(i) * lda + kb;
+                    if (wide)
+                        avx512::gemmTile6x32(mr, nr, kc, rows, lda, panel, out, ldc, add);
+                    else
+                        avx2::gemmTile6x16(mr, nr, kc, rows, lda, panel, out, ldc, add);
                 }
             }
         }

@@ -17,10 +17,21 @@ using namespace speech;
 
 namespace {
 
-class EveryKernel : public testing::TestWithParam<bool> {
+enum class Kernels { Best, Avx2, Portable };
+
+// Every kernel family this processor runs: the best it has, the AVX2 ones, the portable loops.
+class EveryKernel : public testing::TestWithParam<Kernels> {
 protected:
-    void SetUp() override { forcePortableKernels(GetParam()); }
-    void TearDown() override { forcePortableKernels(false); }
+    void SetUp() override
+    {
+        forcePortableKernels(GetParam() == Kernels::Portable);
+        forceAvx2Kernels(GetParam() == Kernels::Avx2);
+    }
+    void TearDown() override
+    {
+        forcePortableKernels(false);
+        forceAvx2Kernels(false);
+    }
 };
 
 std::vector<float> randomValues(std::size_t count, std::uint32_t seed, float scale = 1.0f)
@@ -64,8 +75,11 @@ double relativeL2(const std::vector<float> &a, const std::vector<float> &b)
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Kernels, EveryKernel, testing::Values(false, true),
-    [](const testing::TestParamInfo<bool> &info) { return info.param ? "Portable" : "Vector"; });
+INSTANTIATE_TEST_SUITE_P(Kernels, EveryKernel,
+    testing::Values(Kernels::Best, Kernels::Avx2, Kernels::Portable),
+    [](const testing::TestParamInfo<Kernels> &info) {
+        return info.param == Kernels::Best ? "Best" : info.param == Kernels::Avx2 ? "Avx2" : "Portable";
+    });
 
 TEST(HalfPrecision, RoundTripsAndRoundsToNearestEven)
 {
