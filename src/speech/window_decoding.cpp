@@ -55,7 +55,8 @@ float compressionRatio(const std::string &text)
         return 0.0f;
     uLongf size = compressBound(uLong(text.size()));
     std::vector<Bytef> out(size);
-    if (compress2(out.data(), &size, reinterpret_cast<const Bytef *>(text.data()), uLong(text.size()), 9)
+    if (compress2(out.data(), &size, reinterpret_cast<const Bytef *>(text.data()), uLong(text.size()),
+            Z_DEFAULT_COMPRESSION)
         != Z_OK)
         return 0.0f;
     return float(text.size()) / float(size);

@@ -54,7 +54,8 @@ struct WindowDecoding {
     float temperature = 0;
 };
 
-// zlib-compressed size against the text's size (UTF-8 bytes); 0 for an empty text.
+// The text's size (UTF-8 bytes) over its size compressed by zlib at its default level, as the
+// reference measures it; 0 for an empty text.
 float compressionRatio(const std::string &text);
 
 // Whether a result calls for decoding again warmer: text that repeats itself (compresses
