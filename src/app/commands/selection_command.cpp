@@ -104,8 +104,8 @@ QCoro::Task<> SelectionCommand::work(Run run)
 QCoro::Task<> SelectionCommand::ordinary(Run run, QString instruction)
 {
     const std::optional<platform::RunningApp> &app = run.front ? run.front : run.target;
-    const AppKind kind = app_kind::of(
-        app ? std::optional<QString>(app->id) : std::nullopt, Paster::title(run.window));
+    const AppKind kind
+        = app_kind::of(app ? std::optional<QString>(app->id) : std::nullopt, Paster::title(run.window));
     // The setting's language, not the translation hotkey's own target.
     const Transcriber::Polished polished
         = co_await Transcriber::polishReporting(instruction, kind, Prefs::translateTo());
@@ -128,7 +128,8 @@ QCoro::Task<> SelectionCommand::ordinary(Run run, QString instruction)
     } else if (pasted) {
         run.rest();
     } else {
-        run.context.overlay->show(OverlayPhase::info(QStringLiteral("Fenêtre changée : texte copié, colle-le avec Ctrl+V")));
+        run.context.overlay->show(
+            OverlayPhase::info(QStringLiteral("Fenêtre changée : texte copié, colle-le avec Ctrl+V")));
         run.context.overlay->hide(2.5);
     }
     end(run);
@@ -156,7 +157,8 @@ QCoro::Task<> SelectionCommand::command(Run run, QString instruction)
         run.rest();
     } else {
         TransformModel::putOnClipboard(result);
-        run.context.results->show(instruction, result, run.selection.text, QStringLiteral("TEXTE SÉLECTIONNÉ"));
+        run.context.results->show(
+            instruction, result, run.selection.text, QStringLiteral("TEXTE SÉLECTIONNÉ"));
         run.context.overlay->show(OverlayPhase::info(QStringLiteral("Copié")));
         run.context.overlay->hide(1.2);
     }

@@ -17,10 +17,12 @@
 
 namespace {
 
-QQuickItem *makeItem(QQmlEngine &engine, const QByteArray &source, const QVariantMap &properties, QQuickItem *parent)
+QQuickItem *makeItem(
+    QQmlEngine &engine, const QByteArray &source, const QVariantMap &properties, QQuickItem *parent)
 {
     QQmlComponent component(&engine);
-    component.setData(QByteArray("import Parlio.App\n") + source, QUrl(QStringLiteral("qrc:/parlio-transform.qml")));
+    component.setData(
+        QByteArray("import Parlio.App\n") + source, QUrl(QStringLiteral("qrc:/parlio-transform.qml")));
     QObject *object = component.createWithInitialProperties(properties);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
@@ -85,7 +87,8 @@ void TransformPanel::make()
         look::prepareEngine(*engine_);
     }
     window_ = std::make_unique<QQuickWindow>();
-    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    window_->setFlags(
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     window_->setColor(Qt::transparent);
     window_->setPersistentSceneGraph(false);
     window_->setPersistentGraphics(false);
@@ -119,7 +122,8 @@ void TransformPanel::show(
     }
     frame_ = QRectF(transform_placement::origin(area, size), size);
     const QRectF down = QtPillDesktop::space().flip(frame_);
-    window_->setGeometry(QRect(qRound(down.x()), qRound(down.y()), qCeil(down.width()), qCeil(down.height())));
+    window_->setGeometry(
+        QRect(qRound(down.x()), qRound(down.y()), qCeil(down.width()), qCeil(down.height())));
     window_->show();
     window_->raise();
 }

@@ -35,7 +35,8 @@ public:
     // Fills the model (source folded, copied true), measures the result, sizes and places
     // the panel and brings it to the front without taking the focus. The caller has put the
     // result on the clipboard already.
-    void show(const QString &instruction, const QString &result, const QString &source, const QString &origin);
+    void show(
+        const QString &instruction, const QString &result, const QString &source, const QString &origin);
     bool isVisible() const;
     // The panel's frame, y-up; empty before the first show.
     QRectF frame() const;

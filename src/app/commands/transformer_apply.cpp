@@ -16,11 +16,14 @@ const QString &Transformer::transformPrompt()
 {
     static const QString prompt = QStringLiteral(
         "Tu reçois un TEXTE et une CONSIGNE dite à l'oral par l'utilisateur. Applique la consigne au texte.\n"
-        "- Traduction : traduis fidèlement et naturellement, comme un natif. Si la langue cible n'est pas dite,\n"
+        "- Traduction : traduis fidèlement et naturellement, comme un natif. Si la langue cible n'est pas "
+        "dite,\n"
         "  traduis en français (ou en anglais si le texte est déjà en français).\n"
-        "- Réécriture (plus court, plus poli, corrige, reformule\u2026) : garde le sens et les informations.\n"
+        "- Réécriture (plus court, plus poli, corrige, reformule\u2026) : garde le sens et les "
+        "informations.\n"
         "- Question sur le texte (« résume », « qu'est-ce qu'il veut ») : réponds brièvement en français.\n"
-        "- « Réponds\u2026 » : écris la réponse à ce message, prête à envoyer, dans la langue du message sauf "
+        "- « Réponds\u2026 » : écris la réponse à ce message, prête à envoyer, dans la langue du message "
+        "sauf "
         "consigne contraire.\n"
         "Renvoie uniquement le résultat, sans guillemets, sans commentaire, sans « Voici ».");
     return prompt;

@@ -24,7 +24,11 @@ Item {
         x: 10
         y: 10
         width: 580
-        height: column.implicitHeight + 32
+        // Summed here rather than read from the column, whose layout waits for a frame:
+        // the panel measures the card before it is ever drawn.
+        height: 32 + header.height + column.spacing
+            + (source.visible ? source.height + column.spacing : 0)
+            + view.m.textHeight + column.spacing + footer.height
         radius: 16
         color: Flavor.ink
         border.width: 1
@@ -47,6 +51,7 @@ Item {
             Row {
                 id: header
                 width: parent.width
+                height: Math.max(28, titleText.implicitHeight + 1 + noteText.implicitHeight)
                 spacing: 10
 
                 NimboView {
@@ -63,6 +68,7 @@ Item {
                     spacing: 1
 
                     Text {
+                        id: titleText
                         objectName: "transformTitle"
                         width: parent.width
                         text: view.m.title
@@ -75,6 +81,7 @@ Item {
                     }
 
                     Text {
+                        id: noteText
                         objectName: "transformNote"
                         text: "Copié dans le presse-papiers"
                         font.pixelSize: 11
@@ -105,10 +112,11 @@ Item {
             }
 
             Rectangle {
+                id: source
                 objectName: "transformSource"
                 visible: view.m.source.length > 0
                 width: parent.width
-                height: visible ? sourceColumn.implicitHeight + 14 : 0
+                height: visible ? originText.implicitHeight + sourceColumn.spacing + sourceText.implicitHeight + 14 : 0
                 radius: 8
                 color: Qt.rgba(1, 1, 1, 0.05)
 
@@ -120,6 +128,7 @@ Item {
                     spacing: 3
 
                     Text {
+                        id: originText
                         objectName: "transformOrigin"
                         width: parent.width
                         text: view.m.origin
@@ -130,6 +139,7 @@ Item {
                     }
 
                     Text {
+                        id: sourceText
                         objectName: "transformSourceText"
                         width: parent.width
                         text: view.m.source
@@ -165,6 +175,7 @@ Item {
             }
 
             Item {
+                id: footer
                 width: parent.width
                 height: 30
 
