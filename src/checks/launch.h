@@ -2,8 +2,8 @@
 
 namespace checks {
 
-// Starts the application: the Qt application object, the main window with its root view,
-// and the event loop. Returns 0 when the event loop returns.
+// Starts the application when no check flag counts: the delegate's tray application with
+// its main window. Returns when the user quits (0), or at once when Parlio already runs.
 int launchApplication(int &argc, char **argv);
 
 } // namespace checks

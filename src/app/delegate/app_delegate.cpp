@@ -1,0 +1,280 @@
+#include "app/delegate/app_delegate.h"
+
+#include "account/account.h"
+#include "account/stats_sync.h"
+#include "app/delegate/app_services.h"
+#include "app/delegate/menu_settings.h"
+#include "app/delegate/tray_icon.h"
+#include "app/delegate/vocabulary_dialog.h"
+#include "app/paste/clipboard_watch.h"
+#include "audio/system_audio.h"
+#include "hub/hub_window.h"
+#include "hub/settings_rows_pill_notice.h"
+#include "hub/settings_window.h"
+#include "look/theme.h"
+#include "look/voice_pulse.h"
+#include "onboarding/onboarding.h"
+#include "onboarding/tutorial_system.h"
+#include "platform/accessibility_bus.h"
+#include "platform/trust_repair.h"
+#include "store/defaults.h"
+#include "store/launch_at_login.h"
+#include "store/prefs.h"
+#include "store/store.h"
+#include "update/updater.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+
+namespace {
+
+constexpr std::chrono::milliseconds tapRetryEvery{3000};
+
+bool atRest(const OverlayPhase &phase)
+{
+    return phase.kind() == OverlayPhase::Kind::idle || phase.kind() == OverlayPhase::Kind::hidden;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(AppServices &services, QObject *parent)
+    : QObject(parent)
+    , services_(services)
+{
+    tapRetry_.setInterval(tapRetryEvery);
+    pillRest_.setSingleShot(true);
+}
+
+AppDelegate::~AppDelegate()
+{
+    // The update manager outlives the delegate in tests; without the delegate only the
+    // meeting test would remain, and the meeting notes are not part of this program yet.
+    Updater::isBusy = [] { return false; };
+    services_.updater().onPending = {};
+}
+
+void AppDelegate::launch()
+{
+    look::Theme::applyAppearance();
+    // The meeting card's preview switch and the offer to move into an Applications folder
+    // have no meaning here: the program runs from wherever it was installed.
+
+    tray_ = std::make_unique<TrayIcon>(services_.colorScheme(), [this](QMenu &menu) { fillMenu(menu); });
+    connect(tray_.get(), &TrayIcon::clicked, this, &AppDelegate::reopen);
+    tray_->show();
+
+    // The global hotkey tap joins here: its press, release, interruption and hands-free
+    // callbacks go to keyDown(), keyUp(), abort() (unless hands-free) and toggleHandsFree(),
+    // then the tap starts.
+    SystemAudio::restoreAfterCrash();
+    connect(&tapRetry_, &QTimer::timeout, this, [] {
+        if (!platform::AccessibilityBus::shared().isEnabled())
+            return;
+        // The tap's ensureRunning() joins here with the hotkey tap.
+    });
+    tapRetry_.start();
+
+    look::VoicePulse::shared().follow(overlay_);
+    // The pill's panel joins here: a click is toggleHandsFree(), its cancel cancelByUser(),
+    // and its context menu is filled by fillMenu().
+    connectObservers();
+    showRest();
+
+    services_.account().start();
+    QPointer<AppDelegate> self(this);
+    Updater::isBusy = [self] { return self && self->isBusy(); };
+    services_.updater().onPending = [self](const std::optional<QString> &version) {
+        if (self)
+            self->pendingUpdate(version);
+    };
+    LaunchAtLogin::shared().applyDefaultIfNeeded(false);
+    // The on-device model starts here when "localTranscription" is on, once the
+    // transcription chain provides its shared instance.
+    services_.store().startCleanup();
+    StatsSync::shared().start();
+    ClipboardWatch::shared().start();
+    // The meeting notes' callbacks, panel and call detection are set up here once the meeting
+    // notes are part of the program.
+
+    services_.hub().show();
+    if (Prefs::standard().boolean(QStringLiteral("onboardingDone")).value_or(false))
+        firstRunRequests();
+}
+
+void AppDelegate::connectObservers()
+{
+    connect(&hub::PillNotice::instance(), &hub::PillNotice::pillChanged, this, [this] {
+        if (atRest(overlay_.phase()))
+            showRest();
+    });
+    const auto screensChanged = [this] {
+        if (overlay_.phase().kind() == OverlayPhase::Kind::idle)
+            showRest();
+    };
+    auto *gui = qGuiApp;
+    connect(gui, &QGuiApplication::screenAdded, this, screensChanged);
+    connect(gui, &QGuiApplication::screenRemoved, this, screensChanged);
+    connect(gui, &QGuiApplication::primaryScreenChanged, this, screensChanged);
+    connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            becameActive();
+    });
+}
+
+// The requests a finished tutorial leaves to every launch: the microphone (always granted
+// on this desktop), the repair of a lost accessibility access, and the accessibility
+// request, made once ever.
+void AppDelegate::firstRunRequests()
+{
+    onboarding::TutorialSystem &system = Onboarding::desktop();
+    if (system.microphone() == onboarding::MicStatus::NotDetermined)
+        system.askMicrophone({});
+    // The accessibility repair at launch joins here with the accessibility adapter.
+    store::Defaults &standard = Prefs::standard();
+    const QString asked = QStringLiteral("askedTrust");
+    if (!system.trusted() && !standard.boolean(asked).value_or(false)) {
+        standard.setValue(asked, true);
+        system.promptTrust();
+    }
+}
+
+void AppDelegate::becameActive()
+{
+    services_.updater().appBecameActive();
+}
+
+void AppDelegate::reopen()
+{
+    services_.hub().show();
+}
+
+bool AppDelegate::isBusy() const
+{
+    // A meeting that records would count too; the meeting notes are not part of this program.
+    return !atRest(overlay_.phase());
+}
+
+QString AppDelegate::updateNotice(const QString &version, bool pillShown)
+{
+    return QStringLiteral("Nouvelle version ") + version
+        + (pillShown ? QStringLiteral(" · clic droit sur Nimbo pour l'installer")
+                     : QStringLiteral(" · ouvre Parlio pour l'installer"));
+}
+
+void AppDelegate::pendingUpdate(const std::optional<QString> &version)
+{
+    if (!version || !atRest(overlay_.phase()))
+        return;
+    showPill(OverlayPhase::info(updateNotice(*version, Prefs::showPill())));
+    hidePillAfter(5.0);
+}
+
+OverlayPhase AppDelegate::restPhase()
+{
+    return Prefs::showPill() ? OverlayPhase::idle() : OverlayPhase::hidden();
+}
+
+void AppDelegate::showRest()
+{
+    showPill(restPhase());
+}
+
+void AppDelegate::showPill(const OverlayPhase &phase)
+{
+    pillRest_.stop();
+    overlay_.setPhase(phase);
+}
+
+void AppDelegate::hidePillAfter(double seconds)
+{
+    const OverlayPhase shown = overlay_.phase();
+    pillRest_.disconnect();
+    connect(&pillRest_, &QTimer::timeout, this, [this, shown] {
+        if (overlay_.phase() == shown)
+            showRest();
+    });
+    pillRest_.start(std::chrono::milliseconds(qRound64(seconds * 1000)));
+}
+
+void AppDelegate::fillMenu(QMenu &menu)
+{
+    buildStatusMenu(menu, StatusMenuState::current(),
+        [self = QPointer<AppDelegate>(this)](MenuAction action, const QString &code) {
+            if (self)
+                self->perform(action, code);
+        });
+}
+
+void AppDelegate::perform(MenuAction action, const QString &code)
+{
+    switch (action) {
+    case MenuAction::openHub:
+        services_.hub().show();
+        break;
+    case MenuAction::openSettings:
+        services_.settingsWindow().show();
+        break;
+    case MenuAction::installUpdate:
+        services_.updater().showPendingUpdate();
+        break;
+    case MenuAction::toggleMeeting:
+        // The meeting notes are not part of this program yet.
+        break;
+    case MenuAction::openAccessibility:
+        // Asking is the whole request here: the desktop turns the access on, and it has no
+        // privacy page to open.
+        platform::TrustRepair::ask();
+        break;
+    case MenuAction::setLanguage:
+        menu_settings::setLanguage(code);
+        break;
+    case MenuAction::setTranslation:
+        menu_settings::setTranslation(code);
+        break;
+    case MenuAction::toggleWhisper:
+        menu_settings::toggleWhisper();
+        break;
+    case MenuAction::toggleCleanup:
+        menu_settings::toggleCleanup();
+        break;
+    case MenuAction::editVocabulary:
+        editVocabulary();
+        break;
+    case MenuAction::togglePill:
+        showPill(menu_settings::togglePill() ? OverlayPhase::idle() : OverlayPhase::hidden());
+        break;
+    case MenuAction::quit:
+        QCoreApplication::quit();
+        break;
+    }
+}
+
+void AppDelegate::editVocabulary()
+{
+    if (vocabularyDialog_) {
+        showVocabularyDialog(*vocabularyDialog_);
+        return;
+    }
+    vocabularyDialog_ = openVocabularyDialog(
+        Prefs::vocabulary(), [](const QString &text) { menu_settings::setVocabulary(text); });
+}
+
+void AppDelegate::toggleHandsFree()
+{
+    if (overlay_.phase().kind() != OverlayPhase::Kind::listening)
+        begin(true, false);
+    else
+        finish();
+}
+
+// The dictation road's steps belong to the coordinator's next piece of work, which fills
+// them in; the hooks above already route the hotkeys, the pill and the menu to them.
+void AppDelegate::keyDown(bool) { }
+void AppDelegate::keyUp() { }
+void AppDelegate::begin(bool, bool) { }
+void AppDelegate::abort() { }
+void AppDelegate::cancelByUser() { }
+void AppDelegate::finish() { }

@@ -1,0 +1,96 @@
+#include "app/delegate/app_services.h"
+
+#include "account/account.h"
+#include "account/views/account_pane.h"
+#include "hub/chain_recovery_transcriber.h"
+#include "hub/hub_window.h"
+#include "hub/owned_window.h"
+#include "hub/settings_dictation_inputs.h"
+#include "hub/settings_general_links.h"
+#include "hub/settings_page_sources.h"
+#include "hub/settings_rows_pill_notice.h"
+#include "hub/settings_window.h"
+#include "look/theme.h"
+#include "onboarding/onboarding.h"
+#include "onboarding/tutorial_system.h"
+#include "pages/sidebar_tour.h"
+#include "store/store.h"
+#include "update/updater.h"
+
+AppServices::AppServices()
+{
+    registerSettingsAudioInputs();
+    hub::DesktopSettingsSources::setUpdater(&updater());
+    // The history page recovers failed dictations through the transcription chain.
+    RecoveryTranscriber::install(std::make_unique<hub::ChainRecoveryTranscriber>());
+
+    // The tutorial's flag is settled before the tutorial is first asked whether it runs.
+    Onboarding::settle(Onboarding::desktop());
+    onboarding::DesktopTutorialSystem &tutorialSystem = Onboarding::desktop();
+    tutorialSystem.sidebarTour = [this](double after) { tour().start(after); };
+    tutorialSystem.pillChanged = [] { hub::PillNotice::instance().post(); };
+    tour::SidebarTour::setTutorialActiveQuery([this] { return onboarding().active(); });
+
+    hub().setOnboarding(&onboarding());
+    hub().setUpdater(&updater());
+    AccountPane::setMainWindowOpener([this] { hub().show(); });
+
+    hub::GeneralLinks links = hub::GeneralLinks::forHubWindows();
+    links.startTour = [this](double delay) { tour().start(delay); };
+    links.restartTutorial = [this] { onboarding().restart(); };
+    hub::GeneralLinks::install(links);
+}
+
+AppServices::~AppServices()
+{
+    AccountPane::setMainWindowOpener({});
+    hub::GeneralLinks::install({});
+    tour::SidebarTour::setTutorialActiveQuery({});
+    Onboarding::desktop().sidebarTour = {};
+    Onboarding::desktop().pillChanged = {};
+    hub::DesktopSettingsSources::setUpdater(nullptr);
+    hub::DesktopSettingsSources::setInputLister({});
+    hub::DesktopSettingsSources::setInputFetcher({});
+    RecoveryTranscriber::install(nullptr);
+    hub::releaseWindows();
+}
+
+hub::HubWindow &AppServices::hub() const
+{
+    return hub::HubWindow::shared();
+}
+
+hub::SettingsWindow &AppServices::settingsWindow() const
+{
+    return hub::SettingsWindow::shared();
+}
+
+Updater &AppServices::updater() const
+{
+    return Updater::shared();
+}
+
+Account &AppServices::account() const
+{
+    return Account::shared();
+}
+
+Store &AppServices::store() const
+{
+    return Store::shared();
+}
+
+Onboarding &AppServices::onboarding() const
+{
+    return Onboarding::shared();
+}
+
+tour::SidebarTour &AppServices::tour() const
+{
+    return tour::SidebarTour::shared();
+}
+
+platform::DesktopColorScheme &AppServices::colorScheme() const
+{
+    return look::Theme::desktop();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+class Account;
+class Onboarding;
+class Store;
+class Updater;
+
+namespace hub {
+class HubWindow;
+class SettingsWindow;
+} // namespace hub
+namespace platform {
+class DesktopColorScheme;
+}
+namespace tour {
+class SidebarTour;
+}
+
+// The composition root of one run: makes the application's services once, connects the
+// modules that do not link each other (the tutorial and the sidebar tour, the settings and
+// the windows, the account pane and the main window, the settings and the update manager
+// and microphones), and hands them to the delegate, which reaches them only through here.
+// Everything it connects is disconnected, and the windows released, when it goes, so a test
+// can make one, use it and leave nothing behind. Main thread; made after the application
+// object and destroyed before it.
+class AppServices {
+public:
+    AppServices();
+    ~AppServices();
+    AppServices(const AppServices &) = delete;
+    AppServices &operator=(const AppServices &) = delete;
+
+    hub::HubWindow &hub() const;
+    hub::SettingsWindow &settingsWindow() const;
+    Updater &updater() const;
+    Account &account() const;
+    Store &store() const;
+    Onboarding &onboarding() const;
+    tour::SidebarTour &tour() const;
+    // The desktop's light/dark preference the tray icon follows.
+    platform::DesktopColorScheme &colorScheme() const;
+};
