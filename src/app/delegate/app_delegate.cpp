@@ -65,6 +65,13 @@ void AppDelegate::launch()
     tray_ = std::make_unique<TrayIcon>(services_.colorScheme(), [this](QMenu &menu) { fillMenu(menu); });
     connect(tray_.get(), &TrayIcon::clicked, this, &AppDelegate::reopen);
     tray_->show();
+    // The rest of the launch runs on the next turn of the event loop, so the tray icon is
+    // registered with the panel before the main window's views are loaded.
+    QTimer::singleShot(0, this, &AppDelegate::launchServices);
+}
+
+void AppDelegate::launchServices()
+{
 
     // The global hotkey tap joins here: its press, release, interruption and hands-free
     // callbacks go to keyDown(), keyUp(), abort() (unless hands-free) and toggleHandsFree(),

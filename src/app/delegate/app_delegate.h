@@ -72,6 +72,7 @@ public:
 private:
     // Hooks for the pill's panel: the panel shows a phase and returns to rest after a delay
     // when its phase has not changed meanwhile. Until the panel joins, only its model moves.
+    void launchServices();
     void showPill(const OverlayPhase &phase);
     void hidePillAfter(double seconds);
     void showRest();

@@ -5,10 +5,13 @@
 #include "app/delegate/single_instance.h"
 
 #include <QApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 int runApplication(int &argc, char **argv)
 {
     QApplication app(argc, argv);
+
     QApplication::setApplicationName(QStringLiteral("Parlio"));
     QApplication::setOrganizationDomain(QStringLiteral("fr.lunafab.parlio"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -16,6 +19,12 @@ int runApplication(int &argc, char **argv)
     SingleInstance instance;
     if (instance.claim() == SingleInstance::Claim::another)
         return 0;
+
+    // Parlio's views are cards, text and small animations; the software scene graph draws
+    // them well and keeps an idle Parlio small (an OpenGL context alone costs ~90 MB of
+    // resident memory). QT_QUICK_BACKEND still chooses another one for whoever sets it.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     AppServices services;
     AppDelegate delegate(services);

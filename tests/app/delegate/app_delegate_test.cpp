@@ -1,0 +1,256 @@
+// The delegate over the run's services, without its launch: choosing a menu item writes the
+// setting it names, the pill's rest follows the pill setting, the busy test and the
+// pending-update notice follow the pill's phase, and the vocabulary dialog saves only on
+// "Enregistrer".
+#include "app/delegate/app_delegate.h"
+#include "app/delegate/app_services.h"
+#include "app/delegate/tray_icon.h"
+#include "hub/hub_window.h"
+#include "hub/settings_rows_pill_notice.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+#include "update/updater.h"
+
+#include "menu_listing.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = OverlayPhase::Kind;
+
+class DelegateTest : public ::testing::Test {
+protected:
+    // The full menu for the stored settings, as a signed-in user sees it.
+    void buildMenu()
+    {
+        StatusMenuState state = StatusMenuState::current();
+        state.signedIn = true;
+        buildStatusMenu(
+            menu, state, [this](MenuAction action, const QString &code) { delegate.perform(action, code); });
+    }
+
+    void choose(const QString &path)
+    {
+        buildMenu();
+        QAction *item = menuItem(menu, path);
+        ASSERT_NE(item, nullptr) << path.toStdString();
+        item->trigger();
+    }
+
+    QVariant stored(const char *key) const { return Prefs::d().value(QString::fromLatin1(key)); }
+
+    AppServices services;
+    AppDelegate delegate{services};
+    QMenu menu;
+};
+
+struct SettingCase {
+    const char *label;
+    const char *key;
+    QVariant before; // invalid: absent
+    const char *path;
+    QVariant after;
+};
+
+class MenuWritesSetting : public DelegateTest, public ::testing::WithParamInterface<SettingCase> { };
+
+TEST_P(MenuWritesSetting, ChoosingTheItemWritesItsSetting)
+{
+    const SettingCase &c = GetParam();
+    if (c.before.isValid())
+        Prefs::d().setValue(QString::fromLatin1(c.key), c.before);
+    choose(QString::fromUtf8(c.path));
+    EXPECT_EQ(stored(c.key), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, MenuWritesSetting,
+    ::testing::Values(SettingCase{"AutomaticLanguageStoresEmpty", "language", {},
+                          "Langue/Détection automatique", QString(QLatin1String(""))},
+        SettingCase{"English", "language", {}, "Langue/English", QStringLiteral("en")},
+        SettingCase{
+            "FrenchAfterEnglish", "language", QStringLiteral("en"), "Langue/Français", QStringLiteral("fr")},
+        SettingCase{"TranslateToEnglish", "translateTo", {}, "Traduire en/Anglais", QStringLiteral("en")},
+        SettingCase{"NoTranslationStoresEmpty", "translateTo", QStringLiteral("de"), "Traduire en/Désactivée",
+            QString(QLatin1String(""))},
+        SettingCase{"WhisperOnFromAbsent", "whisperMode", {}, "Mode chuchotement", true},
+        SettingCase{"WhisperOff", "whisperMode", true, "Mode chuchotement", false},
+        SettingCase{"CleanupNoneToMedium", "cleanupLevel", QStringLiteral("none"),
+            "Remettre au propre (euh, ponctuation)", QStringLiteral("medium")},
+        SettingCase{"CleanupMediumToNone", "cleanupLevel", QStringLiteral("medium"),
+            "Remettre au propre (euh, ponctuation)", QStringLiteral("none")},
+        SettingCase{"CleanupOtherLevelToNone", "cleanupLevel", QStringLiteral("high"),
+            "Remettre au propre (euh, ponctuation)", QStringLiteral("none")},
+        SettingCase{"CleanupAbsentToNone", "cleanupLevel", {}, "Remettre au propre (euh, ponctuation)",
+            QStringLiteral("none")},
+        SettingCase{"PillOffFromAbsent", "showPill", {}, "Afficher Nimbo à l'écran", false},
+        SettingCase{"PillOn", "showPill", false, "Afficher Nimbo à l'écran", true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(DelegateTest, TheMenuReadsTheStoredSettings)
+{
+    Prefs::d().setValue(QStringLiteral("language"), QStringLiteral("en"));
+    Prefs::d().setValue(QStringLiteral("translateTo"), QStringLiteral("de"));
+    Prefs::d().setValue(QStringLiteral("whisperMode"), true);
+    Prefs::d().setValue(QStringLiteral("showPill"), false);
+    buildMenu();
+    const QStringList lines = menuListing(menu);
+    EXPECT_TRUE(lines.contains(QStringLiteral("  [x] English")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  [x] Allemand")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[x] Mode chuchotement")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[ ] Afficher Nimbo à l'écran")));
+    // The accessibility bus of the tests is off.
+    EXPECT_TRUE(lines.contains(QStringLiteral("⚠︎ Autoriser l'accessibilité…")));
+}
+
+TEST_F(DelegateTest, SignedOutTheDelegatesOwnMenuHasFourEntries)
+{
+    delegate.fillMenu(menu);
+    EXPECT_EQ(menuListing(menu),
+        (QStringList{QStringLiteral("Connecte-toi à Parlio pour dicter [inactif]"),
+            QStringLiteral("Me connecter…"), QStringLiteral("---"),
+            QStringLiteral("Quitter Parlio (Ctrl+Q)")}));
+}
+
+TEST_F(DelegateTest, TogglingThePillPutsItIntoItsNewRestAtOnce)
+{
+    choose(QStringLiteral("Afficher Nimbo à l'écran"));
+    EXPECT_EQ(delegate.overlayModel().phase().kind(), Kind::hidden);
+    choose(QStringLiteral("Afficher Nimbo à l'écran"));
+    EXPECT_EQ(delegate.overlayModel().phase().kind(), Kind::idle);
+}
+
+TEST_F(DelegateTest, BusyWhileThePillShowsAnythingButItsRest)
+{
+    const std::pair<OverlayPhase, bool> cases[] = {
+        {OverlayPhase::idle(), false},
+        {OverlayPhase::hidden(), false},
+        {OverlayPhase::listening(), true},
+        {OverlayPhase::thinking(), true},
+        {OverlayPhase::done(), true},
+        {OverlayPhase::info(QStringLiteral("x")), true},
+        {OverlayPhase::error(QStringLiteral("x")), true},
+    };
+    for (const auto &[phase, busy] : cases) {
+        delegate.overlayModel().setPhase(phase);
+        EXPECT_EQ(delegate.isBusy(), busy) << int(phase.kind());
+    }
+}
+
+TEST_F(DelegateTest, PendingUpdateNoticeOnlyAtRest)
+{
+    delegate.overlayModel().setPhase(OverlayPhase::listening());
+    delegate.pendingUpdate(QStringLiteral("2.1"));
+    EXPECT_EQ(delegate.overlayModel().phase().kind(), Kind::listening);
+
+    delegate.overlayModel().setPhase(OverlayPhase::idle());
+    delegate.pendingUpdate(std::nullopt);
+    EXPECT_EQ(delegate.overlayModel().phase().kind(), Kind::idle);
+
+    delegate.pendingUpdate(QStringLiteral("2.1"));
+    EXPECT_EQ(delegate.overlayModel().phase(),
+        OverlayPhase::info(QStringLiteral("Nouvelle version 2.1 · clic droit sur Nimbo pour l'installer")));
+}
+
+TEST_F(DelegateTest, PendingUpdateNoticeReturnsToRestAfterFiveSeconds)
+{
+    Prefs::d().setValue(QStringLiteral("showPill"), false);
+    delegate.overlayModel().setPhase(OverlayPhase::hidden());
+    delegate.pendingUpdate(QStringLiteral("3.0"));
+    EXPECT_EQ(delegate.overlayModel().phase(),
+        OverlayPhase::info(QStringLiteral("Nouvelle version 3.0 · ouvre Parlio pour l'installer")));
+    QTest::qWait(4500);
+    EXPECT_EQ(delegate.overlayModel().phase().kind(), Kind::info);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return delegate.overlayModel().phase().kind() == Kind::hidden; }, 1500));
+}
+
+TEST_F(DelegateTest, PillNoticeRestoresTheRestOnlyWhileAtRest)
+{
+    delegate.launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.tapRetryArmed(); }));
+    delegate.overlayModel().setPhase(OverlayPhase::idle());
+    Prefs::d().setValue(QStringLiteral("showPill"), false);
+    hub::PillNotice::instance().post();
+    EXPECT_EQ(delegate.overlayModel().phase().kind(), Kind::hidden);
+
+    Prefs::d().setValue(QStringLiteral("showPill"), true);
+    delegate.overlayModel().setPhase(OverlayPhase::listening());
+    hub::PillNotice::instance().post();
+    EXPECT_EQ(delegate.overlayModel().phase().kind(), Kind::listening);
+}
+
+QDialog *openDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("vocabularyDialog") && widget->isVisible())
+            return qobject_cast<QDialog *>(widget);
+    }
+    return nullptr;
+}
+
+void press(QDialog &dialog, const QString &title)
+{
+    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        if (button->text() == title)
+            button->click();
+    }
+}
+
+TEST_F(DelegateTest, VocabularyDialogShowsTheDefaultAndSavesOnlyOnEnregistrer)
+{
+    choose(QStringLiteral("Mots à bien écrire…"));
+    QDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto *field = dialog->findChild<QPlainTextEdit *>(QStringLiteral("vocabularyField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("Nimbo, Parlio, Lustrin"));
+    field->setPlainText(QStringLiteral("Lunafab,  Zoé"));
+    press(*dialog, QStringLiteral("Annuler"));
+    EXPECT_FALSE(Prefs::d().contains(QStringLiteral("vocabulary")));
+
+    choose(QStringLiteral("Mots à bien écrire…"));
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QPlainTextEdit *>(QStringLiteral("vocabularyField"))
+        ->setPlainText(QStringLiteral("Lunafab,  Zoé"));
+    press(*dialog, QStringLiteral("Enregistrer"));
+    EXPECT_EQ(stored("vocabulary"), QStringLiteral("Lunafab,  Zoé"));
+}
+
+TEST_F(DelegateTest, LaunchShowsTheMainWindowAndHandsTheUpdateManagerItsHooks)
+{
+    {
+        AppDelegate launched(services);
+        launched.launch();
+        // The tray icon comes first; the rest follows on the next turn of the event loop.
+        ASSERT_NE(launched.tray(), nullptr);
+        EXPECT_EQ(launched.tray()->icon().toolTip(), QStringLiteral("Parlio"));
+        EXPECT_EQ(services.hub().window(), nullptr);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return services.hub().window() && services.hub().window()->isVisible(); }));
+        EXPECT_TRUE(launched.tapRetryArmed());
+        EXPECT_EQ(launched.overlayModel().phase().kind(), Kind::idle);
+
+        EXPECT_FALSE(Updater::isBusy());
+        launched.overlayModel().setPhase(OverlayPhase::thinking());
+        EXPECT_TRUE(Updater::isBusy());
+        launched.overlayModel().setPhase(OverlayPhase::idle());
+        ASSERT_TRUE(bool(Updater::shared().onPending));
+        Updater::shared().onPending(QStringLiteral("4.2"));
+        EXPECT_EQ(launched.overlayModel().phase().text(),
+            QStringLiteral("Nouvelle version 4.2 · clic droit sur Nimbo pour l'installer"));
+    }
+    // Gone with the delegate: nothing calls into a deleted object.
+    EXPECT_FALSE(Updater::isBusy());
+    EXPECT_FALSE(bool(Updater::shared().onPending));
+}
+
+} // namespace

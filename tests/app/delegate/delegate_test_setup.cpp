@@ -1,0 +1,38 @@
+// Each delegate test starts from fresh settings, account, store, update manager and theme,
+// with an accessibility bus that is off and a desktop that states no colour preference.
+#include "hub/owned_window.h"
+#include "look/theme.h"
+#include "platform/accessibility_bus.h"
+#include "store/store.h"
+#include "update/updater.h"
+
+#include "fakes/account_doubles.h"
+#include "fakes/fake_accessibility_bus.h"
+#include "fakes/fake_desktop_color_scheme.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const bool registered = [] {
+    test_support::onEachTest([] {
+        hub::releaseWindows();
+        fakes::resetAccountServices();
+        Store::resetForTesting();
+        Updater::resetForTesting();
+        look::Theme::resetForTesting();
+        look::Theme::installDesktop(std::make_unique<fakes::FakeDesktopColorScheme>());
+        platform::AccessibilityBus::install(std::make_unique<fakes::FakeAccessibilityBus>());
+    });
+    return true;
+}();
+
+class ReleaseWindowsAtTheEnd : public ::testing::Environment {
+public:
+    void TearDown() override { hub::releaseWindows(); }
+};
+
+const auto *const releaseAtEnd = ::testing::AddGlobalTestEnvironment(new ReleaseWindowsAtTheEnd);
+
+} // namespace

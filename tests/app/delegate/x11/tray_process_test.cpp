@@ -1,0 +1,146 @@
+// The real program on a private X server and session bus where a panel's StatusNotifier
+// watcher runs: its tray icon registers with the silhouette, closing the main window leaves
+// it running, and a second start exits at once and brings the first one's window back.
+#include "status_notifier_watcher.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+namespace {
+
+QString binary()
+{
+    return QString::fromLocal8Bit(qgetenv("PARLIO_BINARY"));
+}
+
+// The ids of the visible windows named exactly "Parlio".
+QStringList parlioWindows()
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+            QStringLiteral("^Parlio$")});
+    search.waitForFinished(5000);
+    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Asks the window to close, as a window manager's close button does.
+void closeWindow(unsigned long window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+}
+
+QVariant itemProperty(const QString &service, const QString &name)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << name;
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+        return {};
+    return answer.arguments().first().value<QDBusVariant>().variant();
+}
+
+// The sizes of the icon's pixmaps (a(iiay)), each with whether it has any visible pixel.
+QList<std::pair<int, bool>> iconPixmaps(const QVariant &value)
+{
+    QList<std::pair<int, bool>> sizes;
+    const auto argument = value.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray argb;
+        argument.beginStructure();
+        argument >> width >> height >> argb;
+        argument.endStructure();
+        bool visible = false;
+        for (qsizetype i = 0; i + 3 < argb.size(); i += 4)
+            visible = visible || static_cast<unsigned char>(argb.at(i)) > 0; // alpha first, network order
+        sizes.append({width == height ? width : -1, visible});
+    }
+    argument.endArray();
+    return sizes;
+}
+
+class TrayProcess : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(watcher.publish()) << "no session bus"; }
+
+    void TearDown() override
+    {
+        for (QProcess *process : {&first, &second}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+    StatusNotifierWatcher watcher;
+    QProcess first;
+    QProcess second;
+};
+
+TEST_F(TrayProcess, IconRegistersWithTheSilhouetteAndTheTitle)
+{
+    first.start(binary(), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 20000));
+    const QString service = watcher.items().first();
+    EXPECT_EQ(itemProperty(service, QStringLiteral("Status")).toString(), QStringLiteral("Active"));
+    const auto pixmaps = iconPixmaps(itemProperty(service, QStringLiteral("IconPixmap")));
+    ASSERT_FALSE(pixmaps.isEmpty());
+    for (const auto &[side, visible] : pixmaps) {
+        EXPECT_GT(side, 0);
+        EXPECT_TRUE(visible) << side;
+    }
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(TrayProcess, ClosingTheWindowKeepsParlioAndASecondStartShowsItAgain)
+{
+    first.start(binary(), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !parlioWindows().isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 10000));
+
+    closeWindow(parlioWindows().first().toULong());
+    ASSERT_TRUE(QTest::qWaitFor([] { return parlioWindows().isEmpty(); }, 10000));
+    QTest::qWait(1000);
+    EXPECT_EQ(first.state(), QProcess::Running) << "closing the last window must not quit";
+
+    QElapsedTimer started;
+    started.start();
+    second.start(binary(), {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_LT(started.elapsed(), 5000);
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return !parlioWindows().isEmpty(); }, 10000));
+    EXPECT_EQ(parlioWindows().size(), 1);
+    EXPECT_EQ(watcher.items().size(), 1) << "the second start must not make a tray icon of its own";
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+} // namespace
