@@ -24,6 +24,8 @@ StatusNotifierWatcher &watcher()
     return instance;
 }
 
+// The ids of the visible main windows: named exactly "Parlio" and wider than the pill, which
+// bears the same name.
 QStringList parlioWindows()
 {
     QProcess search;
@@ -31,7 +33,19 @@ QStringList parlioWindows()
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
             QStringLiteral("^Parlio$")});
     search.waitForFinished(5000);
-    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList named
+        = QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList wide;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return wide;
+    for (const QString &id : named) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, id.toULong(), &attributes) && attributes.width >= 600)
+            wide.append(id);
+    }
+    XCloseDisplay(display);
+    return wide;
 }
 
 void closeWindow(unsigned long window)

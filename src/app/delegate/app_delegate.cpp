@@ -2,10 +2,12 @@
 
 #include "account/account.h"
 #include "account/stats_sync.h"
+#include "app/access/trust_repair_at_launch.h"
 #include "app/delegate/app_services.h"
 #include "app/delegate/menu_settings.h"
 #include "app/delegate/tray_icon.h"
 #include "app/delegate/vocabulary_dialog.h"
+#include "app/overlay/overlay_panel.h"
 #include "app/paste/clipboard_watch.h"
 #include "audio/system_audio.h"
 #include "hub/hub_window.h"
@@ -40,12 +42,17 @@ bool atRest(const OverlayPhase &phase)
 
 } // namespace
 
-AppDelegate::AppDelegate(AppServices &services, QObject *parent)
+AppDelegate::AppDelegate(AppServices &services, std::unique_ptr<OverlayPanel> pill, QObject *parent)
     : QObject(parent)
     , services_(services)
+    , overlay_(pill ? std::move(pill) : std::make_unique<OverlayPanel>())
 {
     tapRetry_.setInterval(tapRetryEvery);
-    pillRest_.setSingleShot(true);
+}
+
+OverlayModel &AppDelegate::overlayModel()
+{
+    return overlay_->model();
 }
 
 AppDelegate::~AppDelegate()
@@ -84,14 +91,24 @@ void AppDelegate::launchServices()
     });
     tapRetry_.start();
 
-    look::VoicePulse::shared().follow(overlay_);
-    // The pill's panel joins here: a click is toggleHandsFree(), its cancel cancelByUser(),
-    // and its context menu is filled by fillMenu().
+    look::VoicePulse::shared().follow(overlayModel());
+    QPointer<AppDelegate> self(this);
+    overlayModel().setOnClick([self] {
+        if (self)
+            self->toggleHandsFree();
+    });
+    overlayModel().setOnCancel([self] {
+        if (self)
+            self->cancelByUser();
+    });
+    overlay_->setOnContextMenu([self](QMenu &menu) {
+        if (self)
+            self->fillMenu(menu);
+    });
     connectObservers();
     showRest();
 
     services_.account().start();
-    QPointer<AppDelegate> self(this);
     Updater::isBusy = [self] { return self && self->isBusy(); };
     services_.updater().onPending = [self](const std::optional<QString> &version) {
         if (self)
@@ -114,11 +131,11 @@ void AppDelegate::launchServices()
 void AppDelegate::connectObservers()
 {
     connect(&hub::PillNotice::instance(), &hub::PillNotice::pillChanged, this, [this] {
-        if (atRest(overlay_.phase()))
+        if (atRest(overlayModel().phase()))
             showRest();
     });
     const auto screensChanged = [this] {
-        if (overlay_.phase().kind() == OverlayPhase::Kind::idle)
+        if (overlayModel().phase().kind() == OverlayPhase::Kind::idle)
             showRest();
     };
     auto *gui = qGuiApp;
@@ -139,7 +156,7 @@ void AppDelegate::firstRunRequests()
     onboarding::TutorialSystem &system = Onboarding::desktop();
     if (system.microphone() == onboarding::MicStatus::NotDetermined)
         system.askMicrophone({});
-    // The accessibility repair at launch joins here with the accessibility adapter.
+    app::repairTrustAtLaunch();
     store::Defaults &standard = Prefs::standard();
     const QString asked = QStringLiteral("askedTrust");
     if (!system.trusted() && !standard.boolean(asked).value_or(false)) {
@@ -161,7 +178,7 @@ void AppDelegate::reopen()
 bool AppDelegate::isBusy() const
 {
     // A meeting that records would count too; the meeting notes are not part of this program.
-    return !atRest(overlay_.phase());
+    return !atRest(overlay_->model().phase());
 }
 
 QString AppDelegate::updateNotice(const QString &version, bool pillShown)
@@ -173,10 +190,10 @@ QString AppDelegate::updateNotice(const QString &version, bool pillShown)
 
 void AppDelegate::pendingUpdate(const std::optional<QString> &version)
 {
-    if (!version || !atRest(overlay_.phase()))
+    if (!version || !atRest(overlayModel().phase()))
         return;
-    showPill(OverlayPhase::info(updateNotice(*version, Prefs::showPill())));
-    hidePillAfter(5.0);
+    overlay_->show(OverlayPhase::info(updateNotice(*version, Prefs::showPill())));
+    overlay_->hide(5.0);
 }
 
 OverlayPhase AppDelegate::restPhase()
@@ -186,24 +203,7 @@ OverlayPhase AppDelegate::restPhase()
 
 void AppDelegate::showRest()
 {
-    showPill(restPhase());
-}
-
-void AppDelegate::showPill(const OverlayPhase &phase)
-{
-    pillRest_.stop();
-    overlay_.setPhase(phase);
-}
-
-void AppDelegate::hidePillAfter(double seconds)
-{
-    const OverlayPhase shown = overlay_.phase();
-    pillRest_.disconnect();
-    connect(&pillRest_, &QTimer::timeout, this, [this, shown] {
-        if (overlay_.phase() == shown)
-            showRest();
-    });
-    pillRest_.start(std::chrono::milliseconds(qRound64(seconds * 1000)));
+    overlay_->show(restPhase());
 }
 
 void AppDelegate::fillMenu(QMenu &menu)
@@ -251,7 +251,7 @@ void AppDelegate::perform(MenuAction action, const QString &code)
         editVocabulary();
         break;
     case MenuAction::togglePill:
-        showPill(menu_settings::togglePill() ? OverlayPhase::idle() : OverlayPhase::hidden());
+        overlay_->show(menu_settings::togglePill() ? OverlayPhase::idle() : OverlayPhase::hidden());
         break;
     case MenuAction::quit:
         QCoreApplication::quit();
@@ -271,7 +271,7 @@ void AppDelegate::editVocabulary()
 
 void AppDelegate::toggleHandsFree()
 {
-    if (overlay_.phase().kind() != OverlayPhase::Kind::listening)
+    if (overlayModel().phase().kind() != OverlayPhase::Kind::listening)
         begin(true, false);
     else
         finish();

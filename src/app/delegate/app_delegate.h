@@ -2,6 +2,7 @@
 
 #include "app/delegate/status_menu.h"
 #include "app/model/overlay_model.h"
+#include "app/overlay/overlay_panel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,14 +21,16 @@ class TrayIcon;
 // launch() starts everything the application runs in the background, in a fixed order.
 //
 // Parts of the program that have not joined yet are reached through hooks that do nothing
-// for now: the global hotkey tap, the pill's panel, the accessibility repair at launch, the
-// on-device model's start and the meeting notes (see the comments at each hook).
+// for now: the global hotkey tap, the on-device model's start and the meeting notes (see
+// the comments at each hook).
 //
 // Main thread only.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
-    explicit AppDelegate(AppServices &services, QObject *parent = nullptr);
+    // `pill` is the floating pill's panel; none makes the real one.
+    explicit AppDelegate(
+        AppServices &services, std::unique_ptr<OverlayPanel> pill = nullptr, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     // Everything done once the application object runs: tray icon and menu, hotkeys and
@@ -60,7 +63,8 @@ public:
     void cancelByUser();
     void finish();
 
-    OverlayModel &overlayModel() { return overlay_; }
+    OverlayModel &overlayModel();
+    OverlayPanel &overlay() { return *overlay_; }
     TrayIcon *tray() const { return tray_.get(); }
     bool tapRetryArmed() const { return tapRetry_.isActive(); }
 
@@ -70,11 +74,7 @@ public:
     static QString updateNotice(const QString &version, bool pillShown);
 
 private:
-    // Hooks for the pill's panel: the panel shows a phase and returns to rest after a delay
-    // when its phase has not changed meanwhile. Until the panel joins, only its model moves.
     void launchServices();
-    void showPill(const OverlayPhase &phase);
-    void hidePillAfter(double seconds);
     void showRest();
     void toggleHandsFree();
     void editVocabulary();
@@ -82,10 +82,9 @@ private:
     void firstRunRequests();
 
     AppServices &services_;
-    OverlayModel overlay_;
+    std::unique_ptr<OverlayPanel> overlay_;
     std::unique_ptr<TrayIcon> tray_;
     QTimer tapRetry_;
-    QTimer pillRest_;
     QPointer<QObject> vocabularyDialog_;
 
     // Dictation state read by the road's steps.

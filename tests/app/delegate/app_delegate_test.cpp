@@ -11,6 +11,9 @@
 #include "store/prefs.h"
 #include "update/updater.h"
 
+#include "fakes/manual_timeline.h"
+#include "platform/timeline.h"
+
 #include "menu_listing.h"
 
 #include <QApplication>
@@ -229,6 +232,7 @@ TEST_F(DelegateTest, LaunchShowsTheMainWindowAndHandsTheUpdateManagerItsHooks)
 {
     {
         AppDelegate launched(services);
+        EXPECT_EQ(launched.overlayModel().phase().kind(), Kind::hidden);
         launched.launch();
         // The tray icon comes first; the rest follows on the next turn of the event loop.
         ASSERT_NE(launched.tray(), nullptr);

@@ -3,6 +3,7 @@
 #include "hub/owned_window.h"
 #include "look/theme.h"
 #include "platform/accessibility_bus.h"
+#include "platform/timeline.h"
 #include "store/store.h"
 #include "update/updater.h"
 
@@ -24,6 +25,7 @@ const bool registered = [] {
         look::Theme::resetForTesting();
         look::Theme::installDesktop(std::make_unique<fakes::FakeDesktopColorScheme>());
         platform::AccessibilityBus::install(std::make_unique<fakes::FakeAccessibilityBus>());
+        platform::Timeline::install(nullptr);
     });
     return true;
 }();

@@ -22,7 +22,8 @@ QString binary()
     return QString::fromLocal8Bit(qgetenv("PARLIO_BINARY"));
 }
 
-// The ids of the visible windows named exactly "Parlio".
+// The ids of the visible main windows: named exactly "Parlio" and wider than the pill, which
+// bears the same name.
 QStringList parlioWindows()
 {
     QProcess search;
@@ -30,7 +31,19 @@ QStringList parlioWindows()
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
             QStringLiteral("^Parlio$")});
     search.waitForFinished(5000);
-    return QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList named
+        = QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList wide;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return wide;
+    for (const QString &id : named) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, id.toULong(), &attributes) && attributes.width >= 600)
+            wide.append(id);
+    }
+    XCloseDisplay(display);
+    return wide;
 }
 
 // Asks the window to close, as a window manager's close button does.
