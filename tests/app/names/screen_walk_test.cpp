@@ -1,0 +1,216 @@
+// The walk of the focused window with a written accessibility tree, and the reading's
+// start and delivery.
+#include "app/names/screen_names.h"
+
+#include "fakes/fake_accessibility.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::AccessibleFacts;
+using platform::AccessibleRef;
+using Object = fakes::FakeAccessibility::Object;
+
+constexpr qint64 pid = 4242;
+const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
+
+// Hands the test's tree to the reading's worker thread (the test only reads it meanwhile),
+// each call taking `delayMs`.
+class Borrowed final : public platform::Accessibility {
+public:
+    Borrowed(fakes::FakeAccessibility &tree, int delayMs)
+        : tree_(tree)
+        , delayMs_(delayMs)
+    {
+    }
+    std::optional<AccessibleRef> focusedElement(qint64 p) override { return wait(), tree_.focusedElement(p); }
+    std::optional<AccessibleFacts> facts(const AccessibleRef &o) override { return wait(), tree_.facts(o); }
+    std::optional<QString> selectedText(const AccessibleRef &o) override
+    {
+        return wait(), tree_.selectedText(o);
+    }
+    std::optional<QString> text(const AccessibleRef &o) override { return wait(), tree_.text(o); }
+    std::optional<QString> name(const AccessibleRef &o) override { return wait(), tree_.name(o); }
+    QList<AccessibleRef> children(const AccessibleRef &o, int limit) override
+    {
+        return wait(), tree_.children(o, limit);
+    }
+    std::optional<AccessibleRef> application(qint64 p) override { return wait(), tree_.application(p); }
+    bool answers(qint64 p) override { return tree_.answers(p); }
+
+private:
+    void wait() const
+    {
+        if (delayMs_ > 0)
+            QThread::msleep(ulong(delayMs_));
+    }
+    fakes::FakeAccessibility &tree_;
+    int delayMs_;
+};
+
+AccessibleFacts factsOf(const QString &role, bool text = false, bool active = false)
+{
+    AccessibleFacts facts;
+    facts.role = role;
+    facts.text = text;
+    if (active)
+        facts.states |= quint64(1) << int(platform::AccessibleState::Active);
+    return facts;
+}
+
+class ScreenWalk : public ::testing::Test {
+protected:
+    void TearDown() override { ScreenNames::setAccessibilityMaker(nullptr); }
+
+    AccessibleRef add(const QString &path, Object object) { return tree.add(pid, path, std::move(object)); }
+    AccessibleRef label(const QString &path, const QString &text)
+    {
+        return add(path, Object{factsOf(QStringLiteral("label"), true), {}, text, text, {}});
+    }
+    // The application with one inactive and one active window holding `children`.
+    AccessibleRef window(QList<AccessibleRef> children)
+    {
+        const AccessibleRef other = add(QStringLiteral("/other"),
+            Object{factsOf(QStringLiteral("frame")), {}, {}, QStringLiteral("Autre Fenêtre"),
+                {label(QStringLiteral("/other/label"), QStringLiteral("Caché"))}});
+        const AccessibleRef front = add(QStringLiteral("/front"),
+            Object{factsOf(QStringLiteral("frame"), false, true), {}, {}, QStringLiteral("Discussion"),
+                children});
+        add(root, Object{factsOf(QStringLiteral("application")), {}, {}, {}, {other, front}});
+        return front;
+    }
+    QString collect(int delayMs = 0, int budgetMs = ScreenNames::budgetMs)
+    {
+        Borrowed accessibility(tree, delayMs);
+        return ScreenNames::collect(accessibility, pid, QDeadlineTimer(budgetMs));
+    }
+
+    fakes::FakeAccessibility tree;
+};
+
+TEST_F(ScreenWalk, ReadsTheActiveWindowBreadthFirstAndNeverAPasswordField)
+{
+    const AccessibleRef secretLabel = label(QStringLiteral("/pw/inner"), QStringLiteral("Sous Secret"));
+    const AccessibleRef password = add(QStringLiteral("/pw"),
+        Object{factsOf(QStringLiteral("password text"), true), {}, QStringLiteral("CodeSecret42"),
+            QStringLiteral("Mot de passe"), {secretLabel}});
+    const AccessibleRef deep = label(QStringLiteral("/panel/deep"), QStringLiteral("Profond"));
+    const AccessibleRef panel
+        = add(QStringLiteral("/panel"), Object{factsOf(QStringLiteral("panel")), {}, {}, {}, {deep}});
+    // A field whose text and name differ gives both; a decomposed é arrives composed.
+    const AccessibleRef field = add(QStringLiteral("/field"),
+        Object{factsOf(QStringLiteral("text"), true), {}, QStringLiteral("Rene\u0301e"),
+            QStringLiteral("Message"), {}});
+    window({panel, label(QStringLiteral("/l1"), QStringLiteral("Marie Curie")), password, field});
+
+    EXPECT_EQ(collect(), QStringLiteral("Discussion\nMarie Curie\nRen\u00e9e\nMessage\nProfond"));
+}
+
+TEST_F(ScreenWalk, StopsAtItsLimits)
+{
+    // The first 80 children of an element are queued.
+    QList<AccessibleRef> many;
+    for (int i = 0; i < 100; ++i)
+        many << label(QStringLiteral("/c%1").arg(i), QStringLiteral("Nom%1").arg(i));
+    window(many);
+    QStringList texts = collect().split(u'\n');
+    EXPECT_EQ(texts.size(), 81);
+    EXPECT_EQ(texts.constLast(), QStringLiteral("Nom79"));
+
+    // 600 elements: the window and a chain of 599 below it.
+    tree.objects.clear();
+    AccessibleRef below = label(QStringLiteral("/chain/700"), QStringLiteral("x"));
+    for (int i = 699; i >= 1; --i) {
+        below = add(QStringLiteral("/chain/%1").arg(i),
+            Object{factsOf(QStringLiteral("label"), true), {}, QStringLiteral("x"), {}, {below}});
+    }
+    window({below});
+    EXPECT_EQ(collect().split(u'\n').size(), 600);
+
+    // 20,000 characters: the element that crosses the line is the last one read.
+    tree.objects.clear();
+    QList<AccessibleRef> big;
+    for (int i = 0; i < 5; ++i)
+        big << label(QStringLiteral("/big%1").arg(i), QString(6000, u'a'));
+    window(big);
+    texts = collect().split(u'\n');
+    EXPECT_EQ(texts.size(), 1 + 4); // the title, then 4 × 6000 characters
+}
+
+TEST_F(ScreenWalk, NoActiveWindowNoAnswerAndTheDeadline)
+{
+    EXPECT_EQ(collect(), QString()); // the application does not answer
+    add(root, Object{factsOf(QStringLiteral("application")), {}, {}, {}, {}});
+    EXPECT_EQ(collect(), QString()); // no window at all
+
+    QList<AccessibleRef> many;
+    for (int i = 0; i < 80; ++i)
+        many << label(QStringLiteral("/s%1").arg(i), QStringLiteral("Nom%1").arg(i));
+    window(many);
+    QElapsedTimer clock;
+    clock.start();
+    // Each call takes 20 ms: the walk stops at its deadline, within one call of it.
+    const QString text = collect(20, 200);
+    EXPECT_LT(clock.elapsed(), 200 + 20 + 15);
+    EXPECT_GT(text.split(u'\n').size(), 1);
+    EXPECT_LT(text.split(u'\n').size(), 20);
+}
+
+TEST_F(ScreenWalk, ReadAnswersAtOnceWhenItMustNotRead)
+{
+    int makes = 0;
+    ScreenNames::setAccessibilityMaker([&]() -> std::unique_ptr<platform::Accessibility> {
+        ++makes;
+        return std::make_unique<Borrowed>(tree, 0);
+    });
+    platform::RunningApp app;
+    app.pid = pid;
+    const auto readNow = [](const std::optional<platform::RunningApp> &target) {
+        std::optional<QStringList> got;
+        ScreenNames::read(target, [&](QStringList names) { got = names; });
+        return got;
+    };
+    EXPECT_EQ(readNow(std::nullopt), QStringList());
+    platform::RunningApp own;
+    own.pid = QCoreApplication::applicationPid();
+    EXPECT_EQ(readNow(own), QStringList());
+    Prefs::d().setValue(QStringLiteral("screenNames"), false);
+    EXPECT_EQ(readNow(app), QStringList());
+    EXPECT_EQ(makes, 0);
+}
+
+TEST_F(ScreenWalk, ReadDeliversTheNamesOnTheMainThread)
+{
+    Prefs::d().setValue(QStringLiteral("vocabulary"), QStringLiteral("Paul"));
+    window({label(QStringLiteral("/a"), QStringLiteral("Marie")),
+        label(QStringLiteral("/b"), QStringLiteral("Paul")),
+        label(QStringLiteral("/c"), QStringLiteral("Réunion avec la SNCF"))});
+    ScreenNames::setAccessibilityMaker([&] { return std::make_unique<Borrowed>(tree, 0); });
+    platform::RunningApp app;
+    app.pid = pid;
+    std::optional<QStringList> got;
+    QThread *thread = nullptr;
+    ScreenNames::read(app, [&](QStringList names) {
+        got = names;
+        thread = QThread::currentThread();
+    });
+    EXPECT_FALSE(got); // not before the walk
+    const QDeadlineTimer deadline(3000);
+    while (!got && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(got);
+    // "Réunion" opens a four-word sentence; Paul is known.
+    EXPECT_EQ(
+        *got, (QStringList{QStringLiteral("Discussion"), QStringLiteral("Marie"), QStringLiteral("SNCF")}));
+    EXPECT_EQ(thread, QCoreApplication::instance()->thread());
+}
+
+} // namespace
