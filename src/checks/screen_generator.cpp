@@ -5,6 +5,7 @@
 #include "checks/screens_pill.h"
 #include "checks/screens_settings.h"
 #include "checks/screens_signin.h"
+#include "checks/screens_transform.h"
 
 #include "account/account.h"
 #include "look/engine_setup.h"
@@ -45,6 +46,7 @@ void generateScreens(const QString &outputDir, const QString &scratchDir)
     // object it changes. Groups whose views are not part of the application yet are
     // absent from the list.
     renderPillScreens(renderer);
+    renderTransformScreens(renderer, engine);
     renderSettingsScreens(renderer);
     renderSignInScreens(renderer);
 }

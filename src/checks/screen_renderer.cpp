@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <cmath>
 #include <utility>
 
 namespace checks {
@@ -86,6 +87,24 @@ void ScreenRenderer::shootCentred(const QString &name, const ViewSpec &view, QSi
         return;
     item->setSize(frame);
     item->setPosition({(windowSize.width() - frame.width()) / 2, (windowSize.height() - frame.height()) / 2});
+    settle();
+    write(name, window.grabWindow());
+}
+
+void ScreenRenderer::shootFitting(const QString &name, const ViewSpec &view)
+{
+    QQuickWindow window;
+    window.setFlags(Qt::FramelessWindowHint);
+    applyRunAppearance(window);
+    QQuickItem *item = create(view, window);
+    if (!item)
+        return;
+    // The view's content decides the size of the picture.
+    const QSizeF own(std::ceil(item->implicitWidth()), std::ceil(item->implicitHeight()));
+    if (own.isEmpty())
+        return;
+    window.resize(pixels(own));
+    item->setSize(own);
     settle();
     write(name, window.grabWindow());
 }

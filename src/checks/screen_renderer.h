@@ -36,6 +36,9 @@ public:
     // The same capture in a window larger than the view's frame, the view at its centre.
     void shootCentred(const QString &name, const ViewSpec &view, QSizeF window, QSizeF frame);
 
+    // The fitting-size route: like shoot(), in a window of the view's own implicit size.
+    void shootFitting(const QString &name, const ViewSpec &view);
+
     // The image-renderer route: the view at its own size with a 12-point inset on every
     // edge, two pixels per point, transparent wherever the view paints nothing.
     void renderImage(const QString &name, const ViewSpec &view);

@@ -1,0 +1,88 @@
+#include "checks/screens_transform.h"
+
+#include "checks/screen_renderer.h"
+
+#include "app/commands/transform_model.h"
+#include "app/commands/transform_panel.h"
+#include "app/model/overlay_model.h"
+
+#include <QStringList>
+
+namespace checks {
+
+namespace {
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+struct PanelScreen {
+    const char *file;
+    QString instruction;
+    QString origin;
+    QString source;
+    QString result;
+};
+
+struct PillRow {
+    const char *name;
+    OverlayPhase phase;
+    double level;
+};
+
+// One correspondent's chat excerpt: time stamp, first name, " : ", message.
+QString entry(const char *stamp, const char *message)
+{
+    return text(stamp) + text(" Camille : ") + text(message);
+}
+
+} // namespace
+
+void renderTransformScreens(ScreenRenderer &renderer, QQmlEngine &engine)
+{
+    const QString french = QStringList{
+        entry("[26/09/2026 09:12:04]", "Salut ! Je voulais savoir si la commande sera prête pour vendredi ?"),
+        entry("[26/09/2026 09:12:40]", "Si c'est bon, je peux passer la récupérer moi-même dans la matinée."),
+        entry("[26/09/2026 09:13:15]", "Et merci encore pour ton aide la semaine dernière, c'était parfait."),
+    }.join(u'\n');
+    const QString english
+        = entry("[26/09/2026 09:12:04]", "Hi! I wanted to know if the order will be ready by Friday?") + u' '
+        + entry("[26/09/2026 09:12:40]", "If it's fine, I can pick it up myself in the morning.");
+
+    const PanelScreen panels[] = {
+        {"16-transform.png", text("traduis"), text("TEXTE COPIÉ (Ctrl+C) À 09:14"), english, french},
+        {"50-reponse-pl.png", text("réponds-lui que c'est bon pour jeudi"), text("TEXTE SÉLECTIONNÉ"),
+            text("Cześć! Czy możemy przełożyć spotkanie na czwartek?"),
+            text("Jasne, czwartek mi pasuje! Do zobaczenia.")},
+    };
+    for (const PanelScreen &screen : panels) {
+        TransformModel model;
+        model.setInstruction(screen.instruction);
+        model.setResult(screen.result);
+        model.setOrigin(screen.origin);
+        model.setSource(screen.source);
+        // The result's own height at the card's text width, without the panel's cap.
+        model.setTextHeight(TransformPanel::measureResult(engine, model.result()) + 4);
+        const ViewSpec view{QStringLiteral("Parlio.App"), QStringLiteral("TransformView"),
+            {{QStringLiteral("m"), QVariant::fromValue(&model)}}};
+        renderer.shootFitting(QString::fromLatin1(screen.file), view);
+    }
+
+    const QString toSpanish = text("→ ES");
+    const PillRow pills[] = {
+        {"51-ecoute-es", OverlayPhase::listening(), 0.8},
+        {"52-ecrit-es", OverlayPhase::thinking(), 0},
+    };
+    for (const PillRow &row : pills) {
+        OverlayModel model;
+        model.setPhase(row.phase);
+        model.setLevel(row.level);
+        model.setBadge(toSpanish);
+        const ViewSpec view{QStringLiteral("Parlio.App"), QStringLiteral("OverlayView"),
+            {{QStringLiteral("model"), QVariant::fromValue(&model)}}};
+        renderer.renderImage(QString::fromLatin1(row.name), view);
+    }
+}
+
+} // namespace checks
