@@ -76,9 +76,10 @@ void Accessibility::install(std::unique_ptr<Accessibility> accessibility)
     slot.install(std::move(accessibility));
 }
 
-AtspiAccessibility::AtspiAccessibility(int callTimeoutMs, int quietMs)
+AtspiAccessibility::AtspiAccessibility(int callTimeoutMs, int quietMs, bool followFocus)
     : callTimeoutMs_(callTimeoutMs)
     , quietMs_(quietMs)
+    , followFocus_(followFocus)
 {
     clock_.start();
     connect();
@@ -105,6 +106,8 @@ bool AtspiAccessibility::connect()
         return false;
     }
     bus_ = bus;
+    if (!followFocus_)
+        return true;
     // Applications send focus events only while somebody has asked for them.
     QDBusMessage registration
         = QDBusMessage::createMethodCall(registryService, QStringLiteral("/org/a11y/atspi/registry"),

@@ -19,8 +19,10 @@ class AtspiAccessibility final : public QObject, public Accessibility {
     Q_OBJECT
 public:
     // `callTimeoutMs` limits every call to an application; `quietMs` is how long an
-    // application that let a call run out is left alone.
-    explicit AtspiAccessibility(int callTimeoutMs = 250, int quietMs = 2000);
+    // application that let a call run out is left alone. `followFocus` false: a short-lived
+    // client (a walk of the tree on a worker thread) that neither registers for focus
+    // events nor listens to them, so that each walk adds nothing to the registry.
+    explicit AtspiAccessibility(int callTimeoutMs = 250, int quietMs = 2000, bool followFocus = true);
     ~AtspiAccessibility() override;
 
     std::optional<AccessibleRef> focusedElement(qint64 pid) override;
@@ -51,6 +53,7 @@ private:
 
     int callTimeoutMs_;
     int quietMs_;
+    bool followFocus_;
     std::optional<QDBusConnection> bus_;
     QElapsedTimer clock_;
     QHash<QString, qint64> quietUntil_; // service → time before which it is not asked

@@ -33,8 +33,8 @@ std::unique_ptr<platform::Accessibility> makeAccessibility()
     if (make)
         return make();
     // Its own client on this thread: it shares the bus connection with the main thread's
-    // but none of its caches, and gives every call 0.1 s.
-    return std::make_unique<platform::AtspiAccessibility>(ScreenNames::callTimeoutMs);
+    // but none of its caches, gives every call 0.1 s, and follows no focus events.
+    return std::make_unique<platform::AtspiAccessibility>(ScreenNames::callTimeoutMs, 2000, false);
 }
 
 // A password field shows a secret: it and whatever it holds stay unread.

@@ -148,7 +148,7 @@ TEST_F(NamesOnTheDesktop, TheWindowsNamesAreReadButNeverThePasswordField)
     EXPECT_FALSE(names->contains(QStringLiteral("Zorglub42"))) << names->join(u' ').toStdString();
 
     // Nor does the walk's text hold the secret, whatever the name rules would make of it.
-    platform::AtspiAccessibility walker(ScreenNames::callTimeoutMs);
+    platform::AtspiAccessibility walker(ScreenNames::callTimeoutMs, 2000, false);
     const QString text = ScreenNames::collect(walker, target.pid(), QDeadlineTimer(2000));
     EXPECT_TRUE(text.contains(QStringLiteral("Bonjour Marie")));
     EXPECT_FALSE(text.contains(QStringLiteral("Zorglub"))) << text.toStdString();
