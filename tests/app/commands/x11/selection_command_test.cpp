@@ -62,6 +62,9 @@ protected:
             std::make_unique<ClipboardWatch>(QGuiApplication::clipboard(), platform::Clock::system()));
         PasteRestore::install(std::make_unique<PasteRestore>(platform::Timeline::shared()));
 
+        // Opened at launch in the application, before any text is remembered (a store opened
+        // later would take the remembered texts in as older records).
+        Store::shared();
         overlay = std::make_unique<OverlayPanel>();
         results = std::make_unique<TransformPanel>();
         SelectionCommandContext context;
@@ -89,15 +92,16 @@ protected:
 
     // The relay hears `instruction` in any audio and answers commands with `result` after
     // `delay`.
+    // Clean-up requests are answered with `cleaned` after `delay` too.
     void script(const QString &instruction, const QString &result,
-        std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+        std::chrono::milliseconds delay = std::chrono::milliseconds(0), const QString &cleaned = {})
     {
         relay->handle([=](const fakes::RecordedRequest &request) {
             if (request.header(QByteArrayLiteral("content-type")).startsWith("multipart/"))
                 return FakeRelay::text(instruction);
             if (request.json().value(QStringLiteral("system")).toString() == Transformer::transformPrompt())
                 return FakeRelay::text(result, delay);
-            return FakeRelay::text(request.json().value(QStringLiteral("texte")).toString());
+            return FakeRelay::text(cleaned, delay);
         });
     }
 
@@ -214,6 +218,56 @@ TEST_F(SelectionCommandTest, ASelectionChangedMeanwhileIsNotReplaced)
     ASSERT_TRUE(target.command(QStringLiteral("text")));
     EXPECT_EQ(target.editableText(), QStringLiteral("Bonjour tout le monde"));
     EXPECT_EQ(doneSounds, 0);
+}
+
+TEST_F(SelectionCommandTest, AnOrdinaryDictationReplacesTheSelectionWithItsCleanedText)
+{
+    ASSERT_TRUE(target.start());
+    const Selection selection
+        = select(QStringLiteral("editable"), QStringLiteral("Bonjour tout le monde"), 0, 7);
+    script(QStringLiteral("bonsoir"), QStringLiteral("inutile"), std::chrono::milliseconds(0),
+        QStringLiteral("Bonsoir"));
+
+    ASSERT_TRUE(runAndWait(selection, 2.0));
+    EXPECT_TRUE(target.waitFor(
+        [](const QString &line) {
+            return line == QStringLiteral("text editable [\"Bonsoir tout le monde\"]");
+        },
+        5000));
+    EXPECT_EQ(doneSounds, 1);
+    ASSERT_EQ(Store::shared().items().size(), 1);
+    const Dictation entry = Store::shared().items().first();
+    EXPECT_EQ(entry.text, QStringLiteral("Bonsoir"));
+    EXPECT_EQ(entry.raw, QStringLiteral("bonsoir"));
+    EXPECT_EQ(entry.transform, std::nullopt);
+}
+
+TEST_F(SelectionCommandTest, AnOrdinaryDictationAfterTheWindowChangedIsCopied)
+{
+    ASSERT_TRUE(target.start());
+    const Selection selection
+        = select(QStringLiteral("editable"), QStringLiteral("Bonjour tout le monde"), 0, 7);
+    script(QStringLiteral("bonsoir"), QStringLiteral("inutile"), std::chrono::milliseconds(1500),
+        QStringLiteral("Bonsoir"));
+
+    recording = test_audio::writeWav(QStringLiteral("parlio.m4a"), 2 * 16000);
+    command->runTransform(selection, 2.0);
+    ASSERT_TRUE(relay->waitForPosts(2));
+    // Another window takes the focus while the text is being cleaned up.
+    test_support::TargetApp other;
+    ASSERT_TRUE(other.start({QStringLiteral("--title"), QStringLiteral("Autre fenêtre")}));
+    ASSERT_TRUE(waitUntil([&] { return runs == 1; }, 10000));
+
+    EXPECT_EQ(clipboardText(), QStringLiteral("Bonsoir"));
+    EXPECT_EQ(overlay->model().phase(),
+        OverlayPhase::info(QStringLiteral("Fenêtre changée : texte copié, colle-le avec Ctrl+V")));
+    EXPECT_EQ(doneSounds, 0);
+    EXPECT_FALSE(results->isVisible());
+    ASSERT_TRUE(target.command(QStringLiteral("text")));
+    EXPECT_EQ(target.editableText(), QStringLiteral("Bonjour tout le monde"));
+    ASSERT_EQ(Store::shared().items().size(), 1);
+    EXPECT_EQ(Store::shared().items().first().text, QStringLiteral("Bonsoir"));
+    other.stop();
 }
 
 TEST_F(SelectionCommandTest, NothingHeardShowsTheMessageAndOnlyALongTakeIsStored)
