@@ -55,7 +55,7 @@ TEST(HotkeyEditor, SlotsShowLabelsAddAndTheRecordingOne)
 {
     Prefs::setHotkeys({a()});
     HotkeyEditor editor;
-    EXPECT_EQ(editor.slotTexts(), (QStringList{QStringLiteral("⌃A"), QStringLiteral("Ajouter")}));
+    EXPECT_EQ(editor.slotTexts(), (QStringList{QStringLiteral("Ctrl+A"), QStringLiteral("Ajouter")}));
     EXPECT_EQ(editor.slotTones(), (QStringList{QStringLiteral("ink"), QStringLiteral("soft")}));
     EXPECT_FALSE(editor.showsRemove());
     editor.click(1);
@@ -101,7 +101,7 @@ TEST(HotkeyEditor, TakingTheTranslateKeyRemovesItButTheTranslateEditorKeepsItsCo
     HotkeyEditor dictation;
     dictation.captured(1, c());
     EXPECT_FALSE(Prefs::d().contains(QStringLiteral("translateHotkey")));
-    EXPECT_EQ(translate.buttonText(), QStringLiteral("⌃C"));
+    EXPECT_EQ(translate.buttonText(), QStringLiteral("Ctrl+C"));
 }
 
 TEST(HotkeyEditor, EscapeChangesNothing)
@@ -111,7 +111,7 @@ TEST(HotkeyEditor, EscapeChangesNothing)
     editor.click(0);
     editor.captured(0, std::nullopt);
     EXPECT_EQ(editor.keys(), (QList<HotkeyDef>{a(), b()}));
-    EXPECT_EQ(editor.slotTexts(), (QStringList{QStringLiteral("⌃A"), QStringLiteral("⌃B")}));
+    EXPECT_EQ(editor.slotTexts(), (QStringList{QStringLiteral("Ctrl+A"), QStringLiteral("Ctrl+B")}));
 }
 
 // The hands-free editor against keys in use elsewhere.

@@ -29,7 +29,7 @@ TEST(ShortcutsView, ShowsTheDefaultsWithNothingStored)
     QQuickItem *section = loader.load(QStringLiteral("ShortcutsPaneView"));
     ASSERT_NE(section, nullptr) << loader.warnings().join(u'\n').toStdString();
     EXPECT_EQ(SectionLoader::visibleTexts(section, QStringLiteral("fn")).size(), 1);
-    EXPECT_EQ(SectionLoader::visibleTexts(section, QStringLiteral("⌥ droite")).size(), 1);
+    EXPECT_EQ(SectionLoader::visibleTexts(section, QStringLiteral("Alt droite")).size(), 1);
     EXPECT_EQ(SectionLoader::visibleTexts(section, QStringLiteral("Choisir")).size(), 3);
     EXPECT_FALSE(SectionLoader::named(section, QStringLiteral("resetButton"))->isVisible());
     EXPECT_FALSE(SectionLoader::named(section, QStringLiteral("pressEnterToggle"))->property("isOn").toBool());
@@ -50,7 +50,7 @@ TEST(ShortcutsView, ResetRebuildsTheEditorsFromTheSettings)
     QCoreApplication::processEvents();
 
     EXPECT_EQ(keyText(SectionLoader::named(section, QStringLiteral("enterEditor"))), QStringLiteral("Choisir"));
-    EXPECT_EQ(SectionLoader::visibleTexts(section, QStringLiteral("⌃A")).size(), 0);
+    EXPECT_EQ(SectionLoader::visibleTexts(section, QStringLiteral("Ctrl+A")).size(), 0);
     EXPECT_EQ(SectionLoader::visibleTexts(section, QStringLiteral("fn")).size(), 1);
     EXPECT_FALSE(SectionLoader::named(section, QStringLiteral("resetButton"))->isVisible());
 }
