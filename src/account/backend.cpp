@@ -63,7 +63,7 @@ BackendCall build(const QString &path, const QueryItems &query, const QJsonObjec
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (token)
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-    return {request, QJsonDocument(body).toJson(QJsonDocument::Compact), std::nullopt};
+    return {request, QJsonDocument(body).toJson(QJsonDocument::Compact), std::nullopt, nullptr};
 }
 
 } // namespace
@@ -144,8 +144,16 @@ BackendCall Backend::request(const QString &path, const QueryItems &query, const
     return build(path, query, body, token);
 }
 
+void BackendAbort::abort()
+{
+    aborted_ = true;
+    Q_EMIT abortRequested();
+}
+
 QCoro::Task<BackendAnswer> Backend::send(BackendCall call)
 {
+    if (call.abort && call.abort->aborted())
+        co_return BackendAnswer{};
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         net().post(call.request, call.body), [](QNetworkReply *r) { r->deleteLater(); });
     // The idle limit rides on the request; this one bounds the whole exchange.
@@ -153,6 +161,8 @@ QCoro::Task<BackendAnswer> Backend::send(BackendCall call)
     overall->setSingleShot(true);
     QObject::connect(overall, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
     overall->start(call.limit.value_or(limits().total));
+    if (call.abort)
+        QObject::connect(call.abort.get(), &BackendAbort::abortRequested, reply.get(), &QNetworkReply::abort);
 
     co_await reply.get();
 

@@ -6,9 +6,11 @@
 #include <QJsonObject>
 #include <QList>
 #include <QNetworkRequest>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -16,12 +18,28 @@
 
 class QNetworkAccessManager;
 
+// Lets a caller give up exchanges under way: each one sent with it ends at once as not
+// reached, and none is sent once it was used.
+class BackendAbort : public QObject {
+    Q_OBJECT
+public:
+    void abort();
+    bool aborted() const { return aborted_; }
+Q_SIGNALS:
+    void abortRequested();
+
+private:
+    bool aborted_ = false;
+};
+
 // One exchange ready to send: a POST request with its headers, and its JSON body.
 struct BackendCall {
     QNetworkRequest request;
     QByteArray body;
     // The caller's own bound on the whole exchange; the configured limits otherwise.
-    std::optional<std::chrono::milliseconds> limit;
+    std::optional<std::chrono::milliseconds> limit{};
+    // Gives the exchange up when used; none: it runs to its end.
+    std::shared_ptr<BackendAbort> abort{};
 };
 
 // What came back from one exchange.

@@ -26,10 +26,11 @@ bool off()
 
 // One piece through the relay. Its file is deleted as soon as the answer is in, whatever it
 // is; a text the filters reject counts as nothing said.
-QCoro::Task<PieceResult> transcribePiece(QString file, QString language, QString vocabulary)
+QCoro::Task<PieceResult> transcribePiece(
+    QString file, QString language, QString vocabulary, std::shared_ptr<BackendAbort> abort)
 {
     QCoro::Task<Relay::Result<QString>> sending
-        = Relay::transcribe(file, language, vocabulary, Relay::timeouts().pieces);
+        = Relay::transcribe(file, language, vocabulary, Relay::timeouts().pieces, std::move(abort));
     const Relay::Result<QString> answer = co_await std::move(sending);
     QFile::remove(file);
     if (!answer.ok())
@@ -55,6 +56,7 @@ void Streamer::start(TakeReader take)
     if (off() || !take)
         return;
     take_ = std::move(take);
+    abort_ = std::make_shared<BackendAbort>();
     timer_.start();
 }
 
@@ -78,7 +80,7 @@ void Streamer::launch(const std::vector<float> &samples)
     const std::optional<QString> file = write(samples);
     if (!file)
         return; // this stretch goes missing; the other pieces go on
-    parts_.push_back(transcribePiece(*file, Prefs::language(), Transcriber::vocabulary()));
+    parts_.push_back(transcribePiece(*file, Prefs::language(), Transcriber::vocabulary(), abort_));
 }
 
 QCoro::Task<platform::Outcome<std::optional<QString>, ChainFailure>> Streamer::finish()
@@ -114,6 +116,8 @@ QCoro::Task<platform::Outcome<std::optional<QString>, ChainFailure>> Streamer::f
 void Streamer::cancel()
 {
     timer_.stop();
+    if (abort_)
+        abort_->abort();
     forget();
 }
 
@@ -122,4 +126,5 @@ void Streamer::forget()
     parts_.clear(); // the pieces under way still end and delete their files
     cut_ = 0;
     take_ = nullptr;
+    abort_.reset();
 }

@@ -3,6 +3,8 @@
 #include "audio/relay/relay_failure.h"
 #include "audio/transcriber_failure.h"
 
+#include "account/backend.h"
+
 #include "platform/outcome.h"
 
 #include <QObject>
@@ -44,7 +46,8 @@ public:
     // The joined, cleaned text of every piece (the tail included), or nothing when no piece
     // was cut; a piece's relay failure, or Empty when the joined text is rejected.
     QCoro::Task<platform::Outcome<std::optional<QString>, ChainFailure>> finish();
-    // Stops cutting and forgets the pieces under way (they still end and delete their files).
+    // Stops cutting and gives up the pieces under way (their requests are aborted; each still
+    // deletes its file).
     void cancel();
 
     bool running() const { return timer_.isActive(); }
@@ -72,4 +75,6 @@ private:
     TakeReader take_;
     qint64 cut_ = 0;
     std::vector<QCoro::Task<PieceResult>> parts_;
+    // Gives up the pieces' requests when the take is cancelled.
+    std::shared_ptr<BackendAbort> abort_;
 };

@@ -74,10 +74,14 @@ std::optional<RelayAudio> readAudio(
 
 // The request builders are made outside the coroutines: GCC 12 mis-copies a lambda's
 // captures of coroutine locals, which then die twice.
-Account::CallForToken audioCall(RelayAudio audio, std::chrono::milliseconds timeout)
+Account::CallForToken audioCall(
+    RelayAudio audio, std::chrono::milliseconds timeout, std::shared_ptr<BackendAbort> abort)
 {
-    return [audio = std::move(audio), timeout](
-               const QString &token) { return Relay::audioRequest(token, audio, timeout); };
+    return [audio = std::move(audio), timeout, abort = std::move(abort)](const QString &token) {
+        BackendCall call = Relay::audioRequest(token, audio, timeout);
+        call.abort = abort;
+        return call;
+    };
 }
 
 Account::CallForToken textCall(RelayTextBody body, std::chrono::milliseconds timeout)
@@ -87,14 +91,16 @@ Account::CallForToken textCall(RelayTextBody body, std::chrono::milliseconds tim
 }
 
 QCoro::Task<Relay::Result<BackendAnswer>> sendAudio(QString file, std::optional<QString> language,
-    std::optional<QString> vocabulary, std::chrono::milliseconds timeout, bool timestamps)
+    std::optional<QString> vocabulary, std::chrono::milliseconds timeout, bool timestamps,
+    std::shared_ptr<BackendAbort> abort)
 {
     const std::optional<RelayAudio> audio
         = readAudio(file, std::move(language), std::move(vocabulary), timestamps);
     if (!audio)
         co_return RelayFailure::service(0);
     // A new boundary for every attempt.
-    QCoro::Task<Relay::Result<BackendAnswer>> sending = exchange(audioCall(*audio, timeout));
+    QCoro::Task<Relay::Result<BackendAnswer>> sending
+        = exchange(audioCall(*audio, timeout, std::move(abort)));
     co_return co_await std::move(sending);
 }
 
@@ -136,10 +142,10 @@ int Relay::wholeSeconds(double seconds)
 }
 
 QCoro::Task<Relay::Result<QString>> Relay::transcribe(QString file, std::optional<QString> language,
-    std::optional<QString> vocabulary, std::chrono::milliseconds timeout)
+    std::optional<QString> vocabulary, std::chrono::milliseconds timeout, std::shared_ptr<BackendAbort> abort)
 {
-    const Result<BackendAnswer> answer
-        = co_await sendAudio(std::move(file), std::move(language), std::move(vocabulary), timeout, false);
+    const Result<BackendAnswer> answer = co_await sendAudio(
+        std::move(file), std::move(language), std::move(vocabulary), timeout, false, std::move(abort));
     if (!answer.ok())
         co_return answer.failure();
     co_return decode(answer->status, answer->body);
@@ -148,8 +154,8 @@ QCoro::Task<Relay::Result<QString>> Relay::transcribe(QString file, std::optiona
 QCoro::Task<Relay::Result<RelayTranscript>> Relay::transcribeDetailed(QString file,
     std::optional<QString> language, std::optional<QString> vocabulary, std::chrono::milliseconds timeout)
 {
-    const Result<BackendAnswer> answer
-        = co_await sendAudio(std::move(file), std::move(language), std::move(vocabulary), timeout, true);
+    const Result<BackendAnswer> answer = co_await sendAudio(
+        std::move(file), std::move(language), std::move(vocabulary), timeout, true, nullptr);
     if (!answer.ok())
         co_return answer.failure();
     const Result<QString> text = decode(answer->status, answer->body);

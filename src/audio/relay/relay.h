@@ -15,6 +15,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -66,8 +67,10 @@ public:
 
     // Transcribes the audio file at `file`; fails with service(0), before anything is sent,
     // when the file cannot be read.
+    // `abort`, when given, gives the request up (the answer is then offline).
     static QCoro::Task<Result<QString>> transcribe(QString file, std::optional<QString> language,
-        std::optional<QString> vocabulary, std::chrono::milliseconds timeout);
+        std::optional<QString> vocabulary, std::chrono::milliseconds timeout,
+        std::shared_ptr<BackendAbort> abort = nullptr);
     // The same with timestamps asked for.
     static QCoro::Task<Result<RelayTranscript>> transcribeDetailed(QString file,
         std::optional<QString> language, std::optional<QString> vocabulary,

@@ -87,13 +87,13 @@ BackendCall Relay::audioRequest(
     const QByteArray boundary
         = "nimbo-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
     return {postTo(token, "multipart/form-data; boundary=" + boundary, timeout),
-        multipartBody(boundary, audio), timeout};
+        multipartBody(boundary, audio), timeout, nullptr};
 }
 
 BackendCall Relay::textRequest(
     const QString &token, const RelayTextBody &body, std::chrono::milliseconds timeout)
 {
-    return {postTo(token, QByteArrayLiteral("application/json"), timeout), body.encoded(), timeout};
+    return {postTo(token, QByteArrayLiteral("application/json"), timeout), body.encoded(), timeout, nullptr};
 }
 
 Relay::Result<QString> Relay::decode(int status, const QByteArray &data)

@@ -155,14 +155,25 @@ TEST_F(StreamerTest, OffWithWhisperModeOrOnDeviceTranscription)
     }
 }
 
-TEST_F(StreamerTest, CancelForgetsThePiecesAndANewTakeStartsAfresh)
+TEST_F(StreamerTest, CancelAbortsThePiecesUnderWayAndTheirFilesGo)
 {
-    relay->answer(FakeRelay::text(QStringLiteral("ancien"), milliseconds(300)));
+    relay->answer(FakeRelay::text(QStringLiteral("ancien"), std::chrono::seconds(4)));
     streamer.start(reader());
     record(threePieces());
     cutAll();
+    ASSERT_TRUE(relay->waitForPosts(2));
+    ASSERT_FALSE(pieceFiles().isEmpty());
+
+    QElapsedTimer since;
+    since.start();
     streamer.cancel();
     EXPECT_FALSE(streamer.running());
+    while (!pieceFiles().isEmpty() && since.elapsed() < 3500)
+        relay->server.waitForRequests(FakeRelay::path, 99, milliseconds(20));
+    EXPECT_TRUE(pieceFiles().isEmpty());
+    // Well before the relay would have answered.
+    EXPECT_LT(since.elapsed(), 2000);
+
     const auto after = finish();
     ASSERT_TRUE(after.ok());
     EXPECT_EQ(after.value(), std::nullopt);
