@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <stop_token>
 
 // Why the on-device model could not transcribe: it was not ready ("Modèle local pas prêt"), a
 // waiting background caller was cancelled, or the engine itself failed (its message).
@@ -16,13 +18,15 @@ struct LocalWhisperFailure {
     Kind kind = Kind::NotReady;
     QString message;
 
-    static LocalWhisperFailure notReady() { return {Kind::NotReady, QStringLiteral("Modèle local pas prêt")}; }
+    static LocalWhisperFailure notReady()
+    {
+        return {Kind::NotReady, QStringLiteral("Modèle local pas prêt")};
+    }
 };
 
-// The on-device speech model as the settings see it: its preparation state, and the two
-// requests they make. The engine itself belongs to the transcription chain, which hands its
-// instance to the settings page; while there is none, the settings show on-device
-// transcription as unavailable.
+// The on-device speech model: its preparation state (download, load), and the requests the
+// transcription chain and the meetings make of it, one at a time. `shared()` is the program's
+// instance (audio::local::OnDeviceModel); a test may install its own first. Main thread.
 class LocalWhisper : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +53,29 @@ public:
     virtual QCoro::Task<platform::Outcome<TranscriptSegments, LocalWhisperFailure>> segments(
         QString file, std::optional<QString> language, bool background)
         = 0;
+    // segments(), for a background caller that may stop wanting its answer while it waits for
+    // the engine: once `stop` is requested, its turn ends with a Cancelled failure without
+    // transcribing, and the engine goes to the next caller.
+    virtual QCoro::Task<platform::Outcome<TranscriptSegments, LocalWhisperFailure>> cancellableSegments(
+        QString file, std::optional<QString> language, bool background, std::stop_token stop);
+
+    // True once the model is ready, false when it failed, is unsupported, or `seconds` passed
+    // first. A model that waits is started; a failed one is not started again.
+    QCoro::Task<bool> waitUntilReady(double seconds);
+    // Seconds the last successful load took; 0 until then.
+    virtual double loadSeconds() const { return 0; }
+
+    // The model variant in use ("PL_WHISPER_VARIANT", else the default).
+    static QString variant();
+    // Folder of the complete installed variant; empty when none.
+    static QString installedFolder();
+    // Bytes the installed variant uses on disk; 0 when none is installed.
+    static qint64 diskSize();
+
+    static LocalWhisper &shared();
+    // Replaces the shared instance (tests, screen generator); nullptr makes the next shared()
+    // build the program's own again.
+    static void install(std::unique_ptr<LocalWhisper> instance);
 
 Q_SIGNALS:
     void stateChanged();

@@ -1,5 +1,7 @@
 #include "hub/settings_page_sources.h"
 
+#include "audio/local_whisper.h"
+
 #include "platform/accessibility_bus.h"
 #include "platform/shared_slot.h"
 
@@ -52,7 +54,9 @@ QObject *DesktopSettingsSources::updater() const
 
 QObject *DesktopSettingsSources::localWhisper() const
 {
-    return registeredWhisper;
+    if (registeredWhisper)
+        return registeredWhisper;
+    return &LocalWhisper::shared();
 }
 
 void DesktopSettingsSources::setInputLister(std::function<QList<InputDevice>()> lister)

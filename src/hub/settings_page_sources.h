@@ -44,8 +44,9 @@ public:
 
 // The desktop's answers. Trust is the accessibility bus being enabled; a Linux desktop
 // asks no permission for the microphone or the screen, so both are always granted. The
-// input devices, the update manager and the speech model belong to other parts of the
-// program, which register them here when they start; until then there are none.
+// input devices and the update manager belong to other parts of the program, which
+// register them here when they start; until then there are none. The speech model is the
+// shared on-device model unless another one was registered.
 class DesktopSettingsSources final : public SettingsSources {
 public:
     bool trusted() const override;

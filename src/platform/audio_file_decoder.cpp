@@ -35,7 +35,7 @@ struct ResamplerFreer {
 // Converts decoded frames to interleaved samples of one format and appends them.
 class Converter {
 public:
-    bool open(const AVCodecContext &codec, int outChannels, AVSampleFormat outFormat)
+    bool open(const AVCodecContext &codec, int outRate, int outChannels, AVSampleFormat outFormat)
     {
         AVChannelLayout out;
         av_channel_layout_default(&out, outChannels);
@@ -44,7 +44,7 @@ public:
             return false;
         SwrContext *raw = nullptr;
         const int made = swr_alloc_set_opts2(
-            &raw, &out, outFormat, codec.sample_rate, &in, codec.sample_fmt, codec.sample_rate, 0, nullptr);
+            &raw, &out, outFormat, outRate, &in, codec.sample_fmt, codec.sample_rate, 0, nullptr);
         av_channel_layout_uninit(&out);
         av_channel_layout_uninit(&in);
         resampler_.reset(raw);
@@ -55,14 +55,22 @@ public:
 
     bool append(const AVFrame &frame, QByteArray &samples)
     {
-        const int room = swr_get_out_samples(resampler_.get(), frame.nb_samples);
+        return convert(const_cast<const uint8_t **>(frame.extended_data), frame.nb_samples, samples);
+    }
+
+    // Hands out what a resampler still holds once the input has ended.
+    bool flush(QByteArray &samples) { return convert(nullptr, 0, samples); }
+
+private:
+    bool convert(const uint8_t **in, int count, QByteArray &samples)
+    {
+        const int room = swr_get_out_samples(resampler_.get(), count);
         if (room <= 0)
             return true;
         const qsizetype start = samples.size();
         samples.resize(start + qsizetype(room) * channels_ * sampleBytes_);
         auto *out = reinterpret_cast<uint8_t *>(samples.data() + start);
-        const int converted = swr_convert(resampler_.get(), &out, room,
-            const_cast<const uint8_t **>(frame.extended_data), frame.nb_samples);
+        const int converted = swr_convert(resampler_.get(), &out, room, in, count);
         if (converted < 0) {
             samples.resize(start);
             return false;
@@ -71,7 +79,6 @@ public:
         return true;
     }
 
-private:
     std::unique_ptr<SwrContext, ResamplerFreer> resampler_;
     int channels_ = 1;
     int sampleBytes_ = 2;
@@ -99,8 +106,9 @@ struct Decoded {
 };
 
 // Decodes the file's best audio stream whole into interleaved samples of `format`, with the
-// channel count `channelsFor` picks from the file's.
-std::optional<Decoded> decode(const QString &path, AVSampleFormat format, int (*channelsFor)(int))
+// channel count `channelsFor` picks from the file's, at `rate` (0: the file's own).
+std::optional<Decoded> decode(
+    const QString &path, AVSampleFormat format, int (*channelsFor)(int), int rate = 0)
 {
     // FFmpeg would also accept URLs and protocol prefixes ("pipe:", "http:"): only ever hand
     // it a plain file that exists.
@@ -127,10 +135,10 @@ std::optional<Decoded> decode(const QString &path, AVSampleFormat format, int (*
         return std::nullopt;
 
     Decoded out;
-    out.rate = codec->sample_rate;
+    out.rate = rate > 0 ? rate : codec->sample_rate;
     out.channels = channelsFor(codec->ch_layout.nb_channels);
     Converter converter;
-    if (!converter.open(*codec, out.channels, format))
+    if (!converter.open(*codec, out.rate, out.channels, format))
         return std::nullopt;
 
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
@@ -145,11 +153,23 @@ std::optional<Decoded> decode(const QString &path, AVSampleFormat format, int (*
             return std::nullopt;
     }
     avcodec_send_packet(codec.get(), nullptr);
-    if (!drainDecoder(*codec, *frame, converter, out.samples))
+    if (!drainDecoder(*codec, *frame, converter, out.samples) || !converter.flush(out.samples))
         return std::nullopt;
     if (out.samples.isEmpty())
         return std::nullopt;
     return out;
+}
+
+std::optional<FloatAudio> floatAudio(std::optional<Decoded> decoded)
+{
+    if (!decoded)
+        return std::nullopt;
+    FloatAudio audio;
+    audio.rate = decoded->rate;
+    audio.channels = decoded->channels;
+    const auto *first = reinterpret_cast<const float *>(decoded->samples.constData());
+    audio.samples.assign(first, first + decoded->samples.size() / qsizetype(sizeof(float)));
+    return audio;
 }
 
 } // namespace
@@ -166,14 +186,14 @@ std::optional<WavPcm> decodeAudioFile(const QString &path)
 std::optional<FloatAudio> decodeAudioFileFloat(const QString &path)
 {
     std::optional<Decoded> decoded = decode(path, AV_SAMPLE_FMT_FLT, [](int channels) { return channels; });
-    if (!decoded)
-        return std::nullopt;
-    FloatAudio audio;
-    audio.rate = decoded->rate;
-    audio.channels = decoded->channels;
-    const auto *first = reinterpret_cast<const float *>(decoded->samples.constData());
-    audio.samples.assign(first, first + decoded->samples.size() / qsizetype(sizeof(float)));
-    return audio;
+    return floatAudio(std::move(decoded));
+}
+
+std::optional<FloatAudio> decodeAudioFileMono(const QString &path, int rate)
+{
+    std::optional<Decoded> decoded = decode(
+        path, AV_SAMPLE_FMT_FLT, [](int) { return 1; }, rate);
+    return floatAudio(std::move(decoded));
 }
 
 } // namespace platform

@@ -24,4 +24,7 @@ struct FloatAudio {
 // The same, as float samples with every channel of the file kept.
 std::optional<FloatAudio> decodeAudioFileFloat(const QString &path);
 
+// The same, mixed down to one channel and resampled to `rate` Hz (what speech engines read).
+std::optional<FloatAudio> decodeAudioFileMono(const QString &path, int rate);
+
 } // namespace platform

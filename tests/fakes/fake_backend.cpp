@@ -78,7 +78,7 @@ ScriptedAnswer ScriptedAnswer::json(int status, const QJsonValue &body, std::chr
         text = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
     else if (body.isArray())
         text = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
-    return {status, text, delay, QByteArrayLiteral("application/json"), {}};
+    return {status, text, delay, QByteArrayLiteral("application/json"), {}, false, std::nullopt};
 }
 
 struct FakeBackend::State {
@@ -131,9 +131,23 @@ struct FakeBackend::State {
             wake.wait_for(guard, answer.delay, [this] { return stopping; });
             wake.wait(guard, [this] { return stopping || !held; });
         }
-        response.status = answer.status;
         for (const auto &[name, value] : answer.headers)
             response.set_header(name.toStdString(), value.toStdString());
+        if (answer.announcedLength && *answer.announcedLength > answer.body.size()) {
+            response.status = answer.status;
+            auto body = std::make_shared<std::string>(answer.body.toStdString());
+            response.set_content_provider(size_t(*answer.announcedLength), answer.contentType.toStdString(),
+                [body](size_t offset, size_t, httplib::DataSink &sink) {
+                    if (offset >= body->size())
+                        return false; // the connection drops short of the announced length
+                    sink.write(body->data() + offset, body->size() - offset);
+                    return true;
+                });
+            return;
+        }
+        // Left unset, the server answers a Range request with 206 and the asked slice itself
+        // (it slices every answer that has a Range request, whatever status is set).
+        response.status = answer.servesRanges ? -1 : answer.status;
         response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
     }
 };

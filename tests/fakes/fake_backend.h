@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace fakes {
@@ -39,6 +40,10 @@ struct ScriptedAnswer {
     std::chrono::milliseconds delay{0};
     QByteArray contentType = QByteArrayLiteral("application/json");
     QList<std::pair<QByteArray, QByteArray>> headers; // further answer headers
+    // Serve `body` as a file: a request with a Range header gets 206 and the asked bytes.
+    bool servesRanges = false;
+    // Announce this Content-Length, send `body` (shorter), then drop the connection.
+    std::optional<qint64> announcedLength;
 
     static ScriptedAnswer json(
         int status, const QJsonValue &body, std::chrono::milliseconds delay = std::chrono::milliseconds(0));

@@ -2,6 +2,8 @@
 // and the screen need no permission, and the other parts register their services.
 #include "hub/settings_page_sources.h"
 
+#include "audio/local/on_device_model.h"
+#include "audio/local_whisper.h"
 #include "platform/accessibility_bus.h"
 
 #include "fakes/fake_accessibility_bus.h"
@@ -23,6 +25,8 @@ protected:
         hub::DesktopSettingsSources::setInputLister({});
         hub::DesktopSettingsSources::setInputFetcher({});
         hub::DesktopSettingsSources::setUpdater(nullptr);
+        hub::DesktopSettingsSources::setLocalWhisper(nullptr);
+        LocalWhisper::install(nullptr);
     }
 
     fakes::FakeAccessibilityBus *bus = nullptr;
@@ -77,6 +81,18 @@ TEST_F(DesktopSources, ForgetsARegisteredServiceOnceItIsGone)
     EXPECT_EQ(sources.updater(), updater.get());
     updater.reset();
     EXPECT_EQ(sources.updater(), nullptr);
+}
+
+TEST_F(DesktopSources, SpeechModelIsTheSharedOnDeviceModelUnlessAnotherIsRegistered)
+{
+    QObject *model = sources.localWhisper();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model, &LocalWhisper::shared());
+    EXPECT_NE(qobject_cast<audio::local::OnDeviceModel *>(model), nullptr);
+
+    QObject other;
+    hub::DesktopSettingsSources::setLocalWhisper(&other);
+    EXPECT_EQ(sources.localWhisper(), &other);
 }
 
 } // namespace

@@ -1,0 +1,126 @@
+#include "audio/local/model_files.h"
+
+#include "platform/folders.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace audio::local::model_files {
+
+QString variant()
+{
+    const QString set = qEnvironmentVariable("PL_WHISPER_VARIANT");
+    return set.isEmpty() ? QString::fromLatin1(defaultVariant) : set;
+}
+
+std::optional<QString> modelName(const QString &variant)
+{
+    if (variant == QLatin1String(defaultVariant))
+        return QStringLiteral("large-v3-turbo-q5_0");
+    // Only the hub's own names: the name goes into a file name and an address.
+    static const QRegularExpression known(QStringLiteral(
+        "^(tiny|base|small|medium|large-v1|large-v2|large-v3|large-v3-turbo)(\\.en)?(-q5_0|-q5_1|-q8_0)?$"));
+    if (known.match(variant).hasMatch())
+        return variant;
+    return std::nullopt;
+}
+
+QString modelsDir()
+{
+    return platform::folders::supportDir() + QStringLiteral("/models");
+}
+
+QString markerPath(const QString &variant)
+{
+    return modelsDir() + u'/' + variant + QStringLiteral(".ok");
+}
+
+QString variantDir(const QString &variant)
+{
+    return modelsDir() + u'/' + variant;
+}
+
+QString modelFileName(const QString &name)
+{
+    return QStringLiteral("ggml-") + name + QStringLiteral(".bin");
+}
+
+std::optional<QString> installedFolder(const QString &variant)
+{
+    const std::optional<QString> name = modelName(variant);
+    if (!name)
+        return std::nullopt;
+    QFile marker(markerPath(variant));
+    if (!marker.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString folder = QString::fromUtf8(marker.readAll()).trimmed();
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QFileInfo model(folder + u'/' + modelFileName(*name));
+    if (!model.isFile() || model.size() == 0)
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<QString> installedFile(const QString &variant)
+{
+    const std::optional<QString> folder = installedFolder(variant);
+    if (!folder)
+        return std::nullopt;
+    return *folder + u'/' + modelFileName(*modelName(variant));
+}
+
+qint64 diskSize(const QString &variant)
+{
+    const std::optional<QString> folder = installedFolder(variant);
+    if (!folder)
+        return 0;
+    qint64 total = 0;
+    QDirIterator items(*folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (items.hasNext()) {
+        items.next();
+        total += items.fileInfo().size();
+    }
+    return total;
+}
+
+bool writeMarker(const QString &variant, const QString &folder)
+{
+    if (!platform::folders::ensurePrivateDir(modelsDir()))
+        return false;
+    QSaveFile marker(markerPath(variant));
+    if (!marker.open(QIODevice::WriteOnly))
+        return false;
+    marker.write(folder.toUtf8());
+    return marker.commit();
+}
+
+QUrl hubAddress()
+{
+    QString address = Prefs::d().text(QStringLiteral("modelHub")).value_or(QString()).trimmed();
+    if (address.isEmpty())
+        address = qEnvironmentVariable("PARLIO_MODEL_HUB").trimmed();
+    if (address.isEmpty())
+        address = QStringLiteral("https://huggingface.co");
+    return QUrl(address);
+}
+
+QUrl downloadAddress(const QUrl &hub, const QString &name)
+{
+    QUrl url = hub;
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/ggerganov/whisper.cpp/resolve/main/") + modelFileName(name));
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+} // namespace audio::local::model_files

@@ -1,0 +1,3 @@
+#include "audio/local/model_log.h"
+
+Q_LOGGING_CATEGORY(modelLog, "parlio.audio")

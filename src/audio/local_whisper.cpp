@@ -1,0 +1,77 @@
+#include "audio/local_whisper.h"
+
+#include "audio/local/model_files.h"
+#include "audio/local/on_device_model.h"
+#include "platform/shared_slot.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDeadlineTimer>
+#include <QPointer>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+platform::SharedSlot<LocalWhisper> slot;
+
+} // namespace
+
+LocalWhisper &LocalWhisper::shared()
+{
+    return slot.get(
+        [] { return std::make_unique<audio::local::OnDeviceModel>(audio::local::defaultEngineLoader()); });
+}
+
+void LocalWhisper::install(std::unique_ptr<LocalWhisper> instance)
+{
+    slot.install(std::move(instance));
+}
+
+QString LocalWhisper::variant()
+{
+    return audio::local::model_files::variant();
+}
+
+QString LocalWhisper::installedFolder()
+{
+    return audio::local::model_files::installedFolder(variant()).value_or(QString());
+}
+
+qint64 LocalWhisper::diskSize()
+{
+    return audio::local::model_files::diskSize(variant());
+}
+
+QCoro::Task<platform::Outcome<TranscriptSegments, LocalWhisperFailure>> LocalWhisper::cancellableSegments(
+    QString file, std::optional<QString> language, bool background, std::stop_token)
+{
+    // Made apart from the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
+    auto task = segments(std::move(file), std::move(language), background);
+    co_return co_await task;
+}
+
+QCoro::Task<bool> LocalWhisper::waitUntilReady(double seconds)
+{
+    using namespace std::chrono;
+    QPointer<LocalWhisper> self(this);
+    if (state() == State::Waiting)
+        start();
+    const QDeadlineTimer deadline(milliseconds(qint64(std::max(0.0, seconds) * 1000.0)));
+    while (self && !deadline.hasExpired()) {
+        switch (state()) {
+        case State::Ready:
+            co_return true;
+        case State::Failed:
+        case State::Unsupported:
+            co_return false;
+        default:
+            break;
+        }
+        // Woken by the next change of state, and at least once a second.
+        const milliseconds left(std::max<qint64>(1, deadline.remainingTime()));
+        auto change = qCoro(this, &LocalWhisper::stateChanged, std::min(left, milliseconds(1000)));
+        co_await change;
+    }
+    co_return self &&state() == State::Ready;
+}
