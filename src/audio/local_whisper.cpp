@@ -46,7 +46,6 @@ qint64 LocalWhisper::diskSize()
 QCoro::Task<platform::Outcome<TranscriptSegments, LocalWhisperFailure>> LocalWhisper::cancellableSegments(
     QString file, std::optional<QString> language, bool background, std::stop_token)
 {
-    // Made apart from the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
     auto task = segments(std::move(file), std::move(language), background);
     co_return co_await task;
 }

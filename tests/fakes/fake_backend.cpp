@@ -145,8 +145,11 @@ struct FakeBackend::State {
                 });
             return;
         }
-        // Left unset, the server answers a Range request with 206 and the asked slice itself
-        // (it slices every answer that has a Range request, whatever status is set).
+        // The server slices every answer to a Range request, whatever its status: only an
+        // answer that serves a file is sliced (the status left unset becomes 206), any other
+        // is sent whole, as a real server does for a redirect or an error.
+        if (!answer.servesRanges)
+            const_cast<httplib::Request &>(request).ranges.clear(); // the server's own request
         response.status = answer.servesRanges ? -1 : answer.status;
         response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
     }

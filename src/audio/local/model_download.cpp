@@ -259,7 +259,6 @@ QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(
         co_return failed(QStringLiteral("Le modèle téléchargé est incomplet (%1 octets sur %2).")
                              .arg(QString::number(have), QString::number(announced->size)));
     }
-    // Named apart from the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
     const QFuture<QByteArray> hashing = QtConcurrent::run(&modelThreads(), sha256Of, part);
     const QByteArray sha = co_await hashing;
     if (stop.stop_requested())

@@ -119,12 +119,12 @@ QCoro::Task<> OnDeviceModel::prepare(quint64 generation, std::stop_token stop)
         }
         const QString target = folder + u'/' + model_files::modelFileName(*name);
         const QUrl address = model_files::downloadAddress(model_files::hubAddress(), *name);
+        // Lambdas are built outside co_await expressions: GCC 12 destroys the captures of a
+        // lambda written inside one twice.
         std::function<void(double)> progress = [self, generation](double fraction) {
             if (self)
                 self->offerProgress(generation, fraction);
         };
-        // Made apart from the co_await: GCC 12 destroys the temporaries of a co_await
-        // expression twice.
         auto download = downloadModel(address, target, std::move(progress), stop);
         auto got = co_await download;
         if (!self || !current(generation))

@@ -33,7 +33,8 @@ void FakeModelHub::serve(const QString &name, Model model)
     const qint64 size = model.announcedSize >= 0 ? model.announcedSize : model.bytes.size();
     fakes::ScriptedAnswer redirect;
     redirect.status = 302;
-    redirect.body.clear();
+    redirect.body = "Found. Redirecting to " + storagePath(name).toUtf8();
+    redirect.contentType = "text/plain; charset=utf-8";
     redirect.headers = {{"Location", storagePath(name).toUtf8()}, {"X-Linked-ETag", '"' + sha + '"'},
         {"X-Linked-Size", QByteArray::number(size)}, {"ETag", "\"0123abcd\""}};
     server_.setAnswer(hubPath(name), redirect);

@@ -8,6 +8,7 @@
 #include "local_test_support.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
+#include "synthetic/synthetic_model.h"
 
 #include <QFile>
 #include <QSemaphore>
@@ -59,7 +60,14 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QByteArray bytes = FakeModelHub::someBytes(2 * 1024 * 1024);
+    // A small model file in whisper.cpp's format, as the hub would serve one.
+    static QByteArray syntheticModel()
+    {
+        const std::vector<std::byte> file = speech::synthetic::modelBytes(speech::synthetic::ModelSpec{});
+        return QByteArray(reinterpret_cast<const char *>(file.data()), qsizetype(file.size()));
+    }
+
+    QByteArray bytes = syntheticModel();
     FakeModelHub hub;
     std::shared_ptr<fakes::FakeEngineLoader> loader = std::make_shared<fakes::FakeEngineLoader>();
     std::vector<Seen> seen;
