@@ -63,14 +63,11 @@ TranscriptSegments cleanSegments(const QList<EngineResult> &results)
 platform::Outcome<WorkDone, LocalWhisperFailure> runTranscription(Engine &engine, const QString &file,
     const std::optional<QString> &language, bool withTimestamps, const QString &vocabulary)
 {
-    const std::optional<platform::WavPcm> pcm = platform::decodeAudioFile(file, Engine::sampleRate, 1);
-    if (!pcm)
+    const std::optional<platform::FloatAudio> audio = platform::decodeAudioFileMono(file, Engine::sampleRate);
+    if (!audio)
         return LocalWhisperFailure{
             LocalWhisperFailure::Kind::Engine, QStringLiteral("Impossible de lire l’enregistrement.")};
-    const auto *raw = reinterpret_cast<const qint16 *>(pcm->samples.constData());
-    std::vector<float> samples(size_t(pcm->samples.size() / 2));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = float(raw[i]) / 32768.0F;
+    const std::vector<float> &samples = audio->samples;
 
     DecodingOptions options = decodingOptions(language, withTimestamps, engine.maxTokenContext());
     WorkDone done;
