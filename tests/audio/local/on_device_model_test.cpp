@@ -170,8 +170,23 @@ TEST_F(ModelPreparation, EngineThatCannotLoadTheFileFails)
     EXPECT_EQ(model->message(), QStringLiteral("Fichier de modèle illisible"));
 }
 
-TEST_F(ModelPreparation, ProgramLoaderFailsUntilAnEngineIsLinked)
+TEST_F(ModelPreparation, ProgramEngineLoadsTheDownloadedModelAndRefusesOtherBytes)
 {
+    // The synthetic model in whisper.cpp's format loads and transcribes with the program's
+    // own engine; bytes that are no model end in "failed" with the engine's words.
+    {
+        OnDeviceModel model(audio::local::defaultEngineLoader());
+        model.start();
+        ASSERT_TRUE(settles(model));
+        ASSERT_EQ(model.state(), State::Ready) << model.message().toStdString();
+        const QString take
+            = local_test::writeWav(files::modelsDir() + QStringLiteral("/take.wav"), 16000, 1, 16000);
+        const auto text = local_test::finish(model.transcribe(take), std::chrono::seconds(60));
+        ASSERT_TRUE(text.has_value());
+        EXPECT_TRUE(text->ok()) << text->failure().message.toStdString();
+    }
+    qputenv("PL_WHISPER_VARIANT", "base");
+    hub.serve(QStringLiteral("base"), {FakeModelHub::someBytes(100'000)});
     OnDeviceModel model(audio::local::defaultEngineLoader());
     model.start();
     ASSERT_TRUE(settles(model));
