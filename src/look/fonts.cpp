@@ -1,4 +1,5 @@
 #include "look/fonts.h"
+#include "look/look_log.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -8,8 +9,6 @@
 namespace look {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcLook, "parlio.look")
 
 // The system interface's default text size.
 constexpr int defaultPixelSize = 13;
@@ -27,7 +26,7 @@ bool installFonts()
             const QString path = QStringLiteral(":/qt/qml/Parlio/Look/resources/fonts/Inter-")
                 + QLatin1String(face) + QStringLiteral(".otf");
             if (QFontDatabase::addApplicationFont(path) < 0)
-                qCWarning(lcLook) << "Parlio : police introuvable" << path;
+                qCWarning(lookLog) << "Parlio : police introuvable" << path;
         }
     }
     const QString family = QLatin1String(fontFamily);

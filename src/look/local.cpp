@@ -1,11 +1,11 @@
 #include "look/local.h"
+#include "look/look_log.h"
 
 #include <QLoggingCategory>
 
 namespace look {
 
 namespace {
-Q_LOGGING_CATEGORY(lcLocal, "parlio.look")
 }
 
 Local::Local(QObject *parent)
@@ -23,7 +23,7 @@ void Local::setInitial(const QJSValue &initial)
     if (initial.isCallable()) {
         start = initial.call();
         if (start.isError())
-            qCWarning(lcLocal).noquote() << "Parlio : Local:" << start.toString();
+            qCWarning(lookLog).noquote() << "Parlio : Local:" << start.toString();
     }
     value_ = start.isError() ? QVariant() : start.toVariant();
     Q_EMIT valueChanged();

@@ -77,15 +77,21 @@ HeroNimbo::HeroNimbo(QQuickItem *parent)
     connect(&frames_, &QTimer::timeout, this, &HeroNimbo::frame);
     connect(&Theme::instance(), &Theme::frozenChanged, this, &HeroNimbo::refresh);
     connect(&Theme::instance(), &Theme::appearanceChanged, this, &HeroNimbo::refresh);
-    watchAppearance();
     setPulse(&VoicePulse::shared());
 }
 
 HeroNimbo::~HeroNimbo() = default;
 
+void HeroNimbo::componentComplete()
+{
+    QQuickItem::componentComplete();
+    watchAppearance();
+}
+
 void HeroNimbo::watchAppearance()
 {
-    if (appearance_)
+    // Only an item that a QML engine made has an attached appearance (see NimboView).
+    if (appearance_ || !qmlContext(this))
         return;
     appearance_ = qobject_cast<AppearanceAttached *>(qmlAttachedPropertiesObject<Appearance>(this, true));
     if (appearance_)

@@ -1,4 +1,5 @@
 #include "look/nimbo_view.h"
+#include "look/look_log.h"
 
 #include "look/appearance.h"
 #include "look/mascot_drawing.h"
@@ -12,7 +13,6 @@
 namespace look {
 
 namespace {
-Q_LOGGING_CATEGORY(lookLog, "parlio.look")
 }
 
 void paintNimbo(
@@ -43,12 +43,20 @@ NimboView::NimboView(QQuickItem *parent)
     // Without a QML engine around (an item built in C++ before the module is loaded) there is
     // no attached appearance: follow the application's appearance then.
     connect(&Theme::instance(), &Theme::appearanceChanged, this, [this] { update(); });
+}
+
+void NimboView::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
     watchAppearance();
 }
 
 void NimboView::watchAppearance()
 {
-    if (appearance_)
+    // The attached appearance exists only for an item that a QML engine made; asking for it
+    // earlier (in the constructor, or for an item made in C++) would leave behind QML data
+    // that nothing owns.
+    if (appearance_ || !qmlContext(this))
         return;
     appearance_ = qobject_cast<AppearanceAttached *>(qmlAttachedPropertiesObject<Appearance>(this, true));
     if (appearance_)

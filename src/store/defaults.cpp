@@ -1,4 +1,5 @@
 #include "store/defaults.h"
+#include "store/store_log.h"
 
 #include "platform/folders.h"
 #include "platform/shared_slot.h"
@@ -128,8 +129,7 @@ Defaults::Defaults(QString filePath, QObject *parent)
 Defaults &Defaults::standard()
 {
     return standardSlot.get([] {
-        return std::make_unique<Defaults>(platform::folders::configDir()
-                                          + QStringLiteral("/settings.json"));
+        return std::make_unique<Defaults>(platform::folders::configDir() + QStringLiteral("/settings.json"));
     });
 }
 
@@ -254,10 +254,10 @@ void Defaults::save() const
             object.insert(it.key(), json);
     }
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    file.commit();
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) < 0 || !file.commit())
+        qCWarning(storeLog).noquote()
+            << QStringLiteral("Parlio : réglages non enregistrés : ") + file.errorString();
 }
 
 } // namespace store

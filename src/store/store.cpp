@@ -1,4 +1,5 @@
 #include "store/store.h"
+#include "store/store_log.h"
 
 #include "platform/folders.h"
 #include "platform/shared_slot.h"
@@ -119,7 +120,8 @@ void Store::save()
 {
     if (isPreview() || unreadable_)
         return;
-    history_file::write(file_, items_);
+    if (!history_file::write(file_, items_))
+        qCWarning(storeLog).noquote() << QStringLiteral("Parlio : historique non enregistré : ") + file_;
 }
 
 void Store::recordChange(const QList<Dictation> &changed)

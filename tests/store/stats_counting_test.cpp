@@ -190,8 +190,11 @@ TEST(StatsCounting, TranslatedCountFollowsAddAndRemove)
     Dictation translated = dictation(at(2024, 3, 9, 10));
     translated.translated = QStringLiteral("en");
     stats.add(plain);
+    stats.add(plain); // the day must outlive the removal below, which takes one dictation off it
+    ASSERT_EQ(stats.days.size(), 1);
     EXPECT_FALSE(stats.days.first().translated);
     stats.remove(translated); // absent stays absent
+    ASSERT_EQ(stats.days.size(), 1);
     EXPECT_FALSE(stats.days.first().translated);
 
     stats.add(translated);
