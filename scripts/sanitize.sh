@@ -11,7 +11,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARLIO_SANITIZE
   -DPARLIO_BUILD_BENCHMARKS=OFF -DPARLIO_WERROR="${PARLIO_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# Full stacks for every allocation: the suppressions name frames deep inside Qt.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0:malloc_context_size=30
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
