@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PARLIO_ASAN_DIR:-$root/build-asan}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-targets=(platform_tests store_tests account_tests audio_tests update_tests look_tests)
+targets=(platform_tests store_tests account_tests audio_tests relay_tests transcriber_tests streamer_tests capture_tests update_tests look_tests)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARLIO_SANITIZE=ON \
   -DPARLIO_BUILD_BENCHMARKS=OFF -DPARLIO_WERROR="${PARLIO_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
