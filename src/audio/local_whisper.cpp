@@ -4,7 +4,7 @@
 #include "audio/local/on_device_model.h"
 #include "platform/shared_slot.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
 #include <QPointer>
 
@@ -67,10 +67,11 @@ QCoro::Task<bool> LocalWhisper::waitUntilReady(double seconds)
         default:
             break;
         }
-        // Woken by the next change of state, and at least once a second.
+        // Looked at once a second. (Waking on stateChanged would resume this coroutine inside
+        // the signal's own emission and free the connection while it runs.)
         const milliseconds left(std::max<qint64>(1, deadline.remainingTime()));
-        auto change = qCoro(this, &LocalWhisper::stateChanged, std::min(left, milliseconds(1000)));
-        co_await change;
+        auto pause = QCoro::sleepFor(std::min(left, milliseconds(1000)));
+        co_await pause;
     }
     co_return self &&state() == State::Ready;
 }
