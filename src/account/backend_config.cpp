@@ -20,7 +20,9 @@ BackendConfig BackendConfig::fromEnvironment()
 {
     BackendConfig config;
     const QUrl url(QString::fromUtf8(environment("PARLIO_BACKEND_URL", PARLIO_BACKEND_URL_DEFAULT)));
-    if (acceptable(url))
+    if (url.isEmpty())
+        qCWarning(accountLog).noquote() << QStringLiteral("Parlio : aucun backend configuré (PARLIO_BACKEND_URL)");
+    else if (acceptable(url))
         config.url = url;
     else
         qCWarning(accountLog).noquote()

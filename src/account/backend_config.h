@@ -5,7 +5,7 @@
 
 // Where the hosted backend lives and the publishable key that every request carries.
 struct BackendConfig {
-    // The base address; invalid when the configured one was refused.
+    // The base address; invalid when none is configured or the configured one was refused.
     QUrl url;
     QByteArray key;
 

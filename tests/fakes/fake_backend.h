@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loopback_http/http_exchange.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -11,43 +13,13 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace fakes {
 
-// One request as the fake backend received it.
-struct RecordedRequest {
-    QByteArray method;
-    QString path; // with its leading "/"
-    QString query; // the raw query text, without "?"
-    QList<std::pair<QString, QString>> queryItems;
-    std::map<QByteArray, QByteArray> headers; // names in lower case
-    QByteArray body;
-
-    // The header's value, whatever the case of its name; empty when absent.
-    QByteArray header(const QByteArray &name) const;
-    bool hasHeader(const QByteArray &name) const;
-    QString queryValue(const QString &name) const;
-    // The body parsed as a JSON object (empty when it is not one).
-    QJsonObject json() const;
-};
-
-// How the fake answers one request.
-struct ScriptedAnswer {
-    int status = 200;
-    QByteArray body = QByteArrayLiteral("{}");
-    std::chrono::milliseconds delay{0};
-    QByteArray contentType = QByteArrayLiteral("application/json");
-    QList<std::pair<QByteArray, QByteArray>> headers; // further answer headers
-    // Serve `body` as a file: a request with a Range header gets 206 and the asked bytes.
-    bool servesRanges = false;
-    // Announce this Content-Length, send `body` (shorter), then drop the connection.
-    std::optional<qint64> announcedLength;
-
-    static ScriptedAnswer json(
-        int status, const QJsonValue &body, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
-};
+// One request as the fake backend received it, and how the fake answers one request.
+using RecordedRequest = loopback_http::HttpRequest;
+using ScriptedAnswer = loopback_http::HttpAnswer;
 
 // An HTTP server on 127.0.0.1 (an ephemeral port) running in its own thread, standing in
 // for the hosted backend. It records every request and answers as the test scripted it:

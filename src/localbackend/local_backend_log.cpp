@@ -1,0 +1,3 @@
+#include "localbackend/local_backend_log.h"
+
+Q_LOGGING_CATEGORY(localBackendLog, "parlio.localbackend")

@@ -1,0 +1,64 @@
+// parlio-local-backend: the backend of a machine with no hosted one, on 127.0.0.1.
+//
+//   parlio-local-backend [--data DIR] [--model FILE] [--port N] [--port-file FILE]
+//
+// DIR defaults to the "backend-local" folder of Parlio's data folder; FILE to the environment
+// variable PARLIO_LOCAL_MODEL (a whisper.cpp "ggml-*.bin" file). Once it serves, the port is
+// written to --port-file (and to standard output). SIGINT or SIGTERM stops it.
+#include "localbackend/local_backend.h"
+#include "platform/folders.h"
+#include "platform/private_file.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+int main(int argc, char **argv)
+{
+    // Blocked before any thread starts, so that only the waiting thread below receives them.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGINT);
+    sigaddset(&stopping, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Parlio"));
+    const QStringList args = QCoreApplication::arguments();
+    const auto option = [&args](const QString &name) {
+        const qsizetype at = args.indexOf(name);
+        return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+    };
+
+    localbackend::LocalBackend::Options options;
+    options.dataDir = option(QStringLiteral("--data"));
+    if (options.dataDir.isEmpty())
+        options.dataDir = platform::folders::supportDir() + QStringLiteral("/backend-local");
+    options.modelFile = option(QStringLiteral("--model"));
+    if (options.modelFile.isEmpty())
+        options.modelFile = qEnvironmentVariable("PARLIO_LOCAL_MODEL");
+    options.port = quint16(option(QStringLiteral("--port")).toUInt());
+
+    localbackend::LocalBackend backend(options);
+    if (!backend.start()) {
+        std::fprintf(stderr, "parlio-local-backend: cannot serve on 127.0.0.1\n");
+        return 1;
+    }
+    const QByteArray port = QByteArray::number(backend.port());
+    if (const QString portFile = option(QStringLiteral("--port-file")); !portFile.isEmpty())
+        platform::writePrivateFile(portFile, port + '\n');
+    std::printf("%s\n", port.constData());
+    std::fflush(stdout);
+
+    std::thread waiter([&backend, &stopping] {
+        int signal = 0;
+        sigwait(&stopping, &signal);
+        backend.stop();
+    });
+    backend.waitUntilStopped();
+    waiter.join();
+    return 0;
+}

@@ -1,0 +1,174 @@
+// The real account client against the local backend: the first sign-in creates the one local
+// account, another address or a wrong password is refused, a session outlives a restart of
+// the backend, and the statistics rows round-trip between two devices.
+#include "local_backend_fixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+int modeOf(const QString &path)
+{
+    struct stat info { };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+QJsonObject upload(const QString &device, const QString &day, int words)
+{
+    return {{QStringLiteral("p_app"), QStringLiteral("parlio")}, {QStringLiteral("p_device_hash"), device},
+        {QStringLiteral("p_jour"), day}, {QStringLiteral("p_mots"), words}, {QStringLiteral("p_dictees"), 2},
+        {QStringLiteral("p_secondes"), 30},
+        {QStringLiteral("p_heures"),
+            QJsonObject{{QStringLiteral("9"),
+                QJsonObject{
+                    {QStringLiteral("m"), words}, {QStringLiteral("d"), 2}, {QStringLiteral("s"), 30}}}}}};
+}
+
+QJsonObject reader(const QString &device)
+{
+    return {{QStringLiteral("p_app"), QStringLiteral("parlio")}, {QStringLiteral("p_device_hash"), device}};
+}
+
+} // namespace
+
+TEST_F(LocalBackendFixture, FirstSignInCreatesTheAccountWithAHashedPasswordInAPrivateFile)
+{
+    signIn(QStringLiteral("  Ana@Example.org "), QStringLiteral("mot de passe"));
+
+    ASSERT_TRUE(account->state().isConnected());
+    EXPECT_EQ(account->email(), QStringLiteral("ana@example.org"));
+    const QString file = dataDir() + QStringLiteral("/compte.json");
+    EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_EQ(modeOf(dataDir()), 0700);
+    QFile stored(file);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray bytes = stored.readAll();
+    EXPECT_FALSE(bytes.contains("mot de passe"));
+    EXPECT_TRUE(bytes.contains("scrypt"));
+}
+
+TEST_F(LocalBackendFixture, AnotherAddressAndAWrongPasswordAreRefused)
+{
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    ASSERT_TRUE(account->state().isConnected());
+    account->signOut(std::nullopt, false);
+
+    signIn(QStringLiteral("bob@example.org"), QStringLiteral("secret"));
+    EXPECT_FALSE(account->state().isConnected());
+    EXPECT_EQ(account->issue(), LoginIssue::other(403));
+
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("Secret"));
+    EXPECT_FALSE(account->state().isConnected());
+    EXPECT_EQ(account->issue(), LoginIssue::of(LoginIssue::Kind::badCredentials));
+
+    signIn(QStringLiteral("ANA@example.org"), QStringLiteral("secret"));
+    EXPECT_TRUE(account->state().isConnected());
+}
+
+TEST_F(LocalBackendFixture, RepeatedWrongPasswordsAreSlowedDown)
+{
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    account->signOut(std::nullopt, false);
+    for (int i = 0; i < 5; ++i)
+        signIn(QStringLiteral("ana@example.org"), QStringLiteral("guess"));
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    EXPECT_FALSE(account->state().isConnected());
+    EXPECT_EQ(account->issue(), LoginIssue::of(LoginIssue::Kind::tooMany));
+}
+
+TEST_F(LocalBackendFixture, ASessionOutlivesARestartAndRenewsWithItsRefreshToken)
+{
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    const std::optional<QString> first = QCoro::waitFor(account->relayToken(false));
+    ASSERT_TRUE(first);
+
+    startBackend({});
+    account->start();
+    const QDeadlineTimer deadline(5000);
+    while (!account->state().isConnected() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(account->state().isConnected());
+    const std::optional<QString> renewed = QCoro::waitFor(account->relayToken(true));
+    ASSERT_TRUE(renewed);
+    EXPECT_NE(*renewed, *first);
+    EXPECT_EQ(call(QStringLiteral("rest/v1/rpc/lire_stats_autres"), reader(QStringLiteral("a"))).first, 200);
+
+    // The old access token ended with the renewal.
+    const BackendAnswer stale = QCoro::waitFor(Backend::send(Backend::request(
+        QStringLiteral("rest/v1/rpc/lire_stats_autres"), {}, reader(QStringLiteral("a")), *first)));
+    EXPECT_EQ(stale.status, 401);
+}
+
+TEST_F(LocalBackendFixture, StatisticsRowsRoundTripBetweenDevices)
+{
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    const QString path = QStringLiteral("rest/v1/rpc/poser_stats_jour");
+    const QString read = QStringLiteral("rest/v1/rpc/lire_stats_autres");
+
+    const QJsonObject accepted{{QStringLiteral("ok"), true}};
+    EXPECT_EQ(call(path, upload(QStringLiteral("laptop"), QStringLiteral("2026-12-11"), 10)).second.object(),
+        accepted);
+    // A day sent again replaces its row.
+    call(path, upload(QStringLiteral("laptop"), QStringLiteral("2026-12-11"), 42));
+    call(path, upload(QStringLiteral("desktop"), QStringLiteral("2026-12-12"), 7));
+
+    const auto [status, rows] = call(read, reader(QStringLiteral("desktop")));
+    ASSERT_EQ(status, 200);
+    ASSERT_EQ(rows.array().size(), 1);
+    const QJsonObject row = rows.array().first().toObject();
+    EXPECT_EQ(row.value(QStringLiteral("jour")).toString(), QStringLiteral("2026-12-11"));
+    EXPECT_EQ(row.value(QStringLiteral("device_hash")).toString(), QStringLiteral("laptop"));
+    EXPECT_EQ(row.value(QStringLiteral("mots")).toInteger(), 42);
+    EXPECT_EQ(row.value(QStringLiteral("heures"))
+                  .toObject()
+                  .value(QStringLiteral("9"))
+                  .toObject()
+                  .value(QStringLiteral("m"))
+                  .toInteger(),
+        42);
+    EXPECT_TRUE(row.value(QStringLiteral("maj")).isString());
+    EXPECT_EQ(modeOf(dataDir() + QStringLiteral("/stats.json")), 0600);
+
+    EXPECT_EQ(call(read, reader(QStringLiteral("elsewhere"))).second.array().size(), 2);
+}
+
+TEST_F(LocalBackendFixture, UnacceptableRowsAreDroppedAndCallsWithoutATokenRefused)
+{
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    const QString path = QStringLiteral("rest/v1/rpc/poser_stats_jour");
+    QJsonObject badHours = upload(QStringLiteral("laptop"), QStringLiteral("2026-12-11"), 1);
+    badHours.insert(QStringLiteral("p_heures"), QJsonObject{{QStringLiteral("24"), QJsonObject{}}});
+    const struct {
+        QJsonObject body;
+        const char *reason;
+    } cases[] = {
+        {upload(QStringLiteral("laptop"), QStringLiteral("2026-13-40"), 1), "jour"},
+        {upload(QStringLiteral("laptop"), QStringLiteral("2026-12-11"), -3), "quantite"},
+        {badHours, "heures"},
+    };
+    for (const auto &one : cases) {
+        const QJsonObject answer = call(path, one.body).second.object();
+        EXPECT_FALSE(answer.value(QStringLiteral("ok")).toBool());
+        EXPECT_EQ(answer.value(QStringLiteral("raison")).toString(), QLatin1String(one.reason));
+    }
+
+    const BackendAnswer anonymous = QCoro::waitFor(Backend::send(
+        Backend::request(path, {}, upload(QStringLiteral("x"), QStringLiteral("2026-12-11"), 1))));
+    EXPECT_EQ(anonymous.status, 401);
+}
+
+TEST_F(LocalBackendFixture, TheConfirmationCodeEndpointsSendNothing)
+{
+    const BackendAnswer resend
+        = QCoro::waitFor(Backend::send(Backend::resend(QStringLiteral("ana@example.org"))));
+    EXPECT_EQ(resend.status, 400);
+    const BackendAnswer verify = QCoro::waitFor(
+        Backend::send(Backend::verify(QStringLiteral("ana@example.org"), QStringLiteral("123456"))));
+    EXPECT_EQ(verify.status, 403);
+}

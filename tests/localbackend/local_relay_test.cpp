@@ -1,0 +1,155 @@
+// The relay function of the local backend through the real relay client: a recording is
+// transcribed by the on-device engine (a small synthetic model), and whatever needs the hosted
+// language model or a missing model is refused in a way the client reports, never with a
+// made-up text.
+#include "local_backend_fixture.h"
+
+#include "audio/local/speech_engine.h"
+#include "audio/relay/relay.h"
+#include "platform/m4a_writer.h"
+#include "support/wait_task.h"
+#include "synthetic/synthetic_model.h"
+
+#include <cmath>
+#include <mutex>
+#include <numbers>
+
+namespace {
+
+using namespace audio::local;
+
+// The real engine, with every transcription it makes noted.
+class RecordingLoader final : public EngineLoader {
+public:
+    struct Call {
+        std::size_t samples = 0;
+        DecodingOptions options;
+        QList<EngineResult> results;
+    };
+
+    platform::Outcome<std::shared_ptr<Engine>, EngineFailure> load(
+        const QString &modelFile, std::stop_token stop) override
+    {
+        auto loaded = real_.load(modelFile, stop);
+        if (!loaded)
+            return loaded.failure();
+        return std::shared_ptr<Engine>(std::make_shared<Recording>(loaded.value(), this));
+    }
+
+    std::vector<Call> calls() const
+    {
+        std::lock_guard guard(lock_);
+        return calls_;
+    }
+
+private:
+    class Recording final : public Engine {
+    public:
+        Recording(std::shared_ptr<Engine> real, RecordingLoader *owner)
+            : real_(std::move(real))
+            , owner_(owner)
+        {
+        }
+        const Tokenizer *tokenizer() const override { return real_->tokenizer(); }
+        int maxTokenContext() const override { return real_->maxTokenContext(); }
+        platform::Outcome<QList<EngineResult>, EngineFailure> transcribe(
+            std::span<const float> samples, const DecodingOptions &options, std::stop_token stop) override
+        {
+            auto results = real_->transcribe(samples, options, stop);
+            std::lock_guard guard(owner_->lock_);
+            owner_->calls_.push_back(
+                {samples.size(), options, results ? results.value() : QList<EngineResult>()});
+            return results;
+        }
+
+    private:
+        std::shared_ptr<Engine> real_;
+        RecordingLoader *owner_;
+    };
+
+    SpeechEngineLoader real_;
+    mutable std::mutex lock_;
+    std::vector<Call> calls_;
+};
+
+QString syntheticModel()
+{
+    const QString path = test_support::tempHome() + QStringLiteral("/ggml-synthetic.bin");
+    EXPECT_TRUE(speech::synthetic::writeModel(speech::synthetic::ModelSpec{}, path.toStdString()));
+    return path;
+}
+
+// A 48 kHz tone in an m4a file, the format the recorder writes.
+QString recording(double seconds)
+{
+    const QString path = test_support::tempHome() + QStringLiteral("/parlio.m4a");
+    const int rate = 48000;
+    auto writer = platform::M4aWriter::create(path, rate, 1);
+    EXPECT_TRUE(writer);
+    std::vector<float> samples(std::size_t(seconds * rate));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.3F * float(std::sin(2 * std::numbers::pi * 440.0 * double(i) / rate));
+    EXPECT_TRUE(writer->write(samples.data(), qsizetype(samples.size())));
+    EXPECT_TRUE(writer->finish());
+    return path;
+}
+
+} // namespace
+
+TEST_F(LocalBackendFixture, ARecordingIsTranscribedByTheOnDeviceEngine)
+{
+    auto loader = std::make_shared<RecordingLoader>();
+    startBackend(loader, syntheticModel());
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+
+    const auto result = test_support::waitTask(Relay::transcribe(
+        recording(1.0), QStringLiteral("fr"), QStringLiteral("Nimbo"), std::chrono::seconds(60)));
+
+    ASSERT_TRUE(result.ok()) << result.failure().message().toStdString();
+    const auto calls = loader->calls();
+    ASSERT_EQ(calls.size(), 1U);
+    // Resampled to the engine's 16 kHz (the AAC frames may add a little at either end).
+    EXPECT_NEAR(double(calls[0].samples), 16000.0, 1600.0);
+    EXPECT_EQ(calls[0].options.language, QStringLiteral("fr"));
+    EXPECT_FALSE(calls[0].options.promptTokens.isEmpty());
+    QStringList texts;
+    for (const EngineResult &window : calls[0].results) {
+        if (!window.text.trimmed().isEmpty())
+            texts.append(window.text.trimmed());
+    }
+    EXPECT_EQ(result.value(), texts.join(QLatin1Char(' ')));
+}
+
+TEST_F(LocalBackendFixture, WithoutAModelTheRelayFailsAndTranscribesNothing)
+{
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+
+    const auto result = test_support::waitTask(
+        Relay::transcribe(recording(0.5), std::nullopt, std::nullopt, std::chrono::seconds(30)));
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure(), RelayFailure::service(503));
+}
+
+TEST_F(LocalBackendFixture, TextRequestsAreRefusedWithTheTextUnchanged)
+{
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    const RelayTextBody body{QStringLiteral("Nettoie"), QStringLiteral("euh bonjour"),
+        QStringLiteral("rapide"), std::nullopt, QStringLiteral("low")};
+
+    const auto result = test_support::waitTask(Relay::ask(body, std::chrono::seconds(10)));
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure(), RelayFailure::service(501));
+}
+
+TEST_F(LocalBackendFixture, TheRelayRefusesAnUnknownToken)
+{
+    QNetworkRequest request(Relay::address());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("Authorization", "Bearer forged");
+    const BackendAnswer answer
+        = QCoro::waitFor(Backend::send({request, QByteArrayLiteral("{}"), std::nullopt}));
+    EXPECT_EQ(answer.status, 401);
+    EXPECT_EQ(Relay::decode(answer.status, answer.body).failure(), RelayFailure::notConnected());
+}
