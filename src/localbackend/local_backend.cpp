@@ -37,6 +37,14 @@ HttpAnswer relayError(int status, const QString &code, const QJsonObject &more =
     return HttpAnswer::json(status, body);
 }
 
+HttpAnswer noContent()
+{
+    HttpAnswer answer;
+    answer.status = 204;
+    answer.body.clear();
+    return answer;
+}
+
 HttpAnswer sessionAnswer(const TokenBook::Tokens &tokens, const QString &userId, const QString &email)
 {
     return HttpAnswer::json(200,
@@ -172,7 +180,7 @@ struct LocalBackend::State {
     HttpAnswer relay(const HttpRequest &request)
     {
         if (request.method == "OPTIONS")
-            return {204, {}, {}, {}, {}};
+            return noContent();
         if (!user(request))
             return relayError(401, QStringLiteral("non_connecte"));
         if (!request.header("content-type").startsWith("multipart/")) {
@@ -282,7 +290,7 @@ HttpAnswer LocalBackend::answer(const HttpRequest &request)
         return authError(403, QStringLiteral("otp_expired"), QStringLiteral("no code was sent"));
     if (path == QStringLiteral("/auth/v1/logout")) {
         state_->tokens.revoke(request.bearerToken());
-        return {204, {}, {}, {}, {}};
+        return noContent();
     }
     if (path == QStringLiteral("/rest/v1/rpc/poser_stats_jour"))
         return state_->statistics(request, true);

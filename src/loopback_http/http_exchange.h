@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace loopback_http {
@@ -40,6 +41,10 @@ struct HttpAnswer {
     std::chrono::milliseconds delay{0};
     QByteArray contentType = QByteArrayLiteral("application/json");
     QList<std::pair<QByteArray, QByteArray>> headers; // further answer headers
+    // Serve `body` as a file: a request with a Range header gets 206 and the asked bytes.
+    bool servesRanges = false;
+    // Announce this Content-Length, send `body` (shorter), then drop the connection.
+    std::optional<qint64> announcedLength;
 
     static HttpAnswer json(
         int status, const QJsonValue &body, std::chrono::milliseconds delay = std::chrono::milliseconds(0));

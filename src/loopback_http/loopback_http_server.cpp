@@ -63,9 +63,27 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, Options options)
     State &state = *state_;
     const auto serve = [&state](const httplib::Request &request, httplib::Response &response) {
         const HttpAnswer answer = state.handler(convert(request));
-        response.status = answer.status;
         for (const auto &[name, value] : answer.headers)
             response.set_header(name.toStdString(), value.toStdString());
+        if (answer.announcedLength && *answer.announcedLength > answer.body.size()) {
+            response.status = answer.status;
+            auto body = std::make_shared<std::string>(answer.body.toStdString());
+            response.set_content_provider(std::size_t(*answer.announcedLength),
+                answer.contentType.toStdString(),
+                [body](std::size_t offset, std::size_t, httplib::DataSink &sink) {
+                    if (offset >= body->size())
+                        return false; // the connection drops short of the announced length
+                    sink.write(body->data() + offset, body->size() - offset);
+                    return true;
+                });
+            return;
+        }
+        // The server slices every answer to a Range request, whatever its status: only an
+        // answer that serves a file is sliced (the status left unset becomes 206), any other
+        // is sent whole, as a real server does for a redirect or an error.
+        if (!answer.servesRanges)
+            const_cast<httplib::Request &>(request).ranges.clear(); // the server's own request
+        response.status = answer.servesRanges ? -1 : answer.status;
         response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
     };
     // The regular routes (unlike a pre-routing handler) see the request body.
