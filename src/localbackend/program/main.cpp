@@ -3,8 +3,10 @@
 //   parlio-local-backend [--data DIR] [--model FILE] [--port N] [--port-file FILE]
 //
 // DIR defaults to the "backend-local" folder of Parlio's data folder; FILE to the environment
-// variable PARLIO_LOCAL_MODEL (a whisper.cpp "ggml-*.bin" file). Once it serves, the port is
+// variable PARLIO_LOCAL_MODEL (a whisper.cpp "ggml-*.bin" file), else to the on-device model
+// that Parlio downloaded and verified, when there is one. Once it serves, the port is
 // written to --port-file (and to standard output). SIGINT or SIGTERM stops it.
+#include "audio/local/model_files.h"
 #include "localbackend/local_backend.h"
 #include "platform/folders.h"
 #include "platform/private_file.h"
@@ -40,6 +42,9 @@ int main(int argc, char **argv)
     options.modelFile = option(QStringLiteral("--model"));
     if (options.modelFile.isEmpty())
         options.modelFile = qEnvironmentVariable("PARLIO_LOCAL_MODEL");
+    if (options.modelFile.isEmpty())
+        options.modelFile = audio::local::model_files::installedFile(audio::local::model_files::variant())
+                                .value_or(QString());
     options.port = quint16(option(QStringLiteral("--port")).toUInt());
 
     localbackend::LocalBackend backend(options);
