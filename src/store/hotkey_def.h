@@ -26,4 +26,22 @@ struct HotkeyDef {
     static std::optional<QList<HotkeyDef>> decodeList(const QByteArray &data);
     QByteArray encode() const;
     static QByteArray encodeList(const QList<HotkeyDef> &keys);
+
+    // The modifier keys a "mod" hotkey can be: key code, own flag bit and label.
+    struct Modifier {
+        quint16 keyCode;
+        quint64 flag;
+        QString label;
+    };
+    static const QList<Modifier> &modifiers();
+    static std::optional<Modifier> modifier(quint16 keyCode);
+    // The name shown for special keys (Espace, Entrée, F1…, arrows); empty for other keys.
+    static QString keyName(quint16 keyCode);
+    // F1 to F15: the only keys a capture takes without a modifier.
+    static bool isFunctionKey(quint16 keyCode);
+    // "fn " when fn is held, then the Control, Option, Shift and Command symbols, a blank and
+    // the key's name.
+    static QString comboLabel(quint64 mask, const QString &key);
+    // "Clic molette" for the wheel, else "Souris bouton N" counting buttons from 1.
+    static QString mouseLabel(qint64 button);
 };
