@@ -40,11 +40,15 @@ struct ModifierMasks {
 } // namespace x11
 
 struct X11KeyTap::Connection {
+    // Listening and grabbing go through two connections: the server does not send a client
+    // the raw events of a device that this same client holds grabbed.
     Display *display = nullptr;
+    Display *grabs = nullptr;
     Window root = 0;
     int xiOpcode = 0;
     int xkbEventBase = 0;
     QSocketNotifier *notifier = nullptr;
+    QSocketNotifier *grabNotifier = nullptr;
 
     std::array<bool, 256> down{};
     std::array<std::optional<keys::ModifierRole>, 256> roles{};
@@ -65,6 +69,8 @@ struct X11KeyTap::Connection {
     bool grabCombo(const KeyGrab &combo, bool on);
     bool grabButton(quint16 button, bool on);
     void ungrabAll();
+    // The grabbing connection gets the grabbed events too; nobody reads them there.
+    void dropGrabbedEvents();
     void grabKeyboard(bool on);
     QString nameOf(quint32 xKeyCode) const;
 };

@@ -50,23 +50,23 @@ bool X11KeyTap::Connection::grabCombo(const KeyGrab &combo, bool on)
         return true; // no key of this keyboard: it never arrives, nobody else holds it
     if (on && (combo.mask & keys::fnFlag))
         return true; // fn never reaches X11: nothing to keep from anyone
-    x11::syncErrors(display);
+    x11::syncErrors(grabs);
     for (unsigned state : modifierStates(masks, combo.mask)) {
         for (unsigned lock : lockVariants(masks)) {
             if (on)
-                XGrabKey(display, int(*code), state | lock, root, False, GrabModeAsync, GrabModeAsync);
+                XGrabKey(grabs, int(*code), state | lock, root, False, GrabModeAsync, GrabModeAsync);
             else
-                XUngrabKey(display, int(*code), state | lock, root);
+                XUngrabKey(grabs, int(*code), state | lock, root);
         }
     }
-    if (x11::syncErrors(display) == 0 || !on)
+    if (x11::syncErrors(grabs) == 0 || !on)
         return true;
     // Another program holds some of the states: take back the ones we got.
     for (unsigned state : modifierStates(masks, combo.mask)) {
         for (unsigned lock : lockVariants(masks))
-            XUngrabKey(display, int(*code), state | lock, root);
+            XUngrabKey(grabs, int(*code), state | lock, root);
     }
-    x11::syncErrors(display);
+    x11::syncErrors(grabs);
     return false;
 }
 
@@ -75,19 +75,19 @@ bool X11KeyTap::Connection::grabButton(quint16 button, bool on)
     const std::optional<quint32> xButton = keys::xButton(button);
     if (!xButton)
         return !on;
-    x11::syncErrors(display);
+    x11::syncErrors(grabs);
     if (on)
-        XGrabButton(display, *xButton, AnyModifier, root, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+        XGrabButton(grabs, *xButton, AnyModifier, root, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
             GrabModeAsync, None, None);
     else
-        XUngrabButton(display, *xButton, AnyModifier, root);
-    return x11::syncErrors(display) == 0 || !on;
+        XUngrabButton(grabs, *xButton, AnyModifier, root);
+    return x11::syncErrors(grabs) == 0 || !on;
 }
 
 void X11KeyTap::Connection::grabKeyboard(bool on)
 {
     if (on) {
-        const int status = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        const int status = XGrabKeyboard(grabs, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
         keyboardGrabbed = status == GrabSuccess;
         if (!keyboardGrabbed)
             qCWarning(keyTapLog).noquote() << QStringLiteral("Parlio : clavier déjà pris, la touche choisie passera aussi à l'application");
@@ -97,14 +97,14 @@ void X11KeyTap::Connection::grabKeyboard(bool on)
         }
     } else {
         if (keyboardGrabbed)
-            XUngrabKeyboard(display, CurrentTime);
+            XUngrabKeyboard(grabs, CurrentTime);
         keyboardGrabbed = false;
         for (quint16 button : captureButtons) {
             if (!buttons.contains(button))
                 grabButton(button, false);
         }
     }
-    x11::syncErrors(display);
+    x11::syncErrors(grabs);
 }
 
 void X11KeyTap::Connection::ungrabAll()
@@ -118,7 +118,15 @@ void X11KeyTap::Connection::ungrabAll()
     combos.clear();
     buttons.clear();
     capturing = false;
-    XFlush(display);
+    XFlush(grabs);
+}
+
+void X11KeyTap::Connection::dropGrabbedEvents()
+{
+    while (XPending(grabs) > 0) {
+        XEvent event;
+        XNextEvent(grabs, &event);
+    }
 }
 
 } // namespace platform

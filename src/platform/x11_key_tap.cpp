@@ -23,7 +23,10 @@ X11KeyTap::~X11KeyTap()
     // The server drops a client's grabs when it leaves; leave no doubt about it.
     x_->ungrabAll();
     x11::unwatchErrors(x_->display);
+    x11::unwatchErrors(x_->grabs);
     delete x_->notifier;
+    delete x_->grabNotifier;
+    XCloseDisplay(x_->grabs);
     XCloseDisplay(x_->display);
 }
 
@@ -49,8 +52,12 @@ bool X11KeyTap::start()
 {
     if (x_)
         return true;
-    Display *display = XOpenDisplay(displayName_.isEmpty() ? nullptr : displayName_.constData());
-    if (!display) {
+    const char *name = displayName_.isEmpty() ? nullptr : displayName_.constData();
+    Display *display = XOpenDisplay(name);
+    Display *grabs = display ? XOpenDisplay(name) : nullptr;
+    if (!grabs) {
+        if (display)
+            XCloseDisplay(display);
         sayOnce(QStringLiteral("pas d'affichage X11"));
         return false;
     }
@@ -69,16 +76,19 @@ bool X11KeyTap::start()
     const bool xtestOk = XTestQueryExtension(display, &xtest, &xtest, &xtest, &xtest);
     if (!xi || !xkb || !xtestOk) {
         sayOnce(QStringLiteral("le serveur X11 n'a pas XInput 2.1, XKB et XTest"));
+        XCloseDisplay(grabs);
         XCloseDisplay(display);
         return false;
     }
 
     x_ = std::make_unique<Connection>();
     x_->display = display;
+    x_->grabs = grabs;
     x_->root = DefaultRootWindow(display);
     x_->xiOpcode = opcode;
     x_->xkbEventBase = xkbEvent;
     x11::watchErrors(display);
+    x11::watchErrors(grabs);
 
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawKeyPress);
@@ -99,6 +109,8 @@ bool X11KeyTap::start()
 
     x_->notifier = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read);
     QObject::connect(x_->notifier, &QSocketNotifier::activated, this, [this] { readEvents(); });
+    x_->grabNotifier = new QSocketNotifier(ConnectionNumber(grabs), QSocketNotifier::Read);
+    QObject::connect(x_->grabNotifier, &QSocketNotifier::activated, this, [this] { x_->dropGrabbedEvents(); });
     readSoon();
     return true;
 }
@@ -143,6 +155,7 @@ void X11KeyTap::readEvents()
             x_->readKeymap();
         }
     }
+    x_->dropGrabbedEvents();
     reading_ = false;
 }
 
