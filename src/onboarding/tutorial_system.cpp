@@ -1,5 +1,6 @@
 #include "onboarding/tutorial_system.h"
 
+#include "app/hotkey/hotkey.h"
 #include "hub/hub_window.h"
 #include "platform/accessibility_bus.h"
 
@@ -64,6 +65,8 @@ void DesktopTutorialSystem::ensureHotkeyTap()
 {
     if (hotkeyTap)
         hotkeyTap();
+    else
+        Hotkey::ensureRunning();
 }
 
 void DesktopTutorialSystem::startSidebarTour(double after)

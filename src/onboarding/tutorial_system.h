@@ -68,7 +68,8 @@ public:
     void startSidebarTour(double after) override;
     void announcePillChanged() override;
 
-    // Installed by their owners; empty until then.
+    // Installed by their owners; empty until then (without `hotkeyTap`, the shared global
+    // hotkeys are started).
     std::function<void()> hotkeyTap;
     std::function<void(double)> sidebarTour;
     std::function<void()> pillChanged;

@@ -21,7 +21,8 @@ constexpr std::array<std::pair<quint8, quint16>, 114> positions{{
     {38, 0}, {39, 1}, {40, 2}, {41, 3}, {42, 5}, {43, 4}, {44, 38}, {45, 40}, {46, 37}, {47, 41}, {48, 39},
     {49, 50}, {50, 56}, {51, 42}, // grave, left Shift, backslash
     {52, 6}, {53, 7}, {54, 8}, {55, 9}, {56, 11}, {57, 45}, {58, 46}, {59, 43}, {60, 47}, {61, 44},
-    {62, 60}, {63, 67}, {64, 58}, {65, 49}, {66, 57}, // right Shift, KP *, left Alt, Space, Caps Lock
+    {62, 60}, // right Shift
+    {63, 67}, {64, 58}, {65, 49}, {66, 57}, // KP *, left Alt, Space, Caps Lock
     {67, 122}, {68, 120}, {69, 99}, {70, 118}, {71, 96}, {72, 97}, {73, 98}, {74, 100}, {75, 101}, {76, 109},
     {77, 71}, // Num Lock plays the keypad's Clear key
     {79, 89}, {80, 91}, {81, 92}, {82, 78}, {83, 86}, {84, 87}, {85, 88}, {86, 69}, {87, 83}, {88, 84},
@@ -79,63 +80,93 @@ std::optional<quint32> xKeyCode(quint16 storedKeyCode)
 std::optional<ModifierRole> modifierForKeysym(quint32 keysym)
 {
     switch (keysym) {
-    case XK_Shift_L: return leftShift;
-    case XK_Shift_R: return rightShift;
-    case XK_Control_L: return leftControl;
-    case XK_Control_R: return rightControl;
+    case XK_Shift_L:
+        return leftShift;
+    case XK_Shift_R:
+        return rightShift;
+    case XK_Control_L:
+        return leftControl;
+    case XK_Control_R:
+        return rightControl;
     case XK_Alt_L:
-    case XK_Meta_L: return leftOption;
+    case XK_Meta_L:
+        return leftOption;
     // The French and most European layouts call the right Alt key AltGr: it is the same key.
     case XK_Alt_R:
     case XK_Meta_R:
     case XK_ISO_Level3_Shift:
-    case XK_Mode_switch: return rightOption;
+    case XK_Mode_switch:
+        return rightOption;
     case XK_Super_L:
-    case XK_Hyper_L: return leftCommand;
+    case XK_Hyper_L:
+        return leftCommand;
     case XK_Super_R:
-    case XK_Hyper_R: return rightCommand;
-    case XK_Caps_Lock: return capsLock;
-    default: return std::nullopt;
+    case XK_Hyper_R:
+        return rightCommand;
+    case XK_Caps_Lock:
+        return capsLock;
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<ModifierRole> modifierAtPosition(quint32 xKeyCode)
 {
     switch (xKeyCode) {
-    case 50: return leftShift;
-    case 62: return rightShift;
-    case 37: return leftControl;
-    case 105: return rightControl;
-    case 64: return leftOption;
-    case 108: return rightOption;
-    case 133: return leftCommand;
-    case 134: return rightCommand;
-    case 66: return capsLock;
-    default: return std::nullopt;
+    case 50:
+        return leftShift;
+    case 62:
+        return rightShift;
+    case 37:
+        return leftControl;
+    case 105:
+        return rightControl;
+    case 64:
+        return leftOption;
+    case 108:
+        return rightOption;
+    case 133:
+        return leftCommand;
+    case 134:
+        return rightCommand;
+    case 66:
+        return capsLock;
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<quint16> storedButton(quint32 xButton)
 {
     switch (xButton) {
-    case 1: return 0;
-    case 2: return 2;
-    case 3: return 1;
+    case 1:
+        return 0;
+    case 2:
+        return 2;
+    case 3:
+        return 1;
     case 4:
     case 5:
     case 6:
-    case 7: return std::nullopt; // scroll steps
-    default: return xButton >= 8 && xButton <= 255 ? std::optional<quint16>(quint16(xButton - 5)) : std::nullopt;
+    case 7:
+        return std::nullopt; // scroll steps
+    default:
+        return xButton >= 8 && xButton <= 255 ? std::optional<quint16>(quint16(xButton - 5)) : std::nullopt;
     }
 }
 
 std::optional<quint32> xButton(quint16 storedButton)
 {
     switch (storedButton) {
-    case 0: return 1;
-    case 1: return 3;
-    case 2: return 2;
-    default: return storedButton >= 3 && storedButton <= 250 ? std::optional<quint32>(storedButton + 5u) : std::nullopt;
+    case 0:
+        return 1;
+    case 1:
+        return 3;
+    case 2:
+        return 2;
+    default:
+        return storedButton >= 3 && storedButton <= 250 ? std::optional<quint32>(storedButton + 5u)
+                                                        : std::nullopt;
     }
 }
 

@@ -15,9 +15,9 @@ struct TapEvent {
     Type type = Type::KeyDown;
     quint16 keyCode = 0;
     quint64 flags = 0;
-    quint16 button = 0;      // mouse events: 2 is the wheel, 3 and 4 the side buttons
+    quint16 button = 0; // mouse events: 2 is the wheel, 3 and 4 the side buttons
     bool autorepeat = false; // a key held down long enough to repeat
-    quint32 nativeCode = 0;  // the keyboard's own code, for the key's name
+    quint32 nativeCode = 0; // the keyboard's own code, for the key's name
 };
 
 // A combo the listener keeps from every other application: the stored key code and the

@@ -32,7 +32,7 @@ int syncErrors(Display *display);
 struct ModifierMasks {
     unsigned shift = ShiftMask;
     unsigned control = ControlMask;
-    QList<unsigned> option;  // Alt and, where the layout has it, AltGr (level 3)
+    QList<unsigned> option; // Alt and, where the layout has it, AltGr (level 3)
     unsigned command = Mod4Mask;
     unsigned numLock = Mod2Mask;
 };

@@ -77,8 +77,8 @@ bool X11KeyTap::Connection::grabButton(quint16 button, bool on)
         return !on;
     x11::syncErrors(grabs);
     if (on)
-        XGrabButton(grabs, *xButton, AnyModifier, root, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
-            GrabModeAsync, None, None);
+        XGrabButton(grabs, *xButton, AnyModifier, root, False, ButtonPressMask | ButtonReleaseMask,
+            GrabModeAsync, GrabModeAsync, None, None);
     else
         XUngrabButton(grabs, *xButton, AnyModifier, root);
     return x11::syncErrors(grabs) == 0 || !on;
@@ -90,7 +90,8 @@ void X11KeyTap::Connection::grabKeyboard(bool on)
         const int status = XGrabKeyboard(grabs, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
         keyboardGrabbed = status == GrabSuccess;
         if (!keyboardGrabbed)
-            qCWarning(keyTapLog).noquote() << QStringLiteral("Parlio : clavier déjà pris, la touche choisie passera aussi à l'application");
+            qCWarning(keyTapLog).noquote() << QStringLiteral(
+                "Parlio : clavier déjà pris, la touche choisie passera aussi à l'application");
         for (quint16 button : captureButtons) {
             if (!buttons.contains(button))
                 grabButton(button, true);

@@ -71,7 +71,8 @@ bool X11KeyTap::start()
     int xkbEvent = 0;
     int xtest = 0;
     const bool xi = XQueryExtension(display, "XInputExtension", &opcode, &event, &error)
-        && XIQueryVersion(display, &xiMajor, &xiMinor) == Success && (xiMajor > 2 || (xiMajor == 2 && xiMinor >= 1));
+        && XIQueryVersion(display, &xiMajor, &xiMinor) == Success
+        && (xiMajor > 2 || (xiMajor == 2 && xiMinor >= 1));
     const bool xkb = XkbQueryExtension(display, &error, &xkbEvent, &error, &xkbMajor, &xkbMinor);
     const bool xtestOk = XTestQueryExtension(display, &xtest, &xtest, &xtest, &xtest);
     if (!xi || !xkb || !xtestOk) {
@@ -110,7 +111,8 @@ bool X11KeyTap::start()
     x_->notifier = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read);
     QObject::connect(x_->notifier, &QSocketNotifier::activated, this, [this] { readEvents(); });
     x_->grabNotifier = new QSocketNotifier(ConnectionNumber(grabs), QSocketNotifier::Read);
-    QObject::connect(x_->grabNotifier, &QSocketNotifier::activated, this, [this] { x_->dropGrabbedEvents(); });
+    QObject::connect(
+        x_->grabNotifier, &QSocketNotifier::activated, this, [this] { x_->dropGrabbedEvents(); });
     readSoon();
     return true;
 }
@@ -189,11 +191,13 @@ GrabFailures X11KeyTap::setGrabs(const QList<KeyGrab> &combos, const QList<quint
     x_->combos = keptCombos;
     x_->buttons = keptButtons;
     for (const KeyGrab &combo : std::as_const(failures.combos))
-        qCWarning(keyTapLog).noquote() << QStringLiteral("Parlio : raccourci déjà pris par un autre programme (touche %1, modificateurs 0x%2)")
+        qCWarning(keyTapLog).noquote() << QStringLiteral(
+            "Parlio : raccourci déjà pris par un autre programme (touche %1, modificateurs 0x%2)")
                                               .arg(combo.keyCode)
                                               .arg(combo.mask, 0, 16);
     for (quint16 button : std::as_const(failures.buttons))
-        qCWarning(keyTapLog).noquote() << QStringLiteral("Parlio : bouton de souris déjà pris par un autre programme (%1)").arg(button);
+        qCWarning(keyTapLog).noquote()
+            << QStringLiteral("Parlio : bouton de souris déjà pris par un autre programme (%1)").arg(button);
     readSoon();
     return failures;
 }
@@ -266,7 +270,8 @@ std::optional<TapEvent> X11KeyTap::Connection::translate(int type, quint32 detai
         if (!button || *button < 2)
             return std::nullopt; // the left and right buttons belong to the applications
         TapEvent event;
-        event.type = type == XI_RawButtonPress ? TapEvent::Type::OtherMouseDown : TapEvent::Type::OtherMouseUp;
+        event.type
+            = type == XI_RawButtonPress ? TapEvent::Type::OtherMouseDown : TapEvent::Type::OtherMouseUp;
         event.button = *button;
         event.flags = flags();
         return event;

@@ -17,13 +17,20 @@ namespace {
 QString deadKeyText(KeySym symbol)
 {
     switch (symbol) {
-    case XK_dead_grave: return QStringLiteral("`");
-    case XK_dead_acute: return QStringLiteral("´");
-    case XK_dead_circumflex: return QStringLiteral("^");
-    case XK_dead_tilde: return QStringLiteral("~");
-    case XK_dead_diaeresis: return QStringLiteral("¨");
-    case XK_dead_cedilla: return QStringLiteral("¸");
-    default: return {};
+    case XK_dead_grave:
+        return QStringLiteral("`");
+    case XK_dead_acute:
+        return QStringLiteral("´");
+    case XK_dead_circumflex:
+        return QStringLiteral("^");
+    case XK_dead_tilde:
+        return QStringLiteral("~");
+    case XK_dead_diaeresis:
+        return QStringLiteral("¨");
+    case XK_dead_cedilla:
+        return QStringLiteral("¸");
+    default:
+        return {};
     }
 }
 

@@ -11,9 +11,9 @@
 // settings (the X11 adapter maps the keyboard onto them), so stored keys and labels are
 // the same on every machine.
 struct HotkeyDef {
-    QString kind;        // "combo", "mod" or "mouse"
+    QString kind; // "combo", "mod" or "mouse"
     quint16 keyCode = 0;
-    quint64 mask = 0;    // combo: modifier flags to hold; mod: the modifier's own flag bit
+    quint64 mask = 0; // combo: modifier flags to hold; mod: the modifier's own flag bit
     QString label;
 
     friend bool operator==(const HotkeyDef &, const HotkeyDef &) = default;

@@ -40,13 +40,34 @@ struct Named {
 };
 
 constexpr std::array<Named, 24> names{{
-    {49, "Espace"}, {36, "Entrée"}, {48, "Tab"}, {51, "Effacer"}, {53, "Échap"},
-    {122, "F1"}, {120, "F2"}, {99, "F3"}, {118, "F4"}, {96, "F5"}, {97, "F6"}, {98, "F7"}, {100, "F8"},
-    {101, "F9"}, {109, "F10"}, {103, "F11"}, {111, "F12"}, {105, "F13"}, {107, "F14"}, {113, "F15"},
-    {123, "←"}, {124, "→"}, {125, "↓"}, {126, "↑"},
+    {49, "Espace"},
+    {36, "Entrée"},
+    {48, "Tab"},
+    {51, "Effacer"},
+    {53, "Échap"},
+    {122, "F1"},
+    {120, "F2"},
+    {99, "F3"},
+    {118, "F4"},
+    {96, "F5"},
+    {97, "F6"},
+    {98, "F7"},
+    {100, "F8"},
+    {101, "F9"},
+    {109, "F10"},
+    {103, "F11"},
+    {111, "F12"},
+    {105, "F13"},
+    {107, "F14"},
+    {113, "F15"},
+    {123, "←"},
+    {124, "→"},
+    {125, "↓"},
+    {126, "↑"},
 }};
 
-constexpr std::array<quint16, 15> functionKeys{122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111, 105, 107, 113};
+constexpr std::array<quint16, 15> functionKeys{
+    122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111, 105, 107, 113};
 
 } // namespace
 
@@ -83,9 +104,13 @@ QString HotkeyDef::comboLabel(quint64 mask, const QString &key)
 QString HotkeyDef::mouseLabel(qint64 button)
 {
     switch (button) {
-    case 2: return QStringLiteral("Clic molette");
-    case 3: return QStringLiteral("Souris bouton 4");
-    case 4: return QStringLiteral("Souris bouton 5");
-    default: return QStringLiteral("Souris bouton ") + QString::number(button + 1);
+    case 2:
+        return QStringLiteral("Clic molette");
+    case 3:
+        return QStringLiteral("Souris bouton 4");
+    case 4:
+        return QStringLiteral("Souris bouton 5");
+    default:
+        return QStringLiteral("Souris bouton ") + QString::number(button + 1);
     }
 }

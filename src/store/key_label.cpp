@@ -1,5 +1,7 @@
 #include "store/key_label.h"
 
+#include <QStringList>
+
 namespace {
 
 QString modifierName(QChar symbol)
@@ -22,17 +24,29 @@ QString modifierName(QChar symbol)
 
 QString shownKeyLabel(const QString &stored)
 {
-    QString shown;
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        const QString name = modifierName(stored.at(i));
-        if (name.isEmpty()) {
-            shown += stored.mid(i);
-            break;
-        }
-        shown += name;
-        // A symbol held in a combo joins the next key with "+"; "⌥ droite" keeps its space.
-        if (i + 1 < stored.size() && !stored.at(i + 1).isSpace())
-            shown += u'+';
+    // A combo is stored as "fn " (when held), the modifier symbols, a blank and the key's name
+    // ("⌃⌥ K"); older labels have no blank ("⌃⌥K"). A modifier key alone keeps its side
+    // ("⌥ droite").
+    QStringList names;
+    QString rest = stored;
+    if (rest.startsWith(QStringLiteral("fn ")) && rest.size() > 3) {
+        names.append(QStringLiteral("fn"));
+        rest = rest.mid(3);
     }
-    return shown;
+    qsizetype i = 0;
+    for (; i < rest.size(); ++i) {
+        const QString name = modifierName(rest.at(i));
+        if (name.isEmpty())
+            break;
+        names.append(name);
+    }
+    const QString key = rest.mid(i);
+    const QString side = key.trimmed();
+    if (names.size() == 1 && (side == QStringLiteral("droite") || side == QStringLiteral("gauche")))
+        return names.first() + u' ' + side;
+    if (names.isEmpty())
+        return stored.trimmed();
+    if (!side.isEmpty())
+        names.append(side);
+    return names.join(u'+');
 }

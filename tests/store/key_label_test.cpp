@@ -21,6 +21,10 @@ INSTANTIATE_TEST_SUITE_P(Labels, KeyLabel,
         LabelCase{"⌃ gauche", "Ctrl gauche"}, LabelCase{"⇧ droite", "Maj droite"},
         LabelCase{"⌘ gauche", "Super gauche"}, LabelCase{"⌃⌥K", "Ctrl+Alt+K"},
         LabelCase{"⌃⌥⇧⌘Espace", "Ctrl+Alt+Maj+Super+Espace"}, LabelCase{"F5", "F5"},
-        LabelCase{"Souris 4", "Souris 4"}, LabelCase{"", ""}));
+        LabelCase{"Souris 4", "Souris 4"}, LabelCase{"", ""},
+        // As a capture stores them: the symbols, a blank, the key.
+        LabelCase{"⌃ K", "Ctrl+K"}, LabelCase{"⌃⌥ Espace", "Ctrl+Alt+Espace"}, LabelCase{" F5", "F5"},
+        LabelCase{"fn ⌃ K", "fn+Ctrl+K"}, LabelCase{"fn  K", "fn+K"},
+        LabelCase{"Clic molette", "Clic molette"}));
 
 } // namespace

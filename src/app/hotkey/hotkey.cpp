@@ -90,8 +90,8 @@ bool Hotkey::running() const
 QList<HotkeyDef> Hotkey::keys()
 {
     QList<HotkeyDef> keys = Prefs::hotkeys();
-    for (const std::optional<HotkeyDef> &key : {Prefs::translateHotkey(), Prefs::storedKey(handsFreeKey),
-             Prefs::storedKey(enterKey)}) {
+    for (const std::optional<HotkeyDef> &key :
+        {Prefs::translateHotkey(), Prefs::storedKey(handsFreeKey), Prefs::storedKey(enterKey)}) {
         if (key)
             keys.append(*key);
     }

@@ -18,7 +18,8 @@ Hotkey::Answer Hotkey::handleCapture(const platform::TapEvent &event)
     switch (event.type) {
     case Type::KeyDown: {
         if (event.keyCode == logiButton) {
-            finishCapture(HotkeyDef{QStringLiteral("combo"), logiButton, 0, QStringLiteral("Bouton souris (Logi Options+)")});
+            finishCapture(HotkeyDef{
+                QStringLiteral("combo"), logiButton, 0, QStringLiteral("Bouton souris (Logi Options+)")});
             return Answer::Swallow;
         }
         if (event.keyCode == escape) {
@@ -33,7 +34,8 @@ Hotkey::Answer Hotkey::handleCapture(const platform::TapEvent &event)
             name = tap_->keyName(event);
         if (name.isEmpty())
             name = QStringLiteral("?");
-        finishCapture(HotkeyDef{QStringLiteral("combo"), event.keyCode, mods, HotkeyDef::comboLabel(mods, name)});
+        finishCapture(
+            HotkeyDef{QStringLiteral("combo"), event.keyCode, mods, HotkeyDef::comboLabel(mods, name)});
         return Answer::Swallow;
     }
 
@@ -51,7 +53,8 @@ Hotkey::Answer Hotkey::handleCapture(const platform::TapEvent &event)
     case Type::OtherMouseDown:
         if (event.button < 2)
             return Answer::Pass;
-        finishCapture(HotkeyDef{QStringLiteral("mouse"), event.button, 0, HotkeyDef::mouseLabel(event.button)});
+        finishCapture(
+            HotkeyDef{QStringLiteral("mouse"), event.button, 0, HotkeyDef::mouseLabel(event.button)});
         return Answer::Swallow;
 
     case Type::KeyUp:

@@ -30,7 +30,8 @@ Hotkey::Answer Hotkey::handleNormal(const platform::TapEvent &event, const QList
     switch (event.type) {
     case Type::KeyDown:
         if (!active_) {
-            const std::optional<HotkeyDef> match = firstOf(keys, combo, event.keyCode, event.flags & comboFlags);
+            const std::optional<HotkeyDef> match
+                = firstOf(keys, combo, event.keyCode, event.flags & comboFlags);
             if (!match)
                 return Answer::Pass;
             if (!event.autorepeat)

@@ -17,11 +17,11 @@ struct Step {
 struct Case {
     const char *what;
     std::vector<Step> steps;
-    bool answered;                 // the capture ended
-    std::optional<HotkeyDef> key;  // what it handed over
+    bool answered; // the capture ended
+    std::optional<HotkeyDef> key; // what it handed over
 };
 
-class CaptureTest : public HotkeyFixture, public ::testing::WithParamInterface<Case> {};
+class CaptureTest : public HotkeyFixture, public ::testing::WithParamInterface<Case> { };
 
 TEST_P(CaptureTest, EndsWithTheRightKey)
 {
@@ -51,8 +51,8 @@ constexpr quint64 option = 0x80000;
 
 INSTANTIATE_TEST_SUITE_P(Table, CaptureTest,
     ::testing::Values(
-        Case{"a plain letter is swallowed and ignored", {{keyDown(12), Answer::Swallow}, {keyUp(12), Answer::Swallow}}, false,
-            std::nullopt},
+        Case{"a plain letter is swallowed and ignored",
+            {{keyDown(12), Answer::Swallow}, {keyUp(12), Answer::Swallow}}, false, std::nullopt},
         Case{"F5 alone", {{keyDown(96), Answer::Swallow}}, true, combo(96, 0, " F5")},
         Case{"a letter, then F5", {{keyDown(12), Answer::Swallow}, {keyDown(96), Answer::Swallow}}, true,
             combo(96, 0, " F5")},
@@ -60,24 +60,28 @@ INSTANTIATE_TEST_SUITE_P(Table, CaptureTest,
             {{flagsChanged(56, shift | 0x2), Answer::Swallow}, {flagsChanged(56, 0), Answer::Swallow}}, true,
             mod(56, 2, "⇧ gauche")},
         Case{"right Alt pressed and released alone",
-            {{flagsChanged(61, option | 0x40), Answer::Swallow}, {flagsChanged(61, 0), Answer::Swallow}}, true,
-            mod(61, 0x40, "⌥ droite")},
+            {{flagsChanged(61, option | 0x40), Answer::Swallow}, {flagsChanged(61, 0), Answer::Swallow}},
+            true, mod(61, 0x40, "⌥ droite")},
         Case{"Shift held while pressing A: the layout's letter",
-            {{flagsChanged(56, shift | 0x2), Answer::Swallow}, {keyDown(12, shift | 0x2), Answer::Swallow}}, true,
-            combo(12, shift, "⇧ A")},
+            {{flagsChanged(56, shift | 0x2), Answer::Swallow}, {keyDown(12, shift | 0x2), Answer::Swallow}},
+            true, combo(12, shift, "⇧ A")},
         Case{"Control and Alt with Space: named keys keep their names",
-            {{keyDown(49, control | option | 0x1 | 0x20), Answer::Swallow}}, true, combo(49, control | option, "⌃⌥ Espace")},
+            {{keyDown(49, control | option | 0x1 | 0x20), Answer::Swallow}}, true,
+            combo(49, control | option, "⌃⌥ Espace")},
         Case{"of two modifiers the last pressed finishes",
-            {{flagsChanged(59, control | 0x1), Answer::Swallow}, {flagsChanged(56, control | shift | 0x3), Answer::Swallow},
+            {{flagsChanged(59, control | 0x1), Answer::Swallow},
+                {flagsChanged(56, control | shift | 0x3), Answer::Swallow},
                 {flagsChanged(59, shift | 0x2), Answer::Swallow}, {flagsChanged(56, 0), Answer::Swallow}},
             true, mod(56, 2, "⇧ gauche")},
-        Case{"a modifier key outside the table is swallowed", {{flagsChanged(57, 0x10000), Answer::Swallow}}, false,
-            std::nullopt},
+        Case{"a modifier key outside the table is swallowed", {{flagsChanged(57, 0x10000), Answer::Swallow}},
+            false, std::nullopt},
         Case{"Escape cancels", {{keyDown(53), Answer::Swallow}}, true, std::nullopt},
-        Case{"Escape with a modifier cancels", {{keyDown(53, control | 0x1), Answer::Swallow}}, true, std::nullopt},
+        Case{"Escape with a modifier cancels", {{keyDown(53, control | 0x1), Answer::Swallow}}, true,
+            std::nullopt},
         Case{"the wheel button", {{mouseDown(2), Answer::Swallow}}, true, mouse(2, "Clic molette")},
         Case{"a side button", {{mouseDown(4), Answer::Swallow}}, true, mouse(4, "Souris bouton 5")},
-        Case{"buttons 0 and 1 pass", {{mouseDown(0), Answer::Pass}, {mouseDown(1), Answer::Pass}}, false, std::nullopt},
+        Case{"buttons 0 and 1 pass", {{mouseDown(0), Answer::Pass}, {mouseDown(1), Answer::Pass}}, false,
+            std::nullopt},
         Case{"button releases are swallowed", {{mouseUp(7), Answer::Swallow}}, false, std::nullopt},
         Case{"the mouse software's key", {{keyDown(0xFFFF), Answer::Swallow}}, true,
             combo(0xFFFF, 0, "Bouton souris (Logi Options+)")}));
@@ -125,7 +129,8 @@ TEST_F(HotkeyFixture, ACaptureSuspendsTheHeldHotkey)
     hotkey->captureNext([](std::optional<HotkeyDef>) {});
     EXPECT_EQ(hotkey->handle(flagsChanged(63, 0)), Answer::Swallow);
     EXPECT_EQ(hotkey->handle(keyDown(0, 0)), Answer::Swallow);
-    EXPECT_EQ(reported(), QStringList{QStringLiteral("press")}) << "no release, no interruption while capturing";
+    EXPECT_EQ(reported(), QStringList{QStringLiteral("press")})
+        << "no release, no interruption while capturing";
     EXPECT_EQ(hotkey->active(), fn) << "the hold itself is left as it was";
 }
 

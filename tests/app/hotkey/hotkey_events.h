@@ -19,10 +19,22 @@ inline TapEvent keyDown(quint16 code, quint64 flags = 0, bool repeat = false)
 {
     return {Type::KeyDown, code, flags, 0, repeat, 0};
 }
-inline TapEvent keyUp(quint16 code, quint64 flags = 0) { return {Type::KeyUp, code, flags, 0, false, 0}; }
-inline TapEvent flagsChanged(quint16 code, quint64 flags) { return {Type::FlagsChanged, code, flags, 0, false, 0}; }
-inline TapEvent mouseDown(quint16 button) { return {Type::OtherMouseDown, 0, 0, button, false, 0}; }
-inline TapEvent mouseUp(quint16 button) { return {Type::OtherMouseUp, 0, 0, button, false, 0}; }
+inline TapEvent keyUp(quint16 code, quint64 flags = 0)
+{
+    return {Type::KeyUp, code, flags, 0, false, 0};
+}
+inline TapEvent flagsChanged(quint16 code, quint64 flags)
+{
+    return {Type::FlagsChanged, code, flags, 0, false, 0};
+}
+inline TapEvent mouseDown(quint16 button)
+{
+    return {Type::OtherMouseDown, 0, 0, button, false, 0};
+}
+inline TapEvent mouseUp(quint16 button)
+{
+    return {Type::OtherMouseUp, 0, 0, button, false, 0};
+}
 
 inline HotkeyDef combo(quint16 code, quint64 mask, const char *label)
 {
@@ -32,7 +44,10 @@ inline HotkeyDef mod(quint16 code, quint64 mask, const char *label)
 {
     return {QStringLiteral("mod"), code, mask, QString::fromUtf8(label)};
 }
-inline HotkeyDef mouse(quint16 button, const char *label) { return {QStringLiteral("mouse"), button, 0, QString::fromUtf8(label)}; }
+inline HotkeyDef mouse(quint16 button, const char *label)
+{
+    return {QStringLiteral("mouse"), button, 0, QString::fromUtf8(label)};
+}
 
 inline const HotkeyDef fn = mod(63, 0x800000, "fn");
 inline const HotkeyDef rightOption = mod(61, 0x40, "⌥ droite");
@@ -46,7 +61,9 @@ protected:
         auto fake = std::make_unique<fakes::FakeKeyTap>();
         tap = fake.get();
         hotkey = std::make_unique<Hotkey>(std::move(fake));
-        hotkey->onPress = [this](bool translate) { reports.append(translate ? QStringLiteral("press(translate)") : QStringLiteral("press")); };
+        hotkey->onPress = [this](bool translate) {
+            reports.append(translate ? QStringLiteral("press(translate)") : QStringLiteral("press"));
+        };
         hotkey->onRelease = [this] { reports.append(QStringLiteral("release")); };
         hotkey->onInterrupt = [this] { reports.append(QStringLiteral("interrupt")); };
         hotkey->onHandsFree = [this] { reports.append(QStringLiteral("handsFree")); };

@@ -25,8 +25,9 @@ struct Step {
 };
 
 struct Keys {
-    Keys(std::optional<QList<HotkeyDef>> dictation = std::nullopt, std::optional<HotkeyDef> translate = std::nullopt,
-        std::optional<HotkeyDef> handsFree = std::nullopt, std::optional<HotkeyDef> enter = std::nullopt)
+    Keys(std::optional<QList<HotkeyDef>> dictation = std::nullopt,
+        std::optional<HotkeyDef> translate = std::nullopt, std::optional<HotkeyDef> handsFree = std::nullopt,
+        std::optional<HotkeyDef> enter = std::nullopt)
         : dictation(std::move(dictation))
         , translate(std::move(translate))
         , handsFree(std::move(handsFree))
@@ -46,7 +47,7 @@ struct Case {
     QStringList reports;
 };
 
-class NormalModeTest : public HotkeyFixture, public ::testing::WithParamInterface<Case> {};
+class NormalModeTest : public HotkeyFixture, public ::testing::WithParamInterface<Case> { };
 
 TEST_P(NormalModeTest, FollowsTheEvents)
 {
@@ -66,20 +67,23 @@ const QStringList pressRelease{QStringLiteral("press"), QStringLiteral("release"
 
 INSTANTIATE_TEST_SUITE_P(Table, NormalModeTest,
     ::testing::Values(
-        Case{"fn held and let go", Keys(), {{flagsChanged(63, 0x800000), Answer::Pass}, {flagsChanged(63, 0), Answer::Pass}},
-            pressRelease},
+        Case{"fn held and let go", Keys(),
+            {{flagsChanged(63, 0x800000), Answer::Pass}, {flagsChanged(63, 0), Answer::Pass}}, pressRelease},
         Case{"right Alt held while typing a letter", Keys(),
             {{flagsChanged(61, option | 0x40), Answer::Pass}, {keyDown(0, option | 0x40), Answer::Pass},
                 {keyUp(0, option | 0x40), Answer::Pass}, {flagsChanged(61, 0), Answer::Pass}},
             {QStringLiteral("press"), QStringLiteral("interrupt")}},
         Case{"another modifier while right Alt is held", Keys(),
-            {{flagsChanged(61, option | 0x40), Answer::Pass}, {flagsChanged(56, option | 0x40 | shift | 0x2), Answer::Pass}},
+            {{flagsChanged(61, option | 0x40), Answer::Pass},
+                {flagsChanged(56, option | 0x40 | shift | 0x2), Answer::Pass}},
             {QStringLiteral("press"), QStringLiteral("interrupt")}},
         Case{"left Alt while right Alt is held: its own flag is not the held key's", Keys(),
-            {{flagsChanged(61, option | 0x40), Answer::Pass}, {flagsChanged(58, option | 0x40 | 0x20), Answer::Pass}},
+            {{flagsChanged(61, option | 0x40), Answer::Pass},
+                {flagsChanged(58, option | 0x40 | 0x20), Answer::Pass}},
             {QStringLiteral("press"), QStringLiteral("interrupt")}},
         Case{"Shift while fn is held interrupts", Keys(),
-            {{flagsChanged(63, 0x800000), Answer::Pass}, {flagsChanged(56, 0x800000 | shift | 0x2), Answer::Pass}},
+            {{flagsChanged(63, 0x800000), Answer::Pass},
+                {flagsChanged(56, 0x800000 | shift | 0x2), Answer::Pass}},
             {QStringLiteral("press"), QStringLiteral("interrupt")}},
         Case{"Caps Lock while fn is held does not", Keys(),
             {{flagsChanged(63, 0x800000), Answer::Pass}, {flagsChanged(57, 0x800000 | caps), Answer::Pass},
@@ -88,16 +92,19 @@ INSTANTIATE_TEST_SUITE_P(Table, NormalModeTest,
         Case{"a modifier that is no hotkey", Keys(), {{flagsChanged(58, option | 0x20), Answer::Pass}}, {}},
         Case{"combo with exactly its modifiers, repeats and release", Keys(QList<HotkeyDef>{controlK}),
             {{flagsChanged(59, control | 0x1), Answer::Pass}, {keyDown(40, control | 0x1), Answer::Swallow},
-                {keyDown(40, control | 0x1, true), Answer::Swallow}, {keyDown(0, control | 0x1), Answer::Pass},
-                {keyUp(0, control | 0x1), Answer::Pass}, {keyUp(40, control | 0x1), Answer::Swallow}},
+                {keyDown(40, control | 0x1, true), Answer::Swallow},
+                {keyDown(0, control | 0x1), Answer::Pass}, {keyUp(0, control | 0x1), Answer::Pass},
+                {keyUp(40, control | 0x1), Answer::Swallow}},
             pressRelease},
         Case{"combo with one more modifier passes", Keys(QList<HotkeyDef>{controlK}),
             {{keyDown(40, control | shift), Answer::Pass}, {keyUp(40, control | shift), Answer::Pass}}, {}},
         Case{"combo with Caps Lock on still matches", Keys(QList<HotkeyDef>{controlK}),
-            {{keyDown(40, control | caps), Answer::Swallow}, {keyUp(40, caps), Answer::Swallow}}, pressRelease},
+            {{keyDown(40, control | caps), Answer::Swallow}, {keyUp(40, caps), Answer::Swallow}},
+            pressRelease},
         Case{"combo repeat with nothing held is swallowed without a press", Keys(QList<HotkeyDef>{controlK}),
             {{keyDown(40, control, true), Answer::Swallow}}, {}},
-        Case{"the same key without its modifier passes", Keys(QList<HotkeyDef>{controlK}), {{keyDown(40), Answer::Pass}}, {}},
+        Case{"the same key without its modifier passes", Keys(QList<HotkeyDef>{controlK}),
+            {{keyDown(40), Answer::Pass}}, {}},
         Case{"a held combo ignores modifier changes", Keys(QList<HotkeyDef>{controlK}),
             {{keyDown(40, control), Answer::Swallow}, {flagsChanged(56, control | shift | 0x2), Answer::Pass},
                 {keyUp(40, control | shift), Answer::Swallow}},
@@ -106,30 +113,36 @@ INSTANTIATE_TEST_SUITE_P(Table, NormalModeTest,
             {{flagsChanged(62, control | 0x2000), Answer::Pass}, {keyDown(0, control | 0x2000), Answer::Pass},
                 {flagsChanged(62, 0), Answer::Pass}},
             {QStringLiteral("handsFree")}},
-        Case{"Enter key types one Return and reports nothing else", Keys(std::nullopt, std::nullopt, std::nullopt, f6),
-            {{keyDown(97), Answer::Swallow}, {keyDown(97, 0, true), Answer::Swallow}, {keyUp(97), Answer::Swallow}},
+        Case{"Enter key types one Return and reports nothing else",
+            Keys(std::nullopt, std::nullopt, std::nullopt, f6),
+            {{keyDown(97), Answer::Swallow}, {keyDown(97, 0, true), Answer::Swallow},
+                {keyUp(97), Answer::Swallow}},
             {QStringLiteral("return")}},
         Case{"mouse hotkey: press and release kept, other buttons pass", Keys(QList<HotkeyDef>{button4}),
             {{mouseDown(3), Answer::Swallow}, {mouseDown(4), Answer::Pass}, {mouseUp(4), Answer::Pass},
                 {mouseUp(3), Answer::Swallow}},
             pressRelease},
         Case{"mouse hotkey while a key is held: kept, nothing pressed", Keys(QList<HotkeyDef>{fn, button4}),
-            {{flagsChanged(63, 0x800000), Answer::Pass}, {mouseDown(3), Answer::Swallow}, {mouseUp(3), Answer::Swallow},
-                {flagsChanged(63, 0), Answer::Pass}},
+            {{flagsChanged(63, 0x800000), Answer::Pass}, {mouseDown(3), Answer::Swallow},
+                {mouseUp(3), Answer::Swallow}, {flagsChanged(63, 0), Answer::Pass}},
             pressRelease},
-        Case{"a wheel click with no mouse hotkey passes", Keys(), {{mouseDown(2), Answer::Pass}, {mouseUp(2), Answer::Pass}},
-            {}},
+        Case{"a wheel click with no mouse hotkey passes", Keys(),
+            {{mouseDown(2), Answer::Pass}, {mouseUp(2), Answer::Pass}}, {}},
         Case{"translation key", Keys(std::nullopt, controlK),
             {{keyDown(40, control), Answer::Swallow}, {keyUp(40, control), Answer::Swallow}},
             {QStringLiteral("press(translate)"), QStringLiteral("release")}},
         Case{"a key both dictation and translation dictates", Keys(QList<HotkeyDef>{controlK}, controlK),
             {{keyDown(40, control), Answer::Swallow}}, {QStringLiteral("press")}},
-        Case{"a key both dictation and hands-free dictates", Keys(QList<HotkeyDef>{controlK}, std::nullopt, controlK),
+        Case{"a key both dictation and hands-free dictates",
+            Keys(QList<HotkeyDef>{controlK}, std::nullopt, controlK),
             {{keyDown(40, control), Answer::Swallow}}, {QStringLiteral("press")}},
-        Case{"a label that differs makes another hotkey", Keys(QList<HotkeyDef>{controlK}, std::nullopt, combo(40, control, "autre")),
+        Case{"a label that differs makes another hotkey",
+            Keys(QList<HotkeyDef>{controlK}, std::nullopt, combo(40, control, "autre")),
             {{keyDown(40, control), Answer::Swallow}}, {QStringLiteral("press")}},
-        Case{"the first matching entry wins", Keys(QList<HotkeyDef>{fn, rightOption}, std::nullopt, mod(61, 0x40, "autre")),
-            {{flagsChanged(61, option | 0x40), Answer::Pass}, {flagsChanged(61, 0), Answer::Pass}}, pressRelease},
+        Case{"the first matching entry wins",
+            Keys(QList<HotkeyDef>{fn, rightOption}, std::nullopt, mod(61, 0x40, "autre")),
+            {{flagsChanged(61, option | 0x40), Answer::Pass}, {flagsChanged(61, 0), Answer::Pass}},
+            pressRelease},
         Case{"a press after a one-shot key reports again", Keys(std::nullopt, std::nullopt, rightControl),
             {{flagsChanged(62, control | 0x2000), Answer::Pass}, {flagsChanged(62, 0), Answer::Pass},
                 {flagsChanged(61, option | 0x40), Answer::Pass}, {keyDown(0, option | 0x40), Answer::Pass}},
@@ -140,7 +153,8 @@ TEST_F(HotkeyFixture, KeysAreTheDictationKeysThenTranslationHandsFreeAndEnter)
     Prefs::setHotkeys({combo(40, control, "a")});
     Prefs::storeKey(combo(1, control, "e"), QStringLiteral("enterHotkey"));
     Prefs::setTranslateHotkey(combo(2, control, "t"));
-    EXPECT_EQ(Hotkey::keys(), (QList<HotkeyDef>{combo(40, control, "a"), combo(2, control, "t"), combo(1, control, "e")}));
+    EXPECT_EQ(Hotkey::keys(),
+        (QList<HotkeyDef>{combo(40, control, "a"), combo(2, control, "t"), combo(1, control, "e")}));
 }
 
 TEST_F(HotkeyFixture, ASettingChangedActsFromTheNextEvent)

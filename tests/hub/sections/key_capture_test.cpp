@@ -1,32 +1,19 @@
-// The application's one pending capture, driven with the window's key and mouse events.
+// The key editors' capture goes through the global hotkeys: keys typed anywhere reach it, and
+// an editor that goes away withdraws only its own capture.
 #include "hub/key_capture.h"
 #include "hub/key_editor_single.h"
 #include "store/prefs.h"
 
+#include "key_listener.h"
 #include "support/printers.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPointingDevice>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-bool send(QEvent::Type type, quint32 xKeyCode, Qt::KeyboardModifiers modifiers = {})
-{
-    QKeyEvent event(type, Qt::Key_unknown, modifiers, xKeyCode, 0, 0);
-    return KeyCapture::shared().handle(&event);
-}
-
-bool click(Qt::MouseButton button)
-{
-    QMouseEvent event(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), button, button, {});
-    return KeyCapture::shared().handle(&event);
-}
 
 // Records what a capture hands back.
 struct Answers {
@@ -37,43 +24,19 @@ struct Answers {
     }
 };
 
-TEST(KeyCapture, HandsTheKeyBackOnceAfterTheEvent)
+TEST(KeyCapture, HandsTheKeyBackOnceAfterTheEventAndGivesTheKeyboardBack)
 {
     Answers answers;
     KeyCapture::shared().captureNext(nullptr, answers.callback());
-    EXPECT_TRUE(send(QEvent::KeyPress, 108));
-    EXPECT_TRUE(send(QEvent::KeyRelease, 108));
+    EXPECT_TRUE(sectionsKeyListener().capturing) << "the keyboard is kept from every application";
+    sectionsKeyListener().send(modifierChange(61, 0x80040));
+    sectionsKeyListener().send(modifierChange(61, 0));
     EXPECT_FALSE(KeyCapture::shared().pending());
+    EXPECT_FALSE(sectionsKeyListener().capturing);
     EXPECT_TRUE(answers.got.isEmpty()) << "delivered after the event, not inside it";
     QCoreApplication::processEvents();
     ASSERT_EQ(answers.got.size(), 1);
     EXPECT_EQ(answers.got.first(), (HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")}));
-    EXPECT_FALSE(send(QEvent::KeyPress, 45, Qt::ControlModifier)) << "keys reach the window again";
-}
-
-TEST(KeyCapture, SwallowsKeysWhileWaitingButLeavesTheMainButtonsToTheWindow)
-{
-    Answers answers;
-    KeyCapture::shared().captureNext(nullptr, answers.callback());
-    EXPECT_TRUE(send(QEvent::KeyPress, 38)) << "a bare letter is swallowed";
-    EXPECT_TRUE(send(QEvent::KeyRelease, 38));
-    EXPECT_FALSE(click(Qt::LeftButton));
-    EXPECT_FALSE(click(Qt::RightButton));
-    EXPECT_TRUE(KeyCapture::shared().pending());
-    EXPECT_TRUE(click(Qt::BackButton));
-    QCoreApplication::processEvents();
-    ASSERT_EQ(answers.got.size(), 1);
-    EXPECT_EQ(answers.got.first()->kind, QStringLiteral("mouse"));
-}
-
-TEST(KeyCapture, EscapeAnswersNone)
-{
-    Answers answers;
-    KeyCapture::shared().captureNext(nullptr, answers.callback());
-    send(QEvent::KeyPress, 9);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(answers.got.size(), 1);
-    EXPECT_EQ(answers.got.first(), std::nullopt);
 }
 
 TEST(KeyCapture, ANewRequestReplacesThePendingOneWithoutCallingIt)
@@ -81,15 +44,12 @@ TEST(KeyCapture, ANewRequestReplacesThePendingOneWithoutCallingIt)
     Answers first;
     Answers second;
     KeyCapture::shared().captureNext(nullptr, first.callback());
-    send(QEvent::KeyPress, 108); // held over: the new capture must forget it
     KeyCapture::shared().captureNext(nullptr, second.callback());
-    EXPECT_TRUE(send(QEvent::KeyRelease, 108));
-    EXPECT_TRUE(KeyCapture::shared().pending());
-    send(QEvent::KeyPress, 71);
+    sectionsKeyListener().send(typedKey(96));
     QCoreApplication::processEvents();
     EXPECT_TRUE(first.got.isEmpty());
     ASSERT_EQ(second.got.size(), 1);
-    EXPECT_EQ(second.got.first()->label, QStringLiteral("F5"));
+    EXPECT_EQ(second.got.first()->label, QStringLiteral(" F5"));
 }
 
 TEST(KeyCapture, CancelCallsNothing)
@@ -97,7 +57,8 @@ TEST(KeyCapture, CancelCallsNothing)
     Answers answers;
     KeyCapture::shared().captureNext(nullptr, answers.callback());
     KeyCapture::shared().cancel();
-    EXPECT_FALSE(send(QEvent::KeyPress, 71));
+    EXPECT_FALSE(sectionsKeyListener().capturing);
+    sectionsKeyListener().send(typedKey(96));
     QCoreApplication::processEvents();
     EXPECT_TRUE(answers.got.isEmpty());
 }
@@ -117,18 +78,34 @@ TEST(KeyCapture, AnEditorThatGoesAwayWithdrawsOnlyItsOwnCapture)
     EXPECT_TRUE(KeyCapture::shared().pending()) << "another editor's capture stays";
 }
 
-TEST(KeyCapture, AKeyPressedInTheWindowReachesTheEditorAndTheSettings)
+TEST(KeyCapture, AKeyTypedAnywhereReachesTheEditorAndTheSettings)
 {
+    sectionsKeyListener().layoutName = QStringLiteral("K");
     SingleKeyEditor editor(QStringLiteral("handsFreeHotkey"));
     editor.click();
-    send(QEvent::KeyPress, 37, Qt::ControlModifier);
-    send(QEvent::KeyPress, 45, Qt::ControlModifier);
+    sectionsKeyListener().send(modifierChange(59, 0x40001));
+    sectionsKeyListener().send(typedKey(40, 0x40001));
     EXPECT_TRUE(editor.recording()) << "until the answer arrives";
     QCoreApplication::processEvents();
     EXPECT_FALSE(editor.recording());
     EXPECT_EQ(Prefs::storedKey(QStringLiteral("handsFreeHotkey")),
-        (HotkeyDef{QStringLiteral("combo"), 40, 0x40000, QStringLiteral("⌃K")}));
-    EXPECT_EQ(editor.buttonText(), QStringLiteral("Ctrl+K")) << "stored with its symbol, shown with the key's name";
+        (HotkeyDef{QStringLiteral("combo"), 40, 0x40000, QStringLiteral("⌃ K")}));
+    EXPECT_EQ(editor.buttonText(), QStringLiteral("Ctrl+K"))
+        << "stored with its symbol, shown with the key's name";
+}
+
+TEST(KeyCapture, AnExtraButtonCanBeCapturedTheMainOnesStayWithTheWindows)
+{
+    Answers answers;
+    KeyCapture::shared().captureNext(nullptr, answers.callback());
+    sectionsKeyListener().send(buttonDown(0));
+    sectionsKeyListener().send(buttonDown(1));
+    EXPECT_TRUE(KeyCapture::shared().pending());
+    sectionsKeyListener().send(buttonDown(2));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.got.size(), 1);
+    EXPECT_EQ(
+        answers.got.first(), (HotkeyDef{QStringLiteral("mouse"), 2, 0, QStringLiteral("Clic molette")}));
 }
 
 } // namespace

@@ -161,13 +161,13 @@ TEST(SingleKeyEditor, ButtonGoesThroughItsStates)
     EXPECT_EQ(editor.buttonTone(), QStringLiteral("recording"));
     EXPECT_TRUE(KeyCapture::shared().pending());
     editor.captured(e());
-    EXPECT_EQ(editor.look(), (KeyButtonLook{QStringLiteral("F5"), QStringLiteral("ink")}));
+    EXPECT_EQ(editor.look(), (KeyButtonLook{QStringLiteral(" F5"), QStringLiteral("ink")}));
     EXPECT_TRUE(editor.showsRemove());
     EXPECT_EQ(editor.refresh(), 1);
     editor.click();
     EXPECT_FALSE(editor.showsRemove()) << "no cross while recording";
     editor.captured(std::nullopt);
-    EXPECT_EQ(editor.buttonText(), QStringLiteral("F5")) << "Escape keeps the key";
+    EXPECT_EQ(editor.buttonText(), QStringLiteral(" F5")) << "Escape keeps the key";
     editor.remove();
     EXPECT_FALSE(Prefs::d().contains(enter));
     EXPECT_EQ(editor.buttonText(), QStringLiteral("Choisir"));

@@ -1,18 +1,28 @@
-// Each sections test starts with the settings of its own temporary home and no capture
-// pending.
-#include "hub/key_capture.h"
+// Each sections test starts with the settings of its own temporary home, and global hotkeys
+// of its own over a fake key listener, with no capture pending.
+#include "app/hotkey/hotkey.h"
 #include "store/prefs.h"
 
+#include "key_listener.h"
 #include "support/temp_home.h"
 
 namespace {
 
+fakes::FakeKeyTap *installed = nullptr;
+
 const bool registered = [] {
     test_support::onEachTest([] {
         Prefs::resetForTesting();
-        KeyCapture::shared().cancel();
+        auto tap = std::make_unique<fakes::FakeKeyTap>();
+        installed = tap.get();
+        Hotkey::install(std::make_unique<Hotkey>(std::move(tap)));
     });
     return true;
 }();
 
 } // namespace
+
+fakes::FakeKeyTap &sectionsKeyListener()
+{
+    return *installed;
+}

@@ -3,12 +3,12 @@
 #include "hub/key_capture.h"
 #include "store/prefs.h"
 
+#include "key_listener.h"
 #include "key_samples.h"
 #include "section_loader.h"
 #include "support/printers.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ namespace {
 
 QString keyText(QQuickItem *editor)
 {
-    QQuickItem *label = SectionLoader::named(SectionLoader::named(editor, QStringLiteral("keyButton")),
-        QStringLiteral("keyLabel"));
+    QQuickItem *label = SectionLoader::named(
+        SectionLoader::named(editor, QStringLiteral("keyButton")), QStringLiteral("keyLabel"));
     return label ? label->property("text").toString() : QStringLiteral("<none>");
 }
 
@@ -32,7 +32,8 @@ TEST(ShortcutsView, ShowsTheDefaultsWithNothingStored)
     EXPECT_EQ(SectionLoader::visibleTexts(section, QStringLiteral("Alt droite")).size(), 1);
     EXPECT_EQ(SectionLoader::visibleTexts(section, QStringLiteral("Choisir")).size(), 3);
     EXPECT_FALSE(SectionLoader::named(section, QStringLiteral("resetButton"))->isVisible());
-    EXPECT_FALSE(SectionLoader::named(section, QStringLiteral("pressEnterToggle"))->property("isOn").toBool());
+    EXPECT_FALSE(
+        SectionLoader::named(section, QStringLiteral("pressEnterToggle"))->property("isOn").toBool());
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(u'\n').toStdString();
 }
 
@@ -43,7 +44,7 @@ TEST(ShortcutsView, ResetRebuildsTheEditorsFromTheSettings)
     SectionLoader loader;
     QQuickItem *section = loader.load(QStringLiteral("ShortcutsPaneView"));
     ASSERT_NE(section, nullptr) << loader.warnings().join(u'\n').toStdString();
-    EXPECT_EQ(keyText(SectionLoader::named(section, QStringLiteral("enterEditor"))), QStringLiteral("F5"));
+    EXPECT_EQ(keyText(SectionLoader::named(section, QStringLiteral("enterEditor"))), QStringLiteral(" F5"));
     EXPECT_TRUE(SectionLoader::named(section, QStringLiteral("resetButton"))->isVisible());
 
     QMetaObject::invokeMethod(SectionLoader::named(section, QStringLiteral("resetShortcuts")), "action");
@@ -55,7 +56,7 @@ TEST(ShortcutsView, ResetRebuildsTheEditorsFromTheSettings)
     EXPECT_FALSE(SectionLoader::named(section, QStringLiteral("resetButton"))->isVisible());
 }
 
-TEST(ShortcutsView, AClickRecordsAndAKeyInTheWindowIsStored)
+TEST(ShortcutsView, AClickRecordsAndTheNextKeyIsStored)
 {
     SectionLoader loader;
     QQuickItem *section = loader.load(QStringLiteral("ShortcutsPaneView"));
@@ -65,11 +66,10 @@ TEST(ShortcutsView, AClickRecordsAndAKeyInTheWindowIsStored)
     EXPECT_EQ(keyText(handsFree), QStringLiteral("Touche ou bouton…"));
     ASSERT_TRUE(KeyCapture::shared().pending());
 
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, {}, 71, 0, 0);
-    QCoreApplication::sendEvent(section->window(), &press);
+    sectionsKeyListener().send(typedKey(96)); // F5, typed wherever the focus is
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(keyText(handsFree), QStringLiteral("F5"));
+    EXPECT_EQ(keyText(handsFree), QStringLiteral(" F5"));
     EXPECT_EQ(Prefs::storedKey(QStringLiteral("handsFreeHotkey")), e());
     EXPECT_TRUE(SectionLoader::named(handsFree, QStringLiteral("removeButton"))->isVisible());
 }

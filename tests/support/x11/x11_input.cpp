@@ -108,11 +108,20 @@ const QList<TypingWindow::Event> &TypingWindow::events()
         XEvent event;
         XNextEvent(display, &event);
         switch (event.type) {
-        case KeyPress: events_.append({Event::KeyDown, event.xkey.keycode, event.xkey.state}); break;
-        case KeyRelease: events_.append({Event::KeyUp, event.xkey.keycode, event.xkey.state}); break;
-        case ButtonPress: events_.append({Event::ButtonDown, event.xbutton.button, event.xbutton.state}); break;
-        case ButtonRelease: events_.append({Event::ButtonUp, event.xbutton.button, event.xbutton.state}); break;
-        default: break;
+        case KeyPress:
+            events_.append({Event::KeyDown, event.xkey.keycode, event.xkey.state});
+            break;
+        case KeyRelease:
+            events_.append({Event::KeyUp, event.xkey.keycode, event.xkey.state});
+            break;
+        case ButtonPress:
+            events_.append({Event::ButtonDown, event.xbutton.button, event.xbutton.state});
+            break;
+        case ButtonRelease:
+            events_.append({Event::ButtonUp, event.xbutton.button, event.xbutton.state});
+            break;
+        default:
+            break;
         }
     }
     return events_;
@@ -127,7 +136,8 @@ void TypingWindow::clear()
 bool TypingWindow::received(Event::Kind kind, unsigned code)
 {
     const QList<Event> &all = events();
-    return std::any_of(all.begin(), all.end(), [&](const Event &e) { return e.kind == kind && e.code == code; });
+    return std::any_of(
+        all.begin(), all.end(), [&](const Event &e) { return e.kind == kind && e.code == code; });
 }
 
 } // namespace test_x11

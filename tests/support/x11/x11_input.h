@@ -38,7 +38,7 @@ class TypingWindow {
 public:
     struct Event {
         enum Kind { KeyDown, KeyUp, ButtonDown, ButtonUp } kind;
-        unsigned code;  // key code or button
+        unsigned code; // key code or button
         unsigned state; // modifier state when it happened
         friend bool operator==(const Event &, const Event &) = default;
     };

@@ -45,7 +45,9 @@ class X11Hotkeys : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("fr")}), 0);
+        ASSERT_EQ(
+            QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("fr")}),
+            0);
     }
 
     void SetUp() override
@@ -55,7 +57,9 @@ protected:
         auto owned = std::make_unique<platform::X11KeyTap>(qgetenv("DISPLAY"));
         tap = owned.get();
         hotkey = std::make_unique<Hotkey>(std::move(owned));
-        hotkey->onPress = [this](bool translate) { reports.append(translate ? QStringLiteral("press(translate)") : QStringLiteral("press")); };
+        hotkey->onPress = [this](bool translate) {
+            reports.append(translate ? QStringLiteral("press(translate)") : QStringLiteral("press"));
+        };
         hotkey->onRelease = [this] { reports.append(QStringLiteral("release")); };
         hotkey->onInterrupt = [this] { reports.append(QStringLiteral("interrupt")); };
         hotkey->onHandsFree = [this] { reports.append(QStringLiteral("handsFree")); };
@@ -168,13 +172,15 @@ TEST_F(X11Hotkeys, ADoublePressIsReportedPressByPressInTime)
     // The coordinator tells a double press by the time between the two: both must arrive well
     // within its 0.4 s.
     EXPECT_LT(timer.elapsed(), 400);
-    EXPECT_EQ(reports, (QStringList{QStringLiteral("press"), QStringLiteral("release"), QStringLiteral("press"),
-                           QStringLiteral("release")}));
+    EXPECT_EQ(reports,
+        (QStringList{QStringLiteral("press"), QStringLiteral("release"), QStringLiteral("press"),
+            QStringLiteral("release")}));
 }
 
 TEST_F(X11Hotkeys, TheHandsFreeKeyReportsItselfOnly)
 {
-    Prefs::storeKey(HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")}, QStringLiteral("handsFreeHotkey"));
+    Prefs::storeKey(HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")},
+        QStringLiteral("handsFreeHotkey"));
     input.press(105); // right Control
     input.tap(xA);
     input.release(105);
@@ -184,7 +190,8 @@ TEST_F(X11Hotkeys, TheHandsFreeKeyReportsItselfOnly)
 
 TEST_F(X11Hotkeys, TheEnterKeyTypesExactlyOnePlainReturn)
 {
-    Prefs::storeKey(HotkeyDef{QStringLiteral("combo"), storedF6, control, QStringLiteral("⌃ F6")}, QStringLiteral("enterHotkey"));
+    Prefs::storeKey(HotkeyDef{QStringLiteral("combo"), storedF6, control, QStringLiteral("⌃ F6")},
+        QStringLiteral("enterHotkey"));
     input.press(xControl);
     input.tap(xF6);
     input.release(xControl);
@@ -223,7 +230,7 @@ struct CaptureCase {
     std::optional<HotkeyDef> key;
 };
 
-class X11Capture : public X11Hotkeys, public ::testing::WithParamInterface<CaptureCase> {};
+class X11Capture : public X11Hotkeys, public ::testing::WithParamInterface<CaptureCase> { };
 
 TEST_P(X11Capture, CapturesTheKeyAndKeepsItFromTheApplication)
 {
