@@ -140,4 +140,11 @@ bool TypingWindow::received(Event::Kind kind, unsigned code)
         all.begin(), all.end(), [&](const Event &e) { return e.kind == kind && e.code == code; });
 }
 
+void TypingWindow::grabKey(unsigned keycode, unsigned modifiers)
+{
+    Display *display = x_->display;
+    XGrabKey(display, int(keycode), modifiers, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
+    XSync(display, False);
+}
+
 } // namespace test_x11

@@ -53,6 +53,8 @@ public:
     const QList<Event> &events();
     void clear();
     bool received(Event::Kind kind, unsigned code);
+    // Keeps a key with exactly these modifiers for this client, as a desktop's shortcut does.
+    void grabKey(unsigned keycode, unsigned modifiers);
 
 private:
     struct Connection;

@@ -146,6 +146,15 @@ TEST_F(X11Hotkeys, AComboNeverReachesTheFocusedWindow)
     EXPECT_EQ(count(Seen::KeyDown, xK), 1);
 }
 
+TEST_F(X11Hotkeys, AComboAnotherProgramHoldsIsReportedUnavailable)
+{
+    const HotkeyDef controlK{QStringLiteral("combo"), storedK, control, QStringLiteral("⌃ K")};
+    const HotkeyDef controlF6{QStringLiteral("combo"), storedF6, control, QStringLiteral("⌃ F6")};
+    window.grabKey(xK, controlMask);
+    Prefs::setHotkeys({controlK, controlF6});
+    EXPECT_EQ(hotkey->unavailable(), QList<HotkeyDef>{controlK});
+}
+
 TEST_F(X11Hotkeys, AComboWorksWithCapsLockOn)
 {
     Prefs::setHotkeys({HotkeyDef{QStringLiteral("combo"), storedK, control, QStringLiteral("⌃ K")}});
