@@ -58,8 +58,6 @@ public:
     // The name the keyboard layout gives the key of a key event: its base-level character in
     // upper case, else its symbol's name; empty when the layout gives none.
     virtual QString keyName(const TapEvent &event) const = 0;
-    // Types one Return, releasing held modifiers first, as Parlio's own (ignored) key.
-    virtual void postReturn() = 0;
 };
 
 // The listener where there is no X11 display to listen to: never starts, and says why once.
@@ -72,7 +70,6 @@ public:
     GrabFailures setGrabs(const QList<KeyGrab> &, const QList<quint16> &) override { return {}; }
     void setCapturing(bool) override { }
     QString keyName(const TapEvent &) const override { return {}; }
-    void postReturn() override { }
 
 private:
     QString why_;

@@ -5,8 +5,6 @@
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 namespace platform {
 
@@ -69,14 +67,12 @@ bool X11KeyTap::start()
     int xkbMajor = XkbMajorVersion;
     int xkbMinor = XkbMinorVersion;
     int xkbEvent = 0;
-    int xtest = 0;
     const bool xi = XQueryExtension(display, "XInputExtension", &opcode, &event, &error)
         && XIQueryVersion(display, &xiMajor, &xiMinor) == Success
         && (xiMajor > 2 || (xiMajor == 2 && xiMinor >= 1));
     const bool xkb = XkbQueryExtension(display, &error, &xkbEvent, &error, &xkbMajor, &xkbMinor);
-    const bool xtestOk = XTestQueryExtension(display, &xtest, &xtest, &xtest, &xtest);
-    if (!xi || !xkb || !xtestOk) {
-        sayOnce(QStringLiteral("le serveur X11 n'a pas XInput 2.1, XKB et XTest"));
+    if (!xi || !xkb) {
+        sayOnce(QStringLiteral("le serveur X11 n'a pas XInput 2.1 et XKB"));
         XCloseDisplay(grabs);
         XCloseDisplay(display);
         return false;
@@ -214,30 +210,6 @@ void X11KeyTap::setCapturing(bool on)
 QString X11KeyTap::keyName(const TapEvent &event) const
 {
     return x_ ? x_->nameOf(event.nativeCode) : QString();
-}
-
-void X11KeyTap::postReturn()
-{
-    if (!x_)
-        return;
-    Display *display = x_->display;
-    InjectedKeys &injected = InjectedKeys::shared();
-    // The application must read a plain Return, not Ctrl+Return: let go of the modifiers
-    // that are down (their physical release later changes nothing).
-    for (quint32 code = 8; code < 256; ++code) {
-        if (x_->down[code] && x_->roles[code] && x_->roles[code]->genericFlag != keys::capsLockFlag) {
-            injected.note(code, false);
-            XTestFakeKeyEvent(display, code, False, CurrentTime);
-        }
-    }
-    const quint32 enter = XKeysymToKeycode(display, XK_Return);
-    if (enter != 0) {
-        injected.note(enter, true);
-        XTestFakeKeyEvent(display, enter, True, CurrentTime);
-        injected.note(enter, false);
-        XTestFakeKeyEvent(display, enter, False, CurrentTime);
-    }
-    XFlush(display);
 }
 
 std::optional<TapEvent> X11KeyTap::Connection::translate(int type, quint32 detail, bool repeatFlag)

@@ -15,7 +15,7 @@ namespace platform {
 // server at start). Modifiers are read through XKB: the French layout's right Alt is AltGr,
 // missing from the core modifier map. Combos and buttons are kept from other applications
 // with passive grabs on the root window (with the Caps Lock and Num Lock variants); a capture
-// grabs the keyboard. Its own injections go through XTest and are noted in InjectedKeys.
+// grabs the keyboard. Keys Parlio injects (noted in InjectedKeys) are not reported.
 class X11KeyTap : public QObject, public KeyTap {
 public:
     // `display` names the X server; empty for $DISPLAY.
@@ -28,7 +28,6 @@ public:
     GrabFailures setGrabs(const QList<KeyGrab> &combos, const QList<quint16> &buttons) override;
     void setCapturing(bool on) override;
     QString keyName(const TapEvent &event) const override;
-    void postReturn() override;
 
     struct Connection;
 

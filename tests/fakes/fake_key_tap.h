@@ -5,7 +5,7 @@
 namespace fakes {
 
 // A key listener driven by the test: it records what it was asked to keep from the
-// applications and how many Returns it typed, and hands the test's events to its handler.
+// applications, and hands the test's events to its handler.
 class FakeKeyTap final : public platform::KeyTap {
 public:
     bool canStart = true;
@@ -16,7 +16,6 @@ public:
     int grabUpdates = 0;
     platform::GrabFailures refuse; // what "another program" holds
     bool capturing = false;
-    int returns = 0;
     QString layoutName; // the layout's name for any key
 
     void setHandler(Handler handler) override { handler_ = std::move(handler); }
@@ -41,7 +40,6 @@ public:
     }
     void setCapturing(bool on) override { capturing = on; }
     QString keyName(const platform::TapEvent &) const override { return layoutName; }
-    void postReturn() override { ++returns; }
 
     // Delivers an event as the desktop would.
     void send(const platform::TapEvent &event)

@@ -86,7 +86,6 @@ TEST(KeyTap, WithoutADisplayItDoesNotStartAndSaysWhyOnce)
     EXPECT_FALSE(tap.running());
     EXPECT_TRUE(tap.setGrabs({{40, 0x40000}}, {3}).empty()) << "nothing to grab, nothing failed";
     tap.setCapturing(true);
-    tap.postReturn();
     platform::NoKeyTap none(QStringLiteral("pas de X11"));
     EXPECT_FALSE(none.start());
     EXPECT_FALSE(none.start());

@@ -1,6 +1,7 @@
 #include "app/hotkey/hotkey.h"
 
 #include "platform/key_positions.h"
+#include "platform/key_sender.h"
 #include "platform/shared_slot.h"
 #include "platform/x11_key_tap.h"
 #include "store/defaults.h"
@@ -123,7 +124,9 @@ void Hotkey::press(const HotkeyDef &key)
         }
         if (key == Prefs::storedKey(enterKey)) {
             oneShot_ = true;
-            later([this] { tap_->postReturn(); });
+            // One Return, as our own key: the listener skips it, and held modifiers are let go
+            // first so that the application reads a plain Return.
+            later([] { platform::KeySender::shared().send(platform::KeyChord{platform::SentKey::Return}); });
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 // Short names for the listener's events and a fixture that records what the hotkeys report.
 #include "app/hotkey/hotkey.h"
+#include "fakes/fake_key_sender.h"
 #include "fakes/fake_key_tap.h"
 #include "store/prefs.h"
 
@@ -58,6 +59,9 @@ protected:
     void SetUp() override
     {
         Prefs::resetForTesting();
+        auto sender = std::make_unique<fakes::FakeKeySender>();
+        keys = sender.get();
+        platform::KeySender::install(std::move(sender));
         auto fake = std::make_unique<fakes::FakeKeyTap>();
         tap = fake.get();
         hotkey = std::make_unique<Hotkey>(std::move(fake));
@@ -74,12 +78,14 @@ protected:
     {
         QCoreApplication::processEvents();
         QStringList all = reports;
-        for (int i = 0; i < tap->returns; ++i)
-            all.append(QStringLiteral("return"));
+        for (const platform::KeyChord &chord : keys->sent)
+            all.append(chord == platform::KeyChord{platform::SentKey::Return} ? QStringLiteral("return")
+                                                                              : QStringLiteral("other key"));
         return all;
     }
 
     fakes::FakeKeyTap *tap = nullptr;
+    fakes::FakeKeySender *keys = nullptr; // what Parlio types
     std::unique_ptr<Hotkey> hotkey;
     QStringList reports;
 };

@@ -143,7 +143,8 @@ bool TypingWindow::received(Event::Kind kind, unsigned code)
 void TypingWindow::grabKey(unsigned keycode, unsigned modifiers)
 {
     Display *display = x_->display;
-    XGrabKey(display, int(keycode), modifiers, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
+    XGrabKey(
+        display, int(keycode), modifiers, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
     XSync(display, False);
 }
 
