@@ -61,6 +61,8 @@ struct X11KeyTap::Connection {
 
     // Reads the layout: the modifier each key plays and the masks grabs use.
     void readKeymap();
+    // Another layout: read it again, and grab the combos again with its modifier masks.
+    void keymapChanged();
     quint64 flags() const;
     // Turns one raw event into what the hotkeys read; none for events they never see.
     std::optional<TapEvent> translate(int type, quint32 detail, bool repeatFlag);

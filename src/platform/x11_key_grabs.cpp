@@ -108,6 +108,24 @@ void X11KeyTap::Connection::grabKeyboard(bool on)
     x11::syncErrors(grabs);
 }
 
+void X11KeyTap::Connection::keymapChanged()
+{
+    for (const KeyGrab &combo : std::as_const(combos))
+        grabCombo(combo, false);
+    readKeymap();
+    QList<KeyGrab> kept;
+    for (const KeyGrab &combo : std::as_const(combos)) {
+        if (grabCombo(combo, true))
+            kept.append(combo);
+        else
+            qCWarning(keyTapLog).noquote() << QStringLiteral(
+                "Parlio : raccourci déjà pris par un autre programme (touche %1, modificateurs 0x%2)")
+                                                  .arg(combo.keyCode)
+                                                  .arg(combo.mask, 0, 16);
+    }
+    combos = kept;
+}
+
 void X11KeyTap::Connection::ungrabAll()
 {
     for (const KeyGrab &combo : std::as_const(combos))

@@ -147,10 +147,13 @@ void X11KeyTap::readEvents()
             if (tapEvent && handler_)
                 handler_(*tapEvent);
         } else if (event.type == x_->xkbEventBase) {
-            x_->readKeymap();
+            const auto *xkb = reinterpret_cast<const XkbAnyEvent *>(&event);
+            if (xkb->xkb_type == XkbMapNotify)
+                XkbRefreshKeyboardMapping(reinterpret_cast<XkbMapNotifyEvent *>(&event));
+            x_->keymapChanged();
         } else if (event.type == MappingNotify) {
             XRefreshKeyboardMapping(&event.xmapping);
-            x_->readKeymap();
+            x_->keymapChanged();
         }
     }
     x_->dropGrabbedEvents();

@@ -297,4 +297,20 @@ TEST_F(X11Hotkeys, ACapturedKeyOfTheLayoutIsNamedByTheLayout)
     EXPECT_EQ(got->keyCode, 29);
 }
 
+TEST_F(X11Hotkeys, ALayoutChosenWhileListeningIsFollowed)
+{
+    ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us")}), 0);
+    std::optional<HotkeyDef> got;
+    hotkey->captureNext([&](std::optional<HotkeyDef> key) { got = key; });
+    input.press(xControl);
+    input.tap(xA);
+    input.release(xControl);
+    input.sync();
+    const bool answered = waitFor([&] { return got.has_value(); });
+    QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("fr")});
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(*got, (HotkeyDef{QStringLiteral("combo"), storedQ, control, QStringLiteral("⌃ Q")}))
+        << "the same key, named by the new layout";
+}
+
 } // namespace
