@@ -6,6 +6,7 @@
 #include "hub/key_editor_single.h"
 #include "hub/key_editor_translate.h"
 #include "store/defaults.h"
+#include "store/key_label.h"
 #include "store/prefs.h"
 
 #include "key_samples.h"
@@ -135,7 +136,7 @@ TEST_P(HandsFreeConflictTest, RefusesKeysInUseExceptItsOwn)
     editor.captured(c.key);
     EXPECT_EQ(editor.taken(), c.refused) << c.what;
     EXPECT_EQ(Prefs::storedKey(handsFree), c.refused ? fn() : c.key) << c.what;
-    EXPECT_EQ(editor.buttonText(), c.refused ? QStringLiteral("Déjà prise") : c.key.label) << c.what;
+    EXPECT_EQ(editor.buttonText(), c.refused ? QStringLiteral("Déjà prise") : shownKeyLabel(c.key.label)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, HandsFreeConflictTest,
@@ -161,13 +162,13 @@ TEST(SingleKeyEditor, ButtonGoesThroughItsStates)
     EXPECT_EQ(editor.buttonTone(), QStringLiteral("recording"));
     EXPECT_TRUE(KeyCapture::shared().pending());
     editor.captured(e());
-    EXPECT_EQ(editor.look(), (KeyButtonLook{QStringLiteral(" F5"), QStringLiteral("ink")}));
+    EXPECT_EQ(editor.look(), (KeyButtonLook{QStringLiteral("F5"), QStringLiteral("ink")}));
     EXPECT_TRUE(editor.showsRemove());
     EXPECT_EQ(editor.refresh(), 1);
     editor.click();
     EXPECT_FALSE(editor.showsRemove()) << "no cross while recording";
     editor.captured(std::nullopt);
-    EXPECT_EQ(editor.buttonText(), QStringLiteral(" F5")) << "Escape keeps the key";
+    EXPECT_EQ(editor.buttonText(), QStringLiteral("F5")) << "Escape keeps the key";
     editor.remove();
     EXPECT_FALSE(Prefs::d().contains(enter));
     EXPECT_EQ(editor.buttonText(), QStringLiteral("Choisir"));

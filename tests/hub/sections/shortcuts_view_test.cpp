@@ -44,7 +44,7 @@ TEST(ShortcutsView, ResetRebuildsTheEditorsFromTheSettings)
     SectionLoader loader;
     QQuickItem *section = loader.load(QStringLiteral("ShortcutsPaneView"));
     ASSERT_NE(section, nullptr) << loader.warnings().join(u'\n').toStdString();
-    EXPECT_EQ(keyText(SectionLoader::named(section, QStringLiteral("enterEditor"))), QStringLiteral(" F5"));
+    EXPECT_EQ(keyText(SectionLoader::named(section, QStringLiteral("enterEditor"))), QStringLiteral("F5"));
     EXPECT_TRUE(SectionLoader::named(section, QStringLiteral("resetButton"))->isVisible());
 
     QMetaObject::invokeMethod(SectionLoader::named(section, QStringLiteral("resetShortcuts")), "action");
@@ -69,7 +69,7 @@ TEST(ShortcutsView, AClickRecordsAndTheNextKeyIsStored)
     sectionsKeyListener().send(typedKey(96)); // F5, typed wherever the focus is
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(keyText(handsFree), QStringLiteral(" F5"));
+    EXPECT_EQ(keyText(handsFree), QStringLiteral("F5"));
     EXPECT_EQ(Prefs::storedKey(QStringLiteral("handsFreeHotkey")), e());
     EXPECT_TRUE(SectionLoader::named(handsFree, QStringLiteral("removeButton"))->isVisible());
 }
