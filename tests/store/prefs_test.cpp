@@ -63,7 +63,7 @@ TEST(Prefs, StoresAtMostTwoHotkeysButReadsThreeWrittenElsewhere)
     const HotkeyDef c{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")};
     Prefs::setHotkeys({a, b, c});
     EXPECT_EQ(Prefs::hotkeys(), (QList<HotkeyDef>{a, b}));
-    EXPECT_EQ(Prefs::hotkeyHint(), QStringLiteral("Super Espace ou Bouton 4")) << "shown with the key names";
+    EXPECT_EQ(Prefs::hotkeyHint(), QStringLiteral("Super+Espace ou Bouton 4")) << "shown with the key names";
 
     d().setValue(QStringLiteral("hotkeys"), HotkeyDef::encodeList({a, b, c}));
     EXPECT_EQ(Prefs::hotkeys(), (QList<HotkeyDef>{a, b, c}));
