@@ -21,12 +21,13 @@ CommandLine::CommandLine(QStringList arguments)
 
 bool CommandLine::has(const QString &flag) const
 {
-    return arguments_.contains(flag);
+    return arguments_.indexOf(flag, 1) >= 0;
 }
 
 std::optional<qsizetype> CommandLine::flagWithValues(const QString &flag, int values) const
 {
-    const qsizetype at = arguments_.indexOf(flag);
+    // Index 0 is the program's own path, never a flag.
+    const qsizetype at = arguments_.indexOf(flag, 1);
     if (at < 0 || at + values >= arguments_.size())
         return std::nullopt;
     return at;

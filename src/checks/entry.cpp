@@ -4,7 +4,6 @@
 #include "checks/launch.h"
 #include "checks/qml_modules.h"
 #include "checks/run_choice.h"
-#include "checks/snapshot_run.h"
 
 #include <QFile>
 
@@ -18,10 +17,13 @@ int runParlio(int argc, char **argv)
     setArgs(CommandLine(arguments));
     useQmlModules();
 
-    const RunChoice choice = chooseRun(args());
-    if (const auto *snapshot = std::get_if<SnapshotRun>(&choice))
-        return runSnapshot(argc, argv, snapshot->outputArg);
-    return launchApplication(argc, argv);
+    // One check and the process ends, or no flag counts and Parlio starts.
+    const auto chosen = chooseRun(args());
+    if (!chosen)
+        return launchApplication(argc, argv);
+    if (!chosen->row->run)
+        return notBuilt(*chosen->row);
+    return chosen->row->run(CheckStart{argc, argv, chosen->at});
 }
 
 } // namespace checks

@@ -2,13 +2,13 @@
 
 namespace checks {
 
-RunChoice chooseRun(const CommandLine &commandLine)
+std::optional<ChosenCheck> chooseRun(const CommandLine &commandLine, std::span<const CheckFlag> rows)
 {
-    // The console checks that come before it in the test order join this list as they
-    // are built; `--snapshot` stays the last flag tested.
-    if (const auto dir = commandLine.valueOf(QStringLiteral("--snapshot")))
-        return SnapshotRun{*dir};
-    return LaunchRun{};
+    for (const CheckFlag &row : rows) {
+        if (const auto at = commandLine.flagWithValues(QString::fromLatin1(row.flag), row.values))
+            return ChosenCheck{&row, *at};
+    }
+    return std::nullopt;
 }
 
 } // namespace checks

@@ -1,28 +1,24 @@
 #pragma once
 
+#include "checks/check_table.h"
 #include "checks/command_line.h"
 
-#include <QString>
-
-#include <variant>
+#include <optional>
+#include <span>
 
 namespace checks {
 
-// Start the application: no check flag counts.
-struct LaunchRun {
-    friend bool operator==(const LaunchRun &, const LaunchRun &) = default;
+// The check that runs: its row and where its flag stands among the arguments.
+struct ChosenCheck {
+    const CheckFlag *row = nullptr;
+    qsizetype at = -1;
 };
 
-// `--snapshot <dir>`: the screen generator writes its PNG files into `outputArg`.
-struct SnapshotRun {
-    QString outputArg;
-    friend bool operator==(const SnapshotRun &, const SnapshotRun &) = default;
-};
-
-using RunChoice = std::variant<LaunchRun, SnapshotRun>;
-
-// Tests the check flags in their fixed order; the first one that counts wins. A flag short
-// of its value counts as absent; arguments that match no flag are ignored.
-RunChoice chooseRun(const CommandLine &commandLine);
+// Tests the rows in their order; the first one that counts wins. A flag counts when it is
+// present with at least as many arguments after its first occurrence as it has values.
+// Nothing when no row counts: the application starts. Arguments that match no flag are
+// ignored.
+std::optional<ChosenCheck> chooseRun(
+    const CommandLine &commandLine, std::span<const CheckFlag> rows = checkFlags());
 
 } // namespace checks

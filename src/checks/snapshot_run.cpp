@@ -1,5 +1,6 @@
 #include "checks/snapshot_run.h"
 
+#include "checks/command_line.h"
 #include "checks/screen_generator.h"
 
 #include "platform/folders.h"
@@ -52,6 +53,11 @@ int runSnapshot(int &argc, char **argv, const QString &outputArg)
     const SnapshotFolders folders(outputArg);
     generateScreens(folders.output(), folders.scratch());
     return 0;
+}
+
+int runSnapshotCheck(CheckStart start)
+{
+    return runSnapshot(start.argc, start.argv, args().arguments().at(start.at + 1));
 }
 
 } // namespace checks

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "checks/check_table.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -30,5 +32,8 @@ private:
 // `--snapshot <dir>`: a console run that writes the interface's screens as PNG files and
 // prints nothing. Never shows a window. Returns the exit code, always 0.
 int runSnapshot(int &argc, char **argv, const QString &outputArg);
+
+// The `--snapshot` row of the flag table: the folder is the argument after the flag.
+int runSnapshotCheck(CheckStart start);
 
 } // namespace checks

@@ -43,6 +43,8 @@ TEST_P(Launch, StartsTheApplicationWithItsMainWindow)
 INSTANTIATE_TEST_SUITE_P(CommandLines, Launch,
     ::testing::Values(CommandLineCase{"NoArgument", {}},
         CommandLineCase{"SnapshotWithoutItsFolder", {QStringLiteral("--snapshot")}},
+        CommandLineCase{"MictestWithoutItsFolder", {QStringLiteral("--mictest")}},
+        CommandLineCase{"IaAlone", {QStringLiteral("--ia")}},
         CommandLineCase{"NoKnownFlag", {QStringLiteral("--jour"), QStringLiteral("--inconnu")}}),
     [](const auto &info) { return std::string(info.param.label); });
 

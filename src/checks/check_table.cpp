@@ -1,0 +1,71 @@
+#include "checks/check_table.h"
+
+#include "checks/snapshot_run.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdio>
+
+namespace checks {
+
+namespace {
+
+// What the flags without a check in this build lack.
+constexpr const char *meetingNotes = "les notes de réunion ne sont pas encore dans Parlio pour Linux";
+constexpr const char *notYet = "cette vérification n'est pas encore dans Parlio pour Linux";
+
+// The order is the test order: it decides which check runs when several flags are given.
+const std::array<CheckFlag, 32> rows{{
+    {"--mesure", 1, nullptr, notYet},
+    {"--calltest", 0, nullptr, meetingNotes},
+    {"--streamlive", 1, nullptr, notYet},
+    {"--pastetest", 0, nullptr, notYet},
+    {"--streamtest", 0, nullptr, notYet},
+    {"--learntest", 0, nullptr, notYet},
+    {"--pointstest", 0, nullptr, notYet},
+    {"--mictest", 1, nullptr, notYet},
+    {"--micmissingtest", 1, nullptr, notYet},
+    {"--meetingmictest", 1, nullptr, meetingNotes},
+    {"--micratetest", 1, nullptr, notYet},
+    {"--cleantest", 0, nullptr, notYet},
+    {"--musictest", 2, nullptr, notYet},
+    {"--mutetest", 0, nullptr, notYet},
+    {"--commandfilm", 1, nullptr, notYet},
+    {"--render-carte", 1, nullptr, meetingNotes},
+    {"--selftest", 1, nullptr, notYet},
+    {"--transcribetest", 1, nullptr, notYet},
+    {"--meetingtest", 2, nullptr, meetingNotes},
+    {"--commandtest", 0, nullptr, notYet},
+    {"--transformtest", 2, nullptr, notYet},
+    {"--normalize", 1, nullptr, notYet},
+    {"--livechunktest", 1, nullptr, meetingNotes},
+    {"--summarysplittest", 0, nullptr, meetingNotes},
+    {"--meetingpaneltest", 0, nullptr, meetingNotes},
+    {"--render-maj", 1, nullptr, notYet},
+    {"--updatetest", 0, nullptr, notYet},
+    {"--calls", 0, nullptr, meetingNotes},
+    {"--relaytest", 0, nullptr, notYet},
+    {"--partagetest", 0, nullptr, notYet},
+    {"--statstest", 1, nullptr, notYet},
+    {"--snapshot", 1, runSnapshotCheck, nullptr},
+}};
+
+} // namespace
+
+std::span<const CheckFlag> checkFlags()
+{
+    return rows;
+}
+
+int notBuilt(const CheckFlag &row)
+{
+    const QString line
+        = QStringLiteral("Parlio : %1 : %2.\n")
+              .arg(QString::fromLatin1(row.flag), QString::fromUtf8(row.missing ? row.missing : notYet));
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    return 1;
+}
+
+} // namespace checks

@@ -1,0 +1,78 @@
+#include "checks/console.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace checks {
+
+void printLine(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void say(const QStringList &items)
+{
+    printLine(items.join(QLatin1Char(' ')));
+}
+
+void check(bool condition, const QString &label, int &failures)
+{
+    if (!condition)
+        ++failures;
+    printLine((condition ? QStringLiteral("OK     ") : QStringLiteral("ÉCHEC  ")) + label);
+}
+
+void spin(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(
+        std::chrono::milliseconds(qint64(std::llround(seconds * 1000))), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString t(double seconds)
+{
+    const int minutes = int(seconds / 60);
+    return QString::asprintf("%02d:%04.1f", minutes, std::fmod(seconds, 60.0));
+}
+
+std::vector<float> tone(double seconds)
+{
+    const auto count = size_t(seconds * 16000);
+    std::vector<float> samples(count);
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = float(std::sin(double(i) * 0.06)) * 0.3f;
+    return samples;
+}
+
+QString number(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString truth(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString listLiteral(const QStringList &texts)
+{
+    QStringList quoted;
+    for (const QString &text : texts)
+        quoted.append(QLatin1Char('"') + text + QLatin1Char('"'));
+    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+} // namespace checks

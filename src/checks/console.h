@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// What the console checks share: their printing, their verdict lines and their waits.
+namespace checks {
+
+// Prints one line on standard output (UTF-8), at once: a check may end the process right
+// after, and a reader follows a long check as it goes.
+void printLine(const QString &line);
+// Prints the items joined with one blank.
+void say(const QStringList &items);
+
+// "OK     " or "ÉCHEC  " (seven columns each, so the labels line up) and the label; a false
+// condition adds one to `failures`.
+void check(bool condition, const QString &label, int &failures);
+
+// Turns the main event loop for that many seconds, so that timers, device callbacks and
+// queued work go on while the check waits.
+void spin(double seconds);
+
+// A time position as minutes and seconds with one decimal: 65.3 gives "01:05.3".
+QString t(double seconds);
+
+// A stand-in voice at 16 kHz: sin(i × 0.06) × 0.3, far above the quiet threshold.
+std::vector<float> tone(double seconds);
+
+// A number in the shortest form that reads back the same, a whole number keeping one
+// decimal: 6.25, 8.0.
+QString number(double value);
+// "true" or "false".
+QString truth(bool value);
+// ["a", "b"]: each text between double quotes, comma and blank between them.
+QString listLiteral(const QStringList &texts);
+
+} // namespace checks

@@ -1,0 +1,25 @@
+// A flag whose part of Parlio is not in this build is still recognised: it wins over the
+// flags after it in the test order, says so in one line and ends with 1.
+#include "parlio_process.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using checks_test::runParlio;
+
+TEST(NotBuiltFlag, SaysSoInOneLineAndEndsWithOne)
+{
+    // --meetingtest comes before --commandtest in the test order.
+    const auto run = runParlio({QStringLiteral("--commandtest"), QStringLiteral("--meetingtest"),
+        QStringLiteral("micro.m4a"), QStringLiteral("son.m4a")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    const QString err = QString::fromUtf8(run.err);
+    EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
+    EXPECT_TRUE(err.startsWith(QStringLiteral("Parlio : --meetingtest : "))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("réunion"))) << err.toStdString();
+}
+
+} // namespace
