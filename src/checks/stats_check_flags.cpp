@@ -1,0 +1,35 @@
+#include "checks/stats_check_flags.h"
+
+#include <QDir>
+
+namespace checks {
+
+NowSource systemNow()
+{
+    return [] { return QDateTime::currentDateTimeUtc(); };
+}
+
+int runStatsTest(const QString &dir, const NowSource &clock, const StatsTest::Print &print)
+{
+    // The folder as given, made absolute, so every line and file names the same place.
+    const QString folder = QDir::cleanPath(QDir(dir).absolutePath());
+    return StatsTest::run(folder, clock, print) ? 0 : 1;
+}
+
+int runSharingTest(const NowSource &clock, const StatsTest::Print &print)
+{
+    const auto [ok, lines] = StatsTest::shared(clock());
+    for (const QString &line : lines)
+        print(line);
+    print(ok ? QString::fromUtf8("RÉSULTAT : partage ok") : QString::fromUtf8("RÉSULTAT : ÉCARTS"));
+    return ok ? 0 : 1;
+}
+
+int runCallList(const StatsTest::Print &print)
+{
+    print(QString::fromUtf8("--calls : la détection des appels arrive avec les notes de réunion ; "
+                            "elle n'est pas encore là, aucune liste à donner."));
+    return 1;
+}
+
+} // namespace checks

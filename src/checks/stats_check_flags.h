@@ -1,0 +1,33 @@
+#pragma once
+
+#include "checks/stats_check.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The entry point's side of the statistics checks and of the call list: what each flag
+// prints around its check and the exit code it ends with.
+namespace checks {
+
+using NowSource = std::function<QDateTime()>;
+// The wall clock, read when a check asks for its present moment.
+NowSource systemNow();
+
+// `--statstest <dir>`: the statistics check on a copy of a data folder. 0 when every
+// figure matched, 1 on a difference or a refusal.
+int runStatsTest(const QString &dir, const NowSource &clock = systemNow(),
+    const StatsTest::Print &print = StatsTest::standardOutput());
+
+// `--partagetest`: the sixteen sharing cases, then "RÉSULTAT : partage ok" (0) or
+// "RÉSULTAT : ÉCARTS" (1).
+int runSharingTest(
+    const NowSource &clock = systemNow(), const StatsTest::Print &print = StatsTest::standardOutput());
+
+// `--calls`: the call applications using the microphone, as call detection sees them.
+// Call detection comes with the meeting notes; until then the flag says so in one line
+// and ends with 1, so no script mistakes the silence for "no call running".
+int runCallList(const StatsTest::Print &print = StatsTest::standardOutput());
+
+} // namespace checks

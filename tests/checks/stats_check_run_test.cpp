@@ -1,0 +1,228 @@
+// The statistics check on a copy of a data folder: the committed folder passes and is left
+// as the run promises; a folder whose statistics already count purged dictations passes
+// too; the user's own folder, and every way back into it, is refused without a write.
+#include "checks/stats_check_flags.h"
+#include "checks/stats_check_steps.h"
+#include "store/history_file.h"
+#include "store/store.h"
+
+#include "stats_check_test_support.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace stats_check_test;
+
+namespace {
+
+const QString passed = QString::fromUtf8("RÉSULTAT : chiffres identiques avant et après");
+
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Parlio");
+}
+
+QList<Dictation> fixtureHistory()
+{
+    return history_file::decode(readAll(fixtureFolder() + QStringLiteral("/history.json")))
+        .value_or(QList<Dictation>{});
+}
+
+TEST(StatsCheckRun, CommittedFolderPassesAndIsLeftAsPromised)
+{
+    const Zone zone("Europe/Paris");
+    const QString copy = test_support::tempHome() + QStringLiteral("/copie");
+    copyFixture(copy);
+    ASSERT_EQ(fixtureHistory().size(), 16);
+
+    Lines out;
+    EXPECT_EQ(checks::runStatsTest(copy, checks::systemNow(), out.print()), 0)
+        << out.lines.join(u'\n').toStdString();
+    ASSERT_GE(out.lines.size(), 2);
+    EXPECT_EQ(out.lines.last(), passed);
+    EXPECT_EQ(out.lines.at(out.lines.size() - 2), QString());
+    EXPECT_TRUE(out.lines.contains(
+        QString::fromUtf8("Compteur stats.json : absent, rempli une fois avec toutes les dictées")));
+    // Fourteen old entries go, with the one kept recording; the failed notebook entry goes
+    // too, and the notebook still counts as kept whole.
+    EXPECT_TRUE(out.lines.contains(QString::fromUtf8("Purge : 14 dictées effacées, 1 audios effacés")));
+    EXPECT_TRUE(out.lines.contains(QString::fromUtf8("Carnet gardé en entier : oui")));
+    EXPECT_TRUE(out.lines.contains(
+        QString::fromUtf8("Restent : 2 dictées (carnet : 2, la plus ancienne hors carnet : aucune)")));
+
+    // stats.json holds what the take-over wrote, byte for byte, after the catch-up step
+    // replaced and restored it; the trial file is gone.
+    EXPECT_EQ(
+        readAll(copy + QStringLiteral("/stats.json")), Stats::fromItems(fixtureHistory()).toFileBytes());
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("/stats-essai.json")));
+    EXPECT_TRUE(QDir(copy + QStringLiteral("/audio")).isEmpty());
+    for (const char *caseFolder : {"essai-illisible", "essai-illisible-2", "essai-purge"})
+        EXPECT_TRUE(QFileInfo(copy + u'/' + QString::fromLatin1(caseFolder)).isDir()) << caseFolder;
+    // Nothing of the user's own folder was made.
+    EXPECT_FALSE(QFileInfo::exists(dataFolder()));
+}
+
+TEST(StatsCheckRun, FolderWhoseStatisticsOutliveTheHistoryPasses)
+{
+    const Zone zone("America/New_York");
+    const QString copy = test_support::tempHome() + QStringLiteral("/copie");
+    copyFixture(copy);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    {
+        // A real folder: the application counted everything, then purged the history.
+        Store::setSupportDir(copy);
+        Store store;
+        ASSERT_EQ(store.purge(now), 14);
+    }
+    // And one dictation the statistics missed (written while the file could not be).
+    QList<Dictation> history = history_file::decode(readAll(copy + QStringLiteral("/history.json"))).value();
+    ASSERT_EQ(history.size(), 2);
+    history.prepend(dictation(now.addSecs(-600), QStringLiteral("une dictée que le compteur a manquée")));
+    ASSERT_TRUE(history_file::write(copy + QStringLiteral("/history.json"), history));
+    const QByteArray statsBefore = readAll(copy + QStringLiteral("/stats.json"));
+    Store::resetForTesting();
+
+    Lines out;
+    EXPECT_EQ(checks::runStatsTest(
+                  copy, [now] { return now; }, out.print()),
+        0)
+        << out.lines.join(u'\n').toStdString();
+    EXPECT_EQ(out.lines.last(), passed);
+    EXPECT_TRUE(out.lines.contains(QString::fromUtf8("Compteur stats.json : déjà là (pas de reprise)")));
+    // The take-over counted the missed dictation into the file; the catch-up step then
+    // gave the file back the bytes it had when that step began.
+    Stats expected = Stats::fromFileBytes(statsBefore).value();
+    expected.add(history.first());
+    EXPECT_EQ(Stats::load(copy + QStringLiteral("/stats.json")), expected);
+}
+
+TEST(StatsCheckRun, FailedSaveOfTheReducedStatisticsIsADifference)
+{
+    const QString copy = test_support::tempHome() + QStringLiteral("/copie");
+    QDir().mkpath(copy);
+    const Dictation d
+        = dictation(QDateTime::currentDateTimeUtc().addSecs(-60), QStringLiteral("trois mots ici"));
+    ASSERT_TRUE(history_file::write(copy + QStringLiteral("/history.json"), {d}));
+    Store::setSupportDir(copy);
+    const Store store;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const checks::StatsTest::Figures reference = checks::StatsTest::current(store, now);
+    // A folder standing where the statistics file goes: no save can succeed, and a store
+    // opened afterwards rebuilds the very figures expected, which proves nothing.
+    QFile::remove(copy + QStringLiteral("/stats.json"));
+    ASSERT_TRUE(QDir().mkpath(copy + QStringLiteral("/stats.json")));
+
+    Lines out;
+    EXPECT_FALSE(checks::stats_steps::catchUp(copy, store, reference, now, out.print()));
+    ASSERT_EQ(out.lines.size(), 1);
+    EXPECT_TRUE(out.lines.first().contains(QString::fromUtf8("absente du compteur : ÉCART")))
+        << out.lines.first().toStdString();
+}
+
+TEST(StatsCheckRun, CatchUpGivesTheStatisticsFileItsBytesBack)
+{
+    const QString copy = test_support::tempHome() + QStringLiteral("/copie");
+    QDir().mkpath(copy);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(history_file::write(copy + QStringLiteral("/history.json"),
+        {dictation(now.addSecs(-60), QStringLiteral("la plus récente")),
+            dictation(now.addSecs(-120), QStringLiteral("une autre un peu avant"))}));
+    Store::setSupportDir(copy);
+    const Store store;
+    const QByteArray before = readAll(copy + QStringLiteral("/stats.json"));
+    ASSERT_FALSE(before.isEmpty());
+
+    Lines out;
+    EXPECT_TRUE(
+        checks::stats_steps::catchUp(copy, store, checks::StatsTest::current(store, now), now, out.print()));
+    EXPECT_EQ(out.lines,
+        QStringList{
+            QString::fromUtf8("Rattrapage de la dernière dictée (3 mots) absente du compteur : rattrapée, "
+                              "relancement : pas de double compte")});
+    EXPECT_EQ(readAll(copy + QStringLiteral("/stats.json")), before);
+}
+
+// How the folder under test leads back to the user's own folder.
+enum class Way { RealFolder, LinkToIt, StatsLink, AudioLink, DanglingStatsLink, StatsHardLink, NoHistory };
+
+class StatsCheckRefusal : public ::testing::TestWithParam<Way> { };
+
+TEST_P(StatsCheckRefusal, RefusesAndWritesNothing)
+{
+    const QString home = test_support::tempHome();
+    const QString real = dataFolder();
+    copyFixture(real);
+    writeAll(real + QStringLiteral("/stats.json"), QByteArrayLiteral("{\"version\":1}"));
+    const QString copy = home + QStringLiteral("/copie");
+    copyFixture(copy);
+
+    QString target = copy;
+    QString expected
+        = QString::fromUtf8("REFUS : c'est le vrai dossier de Parlio. Fais une copie et passe la copie.");
+    switch (GetParam()) {
+    case Way::RealFolder:
+        target = real;
+        break;
+    case Way::LinkToIt:
+        target = home + QStringLiteral("/raccourci");
+        ASSERT_TRUE(QFile::link(real, target));
+        break;
+    case Way::StatsLink:
+        ASSERT_TRUE(QFile::link(real + QStringLiteral("/stats.json"), copy + QStringLiteral("/stats.json")));
+        expected = QStringLiteral("REFUS : stats.json");
+        break;
+    case Way::AudioLink:
+        ASSERT_TRUE(QDir(copy + QStringLiteral("/audio")).removeRecursively());
+        ASSERT_TRUE(QFile::link(real + QStringLiteral("/audio"), copy + QStringLiteral("/audio")));
+        expected = QStringLiteral("REFUS : audio");
+        break;
+    case Way::DanglingStatsLink:
+        // The real folder has no statistics file yet: a write would create it there.
+        QFile::remove(real + QStringLiteral("/stats.json"));
+        ASSERT_TRUE(QFile::link(real + QStringLiteral("/stats.json"), copy + QStringLiteral("/stats.json")));
+        expected = QStringLiteral("REFUS : stats.json");
+        break;
+    case Way::StatsHardLink:
+        ASSERT_EQ(::link(QFile::encodeName(real + QStringLiteral("/stats.json")).constData(),
+                      QFile::encodeName(copy + QStringLiteral("/stats.json")).constData()),
+            0);
+        expected = QStringLiteral("REFUS : stats.json");
+        break;
+    case Way::NoHistory:
+        QFile::remove(copy + QStringLiteral("/history.json"));
+        expected = QStringLiteral("REFUS : pas de history.json lisible dans ") + copy;
+        break;
+    }
+
+    const auto before = snapshot(home);
+    Lines out;
+    EXPECT_EQ(checks::runStatsTest(target, checks::systemNow(), out.print()), 1);
+    ASSERT_EQ(out.lines.size(), 1) << out.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(out.lines.first().startsWith(expected)) << out.lines.first().toStdString();
+    EXPECT_EQ(snapshot(home), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StatsCheckRefusal,
+    ::testing::Values(Way::RealFolder, Way::LinkToIt, Way::StatsLink, Way::AudioLink, Way::DanglingStatsLink,
+        Way::StatsHardLink, Way::NoHistory));
+
+TEST(StatsCheckRun, HistoryThatIsNotAListOfDictationsIsRefused)
+{
+    const QString copy = test_support::tempHome() + QStringLiteral("/copie");
+    QDir().mkpath(copy);
+    writeAll(copy + QStringLiteral("/history.json"), QByteArrayLiteral("[{\"id\":5}]"));
+    const auto before = snapshot(copy);
+    Lines out;
+    EXPECT_EQ(checks::runStatsTest(copy, checks::systemNow(), out.print()), 1);
+    EXPECT_EQ(out.lines, QStringList{QStringLiteral("REFUS : pas de history.json lisible dans ") + copy});
+    EXPECT_EQ(snapshot(copy), before);
+}
+
+} // namespace
