@@ -1,6 +1,7 @@
 #include "checks/check_table.h"
 
 #include "checks/snapshot_run.h"
+#include "checks/stats_check_flags.h"
 
 #include <QString>
 
@@ -13,6 +14,9 @@ namespace {
 
 // What the flags without a check in this build lack.
 constexpr const char *meetingNotes = "les notes de réunion ne sont pas encore dans Parlio pour Linux";
+// The call list is what the meeting notes' call detection sees.
+constexpr const char *callDetection = "la liste des appels vient de la détection des appels des notes de "
+                                      "réunion, pas encore dans Parlio pour Linux";
 constexpr const char *notYet = "cette vérification n'est pas encore dans Parlio pour Linux";
 
 // The order is the test order: it decides which check runs when several flags are given.
@@ -44,10 +48,10 @@ const std::array<CheckFlag, 32> rows{{
     {"--meetingpaneltest", 0, nullptr, meetingNotes},
     {"--render-maj", 1, nullptr, notYet},
     {"--updatetest", 0, nullptr, notYet},
-    {"--calls", 0, nullptr, meetingNotes},
+    {"--calls", 0, nullptr, callDetection},
     {"--relaytest", 0, nullptr, notYet},
-    {"--partagetest", 0, nullptr, notYet},
-    {"--statstest", 1, nullptr, notYet},
+    {"--partagetest", 0, runSharingCheck, nullptr},
+    {"--statstest", 1, runStatsCheck, nullptr},
     {"--snapshot", 1, runSnapshotCheck, nullptr},
 }};
 

@@ -2,6 +2,8 @@
 // form of a tally.
 #include "checks/stats_check.h"
 
+#include "checks/console.h"
+
 #include "store/history_figures.h"
 #include "store/store.h"
 
@@ -9,7 +11,6 @@
 #include <QTextBoundaryFinder>
 
 #include <cmath>
-#include <cstdio>
 
 namespace checks {
 
@@ -46,11 +47,7 @@ QString joined(const QList<qint64> &values)
 
 StatsTest::Print StatsTest::standardOutput()
 {
-    return [](const QString &text) {
-        const QByteArray bytes = text.toUtf8() + '\n';
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        std::fflush(stdout);
-    };
+    return [](const QString &text) { printLine(text); };
 }
 
 StatsTest::Figures StatsTest::current(const Store &store, const QDateTime &now)

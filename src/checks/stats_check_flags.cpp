@@ -1,5 +1,8 @@
 #include "checks/stats_check_flags.h"
 
+#include "checks/check_app.h"
+#include "checks/command_line.h"
+
 #include <QDir>
 
 namespace checks {
@@ -25,11 +28,16 @@ int runSharingTest(const NowSource &clock, const StatsTest::Print &print)
     return ok ? 0 : 1;
 }
 
-int runCallList(const StatsTest::Print &print)
+int runStatsCheck(CheckStart start)
 {
-    print(QString::fromUtf8("--calls : la détection des appels arrive avec les notes de réunion ; "
-                            "elle n'est pas encore là, aucune liste à donner."));
-    return 1;
+    const auto app = makeCheckApp(start.argc, start.argv, CheckDisplay::none);
+    return runStatsTest(args().arguments().at(start.at + 1));
+}
+
+int runSharingCheck(CheckStart start)
+{
+    const auto app = makeCheckApp(start.argc, start.argv, CheckDisplay::none);
+    return runSharingTest();
 }
 
 } // namespace checks

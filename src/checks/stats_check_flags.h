@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checks/check_table.h"
 #include "checks/stats_check.h"
 
 #include <QDateTime>
@@ -7,8 +8,8 @@
 
 #include <functional>
 
-// The entry point's side of the statistics checks and of the call list: what each flag
-// prints around its check and the exit code it ends with.
+// The entry point's side of the statistics checks: what each flag prints around its check
+// and the exit code it ends with.
 namespace checks {
 
 using NowSource = std::function<QDateTime()>;
@@ -25,9 +26,9 @@ int runStatsTest(const QString &dir, const NowSource &clock = systemNow(),
 int runSharingTest(
     const NowSource &clock = systemNow(), const StatsTest::Print &print = StatsTest::standardOutput());
 
-// `--calls`: the call applications using the microphone, as call detection sees them.
-// Call detection comes with the meeting notes; until then the flag says so in one line
-// and ends with 1, so no script mistakes the silence for "no call running".
-int runCallList(const StatsTest::Print &print = StatsTest::standardOutput());
+// The rows of the flag table: a console application object, then the check above (the
+// folder of `--statstest` is the argument after its flag).
+int runStatsCheck(CheckStart start);
+int runSharingCheck(CheckStart start);
 
 } // namespace checks

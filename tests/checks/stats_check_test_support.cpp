@@ -37,7 +37,7 @@ QDateTime local(int year, int month, int day, int hour, int minute)
 
 QString fixtureFolder()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/fixtures/statstest");
+    return QStringLiteral(PARLIO_CHECKS_FIXTURES "/statstest");
 }
 
 void copyFixture(const QString &target)
