@@ -118,8 +118,9 @@ bool StatsTest::run(const QString &dir, const std::function<QDateTime()> &clock,
     // take-over is the reference, and the history only when there was no such file.
     const Figures l = before ? stats_steps::figuresOf(*before, now) : legacy(h, now);
 
-    // 13–18. Take-over and purge.
-    Store s1;
+    // 13–18. Take-over and purge. The stores live at the run's moment too.
+    const Store::Clock at = [now] { return now; };
+    Store s1(at);
     const Figures fa = current(s1, now);
     const int p1 = s1.purge(now);
     const Figures fb = current(s1, now);
@@ -142,7 +143,7 @@ bool StatsTest::run(const QString &dir, const std::function<QDateTime()> &clock,
     print(QString::fromUtf8("Réunions (meetings.json) inchangées : ") + yesNo(n2));
 
     // 19. Relaunch on what the first store left.
-    Store s2;
+    Store s2(at);
     const Figures fc = current(s2, now);
     const int p2 = s2.purge(now);
     const Figures fd = current(s2, now);

@@ -129,8 +129,9 @@ bool catchUp(const QString &dir, const Store &store, const StatsTest::Figures &r
     // "catch up" nothing: that proves nothing, so it is a difference.
     const bool saved = reduced.save(statsPath);
 
-    const StatsTest::Figures f1 = StatsTest::current(Store(), now);
-    const StatsTest::Figures f2 = StatsTest::current(Store(), now);
+    const Store::Clock at = [now] { return now; };
+    const StatsTest::Figures f1 = StatsTest::current(Store(at), now);
+    const StatsTest::Figures f2 = StatsTest::current(Store(at), now);
     const bool caught = saved && f1 == reference;
     const bool once = saved && f2 == reference;
     print(QString::fromUtf8("Rattrapage de la dernière dictée (") + QString::number(z.words())

@@ -103,6 +103,24 @@ TEST(StatsCheckRun, FolderWhoseStatisticsOutliveTheHistoryPasses)
     EXPECT_EQ(Stats::load(copy + QStringLiteral("/stats.json")), expected);
 }
 
+TEST(StatsCheckRun, FiguresThatMoveEndInDifferences)
+{
+    const Zone zone("Europe/Paris");
+    const QString copy = test_support::tempHome() + QStringLiteral("/copie");
+    copyFixture(copy);
+    // A record carried over from the older list of recent texts: the history counts its
+    // words, the store's statistics never do, so the figures after the take-over differ.
+    QList<Dictation> history = fixtureHistory();
+    history[1].migrated = true;
+    ASSERT_TRUE(history_file::write(copy + QStringLiteral("/history.json"), history));
+
+    Lines out;
+    EXPECT_EQ(checks::runStatsTest(copy, checks::systemNow(), out.print()), 1);
+    EXPECT_EQ(out.lines.last(), QString::fromUtf8("RÉSULTAT : ÉCARTS, voir plus haut"));
+    EXPECT_TRUE(out.lines.contains(QString::fromUtf8("=> DIFFÉRENTS")));
+    EXPECT_FALSE(out.lines.contains(QStringLiteral("=> identiques")));
+}
+
 TEST(StatsCheckRun, FailedSaveOfTheReducedStatisticsIsADifference)
 {
     const QString copy = test_support::tempHome() + QStringLiteral("/copie");
