@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -230,6 +231,30 @@ TEST_P(StatsCheckRefusal, RefusesAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(Ways, StatsCheckRefusal,
     ::testing::Values(Way::RealFolder, Way::LinkToIt, Way::StatsLink, Way::AudioLink, Way::DanglingStatsLink,
         Way::StatsHardLink, Way::NoHistory));
+
+// The real folder mounted a second time elsewhere: the path differs, the folder is the same.
+TEST(StatsCheckRun, BindMountOfTheRealFolderIsRefused)
+{
+    const QString home = test_support::tempHome();
+    const QString real = dataFolder();
+    copyFixture(real);
+    const QString mounted = home + QStringLiteral("/monte");
+    QDir().mkpath(mounted);
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), real, mounted}) != 0)
+        GTEST_SKIP() << "no bind mount here (needs root)";
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    } unmount{mounted};
+
+    const auto before = snapshot(real);
+    Lines out;
+    EXPECT_EQ(checks::runStatsTest(mounted, checks::systemNow(), out.print()), 1);
+    EXPECT_EQ(out.lines,
+        QStringList{
+            QString::fromUtf8("REFUS : c'est le vrai dossier de Parlio. Fais une copie et passe la copie.")});
+    EXPECT_EQ(snapshot(real), before);
+}
 
 TEST(StatsCheckRun, HistoryThatIsNotAListOfDictationsIsRefused)
 {
