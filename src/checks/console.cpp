@@ -10,8 +10,27 @@
 
 namespace checks {
 
+namespace {
+
+std::function<void(const QString &)> &lineSink()
+{
+    static std::function<void(const QString &)> sink;
+    return sink;
+}
+
+} // namespace
+
+void setLineSink(std::function<void(const QString &)> sink)
+{
+    lineSink() = std::move(sink);
+}
+
 void printLine(const QString &line)
 {
+    if (lineSink()) {
+        lineSink()(line);
+        return;
+    }
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);

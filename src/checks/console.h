@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // What the console checks share: their printing, their verdict lines and their waits.
@@ -11,6 +12,10 @@ namespace checks {
 // Prints one line on standard output (UTF-8), at once: a check may end the process right
 // after, and a reader follows a long check as it goes.
 void printLine(const QString &line);
+// Where printLine() sends its lines instead of standard output (tests); null restores
+// standard output.
+void setLineSink(std::function<void(const QString &)> sink);
+
 // Prints the items joined with one blank.
 void say(const QStringList &items);
 

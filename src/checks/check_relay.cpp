@@ -1,0 +1,179 @@
+// --relaytest: what Parlio sends to the backend and how it reads the answers, without a
+// signed-in account. Observations only; the exit code is 0 whatever the backend says.
+#include "checks/check_app.h"
+#include "checks/console.h"
+#include "checks/dictation_checks.h"
+#include "checks/relay_words.h"
+
+#include "account/account.h"
+#include "account/backend.h"
+#include "account/device.h"
+#include "audio/relay/relay.h"
+#include "store/dictation.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStringDecoder>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <memory>
+
+namespace checks {
+
+namespace {
+
+// Refused by every backend; sent, never printed.
+const QString invalidToken = QStringLiteral("jeton-invalide-du-relais");
+constexpr std::chrono::seconds timeout{20};
+
+// The body as UTF-8 text; empty when it is not UTF-8.
+QString utf8OrEmpty(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    return decoder.hasError() ? QString() : text;
+}
+
+void show(const QString &label, const QNetworkRequest &request)
+{
+    printLine(QStringLiteral("REQUÊTE ") + label + QStringLiteral(" : POST ") + request.url().toString());
+    const QByteArray key = request.rawHeader("apikey");
+    const QByteArray authorization = request.rawHeader("Authorization");
+    QString bearer = QStringLiteral("?");
+    if (!request.hasRawHeader("Authorization"))
+        bearer = QStringLiteral("absent");
+    else if (authorization.startsWith("Bearer "))
+        bearer = QStringLiteral("Bearer <jeton>");
+    printLine(QStringLiteral("  apikey=")
+        + (!key.isEmpty() && key == Backend::config().key ? QStringLiteral("clé publique") : QStringLiteral("?"))
+        + QStringLiteral(" · Authorization=") + bearer + QStringLiteral(" · Content-Type=")
+        + QString::fromUtf8(request.rawHeader("Content-Type")));
+}
+
+QCoro::Task<> send(QString label, BackendCall call)
+{
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        Backend::net().post(call.request, call.body), [](QNetworkReply *r) { r->deleteLater(); });
+    co_await reply.get();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
+        printLine(QStringLiteral("RÉPONSE ") + label + QStringLiteral(" : injoignable (") + reply->errorString()
+            + QLatin1Char(')'));
+        co_return;
+    }
+    const int code = status.isValid() ? status.toInt() : 0;
+    const QByteArray body = reply->readAll();
+    printLine(QStringLiteral("RÉPONSE ") + label + QStringLiteral(" : HTTP ") + QString::number(code)
+        + QStringLiteral(" · ") + utf8OrEmpty(body).left(200));
+    if (call.request.url() == Relay::address())
+        printLine(QStringLiteral("  décodé : ") + decodedForm(Relay::decode(code, body)));
+}
+
+Dictation failedRecord(const QDateTime &date, const QString &reason)
+{
+    Dictation record;
+    record.date = date;
+    record.seconds = 60;
+    record.status = QStringLiteral("failed");
+    record.failure = reason;
+    return record;
+}
+
+QString reasonOf(const RelayFailure &failure)
+{
+    return failure == RelayFailure::dailyLimit() ? QStringLiteral("plafond_jour") : failure.message();
+}
+
+void decodingLines()
+{
+    const QList<std::pair<int, QByteArray>> answers{{403, R"({"erreur":"plafond_jour"})"},
+        {403, R"({"erreur":"non_connecte"})"}, {413, "{}"}, {502, "{}"}, {200, R"({"texte":"Bonjour."})"}};
+    for (const auto &[status, body] : answers) {
+        printLine(QStringLiteral("DÉCODAGE ") + QString::number(status) + QLatin1Char(' ') + QString::fromUtf8(body)
+            + QStringLiteral(" → ") + decodedForm(Relay::decode(status, body)));
+    }
+}
+
+void historyLines()
+{
+    const auto limit = Relay::decode(403, R"({"erreur":"plafond_jour"})");
+    const QString limitReason = limit ? QString() : reasonOf(limit.failure());
+    const QDateTime date = QDateTime::fromString(QStringLiteral("2026-10-19T22:35:00Z"), Qt::ISODate);
+    const Dictation atLimit = failedRecord(date, limitReason);
+    printLine(QStringLiteral("HISTORIQUE plafond_jour (raison ") + limitReason + QStringLiteral(", reset ")
+        + Dictation::limitReset(date).toUTC().toString(Qt::ISODate) + QStringLiteral(") : avant « ")
+        + atLimit.failedLabel(date) + QStringLiteral(" » · après « ") + atLimit.failedLabel(date.addSecs(7200))
+        + QStringLiteral(" »"));
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString offlineReason = reasonOf(RelayFailure::offline());
+    printLine(QStringLiteral("HISTORIQUE hors ligne (raison ") + offlineReason + QStringLiteral(") : « ")
+        + failedRecord(now, offlineReason).failedLabel(now) + QStringLiteral(" »"));
+
+    Dictation dismissed;
+    dismissed.date = now;
+    dismissed.seconds = 60;
+    dismissed.status = QStringLiteral("dismissed");
+    printLine(QStringLiteral("HISTORIQUE annulée : « ") + dismissed.failedLabel(now) + QStringLiteral(" »"));
+}
+
+} // namespace
+
+QCoro::Task<int> relayCheck()
+{
+    const QString fingerprint = Device::hash();
+
+    RelayTextBody text;
+    text.system = QStringLiteral("Réponds OK.");
+    text.texte = QStringLiteral("test");
+    text.modele = QStringLiteral("rapide");
+    text.effort = QStringLiteral("low");
+    const BackendCall textCall = Relay::textRequest(invalidToken, text, timeout);
+    show(QStringLiteral("relais texte"), textCall.request);
+    printLine(QStringLiteral("  corps : ") + QString::fromUtf8(textCall.body).replace(fingerprint, QStringLiteral("<empreinte>")));
+
+    RelayAudio audio;
+    audio.bytes = QByteArray("\x00\x01\x02\x03", 4);
+    audio.filename = QStringLiteral("test.m4a");
+    audio.seconds = 1;
+    audio.language = QStringLiteral("fr");
+    audio.vocabulary = QStringLiteral("Nimbo");
+    const BackendCall audioCall = Relay::audioRequest(invalidToken, audio, timeout);
+    show(QStringLiteral("relais audio"), audioCall.request);
+
+    QStringList fields;
+    for (const QString &line : utf8OrEmpty(audioCall.body).split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QStringLiteral("Content-Disposition")))
+            fields.append(QString(line).remove(QStringLiteral("Content-Disposition: form-data; ")));
+    }
+    printLine(QStringLiteral("  champs : ") + fields.join(QStringLiteral(" | ")));
+
+    printLine(QStringLiteral("EMPREINTE : ") + QString::number(fingerprint.size())
+        + QStringLiteral(" caractères hexadécimaux"));
+    printLine(QStringLiteral("VERSIONS : 0.9.0<0.10.0 ")
+        + truth(Account::isOlder(QStringLiteral("0.9.0"), QStringLiteral("0.10.0"))) + QStringLiteral(" · 0.9.0<0.9.0 ")
+        + truth(Account::isOlder(QStringLiteral("0.9.0"), QStringLiteral("0.9.0"))));
+
+    decodingLines();
+    historyLines();
+
+    // Four requests the backend must refuse, one after the other.
+    BackendCall withoutToken = textCall;
+    withoutToken.request.setRawHeader("Authorization", QByteArray());
+    co_await send(QStringLiteral("relais texte sans jeton"), withoutToken);
+    co_await send(QStringLiteral("relais texte jeton invalide"), textCall);
+    co_await send(QStringLiteral("relais audio jeton invalide"), audioCall);
+    const BackendCall login
+        = Backend::login(QStringLiteral("personne@parlio-inconnu.invalid"), QStringLiteral("mauvais-mot-de-passe"));
+    co_await send(QStringLiteral("connexion email inconnu"), login);
+    co_return 0;
+}
+
+int runRelayCheck(CheckStart start)
+{
+    const auto app = makeCheckApp(start.argc, start.argv, CheckDisplay::none);
+    return QCoro::waitFor(relayCheck());
+}
+
+} // namespace checks
