@@ -17,8 +17,10 @@ QCoro::Task<int> cleanCheck()
     const QStringList levels{QStringLiteral("none"), QStringLiteral("light"), QStringLiteral("medium")};
     for (const QString &level : levels) {
         Prefs::d().setValue(QStringLiteral("cleanupLevel"), level);
-        const Transcriber::Polished polished = co_await Transcriber::polishReporting(sentence, AppKind::other, QString());
-        printLine(level + QStringLiteral(" -> ") + polished.text + QLatin1Char(' ') + polished.notice.value_or(QString()));
+        const Transcriber::Polished polished
+            = co_await Transcriber::polishReporting(sentence, AppKind::other, QString());
+        printLine(level + QStringLiteral(" -> ") + polished.text + QLatin1Char(' ')
+            + polished.notice.value_or(QString()));
     }
     Prefs::d().setValue(QStringLiteral("cleanupLevel"), remembered);
     co_return 0;

@@ -12,8 +12,10 @@ namespace checks {
 int commandCheck(const QStringList &sentences)
 {
     for (const QString &sentence : sentences) {
-        const QString selection = Transformer::looksLikeCommand(sentence, false) ? QStringLiteral("SEL") : QStringLiteral("---");
-        const QString copy = Transformer::looksLikeCommand(sentence, true) ? QStringLiteral("COPIE") : QStringLiteral("-----");
+        const QString selection
+            = Transformer::looksLikeCommand(sentence, false) ? QStringLiteral("SEL") : QStringLiteral("---");
+        const QString copy = Transformer::looksLikeCommand(sentence, true) ? QStringLiteral("COPIE")
+                                                                           : QStringLiteral("-----");
         printLine(selection + QLatin1Char(' ') + copy + QStringLiteral("  ") + sentence);
     }
     return 0;

@@ -29,12 +29,13 @@ QString verdictWord(bool ok)
 int learnCheck()
 {
     const QList<LearnCase> cases{
-        {QStringLiteral("Je bosse avec Maxance cette semaine."), QStringLiteral("Je bosse avec Maxence cette semaine."),
-            {QStringLiteral("Maxence")}},
+        {QStringLiteral("Je bosse avec Maxance cette semaine."),
+            QStringLiteral("Je bosse avec Maxence cette semaine."), {QStringLiteral("Maxence")}},
         {QStringLiteral("Envoie ça à shop nimbo demain."), QStringLiteral("Envoie ça à ShopNimbo demain."),
             {QStringLiteral("ShopNimbo")}},
         {QStringLiteral("On se voit demain matin."), QStringLiteral("On se voit lundi matin."), {}},
-        {QStringLiteral("Le client veut un remboursement."), QStringLiteral("Le client veut un remboursement."), {}},
+        {QStringLiteral("Le client veut un remboursement."),
+            QStringLiteral("Le client veut un remboursement."), {}},
         {QStringLiteral("Appelle Soléne et Maëlis."), QStringLiteral("Appelle Solène et Maëlys."),
             {QStringLiteral("Solène"), QStringLiteral("Maëlys")}},
         {QStringLiteral("Merci pour ton retour."),
@@ -49,9 +50,10 @@ int learnCheck()
     }
 
     const QString middle = QStringLiteral("je bosse avec Maxence cette semaine.");
-    const auto region = Learner::region(
-        QStringLiteral("Salut, ") + middle + QStringLiteral(" A+"), QStringLiteral("Salut, "), QStringLiteral(" A+"));
-    say({verdictWord(region == middle), QStringLiteral("passage retrouvé :"), region.value_or(QStringLiteral("nil"))});
+    const auto region = Learner::region(QStringLiteral("Salut, ") + middle + QStringLiteral(" A+"),
+        QStringLiteral("Salut, "), QStringLiteral(" A+"));
+    say({verdictWord(region == middle), QStringLiteral("passage retrouvé :"),
+        region.value_or(QStringLiteral("nil"))});
     return 0;
 }
 

@@ -57,16 +57,21 @@ struct PreferenceCase {
 // since the rule applies only when nothing is chosen, and put back after.
 void preferenceLines()
 {
-    const AudioSource builtIn = source(1, "alsa_input.pci-0000_00_1f.3.analog-stereo", "Micro interne", AudioTransport::BuiltIn);
-    const AudioSource headset = source(2, "bluez_input.00_1B_66_AA_BB_CC.0", "Casque Bluetooth", AudioTransport::Bluetooth);
-    const AudioSource earphones = source(3, "bluez_input.LE-4C_87_5D_11_22_33", "Écouteurs BLE", AudioTransport::Bluetooth);
-    const AudioSource usb = source(4, "alsa_input.usb-Blue_Yeti-00.analog-stereo", "Micro USB", AudioTransport::Usb);
+    const AudioSource builtIn
+        = source(1, "alsa_input.pci-0000_00_1f.3.analog-stereo", "Micro interne", AudioTransport::BuiltIn);
+    const AudioSource headset
+        = source(2, "bluez_input.00_1B_66_AA_BB_CC.0", "Casque Bluetooth", AudioTransport::Bluetooth);
+    const AudioSource earphones
+        = source(3, "bluez_input.LE-4C_87_5D_11_22_33", "Écouteurs BLE", AudioTransport::Bluetooth);
+    const AudioSource usb
+        = source(4, "alsa_input.usb-Blue_Yeti-00.analog-stereo", "Micro USB", AudioTransport::Usb);
     const QList<PreferenceCase> cases{
         {{builtIn, headset}, headset.name, builtIn.index,
             QStringLiteral("casque Bluetooth + micro de l'ordinateur : micro de l'ordinateur")},
         {{builtIn, earphones}, earphones.name, builtIn.index,
             QStringLiteral("AirPods récents (BLE) + micro de l'ordinateur : micro de l'ordinateur")},
-        {{headset}, headset.name, std::nullopt, QStringLiteral("casque Bluetooth sans micro intégré : on garde le casque")},
+        {{headset}, headset.name, std::nullopt,
+            QStringLiteral("casque Bluetooth sans micro intégré : on garde le casque")},
         {{builtIn, usb}, usb.name, std::nullopt, QStringLiteral("micro USB par défaut : on n'y touche pas")},
     };
 
@@ -110,7 +115,8 @@ int pointsCheck()
     QStringList names;
     for (const AudioInputs::Input &input : AudioInputs::list())
         names.append(input.name);
-    say({QStringLiteral("Entrées :"), listLiteral(names), QStringLiteral("| défaut :"), AudioInputs::defaultName()});
+    say({QStringLiteral("Entrées :"), listLiteral(names), QStringLiteral("| défaut :"),
+        AudioInputs::defaultName()});
     return 0;
 }
 

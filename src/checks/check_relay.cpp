@@ -46,7 +46,8 @@ void show(const QString &label, const QNetworkRequest &request)
     else if (authorization.startsWith("Bearer "))
         bearer = QStringLiteral("Bearer <jeton>");
     printLine(QStringLiteral("  apikey=")
-        + (!key.isEmpty() && key == Backend::config().key ? QStringLiteral("clé publique") : QStringLiteral("?"))
+        + (!key.isEmpty() && key == Backend::config().key ? QStringLiteral("clé publique")
+                                                          : QStringLiteral("?"))
         + QStringLiteral(" · Authorization=") + bearer + QStringLiteral(" · Content-Type=")
         + QString::fromUtf8(request.rawHeader("Content-Type")));
 }
@@ -58,8 +59,8 @@ QCoro::Task<> send(QString label, BackendCall call)
     co_await reply.get();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
-        printLine(QStringLiteral("RÉPONSE ") + label + QStringLiteral(" : injoignable (") + reply->errorString()
-            + QLatin1Char(')'));
+        printLine(QStringLiteral("RÉPONSE ") + label + QStringLiteral(" : injoignable (")
+            + reply->errorString() + QLatin1Char(')'));
         co_return;
     }
     const int code = status.isValid() ? status.toInt() : 0;
@@ -90,8 +91,8 @@ void decodingLines()
     const QList<std::pair<int, QByteArray>> answers{{403, R"({"erreur":"plafond_jour"})"},
         {403, R"({"erreur":"non_connecte"})"}, {413, "{}"}, {502, "{}"}, {200, R"({"texte":"Bonjour."})"}};
     for (const auto &[status, body] : answers) {
-        printLine(QStringLiteral("DÉCODAGE ") + QString::number(status) + QLatin1Char(' ') + QString::fromUtf8(body)
-            + QStringLiteral(" → ") + decodedForm(Relay::decode(status, body)));
+        printLine(QStringLiteral("DÉCODAGE ") + QString::number(status) + QLatin1Char(' ')
+            + QString::fromUtf8(body) + QStringLiteral(" → ") + decodedForm(Relay::decode(status, body)));
     }
 }
 
@@ -103,8 +104,8 @@ void historyLines()
     const Dictation atLimit = failedRecord(date, limitReason);
     printLine(QStringLiteral("HISTORIQUE plafond_jour (raison ") + limitReason + QStringLiteral(", reset ")
         + Dictation::limitReset(date).toUTC().toString(Qt::ISODate) + QStringLiteral(") : avant « ")
-        + atLimit.failedLabel(date) + QStringLiteral(" » · après « ") + atLimit.failedLabel(date.addSecs(7200))
-        + QStringLiteral(" »"));
+        + atLimit.failedLabel(date) + QStringLiteral(" » · après « ")
+        + atLimit.failedLabel(date.addSecs(7200)) + QStringLiteral(" »"));
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString offlineReason = reasonOf(RelayFailure::offline());
@@ -131,7 +132,8 @@ QCoro::Task<int> relayCheck()
     text.effort = QStringLiteral("low");
     const BackendCall textCall = Relay::textRequest(invalidToken, text, timeout);
     show(QStringLiteral("relais texte"), textCall.request);
-    printLine(QStringLiteral("  corps : ") + QString::fromUtf8(textCall.body).replace(fingerprint, QStringLiteral("<empreinte>")));
+    printLine(QStringLiteral("  corps : ")
+        + QString::fromUtf8(textCall.body).replace(fingerprint, QStringLiteral("<empreinte>")));
 
     RelayAudio audio;
     audio.bytes = QByteArray("\x00\x01\x02\x03", 4);
@@ -152,7 +154,8 @@ QCoro::Task<int> relayCheck()
     printLine(QStringLiteral("EMPREINTE : ") + QString::number(fingerprint.size())
         + QStringLiteral(" caractères hexadécimaux"));
     printLine(QStringLiteral("VERSIONS : 0.9.0<0.10.0 ")
-        + truth(Account::isOlder(QStringLiteral("0.9.0"), QStringLiteral("0.10.0"))) + QStringLiteral(" · 0.9.0<0.9.0 ")
+        + truth(Account::isOlder(QStringLiteral("0.9.0"), QStringLiteral("0.10.0")))
+        + QStringLiteral(" · 0.9.0<0.9.0 ")
         + truth(Account::isOlder(QStringLiteral("0.9.0"), QStringLiteral("0.9.0"))));
 
     decodingLines();
@@ -164,8 +167,8 @@ QCoro::Task<int> relayCheck()
     co_await send(QStringLiteral("relais texte sans jeton"), withoutToken);
     co_await send(QStringLiteral("relais texte jeton invalide"), textCall);
     co_await send(QStringLiteral("relais audio jeton invalide"), audioCall);
-    const BackendCall login
-        = Backend::login(QStringLiteral("personne@parlio-inconnu.invalid"), QStringLiteral("mauvais-mot-de-passe"));
+    const BackendCall login = Backend::login(
+        QStringLiteral("personne@parlio-inconnu.invalid"), QStringLiteral("mauvais-mot-de-passe"));
     co_await send(QStringLiteral("connexion email inconnu"), login);
     co_return 0;
 }

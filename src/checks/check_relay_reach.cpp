@@ -55,8 +55,8 @@ QCoro::Task<int> relayReachability()
     else
         printLine(QStringLiteral("relais joignable"));
     // GCC 12 miscompiles a braced list inside a co_await expression: built apart.
-    const QStringList words{
-        QStringLiteral("Maxence"), QStringLiteral("lundi"), QStringLiteral("ShopNimbo"), QStringLiteral("remboursement")};
+    const QStringList words{QStringLiteral("Maxence"), QStringLiteral("lundi"), QStringLiteral("ShopNimbo"),
+        QStringLiteral("remboursement")};
     const QStringList kept = co_await Learner::classify(words);
     printLine(QStringLiteral("IA garde : ") + listLiteral(kept));
     co_return 0;

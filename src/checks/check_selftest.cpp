@@ -55,10 +55,12 @@ QCoro::Task<int> selfTest(QString file)
     const qint64 transcribedMs = elapsed.elapsed();
     const AppKind kind = kindFromEnvironment();
     const QString target = targetFromEnvironment();
-    const Transcriber::Polished polished = co_await Transcriber::polishReporting(transcript->text, kind, target);
+    const Transcriber::Polished polished
+        = co_await Transcriber::polishReporting(transcript->text, kind, target);
     const qint64 cleanedMs = elapsed.elapsed() - transcribedMs;
     printLine(QStringLiteral("MOTEUR : ") + engineName(transcript->engine == Transcriber::Engine::local));
-    printLine(QStringLiteral("BRUT (") + seconds(transcribedMs) + QStringLiteral(" s) : ") + transcript->text);
+    printLine(
+        QStringLiteral("BRUT (") + seconds(transcribedMs) + QStringLiteral(" s) : ") + transcript->text);
     printLine(QStringLiteral("PROPRE (+") + seconds(cleanedMs) + QStringLiteral(" s) : ") + polished.text);
     co_return 0;
 }

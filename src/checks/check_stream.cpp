@@ -46,11 +46,13 @@ int streamCheck()
     const std::vector<float> pauseAtSix = joined({tone(6), quiet(8000), tone(2)});
     const auto cut = Streamer::splitPoint(pauseAtSix, earliestCut, false);
     verdict(cut && std::llabs(*cut - 100000) < 3200,
-        {QStringLiteral("coupe dans le silence de 6 s :"), cut ? number(double(*cut) / 16000) : QStringLiteral("-1")});
+        {QStringLiteral("coupe dans le silence de 6 s :"),
+            cut ? number(double(*cut) / 16000) : QStringLiteral("-1")});
 
     // 2–3. No pause at all: wait, unless forced.
     const std::vector<float> speech = tone(8);
-    verdict(!Streamer::splitPoint(speech, earliestCut, false), {QStringLiteral("pas de silence : on attend")});
+    verdict(
+        !Streamer::splitPoint(speech, earliestCut, false), {QStringLiteral("pas de silence : on attend")});
     verdict(Streamer::splitPoint(speech, earliestCut, true).has_value(),
         {QStringLiteral("pas de silence après 20 s : coupe forcée")});
 
@@ -75,10 +77,11 @@ int streamCheck()
         "Je pense que Camille et Baptiste vont bien. Lundi on appelle Solène pour le S28 et le iPhone15.\n"
         "Le client veut un remboursement.\n"
         "Aurélien");
-    const QStringList names = ScreenNames::names(screen, {QStringLiteral("Nimbo"), QStringLiteral("Baptiste")});
+    const QStringList names
+        = ScreenNames::names(screen, {QStringLiteral("Nimbo"), QStringLiteral("Baptiste")});
     const QStringList expected{QStringLiteral("Léonie"), QStringLiteral("Mathis"), QStringLiteral("Camille"),
-        QStringLiteral("Solène"), QStringLiteral("Aurélien"), QStringLiteral("ShopNimbo"), QStringLiteral("S28"),
-        QStringLiteral("iPhone15")};
+        QStringLiteral("Solène"), QStringLiteral("Aurélien"), QStringLiteral("ShopNimbo"),
+        QStringLiteral("S28"), QStringLiteral("iPhone15")};
     verdict(QSet<QString>(names.begin(), names.end()) == QSet<QString>(expected.begin(), expected.end())
             && names.size() == expected.size(),
         {QStringLiteral("noms de l'écran :"), listLiteral(names)});

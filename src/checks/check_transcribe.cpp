@@ -28,7 +28,8 @@ QCoro::Task<int> transcribeCheck(QStringList files)
         const auto transcript = co_await Transcriber::transcribeReporting(file, &LocalWhisper::shared());
         if (transcript) {
             entry.insert(QStringLiteral("text"), transcript->text);
-            entry.insert(QStringLiteral("engine"), engineName(transcript->engine == Transcriber::Engine::local));
+            entry.insert(
+                QStringLiteral("engine"), engineName(transcript->engine == Transcriber::Engine::local));
         } else {
             entry.insert(QStringLiteral("error"), transcript.failure().message());
         }

@@ -45,7 +45,8 @@ QCoro::Task<> prepareLocalWhisper()
 
     switch (model.state()) {
     case LocalWhisper::State::Failed:
-        printLine(QStringLiteral("MOTEUR LOCAL : échec (") + model.message() + QStringLiteral("), passage en ligne"));
+        printLine(QStringLiteral("MOTEUR LOCAL : échec (") + model.message()
+            + QStringLiteral("), passage en ligne"));
         break;
     case LocalWhisper::State::Ready:
         printLine(QStringLiteral("MOTEUR LOCAL : ") + LocalWhisper::variant() + QStringLiteral(" prêt en ")
