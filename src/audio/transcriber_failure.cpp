@@ -48,3 +48,11 @@ std::optional<LocalWhisperFailure> ChainFailure::local() const
         return *local;
     return std::nullopt;
 }
+
+QString ChainFailure::historyReason() const
+{
+    const std::optional<RelayFailure> failure = relay();
+    if (failure && failure->kind == RelayFailure::Kind::DailyLimit)
+        return QStringLiteral("plafond_jour");
+    return message();
+}

@@ -54,6 +54,9 @@ public:
     const Cause &cause() const { return cause_; }
     // The sentence the user reads.
     QString message() const;
+    // What a failed history entry keeps: "plafond_jour" for the relay's daily limit, which
+    // the history explains in its own words, else the sentence the user read.
+    QString historyReason() const;
 
     // "Rien entendu": an empty take rather than a service failure.
     bool isEmpty() const;

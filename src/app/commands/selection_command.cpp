@@ -177,9 +177,7 @@ void SelectionCommand::fail(const Run &run, const ChainFailure &failure)
     if (!(failure.isEmpty() && run.duration < 2.0)) {
         Dictation d = run.entry();
         d.status = QStringLiteral("failed");
-        const std::optional<RelayFailure> relay = failure.relay();
-        d.failure = relay && relay->kind == RelayFailure::Kind::DailyLimit ? QStringLiteral("plafond_jour")
-                                                                           : failure.message();
+        d.failure = failure.historyReason();
         Store::shared().add(d);
     }
     const std::optional<RelayFailure> relay = failure.relay();

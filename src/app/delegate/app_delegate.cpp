@@ -3,12 +3,16 @@
 #include "account/account.h"
 #include "account/stats_sync.h"
 #include "app/access/trust_repair_at_launch.h"
+#include "app/commands/selection_command.h"
+#include "app/commands/transform_panel.h"
 #include "app/delegate/app_services.h"
 #include "app/delegate/menu_settings.h"
 #include "app/delegate/tray_icon.h"
 #include "app/delegate/vocabulary_dialog.h"
+#include "app/hotkey/hotkey.h"
 #include "app/overlay/overlay_panel.h"
 #include "app/paste/clipboard_watch.h"
+#include "audio/local_whisper.h"
 #include "audio/system_audio.h"
 #include "hub/hub_window.h"
 #include "hub/settings_rows_pill_notice.h"
@@ -46,8 +50,24 @@ AppDelegate::AppDelegate(AppServices &services, std::unique_ptr<OverlayPanel> pi
     : QObject(parent)
     , services_(services)
     , overlay_(pill ? std::move(pill) : std::make_unique<OverlayPanel>())
+    , recorder_(services.clock())
+    , transformPanel_(std::make_unique<TransformPanel>())
 {
     tapRetry_.setInterval(tapRetryEvery);
+
+    QPointer<AppDelegate> self(this);
+    SelectionCommandContext commands;
+    commands.overlay = overlay_.get();
+    commands.results = transformPanel_.get();
+    commands.setBusy = [self](bool busy) {
+        if (self)
+            self->busy_ = busy;
+    };
+    commands.recording = [self] { return self ? self->recorder_.url() : QString(); };
+    commands.targetApp = [self] { return self ? self->targetApp_ : std::nullopt; };
+    commands.local = &LocalWhisper::shared();
+    commands.clock = &services.clock();
+    selectionCommand_ = std::make_unique<SelectionCommand>(std::move(commands));
 }
 
 OverlayModel &AppDelegate::overlayModel()
@@ -79,15 +99,14 @@ void AppDelegate::launch()
 
 void AppDelegate::launchServices()
 {
-
-    // The global hotkey tap joins here: its press, release, interruption and hands-free
-    // callbacks go to keyDown(), keyUp(), abort() (unless hands-free) and toggleHandsFree(),
-    // then the tap starts.
+    installHotkeys();
     SystemAudio::restoreAfterCrash();
+    Hotkey::shared().start();
+    // The key listener cannot run before the accessibility bus is on; this keeps trying, and
+    // restarts a listener that stopped.
     connect(&tapRetry_, &QTimer::timeout, this, [] {
-        if (!platform::AccessibilityBus::shared().isEnabled())
-            return;
-        // The tap's ensureRunning() joins here with the hotkey tap.
+        if (platform::AccessibilityBus::shared().isEnabled())
+            Hotkey::ensureRunning();
     });
     tapRetry_.start();
 
@@ -115,8 +134,8 @@ void AppDelegate::launchServices()
             self->pendingUpdate(version);
     };
     LaunchAtLogin::shared().applyDefaultIfNeeded(false);
-    // The on-device model starts here when "localTranscription" is on, once the
-    // transcription chain provides its shared instance.
+    if (Prefs::d().boolean(QStringLiteral("localTranscription")).value_or(false))
+        LocalWhisper::shared().start();
     services_.store().startCleanup();
     StatsSync::shared().start();
     ClipboardWatch::shared().start();
@@ -126,6 +145,28 @@ void AppDelegate::launchServices()
     services_.hub().show();
     if (Prefs::standard().boolean(QStringLiteral("onboardingDone")).value_or(false))
         firstRunRequests();
+}
+
+void AppDelegate::installHotkeys()
+{
+    Hotkey &hotkey = Hotkey::shared();
+    QPointer<AppDelegate> self(this);
+    hotkey.onPress = [self](bool translate) {
+        if (self)
+            self->keyDown(translate);
+    };
+    hotkey.onRelease = [self] {
+        if (self)
+            self->keyUp();
+    };
+    hotkey.onInterrupt = [self] {
+        if (self)
+            self->interrupted();
+    };
+    hotkey.onHandsFree = [self] {
+        if (self)
+            self->toggleHandsFree();
+    };
 }
 
 void AppDelegate::connectObservers()
@@ -276,12 +317,3 @@ void AppDelegate::toggleHandsFree()
     else
         finish();
 }
-
-// The dictation road's steps belong to the coordinator's next piece of work, which fills
-// them in; the hooks above already route the hotkeys, the pill and the menu to them.
-void AppDelegate::keyDown(bool) { }
-void AppDelegate::keyUp() { }
-void AppDelegate::begin(bool, bool) { }
-void AppDelegate::abort() { }
-void AppDelegate::cancelByUser() { }
-void AppDelegate::finish() { }

@@ -3,26 +3,34 @@
 #include "app/delegate/status_menu.h"
 #include "app/model/overlay_model.h"
 #include "app/overlay/overlay_panel.h"
+#include "app/selection/selection.h"
+#include "audio/capture/recorder.h"
+#include "audio/streamer.h"
+#include "platform/running_app.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
+#include <QCoro/QCoroTask>
+
 #include <memory>
 #include <optional>
 
 class AppServices;
+class ChainFailure;
 class QMenu;
+class SelectionCommand;
 class TrayIcon;
+class TransformPanel;
 
 // The application's delegate and the single coordinator of dictation. It is made once by
 // the launch, over the run's services, and lives as long as the run: it owns the tray icon
 // and its menu, the pill's model and the tap-retry timer, and holds the main window. Its
 // launch() starts everything the application runs in the background, in a fixed order.
 //
-// Parts of the program that have not joined yet are reached through hooks that do nothing
-// for now: the global hotkey tap, the on-device model's start and the meeting notes (see
-// the comments at each hook).
+// The meeting notes have not joined the program yet: their hooks (muting skipped while a
+// meeting records, the menu's meeting item, the busy test) are marked where they belong.
 //
 // Main thread only.
 class AppDelegate : public QObject {
@@ -53,15 +61,25 @@ public:
     // Carries out one item of the status menu.
     void perform(MenuAction action, const QString &code);
 
-    // The dictation road. Its steps (press and release of the dictation key, the start of a
-    // take, its end, interruption and cancel) are the coordinator's next piece of work;
-    // until it joins they do nothing, and the pill stays at rest.
+    // --- the dictation road (dictation_start.cpp, dictation_finish.cpp) ---
+    // The dictation key's press (`translate`: the translate hotkey's) and release.
     void keyDown(bool translate);
     void keyUp();
+    // Starts a take after the checks (sign-in, mandatory update, accessibility, microphone).
     void begin(bool handsFree, bool translate);
+    // The key listener was interrupted (another grab, a lost connection): a held take ends
+    // without transcription; a hands-free one goes on.
+    void interrupted();
+    // Ends a take without transcription, keeping it as dismissed when something was said.
     void abort();
+    // The pill's cancel: the take is discarded.
     void cancelByUser();
+    // Stops the take and turns it into text at the cursor; the text work goes on in a task.
     void finish();
+
+    bool busy() const { return busy_; }
+    bool handsFree() const { return handsFree_; }
+    audio::Recorder &recorder() { return recorder_; }
 
     OverlayModel &overlayModel();
     OverlayPanel &overlay() { return *overlay_; }
@@ -74,7 +92,24 @@ public:
     static QString updateNotice(const QString &version, bool pillShown);
 
 private:
+    struct Take;
+    QCoro::Task<> transcribeTake(Take take);
+    QCoro::Task<> commandOnCopied(Take take, QString instruction, QString copied);
+    void insert(const Take &take, const QString &text, const QString &raw,
+        const std::optional<QString> &notice, bool pressReturn);
+    void transcriptionFailed(const Take &take, const ChainFailure &failure);
+    void learned(const QStringList &words);
+    void pressReturn();
+    bool listening() const;
+    void startMeter();
+    void meterTick(int run);
+    void stopMeter();
+    void readSelection();
+    void checkSilentMic();
+    void showLevel();
+
     void launchServices();
+    void installHotkeys();
     void showRest();
     void toggleHandsFree();
     void editVocabulary();
@@ -87,8 +122,22 @@ private:
     QTimer tapRetry_;
     QPointer<QObject> vocabularyDialog_;
 
-    // Dictation state read by the road's steps.
+    // Dictation state read by the road's steps. Times are the timeline's milliseconds.
     bool busy_ = false;
     bool handsFree_ = false;
     bool ignoreRelease_ = false;
+    std::optional<qint64> lastTapEnd_;
+    qint64 startedAt_ = 0;
+    std::optional<platform::RunningApp> targetApp_;
+    QString sessionTarget_;
+    std::optional<Selection> selection_;
+    bool meterWhisper_ = false; // the meter shows quiet speech louder
+    // The level meter runs while meterRun_ is the number it was started with; stopping it
+    // moves the number on, so a tick already scheduled finds itself stale.
+    bool meterOn_ = false;
+    int meterRun_ = 0;
+    audio::Recorder recorder_;
+    Streamer streamer_;
+    std::unique_ptr<TransformPanel> transformPanel_;
+    std::unique_ptr<SelectionCommand> selectionCommand_;
 };

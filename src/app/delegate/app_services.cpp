@@ -14,10 +14,17 @@
 #include "onboarding/onboarding.h"
 #include "onboarding/tutorial_system.h"
 #include "pages/sidebar_tour.h"
+#include "platform/clock.h"
 #include "store/store.h"
 #include "update/updater.h"
 
 AppServices::AppServices()
+    : AppServices(platform::Clock::system())
+{
+}
+
+AppServices::AppServices(const platform::Clock &clock)
+    : clock_(clock)
 {
     registerSettingsAudioInputs();
     hub::DesktopSettingsSources::setUpdater(&updater());

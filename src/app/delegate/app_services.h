@@ -10,8 +10,9 @@ class HubWindow;
 class SettingsWindow;
 } // namespace hub
 namespace platform {
+class Clock;
 class DesktopColorScheme;
-}
+} // namespace platform
 namespace tour {
 class SidebarTour;
 }
@@ -25,6 +26,8 @@ class SidebarTour;
 // object and destroyed before it.
 class AppServices {
 public:
+    // `clock` dates the history entries and times the takes; tests pass their own.
+    explicit AppServices(const platform::Clock &clock);
     AppServices();
     ~AppServices();
     AppServices(const AppServices &) = delete;
@@ -39,4 +42,8 @@ public:
     tour::SidebarTour &tour() const;
     // The desktop's light/dark preference the tray icon follows.
     platform::DesktopColorScheme &colorScheme() const;
+    const platform::Clock &clock() const { return clock_; }
+
+private:
+    const platform::Clock &clock_;
 };

@@ -1,0 +1,310 @@
+// The second half of a dictation: the take stops, and its text is made and put where the
+// user is writing, or on the clipboard when that place is gone; every ending leaves the pill
+// with a word for the user and, unless nothing was said, an entry in the history.
+#include "app/delegate/app_delegate.h"
+
+#include "app/commands/selection_command.h"
+#include "app/commands/transform_model.h"
+#include "app/commands/transform_panel.h"
+#include "app/commands/transformer.h"
+#include "app/delegate/app_services.h"
+#include "app/delegate/dictation_rules.h"
+#include "app/names/learner.h"
+#include "app/paste/clipboard_watch.h"
+#include "app/paste/paster.h"
+#include "audio/local_whisper.h"
+#include "audio/system_audio.h"
+#include "audio/text_rules.h"
+#include "audio/transcriber.h"
+#include "look/sounds.h"
+#include "onboarding/onboarding.h"
+#include "platform/clock.h"
+#include "platform/timeline.h"
+#include "store/app_kind.h"
+#include "store/dictation.h"
+#include "store/prefs.h"
+#include "store/store.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QUuid>
+
+namespace {
+
+// How long the pill shows a finished dictation before it rests; the home page's mascot
+// jumps, and the "done" sound plays, when it appears.
+constexpr double doneShownFor = 0.6;
+
+} // namespace
+
+// What finish() fixes about a take before its text is made.
+struct AppDelegate::Take {
+    QUuid id;
+    QString file; // what is transcribed: the recording or its louder copy
+    double seconds = 0;
+    std::optional<platform::RunningApp> target; // in front when the take started
+    std::optional<QString> audio; // the kept copy's file name
+    AppKind kind = AppKind::other;
+    QString translateTo; // empty: no translation
+    Paster::Focus focus = Paster::Focus::unknown;
+    bool tutorial = false; // the tutorial's practice field takes this dictation
+    std::optional<platform::RunningApp> front; // in front at the release
+    std::optional<quint64> window; // its focused window then
+    const platform::Clock *clock = nullptr;
+
+    bool toNotebook() const { return focus == Paster::Focus::none; }
+
+    // A history entry of this take with the fields every ending shares.
+    Dictation entry(bool withApp) const
+    {
+        Dictation d;
+        d.id = id;
+        d.date = clock->now();
+        d.seconds = seconds;
+        d.audio = audio;
+        if (withApp && target) {
+            d.appName = target->name;
+            d.appPath = target->path;
+        }
+        return d;
+    }
+};
+
+void AppDelegate::finish()
+{
+    if (!listening())
+        return;
+    handsFree_ = false;
+    stopMeter();
+    const double seconds = recorder_.stop();
+    SystemAudio::restore();
+
+    if (seconds < dictation::shortestTake) {
+        streamer_.cancel();
+        showRest();
+        services_.onboarding().dictationCancelled();
+        return;
+    }
+    const bool whisper = dictation::setting("whisperMode");
+    if (recorder_.peak() < dictation::silenceThreshold(whisper, recorder_.usingChosen())) {
+        streamer_.cancel();
+        overlay_->show(OverlayPhase::error(QStringLiteral("Rien entendu sur ") + recorder_.listeningTo()));
+        overlay_->hide(1.5);
+        services_.onboarding().dictationFailed(
+            QStringLiteral("Je n'ai rien entendu. Parle un peu plus fort, puis réessaie."));
+        return;
+    }
+    if (selection_) {
+        const Selection selection = *selection_;
+        selection_.reset();
+        streamer_.cancel();
+        selectionCommand_->runTransform(selection, seconds);
+        return;
+    }
+
+    busy_ = true;
+    overlay_->show(OverlayPhase::thinking());
+
+    Take take;
+    take.id = QUuid::createUuid();
+    take.audio = Store::keepAudio(recorder_.url(), take.id);
+    take.file = recorder_.url();
+    // A quiet take is transcribed from its louder copy; the pieces cut from the quiet one
+    // while the user spoke are given up.
+    if (whisper || recorder_.peak() < dictation::quietPeak) {
+        take.file = audio::Recorder::normalized(recorder_.url());
+        streamer_.cancel();
+    }
+    take.seconds = seconds;
+    take.target = targetApp_;
+    take.translateTo = sessionTarget_;
+    take.clock = &services_.clock();
+    take.tutorial = services_.onboarding().capturesDictation();
+    if (take.tutorial) {
+        services_.onboarding().dictationWriting();
+        take.focus = Paster::Focus::text;
+    } else {
+        take.focus = Paster::focus();
+    }
+    take.front = platform::frontApplication();
+    take.window = Paster::focusedWindow(take.front);
+    const std::optional<platform::RunningApp> &kindOf = take.front ? take.front : take.target;
+    take.kind = app_kind::of(
+        kindOf ? std::optional<QString>(kindOf->id) : std::nullopt, Paster::title(take.window));
+
+    QCoro::connect(transcribeTake(std::move(take)), this, [] {});
+}
+
+QCoro::Task<> AppDelegate::transcribeTake(Take take)
+{
+    QString text;
+    const platform::Outcome<std::optional<QString>, ChainFailure> streamed = co_await streamer_.finish();
+    if (streamed && *streamed) {
+        text = **streamed;
+    } else {
+        const Transcriber::Result<Transcriber::Transcript> heard
+            = co_await Transcriber::transcribeReporting(take.file, &LocalWhisper::shared());
+        if (!heard) {
+            transcriptionFailed(take, heard.failure());
+            co_return;
+        }
+        text = heard->text;
+    }
+
+    bool pressReturnAfter = false;
+    if (dictation::setting("pressEnterCommand")) {
+        const TextRules::EnterCommand enter = TextRules::strippingEnterCommand(text);
+        if (enter.press && enter.text.isEmpty()) {
+            // "Appuie sur Entrée" alone: the key, and nothing else to remember.
+            pressReturn();
+            showRest();
+            busy_ = false;
+            co_return;
+        }
+        pressReturnAfter = enter.press;
+        text = enter.text;
+    }
+
+    const std::optional<QString> copied = ClipboardWatch::shared().recentText();
+    if (Transformer::isTranslation(text) && !copied && dictation::tooShortToDictate(text)) {
+        overlay_->show(
+            OverlayPhase::info(QStringLiteral("Copie d'abord le message (Ctrl+C), puis redis-le")));
+        overlay_->hide(3.0);
+        busy_ = false;
+        co_return;
+    }
+    if (copied && Transformer::looksLikeCommand(text, true)) {
+        co_await commandOnCopied(std::move(take), text, *copied);
+        co_return;
+    }
+
+    const Transcriber::Polished polished
+        = co_await Transcriber::polishReporting(text, take.kind, take.translateTo);
+    insert(take, polished.text, text, polished.notice, pressReturnAfter);
+}
+
+QCoro::Task<> AppDelegate::commandOnCopied(Take take, QString instruction, QString copied)
+{
+    const QDateTime copiedAt = ClipboardWatch::shared().changedAt();
+    const Relay::Result<QString> applied = co_await Transformer::apply(instruction, copied);
+    if (!applied) {
+        Dictation d = take.entry(true);
+        d.raw = instruction;
+        d.status = QStringLiteral("failed");
+        d.failure = ChainFailure(applied.failure()).historyReason();
+        services_.store().add(d);
+        const QString shown = applied.failure().message();
+        overlay_->show(
+            OverlayPhase::error(shown.isEmpty() ? QStringLiteral("Consigne non comprise, réessaie") : shown));
+        overlay_->hide(2.5);
+        busy_ = false;
+        co_return;
+    }
+    const QString result = *applied;
+    TransformModel::putOnClipboard(result);
+    const QString at = QLocale(QLocale::French).toString(copiedAt.toLocalTime().time(), QLocale::ShortFormat);
+    transformPanel_->show(instruction, result, copied, QStringLiteral("TEXTE COPIÉ (Ctrl+C) À ") + at);
+    overlay_->show(OverlayPhase::info(QStringLiteral("Copié")));
+    overlay_->hide(1.2);
+
+    Dictation d = take.entry(true);
+    d.text = result;
+    d.raw = instruction;
+    d.transform = instruction;
+    services_.store().add(d);
+    busy_ = false;
+}
+
+void AppDelegate::insert(const Take &take, const QString &text, const QString &raw,
+    const std::optional<QString> &notice, bool pressReturnAfter)
+{
+    bool windowChanged = false;
+    if (take.toNotebook()) {
+        TransformModel::putOnClipboard(text);
+    } else if (take.tutorial) {
+        Paster::paste(text);
+    } else if (!Paster::stillOn(take.front, take.window)) {
+        TransformModel::putOnClipboard(text);
+        windowChanged = true;
+    } else {
+        Paster::paste(text);
+        QPointer<AppDelegate> self(this);
+        Learner::watch(text, take.front, [self](const QStringList &words) {
+            if (self)
+                self->learned(words);
+        });
+    }
+
+    if (pressReturnAfter && !take.toNotebook() && !windowChanged) {
+        QPointer<AppDelegate> self(this);
+        platform::Timeline::shared().after(std::chrono::milliseconds(250), this, [self] {
+            if (self)
+                self->pressReturn();
+        });
+    }
+    if (take.tutorial)
+        services_.onboarding().received(text);
+    Prefs::remember(text);
+
+    Dictation d = take.entry(!take.toNotebook());
+    d.text = text;
+    d.raw = raw;
+    if (!take.translateTo.isEmpty() && !notice)
+        d.translated = take.translateTo;
+    if (take.toNotebook())
+        d.note = true;
+    services_.store().add(d);
+
+    if (notice) {
+        overlay_->show(OverlayPhase::info(dictation::noticeText(*notice, take.toNotebook())));
+        overlay_->hide(2.5);
+    } else if (windowChanged) {
+        overlay_->show(
+            OverlayPhase::info(QStringLiteral("Fenêtre changée : texte copié, colle-le avec Ctrl+V")));
+        overlay_->hide(3.0);
+    } else if (!take.toNotebook()) {
+        // The pill's done phase plays the "done" sound through the mascot's pulse, once.
+        overlay_->show(OverlayPhase::done());
+        overlay_->hide(doneShownFor);
+    } else {
+        overlay_->show(OverlayPhase::info(QStringLiteral("Noté dans le carnet · copié")));
+        overlay_->hide(1.8);
+    }
+    busy_ = false;
+}
+
+void AppDelegate::transcriptionFailed(const Take &take, const ChainFailure &failure)
+{
+    // A short take in which nothing was heard leaves no trace.
+    if (!(failure.isEmpty() && take.seconds < dictation::keptEmptyFrom)) {
+        Dictation d = take.entry(!take.toNotebook());
+        d.status = QStringLiteral("failed");
+        d.failure = failure.historyReason();
+        if (!take.translateTo.isEmpty())
+            d.translated = take.translateTo;
+        if (take.toNotebook())
+            d.note = true;
+        services_.store().add(d);
+    }
+    overlay_->show(OverlayPhase::error(failure.message()));
+    overlay_->hide(2.5);
+    if (take.tutorial)
+        services_.onboarding().dictationFailed(
+            QStringLiteral("Ça n'a pas marché. Vérifie ta connexion à internet, puis réessaie."));
+    busy_ = false;
+}
+
+void AppDelegate::learned(const QStringList &words)
+{
+    // A new dictation's pill says more than an old one's learned words.
+    if (busy_)
+        return;
+    overlay_->show(OverlayPhase::info(QStringLiteral("Appris : ") + words.join(QStringLiteral(", "))));
+    overlay_->hide(2.5);
+    look::Sounds::play(QStringLiteral("done"), look::Sounds::done());
+}
+
+void AppDelegate::pressReturn()
+{
+    Paster::sendKey(Paster::keyReturn, false);
+}

@@ -1,0 +1,640 @@
+// One dictation through the delegate, from the key's press to the history, over doubles of
+// the desktop: a microphone the test feeds, a window and text field it names, a key sender
+// that records, a mute switch, the scripted relay on 127.0.0.1, and a timeline and clock the
+// test moves. The press and release rules, the thresholds that drop or keep a take, and
+// where the text goes are tables of cases.
+#include "app/delegate/app_delegate.h"
+#include "app/delegate/app_services.h"
+#include "app/delegate/dictation_rules.h"
+#include "app/paste/clipboard_watch.h"
+#include "app/paste/paste_restore.h"
+#include "audio/local_whisper.h"
+#include "audio/relay/relay.h"
+#include "audio/system_audio.h"
+#include "audio/transcriber.h"
+#include "platform/accessibility.h"
+#include "platform/accessibility_bus.h"
+#include "platform/audio_capture.h"
+#include "platform/audio_sources.h"
+#include "platform/desktop_windows.h"
+#include "platform/key_sender.h"
+#include "platform/output_mute.h"
+#include "platform/timeline.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+#include "store/store.h"
+
+#include "fakes/account_doubles.h"
+#include "fakes/fake_accessibility.h"
+#include "fakes/fake_accessibility_bus.h"
+#include "fakes/fake_audio_capture.h"
+#include "fakes/fake_audio_sources.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_desktop_windows.h"
+#include "fakes/fake_key_sender.h"
+#include "fakes/fake_output_mute.h"
+#include "fakes/fake_relay.h"
+#include "fakes/manual_timeline.h"
+#include "fakes/scripted_local_whisper.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Kind = OverlayPhase::Kind;
+using fakes::FakeRelay;
+
+constexpr qint64 editorPid = 4242;
+constexpr quint64 editorWindow = 0x2a00007;
+constexpr quint32 micIndex = 1;
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+std::vector<float> tone(qsizetype count, double amplitude)
+{
+    std::vector<float> samples(size_t(count), 0.0f);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(amplitude * std::sin(2 * M_PI * 220 * double(i) / 16000));
+    return samples;
+}
+
+// Amplitudes whose recorder levels (20·log10(rms) over [-50 dB, 0 dB]) land where the
+// thresholds are tested.
+double amplitudeForLevel(double level)
+{
+    const double rms = std::pow(10.0, (level * 50.0 - 50.0) / 20.0);
+    return rms * std::sqrt(2.0);
+}
+
+class DictationRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fakes::resetAccountServices();
+        Relay::resetForTesting();
+        relay = std::make_unique<FakeRelay>();
+        answerEverything(QStringLiteral("Bonjour à tous"));
+
+        auto timelineOwned = std::make_unique<fakes::ManualTimeline>();
+        timeline = timelineOwned.get();
+        platform::Timeline::install(std::move(timelineOwned));
+        auto bus = std::make_unique<fakes::FakeAccessibilityBus>();
+        bus->enabled = true;
+        accessibilityBus = bus.get();
+        platform::AccessibilityBus::install(std::move(bus));
+        // One USB microphone, the server's default; no microphone chosen in the settings.
+        auto serverOwned = std::make_unique<fakes::FakeAudioSources>();
+        serverOwned->list.append(
+            fakes::FakeAudioSources::mic(micIndex, QStringLiteral("usb-mic"), QStringLiteral("Micro USB")));
+        serverOwned->defaultName = QStringLiteral("usb-mic");
+        platform::AudioSources::install(std::move(serverOwned));
+        auto sourcesOwned = std::make_unique<fakes::FakeAudioCaptureSources>();
+        sourcesOwned->working.insert(micIndex);
+        sources = sourcesOwned.get();
+        platform::AudioCaptureSources::install(std::move(sourcesOwned));
+        auto windowsOwned = std::make_unique<fakes::FakeDesktopWindows>();
+        windows = windowsOwned.get();
+        windows->front = platform::WindowFacts{
+            editorWindow, editorPid, QStringLiteral("gedit"), QStringLiteral("Gedit")};
+        windows->titles.insert(editorWindow, QStringLiteral("notes.txt"));
+        platform::DesktopWindows::install(std::move(windowsOwned));
+        auto accessibilityOwned = std::make_unique<fakes::FakeAccessibility>();
+        accessibility = accessibilityOwned.get();
+        focusTextField();
+        platform::Accessibility::install(std::move(accessibilityOwned));
+        auto keysOwned = std::make_unique<fakes::FakeKeySender>();
+        keys = keysOwned.get();
+        platform::KeySender::install(std::move(keysOwned));
+        auto muteOwned = std::make_unique<fakes::FakeOutputMute>();
+        muteOwned->defaultName = QStringLiteral("speakers");
+        muteOwned->muted.insert(QStringLiteral("speakers"), false);
+        mute = muteOwned.get();
+        platform::OutputMute::install(std::move(muteOwned));
+        SystemAudio::resetForTesting();
+        LocalWhisper::install(std::make_unique<fakes::ScriptedLocalWhisper>(LocalWhisper::State::Waiting));
+        ClipboardWatch::install(std::make_unique<ClipboardWatch>(QGuiApplication::clipboard(), clock));
+        PasteRestore::install(std::make_unique<PasteRestore>(platform::Timeline::shared()));
+        Store::shared();
+
+        services = std::make_unique<AppServices>(clock);
+        delegate = std::make_unique<AppDelegate>(*services);
+        QGuiApplication::clipboard()->setText(QStringLiteral("ce que j'avais copié"));
+    }
+
+    void TearDown() override
+    {
+        waitUntil([&] { return !delegate->busy(); });
+        delegate.reset();
+        services.reset();
+        PasteRestore::install(nullptr);
+        ClipboardWatch::install(nullptr);
+        LocalWhisper::install(nullptr);
+        platform::Accessibility::install(nullptr);
+        platform::DesktopWindows::install(nullptr);
+        platform::KeySender::install(nullptr);
+        platform::OutputMute::install(nullptr);
+        platform::AudioCaptureSources::install(nullptr);
+        platform::AudioSources::install(nullptr);
+        SystemAudio::resetForTesting();
+        relay.reset();
+    }
+
+    // The relay hears `heard` in any audio; clean-up gives back `cleaned` (the heard text
+    // when empty).
+    void answerEverything(const QString &heard, const QString &cleaned = {},
+        std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+    {
+        relay->handle([=](const fakes::RecordedRequest &request) {
+            if (request.header(QByteArrayLiteral("content-type")).startsWith("multipart/"))
+                return FakeRelay::text(heard, delay);
+            return FakeRelay::text(cleaned.isEmpty() ? heard : cleaned, delay);
+        });
+    }
+
+    void focusTextField()
+    {
+        fakes::FakeAccessibility::Object field;
+        field.facts.role = QStringLiteral("text");
+        field.facts.editableText = true;
+        field.facts.text = true;
+        accessibility->add(editorPid, QStringLiteral("/field"), field, true);
+    }
+
+    void focusNothingEditable()
+    {
+        fakes::FakeAccessibility::Object frame;
+        frame.facts.role = QStringLiteral("frame");
+        accessibility->add(editorPid, QStringLiteral("/frame"), frame, true);
+    }
+
+    // Moves the clock and the timeline together.
+    void pass(double seconds)
+    {
+        const qint64 ms = qint64(std::llround(seconds * 1000));
+        clock.set(clock.now().addMSecs(ms));
+        timeline->advance(ms);
+    }
+
+    // The microphone hears a tone at `level` for `seconds`, fed in 0.05 s blocks so the pill's
+    // meter reads each; without a take, time only passes.
+    void speak(double seconds, double level)
+    {
+        const double amplitude = level > 0 ? amplitudeForLevel(level) : 0.0;
+        for (double spoken = 0; spoken < seconds - 1e-9; spoken += 0.05) {
+            if (phase() != Kind::listening) {
+                pass(0.05);
+                continue;
+            }
+            const int heard = delegate->recorder().framesHeard();
+            sources->feed(micIndex, tone(800, amplitude), 1, 16000);
+            waitUntil([&] { return delegate->recorder().framesHeard() > heard; }, 2000);
+            pass(0.05);
+        }
+    }
+
+    Kind phase() { return delegate->overlayModel().phase().kind(); }
+    QString phaseText() { return delegate->overlayModel().phase().text(); }
+
+    // Waits for the take's text work to end.
+    bool settled()
+    {
+        return waitUntil([&] { return !delegate->busy(); }, 8000);
+    }
+
+    QList<Dictation> history() { return Store::shared().items(); }
+
+    int pastes() const
+    {
+        return int(
+            std::count(keys->sent.begin(), keys->sent.end(), platform::KeyChord{platform::SentKey::V, true}));
+    }
+
+    void dictate(double seconds, double level = 0.8)
+    {
+        delegate->keyDown(false);
+        speak(seconds, level);
+        delegate->keyUp();
+    }
+
+    fakes::ManualClock clock;
+    fakes::ManualTimeline *timeline = nullptr;
+    fakes::FakeAccessibilityBus *accessibilityBus = nullptr;
+    fakes::FakeAudioCaptureSources *sources = nullptr;
+    fakes::FakeDesktopWindows *windows = nullptr;
+    fakes::FakeAccessibility *accessibility = nullptr;
+    fakes::FakeKeySender *keys = nullptr;
+    fakes::FakeOutputMute *mute = nullptr;
+    std::unique_ptr<FakeRelay> relay;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+// --- presses and releases ---
+
+enum class Ev { press, release, wait };
+struct Step {
+    Ev event;
+    double seconds = 0; // for wait
+    double level = 0.8; // what the microphone hears meanwhile
+};
+
+struct PressCase {
+    const char *label;
+    std::vector<Step> steps;
+    bool listening;
+    bool handsFree;
+    const char *badge;
+};
+
+class PressRules : public DictationRoad, public ::testing::WithParamInterface<PressCase> { };
+
+TEST_P(PressRules, EndInTheExpectedState)
+{
+    const PressCase &c = GetParam();
+    for (const Step &step : c.steps) {
+        if (step.event == Ev::press)
+            delegate->keyDown(false);
+        else if (step.event == Ev::release)
+            delegate->keyUp();
+        else
+            speak(step.seconds, step.level);
+    }
+    EXPECT_EQ(phase() == Kind::listening, c.listening);
+    EXPECT_EQ(delegate->handsFree(), c.handsFree);
+    if (c.listening) {
+        EXPECT_EQ(delegate->overlayModel().badge(), QString::fromUtf8(c.badge));
+    }
+    if (phase() == Kind::listening)
+        delegate->cancelByUser();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PressRules,
+    ::testing::Values(PressCase{"HeldPressListens", {{Ev::press}, {Ev::wait, 0.5}}, true, false, ""},
+        PressCase{"TapThenPressSoonStartsHandsFree",
+            {{Ev::press}, {Ev::wait, 0.2}, {Ev::release}, {Ev::wait, 0.3}, {Ev::press}}, true, true,
+            "Mains libres"},
+        PressCase{"TheSecondPressReleaseDoesNotEndHandsFree",
+            {{Ev::press}, {Ev::wait, 0.2}, {Ev::release}, {Ev::wait, 0.3}, {Ev::press}, {Ev::wait, 0.2},
+                {Ev::release}, {Ev::wait, 1.0}, {Ev::release}},
+            true, true, "Mains libres"},
+        PressCase{"TapThenPressLaterIsAHeldTake",
+            {{Ev::press}, {Ev::wait, 0.2}, {Ev::release}, {Ev::wait, 0.5}, {Ev::press}}, true, false, ""},
+        // A silent take ends at once with its message, so the next press may start another.
+        PressCase{"ALongPressIsNoTap",
+            {{Ev::press}, {Ev::wait, 0.4, 0.0}, {Ev::release}, {Ev::wait, 0.1}, {Ev::press}}, true, false,
+            ""},
+        PressCase{"APressEndsHandsFree",
+            {{Ev::press}, {Ev::wait, 0.2}, {Ev::release}, {Ev::wait, 0.3}, {Ev::press}, {Ev::release},
+                {Ev::wait, 1.0}, {Ev::press}},
+            false, false, ""},
+        PressCase{"TheEndingPressReleaseStartsNothing",
+            {{Ev::press}, {Ev::wait, 0.2}, {Ev::release}, {Ev::wait, 0.3}, {Ev::press}, {Ev::release},
+                {Ev::wait, 1.0}, {Ev::press}, {Ev::release}, {Ev::wait, 0.1}},
+            false, false, ""}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(DictationRoad, APressWhileTheLastDictationIsWrittenDoesNothing)
+{
+    answerEverything(QStringLiteral("Bonjour"), {}, std::chrono::milliseconds(300));
+    dictate(1.0);
+    ASSERT_TRUE(delegate->busy());
+    const OverlayPhase thinking = delegate->overlayModel().phase();
+    delegate->keyDown(false);
+    EXPECT_EQ(delegate->overlayModel().phase(), thinking);
+    delegate->keyUp();
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(history().size(), 1);
+}
+
+// --- what ends a take, and what it leaves ---
+
+struct StopCase {
+    const char *label;
+    double seconds;
+    double level;
+    bool whisper;
+    // What stays: -1 nothing and the pill at rest; 0 nothing and "Rien entendu"; 1 an entry.
+    int outcome;
+};
+
+class StopRules : public DictationRoad, public ::testing::WithParamInterface<StopCase> { };
+
+TEST_P(StopRules, ShortAndSilentTakesLeaveNothing)
+{
+    const StopCase &c = GetParam();
+    Prefs::d().setValue(QStringLiteral("whisperMode"), c.whisper);
+    dictate(c.seconds, c.level);
+    ASSERT_TRUE(settled());
+    switch (c.outcome) {
+    case -1:
+        EXPECT_TRUE(phase() == Kind::idle || phase() == Kind::hidden);
+        EXPECT_TRUE(history().isEmpty());
+        break;
+    case 0:
+        EXPECT_EQ(phase(), Kind::error);
+        EXPECT_TRUE(phaseText().startsWith(QStringLiteral("Rien entendu sur "))) << phaseText().toStdString();
+        EXPECT_TRUE(history().isEmpty());
+        break;
+    default:
+        ASSERT_EQ(history().size(), 1);
+        EXPECT_EQ(history().first().text, QStringLiteral("Bonjour à tous"));
+    }
+}
+
+// The recorder opens the default input here (no microphone chosen): silent under 0.08.
+INSTANTIATE_TEST_SUITE_P(Cases, StopRules,
+    ::testing::Values(StopCase{"ShortTakeDropped", 0.3, 0.8, false, -1},
+        StopCase{"JustLongEnoughGoesOn", 0.4, 0.8, false, 1},
+        StopCase{"QuietOnTheDefaultInputIsSilent", 1.0, 0.05, false, 0},
+        StopCase{"AudibleOnTheDefaultInputGoesOn", 1.0, 0.2, false, 1},
+        StopCase{"WhisperModeHearsQuietSpeech", 1.0, 0.03, true, 1},
+        StopCase{"WhisperModeStillDropsSilence", 1.0, 0.0, true, 0}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+struct AbortCase {
+    const char *label;
+    double seconds;
+    double level;
+    bool kept;
+};
+
+class AbortRules : public DictationRoad, public ::testing::WithParamInterface<AbortCase> { };
+
+TEST_P(AbortRules, AnInterruptedTakeIsKeptOnlyWhenSomethingWasSaid)
+{
+    const AbortCase &c = GetParam();
+    delegate->keyDown(false);
+    speak(c.seconds, c.level);
+    delegate->abort();
+    EXPECT_TRUE(phase() == Kind::idle || phase() == Kind::hidden);
+    ASSERT_EQ(history().size(), c.kept ? 1 : 0);
+    if (c.kept) {
+        const Dictation d = history().first();
+        EXPECT_EQ(d.status, QStringLiteral("dismissed"));
+        EXPECT_TRUE(d.text.isEmpty());
+        EXPECT_NEAR(d.seconds, c.seconds, 0.06);
+        ASSERT_TRUE(d.audio.has_value());
+        EXPECT_TRUE(Store::listAudio().contains(*d.audio));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AbortRules,
+    ::testing::Values(AbortCase{"ShortTake", 1.0, 0.8, false}, AbortCase{"QuietTake", 2.0, 0.05, false},
+        AbortCase{"SpokenTake", 2.0, 0.3, true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(DictationRoad, AnInterruptionDuringHandsFreeIsIgnoredAndTheUsersCancelKeepsNothing)
+{
+    delegate->keyDown(false);
+    speak(0.2, 0.8);
+    delegate->keyUp();
+    speak(0.3, 0.8);
+    delegate->keyDown(false);
+    ASSERT_TRUE(delegate->handsFree());
+    delegate->interrupted();
+    EXPECT_EQ(phase(), Kind::listening);
+    speak(2.0, 0.8);
+    delegate->cancelByUser();
+    EXPECT_TRUE(phase() == Kind::idle || phase() == Kind::hidden);
+    EXPECT_FALSE(delegate->handsFree());
+    EXPECT_TRUE(history().isEmpty());
+}
+
+struct EmptyCase {
+    const char *label;
+    double seconds;
+    bool stored;
+};
+
+class EmptyTranscription : public DictationRoad, public ::testing::WithParamInterface<EmptyCase> { };
+
+TEST_P(EmptyTranscription, IsStoredAsFailedOnlyFromTwoSeconds)
+{
+    answerEverything(QString());
+    dictate(GetParam().seconds);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(phase(), Kind::error);
+    ASSERT_EQ(history().size(), GetParam().stored ? 1 : 0);
+    if (GetParam().stored) {
+        EXPECT_EQ(history().first().status, QStringLiteral("failed"));
+        EXPECT_TRUE(history().first().audio.has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmptyTranscription,
+    ::testing::Values(EmptyCase{"Short", 1.5, false}, EmptyCase{"Long", 3.0, true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(DictationRoad, TheDailyLimitIsStoredWithItsReasonAndTheAudio)
+{
+    relay->handle([](const fakes::RecordedRequest &) {
+        return FakeRelay::failure(403, QStringLiteral("plafond_jour"));
+    });
+    dictate(1.0);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(history().size(), 1);
+    const Dictation d = history().first();
+    EXPECT_EQ(d.status, QStringLiteral("failed"));
+    EXPECT_EQ(d.failure, QStringLiteral("plafond_jour"));
+    EXPECT_TRUE(d.audio.has_value());
+    EXPECT_EQ(phase(), Kind::error);
+    EXPECT_FALSE(phaseText().isEmpty());
+}
+
+// --- where the text goes ---
+
+TEST_F(DictationRoad, TheTextIsPastedIntoTheFieldWithTheSoundMutedMeanwhile)
+{
+    Prefs::d().setValue(QStringLiteral("muteWhileDictating"), true);
+    answerEverything(QStringLiteral("bonjour à tous"), QStringLiteral("Bonjour à tous."));
+    delegate->keyDown(false);
+    speak(0.5, 0.8);
+    EXPECT_TRUE(mute->muted.value(QStringLiteral("speakers"), false));
+    speak(0.5, 0.8);
+    delegate->keyUp();
+    EXPECT_FALSE(mute->muted.value(QStringLiteral("speakers"), true));
+    ASSERT_TRUE(settled());
+
+    EXPECT_EQ(pastes(), 1);
+    EXPECT_EQ(phase(), Kind::done);
+    ASSERT_EQ(history().size(), 1);
+    const Dictation d = history().first();
+    EXPECT_EQ(d.text, QStringLiteral("Bonjour à tous."));
+    EXPECT_EQ(d.raw, QStringLiteral("bonjour à tous"));
+    EXPECT_FALSE(d.status.has_value());
+    EXPECT_FALSE(d.note.has_value());
+    EXPECT_FALSE(d.appName.isEmpty());
+    EXPECT_NEAR(d.seconds, 1.0, 0.06);
+    EXPECT_TRUE(d.audio.has_value());
+    EXPECT_EQ(Prefs::history().value(0), QStringLiteral("Bonjour à tous."));
+
+    pass(1.0);
+    EXPECT_TRUE(phase() == Kind::idle || phase() == Kind::hidden);
+}
+
+TEST_F(DictationRoad, WithNothingEditableFocusedTheTextGoesToTheNotebookAndClipboard)
+{
+    accessibility->focused.clear();
+    focusNothingEditable();
+    dictate(1.0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(pastes(), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Bonjour à tous"));
+    EXPECT_EQ(phaseText(), QStringLiteral("Noté dans le carnet · copié"));
+    ASSERT_EQ(history().size(), 1);
+    EXPECT_EQ(history().first().note, true);
+    EXPECT_TRUE(history().first().appName.isEmpty());
+}
+
+TEST_F(DictationRoad, AWindowChangedDuringTheWaitLeavesTheTextOnTheClipboard)
+{
+    answerEverything(QStringLiteral("Bonjour"), {}, std::chrono::milliseconds(200));
+    dictate(1.0);
+    windows->front
+        = platform::WindowFacts{0x3c00001, 5151, QStringLiteral("firefox"), QStringLiteral("Firefox")};
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(pastes(), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Bonjour"));
+    EXPECT_EQ(phaseText(), QStringLiteral("Fenêtre changée : texte copié, colle-le avec Ctrl+V"));
+    EXPECT_EQ(history().size(), 1);
+}
+
+struct EnterCase {
+    const char *label;
+    const char *heard;
+    int stored;
+    int pastes;
+    int returns; // after 0.25 s
+};
+
+class EnterCommand : public DictationRoad, public ::testing::WithParamInterface<EnterCase> { };
+
+TEST_P(EnterCommand, PressesReturnWhereTheTextWent)
+{
+    const EnterCase &c = GetParam();
+    Prefs::d().setValue(QStringLiteral("pressEnterCommand"), true);
+    answerEverything(QString::fromUtf8(c.heard), QStringLiteral("Je suis en route."));
+    dictate(1.0);
+    ASSERT_TRUE(settled());
+    pass(0.3);
+    EXPECT_EQ(history().size(), c.stored);
+    EXPECT_EQ(pastes(), c.pastes);
+    EXPECT_EQ(
+        int(std::count(keys->sent.begin(), keys->sent.end(), platform::KeyChord{platform::SentKey::Return})),
+        c.returns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnterCommand,
+    ::testing::Values(EnterCase{"Alone", "Appuie sur Entrée.", 0, 0, 1},
+        EnterCase{"AfterASentence", "Je suis en route, appuie sur entrée", 1, 1, 1},
+        EnterCase{"NotSaid", "Je suis en route", 1, 1, 0}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(DictationRoad, AShortTranslationWithNothingCopiedAsksForACopy)
+{
+    ClipboardWatch::shared().forget();
+    answerEverything(QStringLiteral("Traduis en anglais"));
+    dictate(1.0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(phaseText(), QStringLiteral("Copie d'abord le message (Ctrl+C), puis redis-le"));
+    EXPECT_TRUE(history().isEmpty());
+}
+
+// --- the checks before a take ---
+
+struct RefusalCase {
+    const char *label;
+    const char *message;
+};
+
+class Refusals : public DictationRoad, public ::testing::WithParamInterface<RefusalCase> { };
+
+TEST_P(Refusals, ShowTheirErrorAndRecordNothing)
+{
+    const QString which = QString::fromLatin1(GetParam().label);
+    if (which == u"SignedOut")
+        relay->signOut();
+    else if (which == u"NoAccessibility")
+        accessibilityBus->enabled = false;
+    else
+        sources->working.clear();
+    delegate->keyDown(false);
+    EXPECT_EQ(phase(), Kind::error);
+    EXPECT_EQ(phaseText(), QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(sources->openCount(), 0);
+    delegate->keyUp();
+    EXPECT_TRUE(history().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Refusals,
+    ::testing::Values(RefusalCase{"SignedOut", "Connecte-toi à Parlio"},
+        RefusalCase{"NoAccessibility", "Autorise Parlio dans Accessibilité"},
+        RefusalCase{"NoMicrophone", "Micro indisponible"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// --- the small rules ---
+
+TEST(DictationBadge, FollowsTheTakesCircumstancesInOrder)
+{
+    const auto facts = [](bool selection, const char *target, bool whisper, bool handsFree) {
+        dictation::BadgeFacts f;
+        f.selection = selection;
+        f.target = QString::fromLatin1(target);
+        f.whisper = whisper;
+        f.handsFree = handsFree;
+        return f;
+    };
+    struct Case {
+        dictation::BadgeFacts facts;
+        const char *badge;
+    };
+    const Case cases[] = {
+        {facts(false, "", false, false), ""},
+        {facts(true, "en", false, false), "Consigne"},
+        {facts(false, "en", true, false), "→ EN"},
+        {facts(false, "", true, false), "Chut"},
+        {facts(false, "", false, true), "Mains libres"},
+        {facts(false, "", true, true), "Chut"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(dictation::badge(c.facts), QString::fromUtf8(c.badge));
+
+    dictation::BadgeFacts fellBack = facts(true, "en", false, true);
+    fellBack.fellBack = true;
+    fellBack.fallbackNote = QStringLiteral("Micro USB ne répond pas · j'écoute Micro interne");
+    EXPECT_EQ(dictation::badge(fellBack), fellBack.fallbackNote);
+}
+
+TEST(DictationLevels, SilenceAndMeterFollowWhisperModeAndTheMicrophone)
+{
+    EXPECT_DOUBLE_EQ(dictation::silenceThreshold(false, true), 0.04);
+    EXPECT_DOUBLE_EQ(dictation::silenceThreshold(false, false), 0.08);
+    EXPECT_DOUBLE_EQ(dictation::silenceThreshold(true, false), 0.02);
+    EXPECT_DOUBLE_EQ(dictation::shownLevel(0.5, true), 1.0);
+    EXPECT_DOUBLE_EQ(dictation::shownLevel(0.2, true), 0.5);
+    EXPECT_DOUBLE_EQ(dictation::shownLevel(0.5, false), 0.5);
+    EXPECT_EQ(
+        dictation::noticeText(QStringLiteral("Texte brut collé"), true), QStringLiteral("Texte brut copié"));
+    EXPECT_EQ(
+        dictation::noticeText(QStringLiteral("Texte brut collé"), false), QStringLiteral("Texte brut collé"));
+}
+
+} // namespace
