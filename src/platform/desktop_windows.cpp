@@ -1,6 +1,7 @@
 #include "platform/desktop_windows.h"
 
 #include "platform/shared_slot.h"
+#include "platform/xcb_link.h"
 
 #include <QByteArrayList>
 
@@ -51,39 +52,23 @@ struct X11DesktopWindows::Link {
     xcb_atom_t windowType = XCB_NONE;
     xcb_atom_t typeDesktop = XCB_NONE;
 
-    ~Link()
-    {
-        if (c)
-            xcb_disconnect(c);
-    }
+    XcbLink link;
 
     bool open()
     {
-        if (c && !xcb_connection_has_error(c))
-            return true;
-        if (c)
-            xcb_disconnect(c);
-        int screen = 0;
-        c = xcb_connect(nullptr, &screen);
-        if (xcb_connection_has_error(c))
+        if (!link.open())
             return false;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-        for (int i = 0; i < screen && it.rem; ++i)
-            xcb_screen_next(&it);
-        root = it.data ? it.data->root : XCB_NONE;
-        activeWindow = atom("_NET_ACTIVE_WINDOW");
-        wmPid = atom("_NET_WM_PID");
-        wmName = atom("_NET_WM_NAME");
-        utf8 = atom("UTF8_STRING");
-        windowType = atom("_NET_WM_WINDOW_TYPE");
-        typeDesktop = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-        return root != XCB_NONE;
-    }
-
-    xcb_atom_t atom(const char *name) const
-    {
-        Owned reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(qstrlen(name)), name), nullptr));
-        return reply ? reply->atom : XCB_NONE;
+        if (link.freshlyConnected()) {
+            c = link.connection();
+            root = link.root();
+            activeWindow = link.atom("_NET_ACTIVE_WINDOW");
+            wmPid = link.atom("_NET_WM_PID");
+            wmName = link.atom("_NET_WM_NAME");
+            utf8 = link.atom("UTF8_STRING");
+            windowType = link.atom("_NET_WM_WINDOW_TYPE");
+            typeDesktop = link.atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+        }
+        return true;
     }
 
     // The property's bytes; nothing when the window is gone or has no such property.

@@ -1,6 +1,7 @@
 #include "platform/floating_panels.h"
 
 #include "platform/shared_slot.h"
+#include "platform/xcb_link.h"
 
 #include <xcb/xcb.h>
 
@@ -26,40 +27,20 @@ void FloatingPanels::install(std::unique_ptr<FloatingPanels> panels)
 }
 
 struct X11FloatingPanels::Link {
+    XcbLink link;
     xcb_connection_t *c = nullptr;
     xcb_window_t root = XCB_NONE;
 
-    ~Link()
-    {
-        if (c)
-            xcb_disconnect(c);
-    }
-
     bool open()
     {
-        if (c && !xcb_connection_has_error(c))
-            return true;
-        if (c)
-            xcb_disconnect(c);
-        int screen = 0;
-        c = xcb_connect(nullptr, &screen);
-        if (xcb_connection_has_error(c))
+        if (!link.open())
             return false;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-        for (int i = 0; i < screen && it.rem; ++i)
-            xcb_screen_next(&it);
-        root = it.data ? it.data->root : XCB_NONE;
-        return root != XCB_NONE;
+        c = link.connection();
+        root = link.root();
+        return true;
     }
 
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_intern_atom_reply_t *reply
-            = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(std::strlen(name)), name), nullptr);
-        const xcb_atom_t found = reply ? reply->atom : XCB_NONE;
-        std::free(reply);
-        return found;
-    }
+    xcb_atom_t atom(const char *name) const { return link.atom(name); }
 };
 
 X11FloatingPanels::X11FloatingPanels()
