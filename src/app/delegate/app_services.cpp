@@ -2,6 +2,7 @@
 
 #include "account/account.h"
 #include "account/views/account_pane.h"
+#include "audio/local_whisper.h"
 #include "hub/chain_recovery_transcriber.h"
 #include "hub/hub_window.h"
 #include "hub/owned_window.h"
@@ -28,8 +29,9 @@ AppServices::AppServices(const platform::Clock &clock)
 {
     registerSettingsAudioInputs();
     hub::DesktopSettingsSources::setUpdater(&updater());
-    // The history page recovers failed dictations through the transcription chain.
-    RecoveryTranscriber::install(std::make_unique<hub::ChainRecoveryTranscriber>());
+    // The history page recovers failed dictations through the transcription chain, with the
+    // on-device model as the dictation uses it.
+    RecoveryTranscriber::install(std::make_unique<hub::ChainRecoveryTranscriber>(&LocalWhisper::shared()));
 
     // The tutorial's flag is settled before the tutorial is first asked whether it runs.
     Onboarding::settle(Onboarding::desktop());
