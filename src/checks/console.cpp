@@ -81,6 +81,16 @@ QString number(double value)
     return text;
 }
 
+QString number(float value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
 QString truth(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");

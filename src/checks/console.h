@@ -36,6 +36,8 @@ std::vector<float> tone(double seconds);
 // A number in the shortest form that reads back the same, a whole number keeping one
 // decimal: 6.25, 8.0.
 QString number(double value);
+// The same for a single-precision value, in its own shortest form (0.3, not 0.30000001).
+QString number(float value);
 // "true" or "false".
 QString truth(bool value);
 // ["a", "b"]: each text between double quotes, comma and blank between them.

@@ -7,6 +7,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 // The console checks of the dictation road: recording, transcription, paste and commands.
 // Each `run…` is a row of the flag table: it makes the application object its check needs
 // and returns the exit code. The check itself runs on an application object that already
@@ -15,7 +17,9 @@ namespace checks {
 
 // --pastetest: a sentence pasted at the cursor, the clipboard watched for 3.5 s.
 int runPasteCheck(CheckStart start);
-int pasteCheck();
+// Pastes and returns at once; the clipboard lines follow every 0.25 s, and `done` runs after
+// the last one (3.5 s) with the exit code.
+void pasteCheck(std::function<void(int)> done);
 
 // --streamtest: the piece streamer's cuts, a written piece, the names of a screen text.
 int runStreamCheck(CheckStart start);
@@ -65,5 +69,28 @@ QCoro::Task<int> transcribeCheck(QStringList files);
 // --cleantest: one hesitant sentence cleaned up at each of the three levels.
 int runCleanCheck(CheckStart start);
 QCoro::Task<int> cleanCheck();
+
+// --mictest <folder>: 1.5 s from every input through the stored-choice path, one file each.
+int runMicCheck(CheckStart start);
+int micCheck(const QString &folder);
+
+// --micmissingtest <png>: the fallbacks when the chosen microphone is missing, and the pill
+// showing the note drawn into the file.
+int runMicMissingCheck(CheckStart start);
+int micMissingCheck(const QString &pngFile);
+
+// --musictest <folder> <label>: 4 s from the default input and from every input, what each
+// heard, the takes kept in the folder.
+int runMusicCheck(CheckStart start);
+int musicCheck(const QString &folder, const QString &label);
+
+// --mutetest: the output muted as a dictation mutes it, for 20 s, then restored.
+int runMuteCheck(CheckStart start);
+int muteCheck(double seconds);
+
+// --streamlive <file>: how long the user waits after releasing the key, the whole file sent
+// at once against pieces cut at pauses, then what names read from the screen change.
+int runStreamLive(CheckStart start);
+QCoro::Task<int> streamLive(QString file);
 
 } // namespace checks
