@@ -3,6 +3,7 @@
 #include "checks/check_app.h"
 #include "checks/console.h"
 #include "checks/dictation_checks.h"
+#include "checks/user_account.h"
 
 #include "audio/transcriber.h"
 #include "store/defaults.h"
@@ -12,6 +13,7 @@ namespace checks {
 
 QCoro::Task<int> cleanCheck()
 {
+    co_await startUserAccount();
     const QString remembered = Prefs::cleanupLevel();
     const QString sentence = QStringLiteral("euh je te rappelle demain non pardon lundi matin");
     const QStringList levels{QStringLiteral("none"), QStringLiteral("light"), QStringLiteral("medium")};

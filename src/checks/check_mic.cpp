@@ -29,7 +29,8 @@ int micCheck(const QString &folder)
             say({QStringLiteral("ÉCHEC introuvable"), input.name});
             continue;
         }
-        const QString file = QDir(folder).filePath(QString::number(qHash(input.name)) + QStringLiteral(".m4a"));
+        const QString file
+            = QDir(folder).filePath(QString::number(qHash(input.name)) + QStringLiteral(".m4a"));
         const auto recorder
             = audio::DeviceRecorder::create(*device, file, audio::Recorder::Settings::rate, false);
         if (!recorder) {
@@ -40,8 +41,9 @@ int micCheck(const QString &folder)
         const float level = recorder->level();
         const bool heard = recorder->gotData();
         recorder->stop();
-        say({input.name, QStringLiteral("| son reçu :"), truth(heard), QStringLiteral("| niveau :"), number(level),
-            QStringLiteral("| fichier :"), QString::number(QFileInfo(file).size()), QStringLiteral("octets")});
+        say({input.name, QStringLiteral("| son reçu :"), truth(heard), QStringLiteral("| niveau :"),
+            number(level), QStringLiteral("| fichier :"), QString::number(QFileInfo(file).size()),
+            QStringLiteral("octets")});
     }
     return 0;
 }

@@ -9,8 +9,8 @@
 
 #include "app/model/overlay_model.h"
 #include "audio/capture/meeting_mic.h"
-#include "look/engine_setup.h"
 #include "audio/capture/recorder.h"
+#include "look/engine_setup.h"
 #include "platform/folders.h"
 
 #include <QDir>
@@ -100,8 +100,8 @@ int micMissingCheck(const QString &pngFile)
         scratch = fallbackDir.path();
     const QString meetingFile = QDir(scratch).filePath(QStringLiteral("micmissing.m4a"));
     auto meeting = audio::MeetingMic::create(meetingFile, audio::Recorder::Settings::rate);
-    say({QStringLiteral("réunion | repli :"), truth(meeting && meeting->fellBack()), QStringLiteral("| écoute :"),
-        meeting ? meeting->listeningTo() : QStringLiteral("rien")});
+    say({QStringLiteral("réunion | repli :"), truth(meeting && meeting->fellBack()),
+        QStringLiteral("| écoute :"), meeting ? meeting->listeningTo() : QStringLiteral("rien")});
     if (meeting)
         meeting->stop();
     QFile::remove(meetingFile);

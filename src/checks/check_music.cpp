@@ -69,9 +69,11 @@ int musicCheck(const QString &folder, const QString &label)
         QFile::copy(recorder.url(), kept);
 
         say({label, QStringLiteral("|"), input.name, QStringLiteral("| écoute :"), recorder.listeningTo(),
-            QStringLiteral("| 1er son :"), firstSound ? twoDecimals(*firstSound) + QStringLiteral(" s") : QStringLiteral("jamais"),
+            QStringLiteral("| 1er son :"),
+            firstSound ? twoDecimals(*firstSound) + QStringLiteral(" s") : QStringLiteral("jamais"),
             QStringLiteral("| niveau moyen :"), twoDecimals(sum / float(std::max(readings, 1))),
-            QStringLiteral("| max :"), twoDecimals(loudest), QStringLiteral("| repli :"), truth(recorder.fellBack())});
+            QStringLiteral("| max :"), twoDecimals(loudest), QStringLiteral("| repli :"),
+            truth(recorder.fellBack())});
     }
     return 0;
 }
@@ -80,7 +82,8 @@ int runMusicCheck(CheckStart start)
 {
     const auto app = makeCheckApp(start.argc, start.argv, CheckDisplay::none);
     const QStringList &arguments = args().arguments();
-    return musicCheck(QDir::current().absoluteFilePath(arguments.at(start.at + 1)), arguments.at(start.at + 2));
+    return musicCheck(
+        QDir::current().absoluteFilePath(arguments.at(start.at + 1)), arguments.at(start.at + 2));
 }
 
 } // namespace checks

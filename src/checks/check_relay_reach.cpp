@@ -4,6 +4,7 @@
 #include "checks/console.h"
 #include "checks/dictation_checks.h"
 #include "checks/relay_words.h"
+#include "checks/user_account.h"
 
 #include "account/account.h"
 #include "account/backend.h"
@@ -49,6 +50,7 @@ QCoro::Task<std::optional<RelayFailure>> reachRelay()
 
 QCoro::Task<int> relayReachability()
 {
+    co_await startUserAccount();
     const std::optional<RelayFailure> failure = co_await reachRelay();
     if (failure)
         printLine(QStringLiteral("relais : ") + failureName(*failure));

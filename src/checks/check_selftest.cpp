@@ -5,6 +5,7 @@
 #include "checks/command_line.h"
 #include "checks/console.h"
 #include "checks/dictation_checks.h"
+#include "checks/user_account.h"
 
 #include "audio/local_whisper.h"
 #include "audio/transcriber.h"
@@ -44,6 +45,7 @@ QString seconds(qint64 ms)
 
 QCoro::Task<int> selfTest(QString file)
 {
+    co_await startUserAccount();
     co_await prepareLocalWhisper();
     QElapsedTimer elapsed;
     elapsed.start();

@@ -35,8 +35,8 @@ constexpr qint64 earliestCut = 80000;
 constexpr qint64 forcedCut = 320000;
 constexpr std::chrono::seconds relayTimeout{30};
 
-const QStringList sampleNames{
-    QStringLiteral("Maxence"), QStringLiteral("Solène"), QStringLiteral("ShopNimbo"), QStringLiteral("Aurélien")};
+const QStringList sampleNames{QStringLiteral("Maxence"), QStringLiteral("Solène"),
+    QStringLiteral("ShopNimbo"), QStringLiteral("Aurélien")};
 
 QString seconds(const QElapsedTimer &since)
 {
@@ -121,13 +121,14 @@ QCoro::Task<int> streamLive(QString file)
     if (!tailText)
         co_return pieceNotWritten();
     texts.append(*tailText);
-    printLine(QString::asprintf("PAR MORCEAUX (%d + la fin de %.1f s) : ", int(pieces.size()),
-                  double(length - cut) / 16000)
+    printLine(QString::asprintf(
+                  "PAR MORCEAUX (%d + la fin de %.1f s) : ", int(pieces.size()), double(length - cut) / 16000)
         + seconds(release) + QStringLiteral(" s après le relâchement"));
 
     QElapsedTimer timer;
     timer.start();
-    const QString namesVocabulary = Prefs::vocabulary() + QStringLiteral(", ") + sampleNames.join(QStringLiteral(", "));
+    const QString namesVocabulary
+        = Prefs::vocabulary() + QStringLiteral(", ") + sampleNames.join(QStringLiteral(", "));
     const auto withNames = co_await transcribed(samples, namesVocabulary);
     if (!withNames)
         co_return pieceNotWritten();
@@ -138,10 +139,12 @@ QCoro::Task<int> streamLive(QString file)
     const Transcriber::Polished cleaned = co_await Transcriber::polishReporting(*whole, messaging, QString());
     printLine(QStringLiteral("NETTOYAGE : ") + seconds(timer) + QStringLiteral(" s"));
     printLine(QStringLiteral("avec les noms : ") + *withNames);
-    printLine(QStringLiteral("nettoyé : ") + QString(cleaned.text).replace(QLatin1Char('\n'), QStringLiteral(" / ")));
+    printLine(QStringLiteral("nettoyé : ")
+        + QString(cleaned.text).replace(QLatin1Char('\n'), QStringLiteral(" / ")));
 
     Transcriber::screenNames = sampleNames;
-    const Transcriber::Polished cleanedWithNames = co_await Transcriber::polishReporting(*withNames, messaging, QString());
+    const Transcriber::Polished cleanedWithNames
+        = co_await Transcriber::polishReporting(*withNames, messaging, QString());
     printLine(QStringLiteral("nettoyé avec les noms : ")
         + QString(cleanedWithNames.text).replace(QLatin1Char('\n'), QStringLiteral(" / ")));
     printLine(QStringLiteral("texte entier : ") + *whole);

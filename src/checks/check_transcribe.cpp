@@ -4,6 +4,7 @@
 #include "checks/command_line.h"
 #include "checks/console.h"
 #include "checks/dictation_checks.h"
+#include "checks/user_account.h"
 
 #include "audio/local_whisper.h"
 #include "audio/transcriber.h"
@@ -20,6 +21,7 @@ namespace checks {
 
 QCoro::Task<int> transcribeCheck(QStringList files)
 {
+    co_await startUserAccount();
     co_await prepareLocalWhisper();
     for (const QString &file : files) {
         QElapsedTimer elapsed;

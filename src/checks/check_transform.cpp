@@ -4,6 +4,7 @@
 #include "checks/command_line.h"
 #include "checks/console.h"
 #include "checks/dictation_checks.h"
+#include "checks/user_account.h"
 
 #include "app/commands/transformer.h"
 
@@ -13,6 +14,7 @@ namespace checks {
 
 QCoro::Task<int> transformCheck(QString instruction, QString text)
 {
+    co_await startUserAccount();
     QElapsedTimer elapsed;
     elapsed.start();
     const auto result = co_await Transformer::apply(std::move(instruction), std::move(text));
