@@ -1,12 +1,12 @@
 #include "store/history_file.h"
 
 #include "store/defaults.h"
+#include "store/file_writer.h"
 #include "store/prefs.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace history_file {
 
@@ -88,13 +88,7 @@ QList<Dictation> salvage(const QString &path)
 
 bool write(const QString &path, const QList<Dictation> &records)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = encode(records);
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return store::replaceFile(path, encode(records));
 }
 
 Opened open(const QString &path, const QString &supportDir, const std::function<QDateTime()> &now)

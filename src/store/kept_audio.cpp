@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kept_audio {
 
@@ -14,19 +13,8 @@ namespace {
 
 constexpr qint64 recordLifetimeSecs = 7200;
 constexpr qint64 recordingLifetimeSecs = 604800;
-constexpr qint64 copyChunk = 1 << 16;
 
 const QDir::Filters everyEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-
-bool copyInto(QFile &source, QSaveFile &target)
-{
-    QByteArray chunk;
-    while (!(chunk = source.read(copyChunk)).isEmpty()) {
-        if (target.write(chunk) != chunk.size())
-            return false;
-    }
-    return source.error() == QFileDevice::NoError;
-}
 
 void removeEntry(const QFileInfo &entry)
 {
@@ -47,21 +35,20 @@ QString folder(const QString &supportDir)
     return audio;
 }
 
-std::optional<QString> keep(const QString &recording, const QUuid &id, const QString &folder)
+QString fileName(const QUuid &id)
 {
-    const QString name = uuidText(id) + QStringLiteral(".m4a");
+    return uuidText(id) + QStringLiteral(".m4a");
+}
+
+std::optional<QByteArray> read(const QString &recording)
+{
     QFile source(recording);
     if (!QFileInfo(recording).isFile() || !source.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QSaveFile target(folder + u'/' + name);
-    if (!target.open(QIODevice::WriteOnly))
+    QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
         return std::nullopt;
-    // Without a commit the temporary file is dropped and the destination stays as it was.
-    if (!copyInto(source, target))
-        return std::nullopt;
-    if (!target.commit())
-        return std::nullopt;
-    return name;
+    return bytes;
 }
 
 QSet<QString> list(const QString &folder)

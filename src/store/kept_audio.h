@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QSet>
 #include <QString>
@@ -14,10 +15,13 @@ namespace kept_audio {
 // The folder under `supportDir`, created private (0700) with the support folder when missing.
 QString folder(const QString &supportDir);
 
-// Copies `recording` to "<ID>.m4a" in `folder`. The copy goes to a temporary file beside
-// the destination that then replaces it, so a failed copy leaves an earlier recording
-// kept under the same id intact. Returns the file name, or nothing when the copy failed.
-std::optional<QString> keep(const QString &recording, const QUuid &id, const QString &folder);
+// The name a recording is kept under: "<ID>.m4a".
+QString fileName(const QUuid &id);
+
+// The bytes of a recording to keep, or nothing when it is not a file that can be read.
+// The copy is written whole over "<ID>.m4a" (store::replaceFile), so a failed copy leaves
+// an earlier recording kept under the same id intact.
+std::optional<QByteArray> read(const QString &recording);
 
 // Names of every entry of the folder, hidden ones included; empty when it cannot be listed.
 QSet<QString> list(const QString &folder);

@@ -2,9 +2,8 @@
 // members of every object in ascending order of their names, replaced in one step.
 #include "store/stats.h"
 
+#include "store/file_writer.h"
 #include "store/reference_time.h"
-
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -206,12 +205,5 @@ bool Stats::save(const QString &path) const
     const QByteArray bytes = toFileBytes(&ok);
     if (!ok)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return store::replaceFile(path, bytes);
 }

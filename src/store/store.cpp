@@ -1,5 +1,6 @@
 #include "store/store.h"
 #include "store/store_log.h"
+#include "store/store_writes.h"
 
 #include "platform/folders.h"
 #include "platform/shared_slot.h"
@@ -7,6 +8,7 @@
 #include "store/kept_audio.h"
 #include "store/purge.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 
@@ -25,8 +27,13 @@ Store::Clock Store::systemClock()
 Store::Store(Clock clock, QObject *parent)
     : QObject(parent)
     , clock_(std::move(clock))
+    , writes_(std::make_shared<StoreWrites>())
     , cleanupPeriodMs_(purge::periodMs)
 {
+    // Whatever is still being written when the application ends is finished first.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [] { flush(); });
+
     const QString folder = supportDir();
     file_ = folder + QStringLiteral("/history.json");
     statsFile_ = folder + QStringLiteral("/stats.json");
@@ -34,8 +41,10 @@ Store::Store(Clock clock, QObject *parent)
     history_file::Opened opened = history_file::open(file_, folder, clock_);
     items_ = std::move(opened.records);
     unreadable_ = opened.unreadable;
-    if (opened.needsWrite)
-        save();
+    // Salvaged or migrated records are written before anything else happens: the file they
+    // came from is already set aside or marked as migrated.
+    if (opened.needsWrite && !unreadable_ && !history_file::write(file_, items_))
+        qCWarning(storeLog).noquote() << QStringLiteral("Parlio : historique non enregistré : ") + file_;
 
     audioFiles_ = listAudio();
     loadStats();
@@ -46,12 +55,18 @@ Store::Store(QList<Dictation> preview, QSet<QString> audio, QObject *parent)
     , clock_(systemClock())
     , items_(std::move(preview))
     , audioFiles_(std::move(audio))
+    , writes_(std::make_shared<StoreWrites>())
     , cleanupPeriodMs_(purge::periodMs)
 {
     loadStats();
 }
 
-Store::~Store() = default;
+Store::~Store()
+{
+    // The writer's reports name this store: none may come after it is gone.
+    if (!isPreview())
+        flush();
+}
 
 Store &Store::shared()
 {
@@ -86,11 +101,6 @@ QString Store::audioDir()
     return kept_audio::folder(supportDir());
 }
 
-std::optional<QString> Store::keepAudio(const QString &recording, const QUuid &id)
-{
-    return kept_audio::keep(recording, id, audioDir());
-}
-
 QSet<QString> Store::listAudio()
 {
     return kept_audio::list(audioDir());
@@ -116,20 +126,12 @@ void Store::setAudioFiles(QSet<QString> files)
     Q_EMIT audioFilesChanged();
 }
 
-void Store::save()
-{
-    if (isPreview() || unreadable_)
-        return;
-    if (!history_file::write(file_, items_))
-        qCWarning(storeLog).noquote() << QStringLiteral("Parlio : historique non enregistré : ") + file_;
-}
-
 void Store::recordChange(const QList<Dictation> &changed)
 {
     clearShown();
     save();
     if (!statsFile_.isEmpty() && counted_)
-        statsSaved_ = writeStats();
+        writeStats();
     QList<Dictation> counting;
     for (const Dictation &d : changed) {
         if (d.counts())
@@ -198,8 +200,7 @@ void Store::remove(const QUuid &id)
         return;
     const Dictation gone = *found;
     if (gone.audio) {
-        if (!isPreview())
-            kept_audio::remove(audioDir(), *gone.audio);
+        removeKeptFile(*gone.audio);
         if (audioFiles_.contains(*gone.audio)) {
             QSet<QString> files = audioFiles_;
             files.remove(*gone.audio);

@@ -18,11 +18,15 @@
 #include <optional>
 
 class QTimer;
+struct StoreWrites;
 
 // The application's one history store: the dictations of the last two hours (and the
 // notebook entries) newest first, their kept recordings, and the daily statistics of the
-// successful ones. Lives on the main thread; every change is written at once, whole and
-// atomically, to "history.json" (and "stats.json") in the support folder.
+// successful ones. Lives on the main thread, where every change shows at once; the files
+// ("history.json", "stats.json", the kept recordings) are written whole and atomically on
+// a background thread (store::FileWriter), the newest state of each file winning over one
+// not yet written. flush() waits for them; the store flushes when the application is about
+// to quit and when it is destroyed.
 class Store : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<Dictation> items READ items NOTIFY itemsChanged)
@@ -52,8 +56,13 @@ public:
     static void setSupportDir(const QString &folder);
     // "audio" inside the support folder, created on demand.
     static QString audioDir();
-    // Copies a recording into the audio folder; the file name, or nothing on failure.
+    // Keeps a copy of a recording in the audio folder: the file name, or nothing when the
+    // recording cannot be read. The recording is read at once (the next take may replace
+    // it); the copy is written in the background.
     static std::optional<QString> keepAudio(const QString &recording, const QUuid &id);
+    // Waits until every file asked of the store so far is written: before reading one back,
+    // and before the process ends.
+    static void flush();
     static QSet<QString> listAudio();
 
     const QList<Dictation> &items() const { return items_; }
@@ -63,8 +72,9 @@ public:
     bool unreadable() const { return unreadable_; }
     // The statistics are known to count the whole history; only then are they written.
     bool counted() const { return counted_; }
-    // The last write of "stats.json" succeeded; the purge runs only while it holds.
-    bool statsSaved() const { return statsSaved_; }
+    // The last finished write of "stats.json" succeeded (a write still under way is not
+    // known yet); the purge runs only while it holds.
+    bool statsSaved() const;
 
     // This computer's statistics: what "stats.json" holds and what is uploaded.
     const Stats &stats() const { return stats_; }
@@ -106,6 +116,8 @@ public:
 
     // Removes the records older than two hours (notebook entries and recoveries excepted)
     // and their recordings, then sweeps the audio folder. Returns the number removed.
+    // While the store's writes are under way it waits for them to finish and runs then,
+    // with now(): only a written "stats.json" may stand for purged records.
     int purge(const QDateTime &now);
     // Purges now, then every 300 s on the main thread.
     void startCleanup();
@@ -126,7 +138,17 @@ Q_SIGNALS:
 private:
     void setItems(QList<Dictation> items);
     void setAudioFiles(QSet<QString> files);
+    // Hands the history to the writer (store_writes.cpp).
     void save();
+    void removeKeptFile(const QString &name);
+    // Counts a job of this store in; the function returned counts it out, on the writer's
+    // thread, when the job has finished.
+    std::function<void()> trackWrite();
+    // Runs the purge again once the writes under way have finished.
+    void waitForWrites();
+    // This store's writes have all finished: runs a purge that waited for them.
+    void writesSettled();
+    bool writesPending() const;
     void sweepAudio(const QDateTime &now);
     bool keptFileExists(const QString &name) const;
     // The steps that end add, update and delete: write both files, tell the sync.
@@ -138,7 +160,7 @@ private:
     void countIn(const Dictation &d);
     void countOut(const Dictation &d);
     void clearShown() { shown_.clear(); }
-    bool writeStats();
+    void writeStats();
     void share(const QList<Dictation> &changed);
 
     Clock clock_;
@@ -148,7 +170,8 @@ private:
     mutable ShownStats shown_;
     QString file_;
     QString statsFile_;
-    bool statsSaved_ = false;
+    std::shared_ptr<StoreWrites> writes_;
+    bool purgeWaiting_ = false;
     bool unreadable_ = false;
     bool counted_ = false;
     QSet<QUuid> recovering_;

@@ -9,8 +9,15 @@
 int Store::purge(const QDateTime &now)
 {
     // Nothing leaves the history while the statistics may not yet hold it: the figures
-    // keep counting purged dictations only once "stats.json" has them.
-    if (isPreview() || unreadable_ || !statsSaved_)
+    // keep counting purged dictations only once "stats.json" has them. A write under way
+    // may still fail, so the purge waits for the writes to finish.
+    if (isPreview() || unreadable_)
+        return 0;
+    if (writesPending()) {
+        waitForWrites();
+        return 0;
+    }
+    if (!statsSaved())
         return 0;
     const QList<Dictation> old = purge::oldRecords(items_, recovering_, now);
     if (old.isEmpty()) {
@@ -21,6 +28,7 @@ int Store::purge(const QDateTime &now)
     QSet<QUuid> oldIds;
     for (const Dictation &d : old) {
         oldIds.insert(d.id);
+        // Nothing is being written: the removal cannot cross a copy of the same file.
         if (d.audio)
             kept_audio::remove(folder, *d.audio);
     }

@@ -3,6 +3,7 @@
 #include "store/store.h"
 
 #include "store/stats_startup.h"
+#include "store/store_writes.h"
 
 #include <QMetaObject>
 
@@ -20,7 +21,7 @@ void Store::loadStats()
     }
     StatsStartup startup = loadStatsAtStartup(statsFile_, counting, unreadable_, now());
     counted_ = startup.counted;
-    statsSaved_ = startup.statsSaved;
+    writes_->statsSaved.store(startup.statsSaved);
     setStats(std::move(startup.stats));
 }
 
@@ -31,23 +32,20 @@ void Store::setStats(Stats stats)
     Q_EMIT statsChanged();
 }
 
+// Counted in place: a copy would copy every day of the years kept, while the statistics
+// are shared with the writer only until it has written them.
 void Store::countIn(const Dictation &d)
 {
-    Stats copy = stats_;
-    copy.add(d);
-    setStats(std::move(copy));
+    stats_.add(d);
+    shown_.clear();
+    Q_EMIT statsChanged();
 }
 
 void Store::countOut(const Dictation &d)
 {
-    Stats copy = stats_;
-    copy.remove(d);
-    setStats(std::move(copy));
-}
-
-bool Store::writeStats()
-{
-    return stats_.save(statsFile_);
+    stats_.remove(d);
+    shown_.clear();
+    Q_EMIT statsChanged();
 }
 
 void Store::share(const QList<Dictation> &changed)

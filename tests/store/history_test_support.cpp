@@ -42,6 +42,7 @@ QString supportPath(const QString &name)
 
 QByteArray readFile(const QString &path)
 {
+    Store::flush(); // the store writes in the background
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -58,6 +59,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 void touch(const QString &path, const QDateTime &when)
 {
+    Store::flush(); // a write still under way would replace the file and its date
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
     ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));

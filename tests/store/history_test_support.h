@@ -20,9 +20,10 @@ Dictation record(const QString &text, qint64 ageSecs = 0);
 Dictation failed(const QString &text, qint64 ageSecs = 0);
 
 QString supportPath(const QString &name);
+// Reads a file once the store's writes under way have finished.
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
-// Gives a file the modification date `when`.
+// Gives a file the modification date `when` (after the store's writes under way).
 void touch(const QString &path, const QDateTime &when);
 // Names of the support folder's entries that start with `prefix`.
 QStringList entriesStartingWith(const QString &prefix);

@@ -48,6 +48,7 @@ TEST(KeptAudio, KeepingTwiceUnderOneIdLeavesOneFileTheSecondCopy)
     const std::optional<QString> name
         = Store::keepAudio(takeNamed(QStringLiteral("second.m4a"), "second"), id);
     ASSERT_TRUE(name);
+    Store::flush();
     EXPECT_EQ(Store::listAudio(), QSet<QString>{*name});
     EXPECT_EQ(readFile(Store::audioDir() + u'/' + *name), QByteArray("second"));
 }
@@ -61,6 +62,16 @@ TEST(KeptAudio, AFailedCopyReturnsNothingAndKeepsTheEarlierRecording)
     EXPECT_FALSE(Store::keepAudio(QDir::homePath(), id)); // a folder is no recording
     EXPECT_EQ(readFile(Store::audioDir() + u'/' + *name), QByteArray("good"));
     EXPECT_EQ(Store::listAudio(), QSet<QString>{*name});
+}
+
+TEST(KeptAudio, TheTakeIsReadAtOnceSoTheNextTakeCannotReplaceTheKeptCopy)
+{
+    const QUuid id = QUuid::createUuid();
+    const QString take = takeNamed(QStringLiteral("parlio.m4a"), "première prise");
+    const std::optional<QString> name = Store::keepAudio(take, id);
+    writeFile(take, "prise suivante");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(readFile(Store::audioDir() + u'/' + *name), QByteArray("première prise"));
 }
 
 TEST(KeptAudio, AMissingRecordingCreatesNoFile)

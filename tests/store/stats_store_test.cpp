@@ -107,6 +107,7 @@ TEST_F(StatsThroughStore, FiguresReadTheShownStatistics)
     EXPECT_EQ(store.lastSevenDays().last(), (history_figures::DayWords{at(2024, 3, 9, 0, 0, 0), 100}));
     EXPECT_EQ(store.lastSevenDays()[4].words, 400);
     EXPECT_EQ(store.topApps().size(), 2) << "other computers' numbers never appear under an application";
+    Store::flush();
     EXPECT_EQ(Stats::load(statsPath())->all.words, 150);
 
     now = at(2024, 3, 11, 0, 1); // two days later, nothing dictated since yesterday's yesterday

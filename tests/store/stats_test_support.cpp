@@ -1,6 +1,7 @@
 #include "stats_test_support.h"
 
 #include "store/report_calendar.h"
+#include "store/store.h"
 
 #include "support/temp_home.h"
 
@@ -54,6 +55,7 @@ Dictation dictation(
 
 QByteArray readAll(const QString &path)
 {
+    Store::flush(); // the store writes in the background
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -26,6 +26,7 @@ Dictation dictation(const QDateTime &date, int words = 3, double seconds = 2.0,
     const QString &appName = QStringLiteral("Mail"),
     const QString &appPath = QStringLiteral("/usr/share/applications/mail.desktop"));
 
+// Reads a file once the store's writes under way have finished.
 QByteArray readAll(const QString &path);
 void writeAll(const QString &path, const QByteArray &bytes);
 

@@ -1,6 +1,7 @@
 // The two-hour purge of the history and the sweep of the audio folder, with a fixed "now".
 #include "history_test_support.h"
 
+#include "store/file_writer.h"
 #include "store/history_file.h"
 #include "store/store.h"
 
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace {
 
@@ -35,6 +38,13 @@ protected:
         writeFile(path, QByteArray("aac"));
         touch(path, noon().addSecs(-ageSecs));
         return path;
+    }
+
+    // The purge once the store's writes have finished (while they are under way it waits).
+    int purgeWritten()
+    {
+        Store::flush();
+        return store_->purge(noon());
     }
 
     QStringList texts() const
@@ -62,7 +72,7 @@ TEST_F(StorePurge, RemovesOldRecordsButKeepsRecentOnesRecoveredOnesAndNotebookEn
              failed(QStringLiteral("échoué il y a 8 jours"), 8 * day), recovered, note, failedNote})
         store_->add(d);
 
-    EXPECT_EQ(store_->purge(noon()), 3);
+    EXPECT_EQ(purgeWritten(), 3);
     EXPECT_EQ(texts(),
         (QStringList{QStringLiteral("carnet de 3 jours"),
             QStringLiteral("échoué il y a 3 h, repris il y a 1 h"), QStringLiteral("échoué il y a 1 h")}));
@@ -73,7 +83,7 @@ TEST_F(StorePurge, ARecordExactlyTwoHoursOldStaysOneSecondMoreGoes)
 {
     store_->add(record(QStringLiteral("7201"), 7201));
     store_->add(record(QStringLiteral("7200"), 7200));
-    EXPECT_EQ(store_->purge(noon()), 1);
+    EXPECT_EQ(purgeWritten(), 1);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("7200")});
 }
 
@@ -84,7 +94,7 @@ TEST_F(StorePurge, TheRecordingsOfRemovedRecordsGoWithThem)
     // Young enough to survive the sweep on its own: only the purge removes it.
     const QString path = recording(*old.audio, hour);
     store_->add(old);
-    EXPECT_EQ(store_->purge(noon()), 1);
+    EXPECT_EQ(purgeWritten(), 1);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(store_->audioFiles().contains(QStringLiteral("OLD.m4a")));
 }
@@ -96,13 +106,13 @@ TEST_F(StorePurge, ARecordBeingRecoveredStaysWithItsRecordingWhateverItsAge)
     const QString path = recording(*d.audio, 9 * day);
     store_->add(d);
     store_->setRecovering(d.id, true);
-    EXPECT_EQ(store_->purge(noon()), 0);
+    EXPECT_EQ(purgeWritten(), 0);
     EXPECT_EQ(store_->items().size(), 1);
     EXPECT_TRUE(QFile::exists(path));
 
     // Purged once the recovery ended; a recovery writing it back later puts it back by date.
     store_->setRecovering(d.id, false);
-    EXPECT_EQ(store_->purge(noon()), 1);
+    EXPECT_EQ(purgeWritten(), 1);
     store_->add(record(QStringLiteral("récent"), 0));
     d.status.reset();
     d.text = QStringLiteral("repris");
@@ -123,7 +133,7 @@ TEST_F(StorePurge, WithNoOldRecordTheHistoryIsNotRewrittenButOrphansAreSwept)
     const QString history = supportPath(QStringLiteral("history.json"));
     touch(history, noon().addDays(-2));
 
-    EXPECT_EQ(store_->purge(noon()), 0);
+    EXPECT_EQ(purgeWritten(), 0);
     EXPECT_EQ(QFileInfo(history).lastModified(), noon().addDays(-2));
     EXPECT_FALSE(QFile::exists(orphan));
     EXPECT_TRUE(QFile::exists(fresh));
@@ -145,7 +155,7 @@ TEST_F(StorePurge, ANamedRecordingOlderThanSevenDaysGoesWhileItsNotebookEntrySta
     store_->add(note);
     store_->add(named);
 
-    EXPECT_EQ(store_->purge(noon()), 0);
+    EXPECT_EQ(purgeWritten(), 0);
     EXPECT_EQ(store_->items().size(), 2);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QFile::exists(namedPath));
@@ -158,6 +168,7 @@ TEST_F(StorePurge, StartCleanupPurgesAtOnceAndThenOnEveryTick)
     store_->add(record(QStringLiteral("vieux"), 3 * hour));
     store_->add(record(QStringLiteral("jeune"), 0));
     store_->setCleanupPeriodForTesting(5);
+    Store::flush();
     store_->startCleanup();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("jeune")});
 
@@ -166,6 +177,24 @@ TEST_F(StorePurge, StartCleanupPurgesAtOnceAndThenOnEveryTick)
     while (!store_->items().isEmpty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     EXPECT_TRUE(store_->items().isEmpty());
+}
+
+TEST_F(StorePurge, APurgeAskedWhileTheFilesAreBeingWrittenRunsOnceTheyAre)
+{
+    // The writer is held until the purge has been asked.
+    std::promise<void> gate;
+    store::FileWriter::shared().run(QString(), [opened = gate.get_future().share()] { opened.wait(); });
+    store_->add(record(QStringLiteral("vieux"), 3 * hour));
+    store_->add(record(QStringLiteral("jeune"), 0));
+    EXPECT_EQ(store_->purge(noon()), 0);
+    EXPECT_EQ(store_->items().size(), 2);
+    gate.set_value();
+
+    QDeadlineTimer deadline(5000);
+    while (store_->items().size() == 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("jeune")});
+    EXPECT_EQ(history_file::decode(readFile(supportPath(QStringLiteral("history.json")))), store_->items());
 }
 
 } // namespace

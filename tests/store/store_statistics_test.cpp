@@ -26,6 +26,7 @@ Store::Clock fixedClock()
 
 std::optional<Stats> statsOnDisk()
 {
+    Store::flush();
     return Stats::load(supportPath(QStringLiteral("stats.json")));
 }
 
@@ -73,6 +74,7 @@ TEST(StoreStatistics, AFailedRecordChangesNothingButTheFileIsStillWritten)
     QFile::remove(path);
     store.add(failed(QStringLiteral("raté")));
     EXPECT_EQ(store.stats(), before);
+    Store::flush();
     EXPECT_TRUE(QFile::exists(path));
 }
 
@@ -121,6 +123,7 @@ TEST(StoreStatistics, ThePurgeLeavesTheStatisticsAlone)
     Store store(fixedClock());
     store.add(record(QStringLiteral("vieux texte"), 3 * 3600));
     const Stats before = store.stats();
+    Store::flush();
     EXPECT_EQ(store.purge(noon()), 1);
     EXPECT_EQ(store.stats(), before);
     EXPECT_EQ(statsOnDisk(), before);
@@ -133,12 +136,14 @@ TEST(StoreStatistics, AFailedStatisticsWriteHoldsThePurgeBackUntilAWriteSucceeds
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkdir(path)); // a folder in its place: the write fails
     store.add(record(QStringLiteral("vieux"), 3 * 3600));
+    Store::flush();
     EXPECT_FALSE(store.statsSaved());
     EXPECT_EQ(store.purge(noon()), 0);
     EXPECT_EQ(store.items().size(), 1);
 
     ASSERT_TRUE(QDir().rmdir(path));
     store.add(record(QStringLiteral("neuf")));
+    Store::flush();
     EXPECT_TRUE(store.statsSaved());
     EXPECT_EQ(store.purge(noon()), 1);
 }

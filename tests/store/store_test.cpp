@@ -24,6 +24,7 @@ Store::Clock fixedClock()
 
 QList<Dictation> onDisk()
 {
+    // readFile() waits for the writes under way.
     return history_file::decode(readFile(supportPath(QStringLiteral("history.json"))))
         .value_or(QList<Dictation>{});
 }
@@ -144,6 +145,7 @@ TEST(Store, DeleteRemovesTheRecordItsRecordingAndItsName)
     store.add(d);
     store.remove(d.id);
     EXPECT_EQ(texts(store.items()), QStringList{QStringLiteral("reste")});
+    Store::flush();
     EXPECT_FALSE(QFile::exists(Store::audioDir() + QStringLiteral("/GONE.m4a")));
     EXPECT_FALSE(store.audioFiles().contains(QStringLiteral("GONE.m4a")));
     EXPECT_EQ(onDisk(), store.items());
@@ -169,6 +171,7 @@ TEST(Store, AnAudioNameThatLeavesTheFolderIsNeverDeleted)
     d.audio = QStringLiteral("../precious.json");
     store.add(d);
     store.remove(d.id);
+    Store::flush();
     EXPECT_TRUE(QFile::exists(supportPath(QStringLiteral("precious.json"))));
     EXPECT_TRUE(store.items().isEmpty());
 }
@@ -228,6 +231,7 @@ TEST(Store, TheSupportFolderIsSettableAndReadAtCreation)
     Store::setSupportDir(other);
     Store store(fixedClock());
     store.add(record(QStringLiteral("ailleurs")));
+    Store::flush();
     EXPECT_TRUE(QFile::exists(other + QStringLiteral("/history.json")));
     EXPECT_TRUE(Store::audioDir().startsWith(other));
 }

@@ -55,6 +55,7 @@ TEST_F(SharedStatsSync, ADictationGoesUpAndOtherRowsOnlyReachTheShownFigures)
     const QDate day = Report::cal().day(QDateTime::currentDateTime());
     EXPECT_EQ(Store::shared().stats().days.value(day).total.words, 7);
     EXPECT_EQ(Store::shared().shown().days.value(day).total.words, 107);
+    Store::flush();
     QFile saved(Store::supportDir() + QStringLiteral("/stats.json"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_FALSE(saved.readAll().contains("107"));

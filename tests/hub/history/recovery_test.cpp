@@ -38,6 +38,7 @@ protected:
 
     QByteArray historyFile() const
     {
+        Store::flush(); // the store writes in the background
         QFile file(QDir(Store::supportDir()).filePath(QStringLiteral("history.json")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }

@@ -99,6 +99,7 @@ TEST(HomeFigures, RecentListsTheThreeNewestOrSaysNothingSinceTwoHours)
         (QStringList{uuidText(records[3].id), uuidText(records[2].id), uuidText(records[1].id)}));
 
     QSignalSpy changed(&home, &HomeFigures::changed);
+    Store::flush(); // the purge waits for the writes under way
     store->purge(at(2025, 2, 5, 18));
     EXPECT_GE(changed.count(), 1);
     EXPECT_TRUE(home.recentIds().isEmpty());

@@ -1,0 +1,122 @@
+// The store's side of writing its files: every write goes to the background writer with a
+// snapshot of what to write; the results come back through StoreWrites.
+#include "store/store_writes.h"
+#include "store/store.h"
+#include "store/store_log.h"
+
+#include "store/file_writer.h"
+#include "store/history_file.h"
+#include "store/kept_audio.h"
+
+#include <QMetaObject>
+#include <QTimer>
+
+namespace {
+
+constexpr int retryMs = 20;
+
+} // namespace
+
+std::optional<QString> Store::keepAudio(const QString &recording, const QUuid &id)
+{
+    std::optional<QByteArray> bytes = kept_audio::read(recording);
+    if (!bytes)
+        return std::nullopt;
+    const QString name = kept_audio::fileName(id);
+    const QString path = audioDir() + u'/' + name;
+    store::FileWriter::shared().replace(
+        path, [bytes = std::move(*bytes)] { return std::optional<QByteArray>(bytes); },
+        [path](bool replaced) {
+            if (!replaced)
+                qCWarning(storeLog).noquote()
+                    << QStringLiteral("Parlio : enregistrement non gardé : ") + path;
+        });
+    return name;
+}
+
+void Store::flush()
+{
+    store::FileWriter::shared().flush();
+}
+
+bool Store::statsSaved() const
+{
+    return writes_ && writes_->statsSaved.load();
+}
+
+bool Store::writesPending() const
+{
+    // A recording still being copied counts too: the sweep must not miss it.
+    return (writes_ && writes_->pending.load() > 0) || !store::FileWriter::shared().idle();
+}
+
+std::function<void()> Store::trackWrite()
+{
+    writes_->pending.fetch_add(1);
+    return [this, writes = writes_] {
+        // The store waits for its writes before it goes, so it is still there to be told.
+        if (writes->pending.fetch_sub(1) == 1)
+            QMetaObject::invokeMethod(this, &Store::writesSettled, Qt::QueuedConnection);
+    };
+}
+
+void Store::waitForWrites()
+{
+    purgeWaiting_ = true;
+    // Only a recording being copied is left: no write of this store will report, so look
+    // again shortly.
+    if (writes_->pending.load() == 0)
+        QTimer::singleShot(retryMs, this, &Store::writesSettled);
+}
+
+void Store::writesSettled()
+{
+    // The purge waits again when writes are still under way.
+    if (purgeWaiting_) {
+        purgeWaiting_ = false;
+        purge(now());
+    }
+}
+
+void Store::save()
+{
+    if (isPreview() || unreadable_)
+        return;
+    const QString path = file_;
+    store::FileWriter::shared().replace(
+        path, [items = items_] { return std::optional<QByteArray>(history_file::encode(items)); },
+        [path, finished = trackWrite()](bool replaced) {
+            if (!replaced)
+                qCWarning(storeLog).noquote()
+                    << QStringLiteral("Parlio : historique non enregistré : ") + path;
+            finished();
+        });
+}
+
+void Store::writeStats()
+{
+    store::FileWriter::shared().replace(
+        statsFile_,
+        [stats = stats_]() -> std::optional<QByteArray> {
+            bool ok = false;
+            QByteArray bytes = stats.toFileBytes(&ok);
+            if (!ok)
+                return std::nullopt;
+            return bytes;
+        },
+        [writes = writes_, finished = trackWrite()](bool replaced) {
+            writes->statsSaved.store(replaced);
+            finished();
+        });
+}
+
+void Store::removeKeptFile(const QString &name)
+{
+    if (isPreview())
+        return;
+    const QString folder = audioDir();
+    store::FileWriter::shared().run(folder + u'/' + name, [folder, name, finished = trackWrite()] {
+        kept_audio::remove(folder, name);
+        finished();
+    });
+}
