@@ -34,6 +34,9 @@ Store::Store(Clock clock, QObject *parent)
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [] { flush(); });
 
+    // Another store of this process may still be writing the files read here.
+    flush();
+
     const QString folder = supportDir();
     file_ = folder + QStringLiteral("/history.json");
     statsFile_ = folder + QStringLiteral("/stats.json");

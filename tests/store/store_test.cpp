@@ -1,6 +1,7 @@
 // The history store: add, update, delete, the preview store and the shared instance.
 #include "history_test_support.h"
 
+#include "store/file_writer.h"
 #include "store/history_file.h"
 #include "store/store.h"
 
@@ -10,6 +11,10 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -189,6 +194,22 @@ TEST(Store, RecordsSurviveARestart)
     }
     Store again(fixedClock());
     EXPECT_EQ(again.items(), before);
+}
+
+TEST(Store, AStoreOpenedWhileAnotherIsStillWritingReadsWhatItWrote)
+{
+    Store first(fixedClock());
+    // The writer is held for a moment, so the second store opens while the write waits.
+    std::promise<void> gate;
+    store::FileWriter::shared().run(QString(), [opened = gate.get_future().share()] { opened.wait(); });
+    first.add(record(QStringLiteral("pas encore écrit")));
+    std::thread opener([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gate.set_value();
+    });
+    Store second(fixedClock());
+    opener.join();
+    EXPECT_EQ(second.items(), first.items());
 }
 
 TEST(Store, APreviewStoreChangesItsValuesButNeverTouchesAFile)
