@@ -145,7 +145,9 @@ TEST_F(RelayFlags, TransformtestSignedOutSaysEchecAndStillEndsWithZero)
 
 TEST_F(RelayFlags, CleantestRunsTheThreeLevelsAndPutsTheUsersLevelBack)
 {
-    store::Defaults::standard().setValue(QStringLiteral("cleanupLevel"), QStringLiteral("medium"));
+    const QString settingsFile
+        = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio/settings.json");
+    store::Defaults(settingsFile).setValue(QStringLiteral("cleanupLevel"), QStringLiteral("medium"));
     const auto run = runParlio({QStringLiteral("--cleantest")}, environment);
     EXPECT_EQ(run.exitCode, 0);
     const QStringList lines = run.lines();
@@ -154,7 +156,7 @@ TEST_F(RelayFlags, CleantestRunsTheThreeLevelsAndPutsTheUsersLevelBack)
     EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("light -> ")));
     EXPECT_EQ(lines.at(2), QStringLiteral("medium -> Je te rappelle lundi matin. "));
     // Read afresh: the check wrote the file in its own process.
-    store::Defaults settings(store::Defaults::standard().filePath());
+    store::Defaults settings(settingsFile);
     EXPECT_EQ(settings.text(QStringLiteral("cleanupLevel")), QStringLiteral("medium"));
 }
 
