@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace checks {
 
 namespace {
@@ -58,6 +60,12 @@ void pasteCheck(std::function<void(int)> done)
 
 int runPasteCheck(CheckStart start)
 {
+    // The paste goes through the X server (clipboard, key presses, the window in front);
+    // without one the check has nothing to paste into.
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fputs("Parlio : --pastetest a besoin d'un affichage X11 (DISPLAY).\n", stderr);
+        return 1;
+    }
     const auto app = makeCheckApp(start.argc, start.argv, CheckDisplay::screen);
     pasteCheck([](int code) { QCoreApplication::exit(code); });
     return QCoreApplication::exec();

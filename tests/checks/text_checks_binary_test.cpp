@@ -111,4 +111,15 @@ TEST(LearnCheck, WithIaSignedOutReportsNotConnectedAndSendsNothing)
     EXPECT_EQ(backend.count(QStringLiteral("functions/v1/nimbo-ia")), 0);
 }
 
+TEST(PasteCheck, WithoutADisplaySaysSoAndEndsWithOne)
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("DISPLAY"), QString());
+    const auto run = runParlio({QStringLiteral("--pastetest")}, environment);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(run.err),
+        QStringLiteral("Parlio : --pastetest a besoin d'un affichage X11 (DISPLAY).\n"));
+}
+
 } // namespace
