@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,7 +32,7 @@ const QString relayPath = QStringLiteral("functions/v1/nimbo-ia");
 
 // 16 kHz mono 16-bit WAV: the stand-in voice of the checks, with a half second of quiet
 // after `speech` seconds, then `after` seconds more.
-void writeWav(const QString &path, double speech, double pause, double after)
+void writeWav(const QString &path, double speech, double pause, double after, float loudness = 0.3f)
 {
     QByteArray pcm;
     const auto add = [&pcm](float sample) {
@@ -39,11 +40,11 @@ void writeWav(const QString &path, double speech, double pause, double after)
         pcm.append(reinterpret_cast<const char *>(&value), 2);
     };
     for (int i = 0; i < int(speech * 16000); ++i)
-        add(float(std::sin(i * 0.06)) * 0.3f);
+        add(float(std::sin(i * 0.06)) * loudness);
     for (int i = 0; i < int(pause * 16000); ++i)
         add(0);
     for (int i = 0; i < int(after * 16000); ++i)
-        add(float(std::sin(i * 0.06)) * 0.3f);
+        add(float(std::sin(i * 0.06)) * loudness);
     QByteArray wav("RIFF");
     const auto u32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char *>(&v), 4); };
     const auto u16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char *>(&v), 2); };
@@ -178,6 +179,47 @@ TEST_F(RelayFlags, SelftestTranscribesOnlineAndCleansUp)
     EXPECT_TRUE(lines.at(lines.size() - 2).endsWith(QStringLiteral(" s) : Bonjour tout le monde.")));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("PROPRE (+")));
     EXPECT_FALSE(run.out.contains("ÉCHEC :"));
+}
+
+// PL_TARGET, even empty, wins over the user's translation setting; set, the clean-up
+// translates into it.
+TEST_F(RelayFlags, SelftestTakesItsTargetFromTheEnvironmentFirst)
+{
+    const QString settingsFile
+        = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio/settings.json");
+    store::Defaults(settingsFile).setValue(QStringLiteral("translateTo"), QStringLiteral("de"));
+    const QString wav = QDir(folder).filePath(QStringLiteral("essai.wav"));
+    writeWav(wav, 2, 0, 0);
+    const auto cleanupPrompt = [this] {
+        const QList<HttpRequest> requests = textRequests();
+        return requests.isEmpty()
+            ? QString()
+            : requests.last().json().value(QStringLiteral("system")).toString().toLower();
+    };
+
+    QProcessEnvironment env = environment;
+    env.insert(QStringLiteral("PL_TARGET"), QString());
+    ASSERT_EQ(runParlio({QStringLiteral("--selftest"), wav}, env).exitCode, 0);
+    EXPECT_FALSE(cleanupPrompt().contains(QStringLiteral("allemand"))) << cleanupPrompt().toStdString();
+
+    env.insert(QStringLiteral("PL_TARGET"), QStringLiteral("en"));
+    ASSERT_EQ(runParlio({QStringLiteral("--selftest"), wav}, env).exitCode, 0);
+    EXPECT_TRUE(cleanupPrompt().contains(QStringLiteral("anglais"))) << cleanupPrompt().toStdString();
+
+    env.remove(QStringLiteral("PL_TARGET"));
+    ASSERT_EQ(runParlio({QStringLiteral("--selftest"), wav}, env).exitCode, 0);
+    EXPECT_TRUE(cleanupPrompt().contains(QStringLiteral("allemand"))) << cleanupPrompt().toStdString();
+}
+
+TEST_F(RelayFlags, NormalizePrintsTheLouderCopyOfAQuietTake)
+{
+    const QString wav = QDir(folder).filePath(QStringLiteral("faible.wav"));
+    writeWav(wav, 2, 0, 0, 0.05f);
+    const auto run = runParlio({QStringLiteral("--normalize"), wav}, environment);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.lines().size(), 1) << run.out.toStdString();
+    EXPECT_TRUE(run.lines().at(0).endsWith(QStringLiteral("parlio-fort.m4a"))) << run.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(run.lines().at(0)));
 }
 
 TEST_F(RelayFlags, TranscribetestPrintsOneJsonLinePerFileInOrder)
