@@ -1,11 +1,13 @@
 // parlio-local-backend: the backend of a machine with no hosted one, on 127.0.0.1.
 //
-//   parlio-local-backend [--data DIR] [--model FILE] [--port N] [--port-file FILE]
+//   parlio-local-backend [--data DIR] [--model FILE] [--port N] [--port-file FILE] [--parent PID]
 //
 // DIR defaults to the "backend-local" folder of Parlio's data folder; FILE to the environment
 // variable PARLIO_LOCAL_MODEL (a whisper.cpp "ggml-*.bin" file), else to the on-device model
 // that Parlio downloaded and verified, when there is one. Once it serves, the port is
-// written to --port-file (and to standard output). SIGINT or SIGTERM stops it.
+// written to --port-file (and to standard output). SIGINT or SIGTERM stops it, and so does the
+// end of the process --parent names, which must be the one that started it (scripts/run.sh),
+// so that no backend outlives a launcher that was killed outright.
 #include "audio/local/model_files.h"
 #include "localbackend/local_backend.h"
 #include "platform/folders.h"
@@ -16,7 +18,29 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <thread>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+// With --parent PID: the parent's end sends SIGTERM, which stops the backend like any other.
+// Asked before the parent is compared, so that a parent that ended just before is noticed.
+bool followParent(int argc, char **argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string_view(argv[i]) == "--parent") {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            return std::to_string(getppid()) == argv[i + 1];
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -26,6 +50,11 @@ int main(int argc, char **argv)
     sigaddset(&stopping, SIGINT);
     sigaddset(&stopping, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+
+    if (!followParent(argc, argv)) {
+        std::fprintf(stderr, "parlio-local-backend: the process that started it is gone\n");
+        return 1;
+    }
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Parlio"));

@@ -120,3 +120,47 @@ TEST(SpeechEngine, AStopRequestEndsWithAFailure)
     const auto result = engine->transcribe(tone(5.0), quickOptions(), stop.get_token());
     EXPECT_FALSE(result.ok());
 }
+
+// The end-to-end tests rely on a synthetic model that says a known phrase whatever it hears:
+// the real engine, with its default decoding rules, must read exactly that phrase back.
+TEST(SpeechEngine, APhraseModelSaysItsPhraseWhateverItHears)
+{
+    speech::synthetic::ModelSpec spec;
+    spec.phrase = {" bonjour", " Parlio"};
+    const std::string path = QDir::homePath().toStdString() + "/ggml-phrase.bin";
+    ASSERT_TRUE(speech::synthetic::writeModel(spec, path));
+    auto loaded = defaultEngineLoader()->load(QString::fromStdString(path), {});
+    ASSERT_TRUE(loaded.ok()) << loaded.failure().message.toStdString();
+    const std::shared_ptr<Engine> engine = loaded.value();
+
+    std::vector<float> noise(Engine::sampleRate * 2);
+    std::uint32_t state = 7;
+    for (float &sample : noise) {
+        state = state * 1664525u + 1013904223u;
+        sample = 0.2f * (float(state >> 8) / float(1u << 24) - 0.5f);
+    }
+    const struct {
+        std::vector<float> samples;
+        std::optional<QString> language;
+        QString prompt;
+        bool timestamps;
+    } cases[] = {
+        {tone(1.5), QStringLiteral("fr"), QString(), false},
+        {noise, std::nullopt, QStringLiteral(" Message, Cible de test"), false},
+        {tone(0.4), std::nullopt, QString(), true},
+        {noise, QStringLiteral("fr"), QStringLiteral(" Parlio"), true},
+    };
+    for (const auto &one : cases) {
+        DecodingOptions options;
+        options.language = one.language;
+        options.detectLanguage = !one.language;
+        options.withoutTimestamps = !one.timestamps;
+        if (!one.prompt.isEmpty())
+            options.promptTokens = engine->tokenizer()->encode(one.prompt);
+        const auto results = engine->transcribe(one.samples, options, {});
+        ASSERT_TRUE(results.ok()) << results.failure().message.toStdString();
+        ASSERT_EQ(results.value().size(), 1);
+        EXPECT_EQ(results.value().at(0).text, QStringLiteral(" bonjour Parlio"));
+        EXPECT_EQ(results.value().at(0).language, QStringLiteral("fr"));
+    }
+}

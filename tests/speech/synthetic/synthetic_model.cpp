@@ -1,11 +1,15 @@
 #include "synthetic/synthetic_model.h"
 
 #include "speech/tensor_layout.h"
+#include "speech/vocabulary.h"
 #include "synthetic/quantize.h"
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
 
 namespace speech::synthetic {
 namespace {
@@ -45,9 +49,93 @@ bool isLayerNormWeight(std::string_view name)
     return endsWith(name, "_ln.weight") || name == "encoder.ln_post.weight" || name == "decoder.ln.weight";
 }
 
-float valueOf(const ModelSpec &spec, const ExpectedTensor &t, std::int64_t index)
+// The decoder of a model that says ModelSpec::phrase. With the blocks passing their input
+// through and no positional embedding, the final layer norm sees the previous token's
+// embedding alone, and the logits are that normalised row times every row. Row i of the
+// phrase lies along two directions shared with its neighbours, each row `step` times longer
+// than the one before, so the longest neighbour, the next token, always wins:
+//   <|notimestamps|>, <|transcribe|>, timestamps   d0
+//   word 1            step   (d0 + d1)
+//   word i            step^i (d(i-1) + di)
+//   <|endoftext|>     step^(N+1) (dN + d(N+1))
+// and <|startoftranscript|> along one more direction, with <|fr|> four times along it.
+struct PhrasePlan {
+    std::unordered_map<std::int32_t, std::vector<float>> rows; // token -> embedding row
+};
+
+PhrasePlan phrasePlan(const ModelSpec &spec)
+{
+    PhrasePlan plan;
+    if (spec.phrase.empty())
+        return plan;
+    const HyperParameters h = hyperParameters(spec);
+    std::string error;
+    const std::optional<Vocabulary> vocabulary = Vocabulary::make(h.nVocab, storedTokens(spec), &error);
+    const std::size_t words = spec.phrase.size();
+    if (!vocabulary || 2 * (words + 3) > std::size_t(spec.nState) || words > 8)
+        throw std::invalid_argument("synthetic phrase: too long for the model, or no vocabulary");
+    const SpecialTokens &special = vocabulary->special();
+    const std::size_t n = std::size_t(spec.nState);
+    // Unit directions of zero mean, so that the layer norm keeps them as they are.
+    const auto direction = [n](std::size_t i, float length) {
+        std::vector<float> row(n, 0.0f);
+        row[2 * i] = length / std::sqrt(2.0f);
+        row[2 * i + 1] = -length / std::sqrt(2.0f);
+        return row;
+    };
+    const auto sum = [](std::vector<float> a, const std::vector<float> &b) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            a[i] += b[i];
+        return a;
+    };
+    constexpr float step = 3.0f;
+    // Whatever ends the prompt (with or without timestamps) and every timestamp lead to word 1.
+    plan.rows[special.noTimestamps] = direction(0, 1.0f);
+    plan.rows[special.transcribe] = direction(0, 1.0f);
+    for (int i = 0; i < SpecialTokens::timestampCount; ++i)
+        plan.rows[special.timestamp(i)] = direction(0, 1.0f);
+    float length = 1.0f;
+    for (std::size_t i = 1; i <= words; ++i) {
+        const std::optional<std::int32_t> token = vocabulary->find(spec.phrase[i - 1]);
+        if (!token || plan.rows.count(*token))
+            throw std::invalid_argument("synthetic phrase: each word must be a distinct stored token");
+        length *= step;
+        plan.rows[*token] = sum(direction(i - 1, length), direction(i, length));
+    }
+    length *= step;
+    plan.rows[special.eot] = sum(direction(words, length), direction(words + 1, length));
+    plan.rows[special.sot] = direction(words + 2, 1.0f);
+    plan.rows[*vocabulary->languageToken("fr")] = direction(words + 2, 4.0f);
+    return plan;
+}
+
+// What the phrase decoder holds in place of a random value, if anything.
+std::optional<float> phraseValue(const PhrasePlan &plan, const ExpectedTensor &t, std::int64_t index)
+{
+    if (plan.rows.empty())
+        return std::nullopt;
+    const std::string_view name = t.name;
+    if (name == "decoder.positional_embedding" || name == "decoder.ln.bias")
+        return 0.0f;
+    if (name == "decoder.ln.weight")
+        return 1.0f;
+    if (name.substr(0, 15) == "decoder.blocks."
+        && (endsWith(name, "attn.out.weight") || endsWith(name, "attn.out.bias")
+            || endsWith(name, "mlp.2.weight") || endsWith(name, "mlp.2.bias")))
+        return 0.0f;
+    if (name == "decoder.token_embedding.weight") {
+        const auto row = plan.rows.find(std::int32_t(index / t.ne[0]));
+        if (row != plan.rows.end())
+            return row->second[std::size_t(index % t.ne[0])];
+    }
+    return std::nullopt;
+}
+
+float valueOf(const ModelSpec &spec, const PhrasePlan &plan, const ExpectedTensor &t, std::int64_t index)
 {
     const std::string_view name = t.name;
+    if (const std::optional<float> planned = phraseValue(plan, t, index))
+        return *planned;
     if (name == "encoder.positional_embedding") {
         // Whisper's sinusoids: sin in the first half of each row, cos in the second.
         const std::int64_t n = t.ne[0], half = n / 2;
@@ -220,7 +308,7 @@ float weight(const ModelSpec &spec, std::string_view name, std::int64_t index)
 {
     const std::vector<ExpectedTensor> all = expectedTensors(hyperParameters(spec));
     const ExpectedTensor *t = findExpected(all, name);
-    return t ? valueOf(spec, *t, index) : 0.0f;
+    return t ? valueOf(spec, phrasePlan(spec), *t, index) : 0.0f;
 }
 
 std::vector<float> weights(const ModelSpec &spec, std::string_view name)
@@ -229,9 +317,10 @@ std::vector<float> weights(const ModelSpec &spec, std::string_view name)
     const ExpectedTensor *t = findExpected(all, name);
     if (!t)
         return {};
+    const PhrasePlan plan = phrasePlan(spec);
     std::vector<float> values(std::size_t(t->ne[0] * t->ne[1] * t->ne[2] * t->ne[3]));
     for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = valueOf(spec, *t, std::int64_t(i));
+        values[i] = valueOf(spec, plan, *t, std::int64_t(i));
     return values;
 }
 
@@ -252,6 +341,7 @@ std::vector<std::byte> encodeValues(TensorType type, const std::vector<float> &v
 std::vector<std::byte> modelBytes(const ModelSpec &spec)
 {
     const HyperParameters h = hyperParameters(spec);
+    const PhrasePlan plan = phrasePlan(spec);
     Out out;
     out.i32(0x67676d6c);
     for (std::int32_t v : {h.nVocab, h.nAudioCtx, h.nAudioState, h.nAudioHead, h.nAudioLayer, h.nTextCtx,
@@ -277,7 +367,7 @@ std::vector<std::byte> modelBytes(const ModelSpec &spec)
         out.raw(t.name.data(), t.name.size());
         std::vector<float> values(std::size_t(t.ne[0] * t.ne[1] * t.ne[2] * t.ne[3]));
         for (std::size_t i = 0; i < values.size(); ++i)
-            values[i] = valueOf(spec, t, std::int64_t(i));
+            values[i] = valueOf(spec, plan, t, std::int64_t(i));
         const std::vector<std::byte> stored = encodeValues(type, values);
         out.raw(stored.data(), stored.size());
     }

@@ -37,6 +37,12 @@ struct ModelSpec {
     // this is f32; everything else is f32.
     TensorType matrixType = TensorType::F16;
     std::uint64_t seed = 1;
+    // When not empty: stored words (e.g. " bonjour", " Parlio") that the decoder says in this
+    // order, and then ends, whatever it hears, with French detected as the language. The
+    // decoder's blocks then pass their input through, so each token predicts the next from its
+    // embedding alone; the encoder keeps its random weights. For end-to-end tests that check
+    // which text a real engine produced. Empty: random weights throughout.
+    std::vector<std::string> phrase;
 
     // A few French merges (" l", " le", " les", "é", "ét", " été", " bonjour", …), each
     // reachable by merging lower-ranked tokens.

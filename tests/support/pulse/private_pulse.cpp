@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <fcntl.h>
@@ -77,14 +78,21 @@ QString PrivatePulse::pipeSource(
         + properties + u'\'';
 }
 
-PipeWriter::PipeWriter(const QString &fifo, QByteArray bytes)
-    : thread_([path = QFile::encodeName(fifo), bytes = std::move(bytes)] {
+PipeWriter::PipeWriter(const QString &fifo, QByteArray bytes, int bytesPerSecond)
+    : thread_([path = QFile::encodeName(fifo), bytes = std::move(bytes), bytesPerSecond] {
         const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
             return;
+        // Paced writing hands over a tenth of a second at a time, an even number of bytes.
+        const qsizetype chunk = bytesPerSecond > 0 ? std::max(2, bytesPerSecond / 10 / 2 * 2) : bytes.size();
+        const auto started = std::chrono::steady_clock::now();
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (bytesPerSecond > 0)
+                std::this_thread::sleep_until(
+                    started + std::chrono::microseconds(done * 1'000'000 / bytesPerSecond));
+            const qsizetype end = std::min(bytes.size(), done + chunk);
+            const ssize_t written = ::write(fd, bytes.constData() + done, size_t(end - done));
             if (written <= 0)
                 break;
             done += written;

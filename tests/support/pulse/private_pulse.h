@@ -59,10 +59,12 @@ private:
 };
 
 // Writes bytes into a pipe source's FIFO on a thread of its own (the daemon reads at its own
-// pace), then closes it; the destructor waits for the writing to end.
+// pace), then closes it; the destructor waits for the writing to end. With `bytesPerSecond`,
+// the bytes are handed over at that rate, as a real microphone delivers them, instead of at
+// once (the source passes on whatever reaches the FIFO without pacing it).
 class PipeWriter {
 public:
-    PipeWriter(const QString &fifo, QByteArray bytes);
+    PipeWriter(const QString &fifo, QByteArray bytes, int bytesPerSecond = 0);
     ~PipeWriter();
     PipeWriter(const PipeWriter &) = delete;
     PipeWriter &operator=(const PipeWriter &) = delete;
