@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QNetworkInterface>
+#include <QTcpSocket>
 
 #include <sys/stat.h>
 
@@ -69,6 +71,37 @@ TEST_F(LocalBackendFixture, AnotherAddressAndAWrongPasswordAreRefused)
 
     signIn(QStringLiteral("ANA@example.org"), QStringLiteral("secret"));
     EXPECT_TRUE(account->state().isConnected());
+
+    // The one account is the computer's for good: a restarted backend refuses others too.
+    account->signOut(std::nullopt, false);
+    startBackend({});
+    signIn(QStringLiteral("bob@example.org"), QStringLiteral("secret"));
+    EXPECT_FALSE(account->state().isConnected());
+    EXPECT_EQ(account->issue(), LoginIssue::other(403));
+}
+
+// Only this machine reaches the backend: the port is closed on every other address the
+// machine has, so another computer of the network cannot even connect.
+TEST_F(LocalBackendFixture, NoAddressButLoopbackReachesTheBackend)
+{
+    QList<QHostAddress> others;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (!address.isLoopback() && !address.isNull())
+            others.append(address);
+    }
+    if (others.isEmpty())
+        GTEST_SKIP() << "this machine has no address but loopback";
+    for (const QHostAddress &address : others) {
+        QTcpSocket socket;
+        socket.connectToHost(address, backend->port());
+        EXPECT_FALSE(socket.waitForConnected(3000)) << address.toString().toStdString();
+        EXPECT_EQ(socket.error(), QAbstractSocket::ConnectionRefusedError)
+            << address.toString().toStdString();
+    }
+    // Loopback does connect, so the refusals above are the address's and not a dead server's.
+    QTcpSocket local;
+    local.connectToHost(QHostAddress::LocalHost, backend->port());
+    EXPECT_TRUE(local.waitForConnected(3000));
 }
 
 TEST_F(LocalBackendFixture, RepeatedWrongPasswordsAreSlowedDown)
