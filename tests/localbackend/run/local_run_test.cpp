@@ -1,6 +1,8 @@
 // The README's run command on a machine where no backend is configured, end to end, with the
-// real programs: scripts/run.sh starts parlio-local-backend and Parlio; a local sign-in makes
-// the computer's one account; at the next start Parlio is signed in, and a dictation held on
+// real programs: scripts/run.sh starts parlio-local-backend and Parlio; the sign-in screen,
+// filled in with the mouse and keyboard (fields found through the accessibility bus), makes
+// the computer's one account and shows the hub; at the next start Parlio is signed in with the
+// kept session, and a dictation held on
 // the right Alt key (XTest), spoken into a PulseAudio microphone, is transcribed by the
 // on-device engine inside the local backend and pasted into the project's test application.
 // Around it: the script starts nothing when a backend address is given, and no backend
@@ -9,9 +11,8 @@
 // Runs on a private X server and D-Bus session with its accessibility bus (the wrappers), and
 // a private PulseAudio daemon with a FIFO-fed microphone.
 #include "run_script.h"
+#include "screen_reader.h"
 
-#include "account/account.h"
-#include "account/backend.h"
 #include "account/session_store.h"
 #include "platform/accessibility.h"
 #include "platform/accessibility_bus.h"
@@ -38,8 +39,6 @@
 #include <cmath>
 #include <csignal>
 #include <numbers>
-
-#include <qcorotask.h>
 
 namespace {
 
@@ -174,24 +173,7 @@ qint64 focusedPid()
     return focused.readAllStandardOutput().trimmed().toLongLong();
 }
 
-// The names and texts of a process's windows, read through the accessibility bus as an
-// assistive tool would (breadth first, bounded).
-QStringList shownTexts(qint64 pid)
-{
-    platform::Accessibility &accessibility = platform::Accessibility::shared();
-    QStringList texts;
-    const std::optional<platform::AccessibleRef> application = accessibility.application(pid);
-    if (!application)
-        return texts;
-    QList<platform::AccessibleRef> waiting{*application};
-    for (int visited = 0; !waiting.isEmpty() && visited < 5000; ++visited) {
-        const platform::AccessibleRef object = waiting.takeFirst();
-        if (const std::optional<QString> name = accessibility.name(object); name && !name->isEmpty())
-            texts << *name;
-        waiting += accessibility.children(object, 200);
-    }
-    return texts;
-}
+using screen_reader::shownTexts;
 
 // Parlio's main window shows the sign-in gate, or the hub with its sidebar.
 bool showsGate(qint64 pid)
@@ -203,6 +185,24 @@ bool showsHub(qint64 pid)
     const QStringList texts = shownTexts(pid);
     return texts.contains(QStringLiteral("Accueil")) && texts.contains(QStringLiteral("Historique"))
         && !texts.contains(QStringLiteral("Me connecter"));
+}
+
+// Clicks into a field of the process's window, found by its accessible name, and types.
+bool typeInto(test_x11::XTestInput &mouse, qint64 pid, const QString &field, const QString &text)
+{
+    const std::optional<platform::AccessibleRef> object = screen_reader::find(
+        pid, field, {QStringLiteral("text"), QStringLiteral("entry"), QStringLiteral("password text")});
+    const std::optional<QRect> box = object ? screen_reader::extents(*object) : std::nullopt;
+    if (!box)
+        return false;
+    mouse.moveTo(box->center().x(), box->center().y());
+    mouse.button(1, true);
+    mouse.button(1, false);
+    mouse.sync();
+    QThread::msleep(200);
+    return QProcess::execute(QStringLiteral("xdotool"),
+               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text})
+        == 0;
 }
 
 // Parlio's history and what its programs said, for a failure's message.
@@ -236,14 +236,18 @@ TEST_F(LocalRun, TheRunCommandSignsInLocallyAndADictationIsTranscribedOnDeviceAn
         EXPECT_TRUE(waitUntil([&] { return showsGate(*parlio); }, 20000))
             << shownTexts(*parlio).join(u'|').toStdString();
 
-        // The same client, session store and keyring fallback as Parlio's sign-in screen.
-        Backend::configure({QUrl(*url), QByteArrayLiteral("local")});
-        SessionStore sessions;
-        Account account(&sessions);
-        QCoro::waitFor(account.login(QStringLiteral("camille@exemple.fr"), QStringLiteral("mot de passe")));
-        ASSERT_TRUE(account.signedIn()) << run.errors().toStdString();
-        ASSERT_TRUE(sessions.load());
+        // The sign-in screen, as a user fills it in: the first sign-in makes the computer's
+        // one local account, and the hub follows.
+        ASSERT_TRUE(waitUntil([&] { return focusedPid() == *parlio; }, 20000));
+        test_x11::XTestInput mouse;
+        ASSERT_TRUE(mouse.ok());
+        ASSERT_TRUE(typeInto(mouse, *parlio, QStringLiteral("Email"), QStringLiteral("camille@exemple.fr")));
+        ASSERT_TRUE(typeInto(mouse, *parlio, QStringLiteral("Mot de passe"), QStringLiteral("mot de passe")));
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        EXPECT_TRUE(waitUntil([&] { return showsHub(*parlio); }, 20000))
+            << shownTexts(*parlio).join(u'|').toStdString() << run.errors().toStdString();
         EXPECT_TRUE(QFile::exists(backendFolder() + QStringLiteral("/compte.json")));
+        EXPECT_TRUE(SessionStore().load());
 
         // Parlio quits: the script ends, and the backend with it.
         ::kill(pid_t(*parlio), SIGTERM);
