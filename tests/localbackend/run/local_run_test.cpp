@@ -158,9 +158,7 @@ QJsonArray storedRows()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (document.isArray())
-        return document.array();
-    return document.object().value(QStringLiteral("rows")).toArray();
+    return document.array();
 }
 
 // The process whose window has the keyboard focus.
@@ -288,8 +286,15 @@ TEST_F(LocalRun, TheRunCommandSignsInLocallyAndADictationIsTranscribedOnDeviceAn
     EXPECT_EQ(test_support::TargetApp::unquote(*pasted), QStringLiteral("bonjour Parlio"))
         << whatHappened(run);
 
-    // The dictation's statistics reach the local backend with the session's token.
-    EXPECT_TRUE(waitUntil([] { return !storedRows().isEmpty(); }, 15000)) << run.errors().toStdString();
+    // The dictation's statistics (its two words) reach the local backend with the session's
+    // token.
+    EXPECT_TRUE(waitUntil(
+        [] {
+            const QJsonArray rows = storedRows();
+            return rows.size() == 1 && rows.at(0).toObject().value(QStringLiteral("mots")).toInteger() == 2;
+        },
+        15000))
+        << QJsonDocument(storedRows()).toJson().toStdString() << run.errors().toStdString();
 
     // Asked to stop, the script ends Parlio, then the backend.
     ::kill(pid_t(run.pid()), SIGTERM);
