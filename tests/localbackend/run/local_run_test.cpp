@@ -296,8 +296,8 @@ TEST_F(LocalRun, TheRunCommandSignsInLocallyAndADictationIsTranscribedOnDeviceAn
         15000))
         << QJsonDocument(storedRows()).toJson().toStdString() << run.errors().toStdString();
 
-    // Asked to stop, the script ends Parlio, then the backend.
-    ::kill(pid_t(run.pid()), SIGTERM);
+    // Interrupted (Ctrl+C), the script ends Parlio, then the backend.
+    ::kill(pid_t(run.pid()), SIGINT);
     EXPECT_TRUE(run.waitFinished(20000)) << run.errors().toStdString();
     EXPECT_TRUE(RunScript::waitGone(*parlio, 1000));
     EXPECT_TRUE(RunScript::waitGone(*backend, 5000));
