@@ -305,15 +305,38 @@ TEST_F(LocalRun, TheRunCommandSignsInLocallyAndADictationIsTranscribedOnDeviceAn
 
 TEST_F(LocalRun, WithABackendAddressTheRunCommandStartsNoBackend)
 {
-    RunScript run;
-    ASSERT_TRUE(run.start(runEnvironment({QStringLiteral("PARLIO_BACKEND_URL=http://127.0.0.1:9")})));
-    // The script becomes Parlio itself.
-    ASSERT_TRUE(waitUntil([&] { return RunScript::programOf(run.pid()) == QStringLiteral("parlio"); }, 10000))
-        << run.errors().toStdString();
-    QThread::msleep(1000);
-    EXPECT_FALSE(run.waitForChild(QStringLiteral("parlio-local-backend"), 500));
-    EXPECT_FALSE(run.errors().contains(QStringLiteral("local backend on")));
-    EXPECT_FALSE(QDir(backendFolder()).exists());
+    // A build configured with an address: a build folder whose cache names one, with this
+    // build's programs in it.
+    const QString configured = test_support::tempHome() + QStringLiteral("/configured-build");
+    ASSERT_TRUE(QDir().mkpath(configured + QStringLiteral("/src/localbackend")));
+    QFile cache(configured + QStringLiteral("/CMakeCache.txt"));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.write("PARLIO_BACKEND_URL:STRING=https://backend.example.org\n");
+    cache.close();
+    for (const char *program : {"/src/parlio", "/src/localbackend/parlio-local-backend"})
+        ASSERT_TRUE(QFile::link(
+            QStringLiteral(PARLIO_BUILD_DIR) + QLatin1String(program), configured + QLatin1String(program)));
+
+    const struct {
+        const char *how;
+        QStringList environment;
+    } cases[] = {
+        {"at run time", {QStringLiteral("PARLIO_BACKEND_URL=http://127.0.0.1:9")}},
+        {"at build time", {QStringLiteral("PARLIO_BUILD_DIR=") + configured}},
+    };
+    for (const auto &one : cases) {
+        SCOPED_TRACE(one.how);
+        RunScript run;
+        ASSERT_TRUE(run.start(runEnvironment(one.environment)));
+        // The script becomes Parlio itself.
+        ASSERT_TRUE(
+            waitUntil([&] { return RunScript::programOf(run.pid()) == QStringLiteral("parlio"); }, 10000))
+            << run.errors().toStdString();
+        QThread::msleep(1000);
+        EXPECT_FALSE(run.waitForChild(QStringLiteral("parlio-local-backend"), 500));
+        EXPECT_FALSE(run.errors().contains(QStringLiteral("local backend on")));
+        EXPECT_FALSE(QDir(backendFolder()).exists());
+    }
 }
 
 TEST_F(LocalRun, KillingTheRunCommandOutrightStopsTheBackend)
