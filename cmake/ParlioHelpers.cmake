@@ -46,10 +46,14 @@ function(parlio_qml_module target)
     get_filename_component(alias "${file}" NAME)
     set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS "${alias}")
   endforeach()
+  # The module's qmldir and type information go where the tools look for its URI
+  # (build/qml/Parlio/<Name>), so qmllint and qmlls resolve `import Parlio.<Name>`.
+  string(REPLACE "." "/" uri_path "${M_URI}")
   qt_add_library(${target} STATIC)
   qt_add_qml_module(${target}
     URI ${M_URI}
     VERSION 1.0
+    OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/${uri_path}
     RESOURCE_PREFIX /qt/qml
     SOURCES ${sources}
     QML_FILES ${qml_files}

@@ -392,6 +392,7 @@ TEST_P(AbortRules, AnInterruptedTakeIsKeptOnlyWhenSomethingWasSaid)
         EXPECT_TRUE(d.text.isEmpty());
         EXPECT_NEAR(d.seconds, c.seconds, 0.06);
         ASSERT_TRUE(d.audio.has_value());
+        Store::flush();
         EXPECT_TRUE(Store::listAudio().contains(*d.audio));
     }
 }
