@@ -100,7 +100,8 @@ struct LocalBackend::State {
         , tokens(options.dataDir + QStringLiteral("/jetons.json"))
         , stats(options.dataDir + QStringLiteral("/stats.json"))
         , transcriber(options.modelFile,
-              options.loader ? options.loader : std::make_shared<audio::local::SpeechEngineLoader>())
+              options.loader ? options.loader : std::make_shared<audio::local::SpeechEngineLoader>(),
+              options.findModel)
     {
     }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace localbackend {
@@ -25,6 +26,9 @@ public:
         quint16 port = 0;
         // The engine's loader (the real one by default).
         std::shared_ptr<audio::local::EngineLoader> loader;
+        // With no model file: asked again at each transcription until it names one, since
+        // Parlio may download the on-device model while the backend runs.
+        std::function<QString()> findModel;
     };
 
     explicit LocalBackend(Options options);

@@ -32,8 +32,10 @@ std::vector<float> mono(const platform::FloatAudio &audio)
 
 } // namespace
 
-RelayTranscriber::RelayTranscriber(QString modelFile, std::shared_ptr<audio::local::EngineLoader> loader)
+RelayTranscriber::RelayTranscriber(
+    QString modelFile, std::shared_ptr<audio::local::EngineLoader> loader, std::function<QString()> findModel)
     : modelFile_(std::move(modelFile))
+    , findModel_(std::move(findModel))
     , loader_(std::move(loader))
 {
 }
@@ -66,6 +68,8 @@ platform::Outcome<RelayTranscriber::Transcript, Failure> RelayTranscriber::trans
 
     std::lock_guard guard(lock_);
     if (!engine_) {
+        if (modelFile_.isEmpty() && findModel_)
+            modelFile_ = findModel_();
         if (modelFile_.isEmpty() || !QFileInfo::exists(modelFile_) || !loader_)
             return Failure{
                 Failure::Kind::NoModel, QStringLiteral("aucun modèle de transcription sur cet ordinateur")};

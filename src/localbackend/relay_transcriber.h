@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,8 +34,10 @@ public:
         QString message;
     };
 
-    // `modelFile` empty: no model, every request fails with NoModel.
-    RelayTranscriber(QString modelFile, std::shared_ptr<audio::local::EngineLoader> loader);
+    // `modelFile` empty: `findModel` (when given) is asked at each request until it names a
+    // file; until then every request fails with NoModel.
+    RelayTranscriber(QString modelFile, std::shared_ptr<audio::local::EngineLoader> loader,
+        std::function<QString()> findModel = {});
 
     platform::Outcome<Transcript, Failure> transcribe(const Request &request);
 
@@ -43,6 +46,7 @@ public:
 
 private:
     QString modelFile_;
+    std::function<QString()> findModel_;
     std::shared_ptr<audio::local::EngineLoader> loader_;
     std::shared_ptr<audio::local::Engine> engine_;
     std::mutex lock_;

@@ -24,11 +24,12 @@ protected:
     void SetUp() override { startBackend({}); }
     void TearDown() override { Account::install(nullptr); }
 
-    void startBackend(std::shared_ptr<audio::local::EngineLoader> loader, const QString &modelFile = {})
+    void startBackend(std::shared_ptr<audio::local::EngineLoader> loader, const QString &modelFile = {},
+        std::function<QString()> findModel = {})
     {
         backend.reset();
-        backend = std::make_unique<localbackend::LocalBackend>(
-            localbackend::LocalBackend::Options{dataDir(), modelFile, 0, std::move(loader)});
+        backend = std::make_unique<localbackend::LocalBackend>(localbackend::LocalBackend::Options{
+            dataDir(), modelFile, 0, std::move(loader), std::move(findModel)});
         ASSERT_TRUE(backend->start());
         Backend::configure({QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(backend->port())),
             QByteArrayLiteral("local")});

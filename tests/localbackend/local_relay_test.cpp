@@ -10,6 +10,10 @@
 #include "support/wait_task.h"
 #include "synthetic/synthetic_model.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -129,6 +133,39 @@ TEST_F(LocalBackendFixture, WithoutAModelTheRelayFailsAndTranscribesNothing)
 
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.failure(), RelayFailure::service(503));
+}
+
+// Parlio may download its on-device model while the backend runs: the backend looks for it
+// again at each transcription, and uses it once it is there.
+TEST_F(LocalBackendFixture, AModelThatArrivesWhileTheBackendRunsIsUsed)
+{
+    const QString arriving = test_support::tempHome() + QStringLiteral("/models/ggml-later.bin");
+    std::atomic<int> asked = 0; // the server's threads ask
+    startBackend({}, {}, [&asked, arriving] {
+        ++asked;
+        return QFile::exists(arriving) ? arriving : QString();
+    });
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+
+    const auto before = test_support::waitTask(
+        Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(30)));
+    ASSERT_FALSE(before.ok());
+    EXPECT_EQ(before.failure(), RelayFailure::service(503));
+
+    speech::synthetic::ModelSpec spec;
+    spec.phrase = {" bonjour"};
+    ASSERT_TRUE(QDir().mkpath(test_support::tempHome() + QStringLiteral("/models")));
+    ASSERT_TRUE(speech::synthetic::writeModel(spec, arriving.toStdString()));
+    const auto after = test_support::waitTask(
+        Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(60)));
+    ASSERT_TRUE(after.ok()) << after.failure().message().toStdString();
+    EXPECT_EQ(after.value(), QStringLiteral("bonjour"));
+    // Found once, then kept.
+    const int found = asked;
+    ASSERT_TRUE(test_support::waitTask(
+        Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(60)))
+                    .ok());
+    EXPECT_EQ(asked, found);
 }
 
 TEST_F(LocalBackendFixture, TextRequestsAreRefusedWithTheTextUnchanged)

@@ -4,7 +4,8 @@
 //
 // DIR defaults to the "backend-local" folder of Parlio's data folder; FILE to the environment
 // variable PARLIO_LOCAL_MODEL (a whisper.cpp "ggml-*.bin" file), else to the on-device model
-// that Parlio downloaded and verified, when there is one. Once it serves, the port is
+// that Parlio downloaded and verified, looked for again at each transcription until it is
+// there (Parlio may download it while the backend runs). Once it serves, the port is
 // written to --port-file (and to standard output). SIGINT or SIGTERM stops it, and so does the
 // end of the process --parent names, which must be the one that started it (scripts/run.sh),
 // so that no backend outlives a launcher that was killed outright.
@@ -71,9 +72,12 @@ int main(int argc, char **argv)
     options.modelFile = option(QStringLiteral("--model"));
     if (options.modelFile.isEmpty())
         options.modelFile = qEnvironmentVariable("PARLIO_LOCAL_MODEL");
-    if (options.modelFile.isEmpty())
-        options.modelFile = audio::local::model_files::installedFile(audio::local::model_files::variant())
-                                .value_or(QString());
+    if (options.modelFile.isEmpty()) {
+        // The on-device model Parlio downloaded and verified, also once it arrives later.
+        options.findModel = [variant = audio::local::model_files::variant()] {
+            return audio::local::model_files::installedFile(variant).value_or(QString());
+        };
+    }
     options.port = quint16(option(QStringLiteral("--port")).toUInt());
 
     localbackend::LocalBackend backend(options);
