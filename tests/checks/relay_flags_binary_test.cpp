@@ -303,6 +303,20 @@ TEST_F(RelayFlags, StreamliveCutsAtThePauseAndTimesTheTail)
     EXPECT_FALSE(run.out.contains("ÉCHEC"));
 }
 
+// Shorter than 7 s: no cut is tried, the tail is the whole file.
+TEST_F(RelayFlags, StreamliveSendsAShortFileAsItsTailAlone)
+{
+    const QString wav = QDir(folder).filePath(QStringLiteral("court.wav"));
+    writeWav(wav, 4, 0, 0);
+    const auto run = runParlio({QStringLiteral("--streamlive"), wav}, environment);
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList lines = run.lines();
+    ASSERT_EQ(lines.size(), 11) << run.out.toStdString();
+    EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("PAR MORCEAUX (0 + la fin de 4.0 s) : ")))
+        << lines.at(3).toStdString();
+    EXPECT_EQ(lines.at(10), QStringLiteral("par morceaux : Bonjour tout le monde."));
+}
+
 TEST_F(RelayFlags, StreamliveRefusesAnUnreadableFile)
 {
     const auto run = runParlio(
