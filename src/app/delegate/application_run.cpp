@@ -3,6 +3,7 @@
 #include "app/delegate/app_delegate.h"
 #include "app/delegate/app_services.h"
 #include "app/delegate/single_instance.h"
+#include "platform/termination_signals.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -15,6 +16,7 @@ int runApplication(int &argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Parlio"));
     QApplication::setOrganizationDomain(QStringLiteral("fr.lunafab.parlio"));
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::quitOnTerminationSignals();
 
     SingleInstance instance;
     if (instance.claim() == SingleInstance::Claim::another)

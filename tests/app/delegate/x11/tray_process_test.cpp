@@ -156,4 +156,17 @@ TEST_F(TrayProcess, ClosingTheWindowKeepsParlioAndASecondStartShowsItAgain)
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
+// The session ending sends SIGTERM: Parlio quits in order (the store's last writes go out)
+// instead of dying on the signal.
+TEST_F(TrayProcess, TheSessionsEndQuitsInOrder)
+{
+    first.start(binary(), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 20000));
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
 } // namespace
