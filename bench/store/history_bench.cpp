@@ -1,53 +1,20 @@
-// Loading a full two-hour history, and adding one dictation with both files rewritten.
-#include "store/history_file.h"
+// Loading a full two-hour history, and adding one dictation (the files are written in the
+// background: what is measured is the main thread's part).
+#include "store_bench_data.h"
+
 #include "store/store.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// A realistic record: a sentence or two, application known, kept audio.
-Dictation sample(int i, const QDateTime &now)
-{
-    Dictation d;
-    d.date = now.addSecs(-i * 7);
-    d.text = QStringLiteral("Bonjour Camille, je te confirme le rendez-vous de demain à dix heures "
-                            "dans la salle du deuxième étage, merci de prévenir l'équipe. ")
-        + QString::number(i);
-    d.raw = QStringLiteral("euh bonjour Camille je te confirme le rendez-vous de demain à dix heures "
-                           "dans la salle du deuxième étage merci de prévenir l'équipe");
-    d.seconds = 9.5;
-    d.appName = QStringLiteral("Thunderbird");
-    d.appPath = QStringLiteral("/usr/share/applications/thunderbird.desktop");
-    d.audio = d.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".m4a");
-    if (i % 10 == 0)
-        d.translated = QStringLiteral("en");
-    return d;
-}
-
-// A fresh support folder holding a history of `records` dictations made over two hours
-// and the statistics that count them.
-void prepareFolder(int records)
-{
-    static int run = 0;
-    const QString folder = QDir::homePath() + QStringLiteral("/support-") + QString::number(++run);
-    QDir().mkpath(folder);
-    Store::setSupportDir(folder);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QList<Dictation> items;
-    items.reserve(records);
-    for (int i = 0; i < records; ++i)
-        items.append(sample(i, now));
-    history_file::write(folder + QStringLiteral("/history.json"), items);
-    Stats::fromItems(items).save(folder + QStringLiteral("/stats.json"));
-}
-
-// Two hours of dictations back to back, one every 7 s: about a thousand records.
-constexpr int twoHoursFull = 7200 / 7;
+using store_bench::prepareFolder;
+using store_bench::sample;
+using store_bench::twoHoursFull;
 
 void BM_LoadFullTwoHourHistory(benchmark::State &state)
 {

@@ -1,5 +1,7 @@
 // Loading "stats.json" of ten years of days with five applications a day; writing it back
 // (what every change of the history does) and merging the other computers' days.
+#include "store_bench_data.h"
+
 #include "store/dictation.h"
 #include "store/remote_day.h"
 #include "store/report_calendar.h"
@@ -12,35 +14,8 @@
 
 namespace {
 
-constexpr int tenYearsOfDays = 3653;
-
-// Each day: five applications, six dictations each, spread over the working hours.
-Stats tenYears()
-{
-    static const Stats stats = [] {
-        const QString apps[] = {QStringLiteral("Thunderbird"), QStringLiteral("Firefox"),
-            QStringLiteral("Slack"), QStringLiteral("LibreOffice Writer"), QStringLiteral("Kate")};
-        Stats s;
-        const QDate first = QDate::currentDate().addDays(-tenYearsOfDays + 1);
-        for (int day = 0; day < tenYearsOfDays; ++day) {
-            const QDateTime start = Report::cal().startOfDay(first.addDays(day));
-            for (int i = 0; i < 30; ++i) {
-                Dictation d;
-                d.date = start.addSecs(8 * 3600 + i * 1130);
-                d.text = QStringLiteral("un deux trois quatre cinq six sept huit neuf dix onze douze");
-                d.seconds = 4.0 + (i % 7) * 0.37;
-                d.appName = apps[i % 5];
-                d.appPath = QStringLiteral("/usr/share/applications/") + apps[i % 5].toLower()
-                    + QStringLiteral(".desktop");
-                if (i % 9 == 0)
-                    d.translated = QStringLiteral("en");
-                s.add(d);
-            }
-        }
-        return s;
-    }();
-    return stats;
-}
+using store_bench::tenYears;
+using store_bench::tenYearsOfDays;
 
 QString statsPath()
 {

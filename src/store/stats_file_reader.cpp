@@ -7,10 +7,13 @@
 #include "store/reference_time.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -39,12 +42,37 @@ public:
             return false;
         if (consume('}'))
             return true;
-        QByteArray key;
+        QByteArray buffer; // only for a key written with escapes
         do {
-            if (!string(key) || !consume(':') || !member(QByteArrayView(key)))
+            QByteArrayView key;
+            if (!stringView(buffer, key) || !consume(':') || !member(key))
                 return false;
         } while (consume(','));
         return consume('}');
+    }
+
+    // A string as a view: of the file itself when it holds no escape (keys and names
+    // usually), else of `buffer`, which holds it decoded.
+    bool stringView(QByteArray &buffer, QByteArrayView &out)
+    {
+        skipSpace();
+        if (m_p == m_end || *m_p != '"')
+            return false;
+        const char *start = m_p + 1;
+        for (const char *p = start; p < m_end; ++p) {
+            const char c = *p;
+            if (c == '"') {
+                out = QByteArrayView(start, p - start);
+                m_p = p + 1;
+                return validUtf8(out);
+            }
+            if (c == '\\' || static_cast<unsigned char>(c) < 0x20)
+                break;
+        }
+        if (!string(buffer))
+            return false;
+        out = QByteArrayView(buffer);
+        return true;
     }
 
     bool string(QByteArray &out)
@@ -75,13 +103,45 @@ public:
         return false;
     }
 
+    // Names, paths and keys repeat from day to day: each distinct one is decoded once and
+    // then shared.
     bool text(QString &out)
     {
-        QByteArray bytes;
-        if (!string(bytes))
+        QByteArrayView bytes;
+        if (!stringView(scratch_, bytes))
             return false;
-        out = QString::fromUtf8(bytes);
+        out = shared(bytes);
         return true;
+    }
+
+    QString shared(QByteArrayView bytes)
+    {
+        const QByteArray lookup = QByteArray::fromRawData(bytes.data(), bytes.size());
+        const auto known = texts_.constFind(lookup);
+        if (known != texts_.cend())
+            return *known;
+        const QString text = QString::fromUtf8(bytes);
+        texts_.insert(bytes.toByteArray(), text);
+        return text;
+    }
+
+    // Hour keys "0" … "23" without decoding.
+    QString hourName(QByteArrayView key)
+    {
+        static const std::array<QString, 24> names = [] {
+            std::array<QString, 24> made;
+            for (size_t h = 0; h < made.size(); ++h)
+                made[h] = QString::number(h);
+            return made;
+        }();
+        int hour = -1;
+        if (key.size() == 1 && key[0] >= '0' && key[0] <= '9')
+            hour = key[0] - '0';
+        else if (key.size() == 2 && (key[0] == '1' || key[0] == '2') && key[1] >= '0' && key[1] <= '9')
+            hour = (key[0] - '0') * 10 + (key[1] - '0');
+        if (hour >= 0 && hour < 24)
+            return names[size_t(hour)];
+        return shared(key);
     }
 
     bool number(double &out)
@@ -305,7 +365,7 @@ private:
         return true;
     }
 
-    static bool validUtf8(const QByteArray &bytes)
+    static bool validUtf8(QByteArrayView bytes)
     {
         for (const char c : bytes) {
             if (static_cast<unsigned char>(c) >= 0x80) {
@@ -319,7 +379,15 @@ private:
 
     const char *m_p;
     const char *m_end;
+    QByteArray scratch_;
+    QHash<QByteArray, QString> texts_;
 };
+
+// Whether a member's name is `name` (compared without a call: names are a few bytes).
+template <std::size_t N> bool is(QByteArrayView key, const char (&name)[N])
+{
+    return key.size() == qsizetype(N - 1) && std::memcmp(key.data(), name, N - 1) == 0;
+}
 
 // Notes that a required member was met.
 bool mark(unsigned &seen, unsigned bit)
@@ -333,15 +401,15 @@ bool readTally(Reader &r, Tally &t)
 {
     unsigned seen = 0;
     const bool ok = r.object([&](QByteArrayView key) {
-        if (key == "w")
+        if (is(key, "w"))
             return mark(seen, 1) && r.integer(t.words);
-        if (key == "n")
+        if (is(key, "n"))
             return mark(seen, 2) && r.integer(t.count);
-        if (key == "s")
+        if (is(key, "s"))
             return mark(seen, 4) && r.number(t.speak);
-        if (key == "tw")
+        if (is(key, "tw"))
             return mark(seen, 8) && r.integer(t.timedWords);
-        if (key == "ts")
+        if (is(key, "ts"))
             return mark(seen, 16) && r.number(t.timedSecs);
         return r.skipValue();
     });
@@ -352,13 +420,13 @@ bool readApp(Reader &r, AppTally &app)
 {
     unsigned seen = 0;
     const bool ok = r.object([&](QByteArrayView key) {
-        if (key == "name")
+        if (is(key, "name"))
             return mark(seen, 1) && r.text(app.name);
-        if (key == "path")
+        if (is(key, "path"))
             return mark(seen, 2) && r.text(app.path);
-        if (key == "note")
+        if (is(key, "note"))
             return mark(seen, 4) && r.boolean(app.note);
-        if (key == "tally")
+        if (is(key, "tally"))
             return mark(seen, 8) && readTally(r, app.tally);
         return r.skipValue();
     });
@@ -369,21 +437,35 @@ bool readDay(Reader &r, DayStats &day)
 {
     unsigned seen = 0;
     const bool ok = r.object([&](QByteArrayView key) {
-        if (key == "total")
+        if (is(key, "total"))
             return mark(seen, 1) && readTally(r, day.total);
-        if (key == "hours") {
+        // Members come in ascending order of their names, the maps' order: each goes in at
+        // the end without a search (every member of a tally or an application is required,
+        // so one met twice keeps its last value whole, as a fresh read would).
+        if (is(key, "hours")) {
             seen |= 2;
             day.hours.clear();
-            return r.object(
-                [&](QByteArrayView hour) { return readTally(r, day.hours[QString::fromUtf8(hour)]); });
+            return r.object([&](QByteArrayView hour) {
+                Tally t;
+                if (!readTally(r, t))
+                    return false;
+                day.hours.insert(day.hours.cend(), r.hourName(hour), t);
+                return true;
+            });
         }
-        if (key == "apps") {
+        if (is(key, "apps")) {
             seen |= 4;
             day.apps.clear();
-            return r.object(
-                [&](QByteArrayView appKey) { return readApp(r, day.apps[QString::fromUtf8(appKey)]); });
+            return r.object([&](QByteArrayView appKey) {
+                const QString name = r.shared(appKey);
+                AppTally app;
+                if (!readApp(r, app))
+                    return false;
+                day.apps.insert(day.apps.cend(), name, app);
+                return true;
+            });
         }
-        if (key == "translated") {
+        if (is(key, "translated")) {
             if (r.null()) {
                 day.translated.reset();
                 return true;
@@ -409,9 +491,9 @@ std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
     std::optional<double> lastSeconds;
     unsigned seen = 0;
     const bool ok = r.object([&](QByteArrayView key) {
-        if (key == "version")
+        if (is(key, "version"))
             return mark(seen, 1) && r.integer(version);
-        if (key == "days") {
+        if (is(key, "days")) {
             seen |= 2;
             stats = Stats{};
             // Days that cannot be placed are dropped, but must still decode.
@@ -421,11 +503,11 @@ std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
                     return false;
                 const auto date = keyFormat().parseDay(QString::fromUtf8(dayKey));
                 if (date && day.total.count >= 1)
-                    stats.days.insert(*date, std::move(day));
+                    stats.days.insert(stats.days.cend(), *date, std::move(day));
                 return true;
             });
         }
-        if (key == "last") {
+        if (is(key, "last")) {
             if (r.null()) {
                 lastSeconds.reset();
                 return true;

@@ -183,6 +183,29 @@ TEST(StatsFile, ToleratesWhatValidJsonMayHold)
     EXPECT_EQ(loaded->all, (Tally{3, 1, 2, 0, 0}));
 }
 
+TEST(StatsFile, MembersOutOfOrderOrMetTwiceKeepTheirLastValue)
+{
+    // This program writes members sorted and once; another writer may not.
+    writeAll(statsPath(),
+        R"({"version":1,"days":{)"
+        R"("2024-03-10":{"total":{"n":1,"s":1,"ts":0,"tw":0,"w":1},"hours":{},"apps":{}},)"
+        R"("2024-03-09":{"total":{"n":3,"s":1,"ts":0,"tw":0,"w":6},"apps":{)"
+        R"("app:Kate":{"name":"Kate","note":false,"path":"/a","tally":{"n":1,"s":1,"ts":0,"tw":0,"w":1}},)"
+        R"("app:Kate":{"name":"Kate","note":false,"path":"/b","tally":{"n":2,"s":1,"ts":0,"tw":0,"w":4}}},)"
+        R"("hours":{"9":{"n":1,"s":1,"ts":0,"tw":0,"w":1},"10":{"n":2,"s":1,"ts":0,"tw":0,"w":5},)"
+        R"("9":{"n":1,"s":1,"ts":0,"tw":0,"w":2}}}}})");
+    const auto loaded = Stats::load(statsPath());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->days.keys(), (QList<QDate>{QDate(2024, 3, 9), QDate(2024, 3, 10)}));
+    const DayStats &day = loaded->days.value(QDate(2024, 3, 9));
+    EXPECT_EQ(day.hours.keys(), (QStringList{QStringLiteral("10"), QStringLiteral("9")}));
+    EXPECT_EQ(day.hours.value(QStringLiteral("9")).words, 2);
+    EXPECT_EQ(day.hours.value(QStringLiteral("10")).words, 5);
+    ASSERT_EQ(day.apps.size(), 1);
+    EXPECT_EQ(day.apps.first().path, QStringLiteral("/b"));
+    EXPECT_EQ(day.apps.first().tally.words, 4);
+}
+
 TEST(StatsFile, UnknownMembersMayNestButNotWithoutEnd)
 {
     const auto nested = [](int depth) {
