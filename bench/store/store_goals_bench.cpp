@@ -67,6 +67,8 @@ void BM_AddOneDictationWithTenYears(benchmark::State &state)
     Store::flush();
     state.counters["records"] = twoHoursFull;
 }
-BENCHMARK(BM_AddOneDictationWithTenYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// A fixed count: what is not timed (waiting for the files, several megabytes each time) is
+// far longer than what is, and would otherwise make the run last minutes.
+BENCHMARK(BM_AddOneDictationWithTenYears)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 } // namespace

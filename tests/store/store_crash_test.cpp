@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -28,24 +29,17 @@ struct HelperRun {
     qsizetype written = 0; // records it reported on disk
 };
 
-// Starts the program, lets it run `ms`, kills it and reads what it said.
-HelperRun runAndKill(const QString &folder, int ms)
-{
-    QProcess helper;
-    helper.start(QStringLiteral(PARLIO_STORE_CRASH_HELPER), {folder});
-    EXPECT_TRUE(helper.waitForStarted());
-    QDeadlineTimer until(ms);
-    while (!until.hasExpired() && helper.state() == QProcess::Running)
-        helper.waitForReadyRead(static_cast<int>(std::max<qint64>(1, until.remainingTime())));
-    helper.kill();
-    helper.waitForFinished();
-    EXPECT_EQ(helper.exitStatus(), QProcess::CrashExit)
-        << "the program stopped by itself: " << helper.readAllStandardError().toStdString();
+// When the kill comes: `ms` after the start (the store may still be opening), or after the
+// store said it is open, or once a first write was reported.
+enum class From { start, ready, written };
 
-    HelperRun run;
-    const QList<QByteArray> lines = helper.readAllStandardOutput().split('\n');
-    for (const QByteArray &line : lines) {
-        const QList<QByteArray> words = line.split(' ');
+void readLines(QProcess &helper, QByteArray &output, HelperRun &run)
+{
+    output += helper.readAllStandardOutput();
+    qsizetype end = 0;
+    while ((end = output.indexOf('\n')) >= 0) {
+        const QList<QByteArray> words = output.left(end).split(' ');
+        output.remove(0, end + 1);
         if (words.size() != 2)
             continue;
         if (words[0] == "ready")
@@ -53,6 +47,33 @@ HelperRun runAndKill(const QString &folder, int ms)
         else if (words[0] == "written")
             run.written = words[1].toLongLong();
     }
+}
+
+// Starts the program, lets it run, kills it and reads what it said.
+HelperRun runAndKill(const QString &folder, From from, int ms)
+{
+    QProcess helper;
+    helper.start(QStringLiteral(PARLIO_STORE_CRASH_HELPER), {folder});
+    EXPECT_TRUE(helper.waitForStarted());
+    HelperRun run;
+    QByteArray output;
+    const auto waitFor = [&](QDeadlineTimer until, const std::function<bool()> &reached) {
+        while (!reached() && !until.hasExpired() && helper.state() == QProcess::Running) {
+            helper.waitForReadyRead(static_cast<int>(std::max<qint64>(1, until.remainingTime())));
+            readLines(helper, output, run);
+        }
+    };
+    // A slow build (sanitizers) takes longer to start and write: the waits are bounded.
+    if (from == From::ready)
+        waitFor(QDeadlineTimer(10000), [&run] { return run.openedWith >= 0; });
+    if (from == From::written)
+        waitFor(QDeadlineTimer(10000), [&run] { return run.written > 0; });
+    waitFor(QDeadlineTimer(ms), [] { return false; });
+    helper.kill();
+    helper.waitForFinished();
+    readLines(helper, output, run);
+    EXPECT_EQ(helper.exitStatus(), QProcess::CrashExit)
+        << "the program stopped by itself: " << helper.readAllStandardError().toStdString();
     return run;
 }
 
@@ -67,7 +88,9 @@ TEST(StoreCrash, KilledAtRandomMomentsTheFilesAlwaysOpenAndKeepWhatWasWritten)
     qsizetype written = 0;
     for (int kill = 0; kill < kills; ++kill) {
         SCOPED_TRACE(testing::Message() << "kill " << kill);
-        const HelperRun run = runAndKill(folder, moment(random));
+        // Every other kill may come while the store opens; the last comes after a write.
+        const From from = kill == kills - 1 ? From::written : kill % 2 == 0 ? From::start : From::ready;
+        const HelperRun run = runAndKill(folder, from, moment(random));
         if (run.openedWith >= 0) {
             ASSERT_GE(run.openedWith, written) << "the next start lost written dictations";
         }
