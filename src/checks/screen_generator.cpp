@@ -1,16 +1,25 @@
 #include "checks/screen_generator.h"
 
 #include "checks/command_line.h"
+#include "checks/demo_data.h"
 #include "checks/screen_renderer.h"
+#include "checks/screens_hub.h"
 #include "checks/screens_pill.h"
+#include "checks/screens_reports.h"
 #include "checks/screens_settings.h"
 #include "checks/screens_signin.h"
+#include "checks/screens_tour.h"
 #include "checks/screens_transform.h"
+#include "checks/screens_tutorial.h"
+#include "checks/screens_update.h"
+#include "checks/snapshot_clock.h"
 
 #include "account/account.h"
 #include "look/engine_setup.h"
 #include "look/theme.h"
 #include "store/prefs.h"
+#include "store/store.h"
+#include "update/updater.h"
 
 #include <QQmlEngine>
 
@@ -26,28 +35,44 @@ void setRunSwitches()
     look::Theme::setPreviewMode(
         args().has(QStringLiteral("--jour")) ? look::Theme::Mode::Day : look::Theme::Mode::Night);
     look::Theme::applyAppearance();
+    // The run's update manager never looks for updates, whatever the installation.
+    Updater::install(std::make_unique<Updater>(nullptr));
+}
+
+int settlePercent()
+{
+    bool ok = false;
+    const int percent = qEnvironmentVariableIntValue("PARLIO_SNAPSHOT_SETTLE_PERCENT", &ok);
+    return ok && percent >= 0 && percent <= 100 ? percent : 100;
 }
 
 } // namespace
 
 void generateScreens(const QString &outputDir, const QString &scratchDir)
 {
-    Q_UNUSED(scratchDir);
+    const QDateTime now = snapshotNow();
     setRunSwitches();
+    pinPictureClocks(now);
 
     QQmlEngine engine;
     look::prepareEngine(engine);
     ScreenRenderer renderer(engine, outputDir);
+    renderer.setSettlePercent(settlePercent());
 
     // The groups in their fixed order: the pill; the demonstration data; the meeting
     // panel; the result panel and translating pill; the hub pages; the update notice and
     // pop-up; the settings pages; the tutorial; the sidebar tour and daily card; the
     // reports and home page; the sign-in gate. Each group puts back whatever shared
-    // object it changes. Groups whose views are not part of the application yet are
-    // absent from the list.
+    // object it changes. The meeting panel comes with meeting notes.
     renderPillScreens(renderer);
+    const DemoData demo = buildDemoData(now, args(), scratchDir);
     renderTransformScreens(renderer, engine);
+    renderHubScreens(renderer, demo);
+    renderUpdateScreens(renderer, demo);
     renderSettingsScreens(renderer);
+    renderTutorialScreens(renderer, now);
+    renderTourScreens(renderer, demo);
+    renderReportScreens(renderer, demo);
     renderSignInScreens(renderer);
 }
 

@@ -23,13 +23,6 @@ namespace {
 constexpr double imageInset = 12;
 constexpr double imageScale = 2;
 
-void settle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(ScreenRenderer::settleMs, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 QSize pixels(QSizeF points)
 {
     return points.toSize();
@@ -46,6 +39,13 @@ ScreenRenderer::ScreenRenderer(QQmlEngine &engine, QString outputDir)
     QQmlComponent warmUp(&engine_);
     warmUp.setData("import Parlio.Look\nimport QtQml\nQtObject {}\n", QUrl());
     delete warmUp.create();
+}
+
+void ScreenRenderer::settle(int ms) const
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms * settlePercent_ / 100, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 QString ScreenRenderer::fileName(const QString &name)
@@ -87,11 +87,11 @@ void ScreenRenderer::shootCentred(const QString &name, const ViewSpec &view, QSi
         return;
     item->setSize(frame);
     item->setPosition({(windowSize.width() - frame.width()) / 2, (windowSize.height() - frame.height()) / 2});
-    settle();
+    settle(defaultSettleMs);
     write(name, window.grabWindow());
 }
 
-void ScreenRenderer::shootFitting(const QString &name, const ViewSpec &view)
+void ScreenRenderer::shootFitting(const QString &name, const ViewSpec &view, int settleMs)
 {
     QQuickWindow window;
     window.setFlags(Qt::FramelessWindowHint);
@@ -105,7 +105,7 @@ void ScreenRenderer::shootFitting(const QString &name, const ViewSpec &view)
         return;
     window.resize(pixels(own));
     item->setSize(own);
-    settle();
+    settle(settleMs);
     write(name, window.grabWindow());
 }
 
@@ -136,7 +136,7 @@ void ScreenRenderer::renderImage(const QString &name, const ViewSpec &view)
     const QSize size = pixels(padded * imageScale);
     window.resize(size);
     window.contentItem()->setSize(size);
-    settle();
+    settle(defaultSettleMs);
 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -36,8 +36,9 @@ public:
     // The same capture in a window larger than the view's frame, the view at its centre.
     void shootCentred(const QString &name, const ViewSpec &view, QSizeF window, QSizeF frame);
 
-    // The fitting-size route: like shoot(), in a window of the view's own implicit size.
-    void shootFitting(const QString &name, const ViewSpec &view);
+    // The fitting-size route: like shoot(), in a window of the view's own implicit size,
+    // after a turn of `settleMs` (0.4 s unless given).
+    void shootFitting(const QString &name, const ViewSpec &view, int settleMs = defaultSettleMs);
 
     // The image-renderer route: the view at its own size with a 12-point inset on every
     // edge, two pixels per point, transparent wherever the view paints nothing.
@@ -47,14 +48,19 @@ public:
     static QString fileName(const QString &name);
 
     // The turn of the event loop before each capture.
-    static constexpr int settleMs = 400;
+    static constexpr int defaultSettleMs = 400;
+    // Every turn is scaled to `percent` of its length (PARLIO_SNAPSHOT_SETTLE_PERCENT), so a
+    // test can run the generator quickly; 100 draws as the application would.
+    void setSettlePercent(int percent) { settlePercent_ = percent; }
 
 private:
+    void settle(int ms) const;
     QQuickItem *create(const ViewSpec &view, QQuickWindow &window);
     void write(const QString &name, const QImage &image) const;
 
     QQmlEngine &engine_;
     QString outputDir_;
+    int settlePercent_ = 100;
 };
 
 } // namespace checks

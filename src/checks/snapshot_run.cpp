@@ -1,9 +1,9 @@
 #include "checks/snapshot_run.h"
 
 #include "checks/command_line.h"
+#include "checks/scratch_folder.h"
 #include "checks/screen_generator.h"
 
-#include "platform/folders.h"
 #include "store/store.h"
 
 #include <QApplication>
@@ -11,12 +11,12 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <cstdio>
+
 namespace checks {
 
 namespace {
 
-// The generator reports nothing, on success or failure; PARLIO_SNAPSHOT_LOG=1 lets Qt's
-// own diagnostics through when a screen needs looking into.
 void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) { }
 
 } // namespace
@@ -24,33 +24,42 @@ void quietMessages(QtMsgType, const QMessageLogContext &, const QString &) { }
 SnapshotFolders::SnapshotFolders(const QString &outputArg)
     : output_(QDir::current().absoluteFilePath(outputArg))
 {
-    const QString privateTemp = platform::folders::privateTempDir();
-    if (!privateTemp.isEmpty()) {
-        scratch_ = privateTemp + QStringLiteral("/Parlio-captures");
-        QDir(scratch_).removeRecursively();
-        QDir().mkpath(scratch_);
-    } else {
-        fallback_ = std::make_unique<QTemporaryDir>();
-        scratch_ = fallback_->path();
+    if (const auto scratch = freshScratchFolder(QStringLiteral("Parlio-captures"))) {
+        scratch_ = *scratch;
+        Store::setSupportDir(scratch_);
     }
-    Store::setSupportDir(scratch_);
     QDir().mkpath(output_);
+}
+
+void prepareOffscreenDrawing()
+{
+    if (qEnvironmentVariableIntValue("PARLIO_SNAPSHOT_LOG") != 1)
+        qInstallMessageHandler(quietMessages);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Two pixels per point, as the pictures are meant to be seen; the user's own scaling
+    // settings must not change their size.
+    qputenv("QT_SCALE_FACTOR", "2");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+    qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
+    qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
+    qunsetenv("QT_FONT_DPI");
+    qputenv("QML_DISABLE_DISK_CACHE", "1");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 int runSnapshot(int &argc, char **argv, const QString &outputArg)
 {
-    if (qEnvironmentVariableIntValue("PARLIO_SNAPSHOT_LOG") != 1)
-        qInstallMessageHandler(quietMessages);
-    // Drawn in memory, never on a screen: no display is needed and no window appears.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Nothing of the run is kept in the user's home, not even compiled views.
-    qputenv("QML_DISABLE_DISK_CACHE", "1");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    prepareOffscreenDrawing();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parlio"));
     QApplication::setOrganizationDomain(QStringLiteral("fr.lunafab.parlio"));
 
     const SnapshotFolders folders(outputArg);
+    if (!folders.ready()) {
+        std::fputs("Parlio : aucun dossier de travail privé, captures abandonnées\n", stderr);
+        return 1;
+    }
     generateScreens(folders.output(), folders.scratch());
     return 0;
 }

@@ -54,8 +54,13 @@ Store::Store(Clock clock, QObject *parent)
 }
 
 Store::Store(QList<Dictation> preview, QSet<QString> audio, QObject *parent)
+    : Store(std::move(preview), std::move(audio), systemClock(), parent)
+{
+}
+
+Store::Store(QList<Dictation> preview, QSet<QString> audio, Clock clock, QObject *parent)
     : QObject(parent)
-    , clock_(systemClock())
+    , clock_(std::move(clock))
     , items_(std::move(preview))
     , audioFiles_(std::move(audio))
     , writes_(std::make_shared<StoreWrites>())

@@ -42,6 +42,8 @@ public:
     explicit Store(Clock clock = systemClock(), QObject *parent = nullptr);
     // A store that keeps everything in memory and never touches a file.
     Store(QList<Dictation> preview, QSet<QString> audio, QObject *parent = nullptr);
+    // The same telling the time by `clock` (the screen generator's fixed moment).
+    Store(QList<Dictation> preview, QSet<QString> audio, Clock clock, QObject *parent = nullptr);
     ~Store() override;
 
     // The shared store, opened on first use (main thread). A test or the screen generator

@@ -42,8 +42,8 @@ Updater::Updater(std::unique_ptr<UpdateController> controller, Timing timing, QO
     controller_->setAutomaticallyChecks(automaticallyChecks_);
     controller_->setAutomaticallyDownloads(automaticallyInstalls_);
     lastCheck_ = controller_->lastCheck();
-    connect(controller_.get(), &UpdateController::canCheckForUpdatesChanged, this,
-        &Updater::setCanCheck, Qt::QueuedConnection);
+    connect(controller_.get(), &UpdateController::canCheckForUpdatesChanged, this, &Updater::setCanCheck,
+        Qt::QueuedConnection);
     setCanCheck(controller_->canCheckForUpdates());
     QTimer::singleShot(timing_.firstCheck, this, [this] {
         if (automaticallyChecks_ && !controller_->updateInProgress())
@@ -168,8 +168,7 @@ void Updater::announceIfDue()
 {
     if (!pendingVersion_ || !pendingMajor_ || popup().isVisible())
         return;
-    if (!pendingMandatory_ && snoozedVersion_ == pendingVersion_ && snoozedUntil_
-        && now() < *snoozedUntil_)
+    if (!pendingMandatory_ && snoozedVersion_ == pendingVersion_ && snoozedUntil_ && now() < *snoozedUntil_)
         return;
     if (isBusy()) {
         waitForIdle();
@@ -177,7 +176,8 @@ void Updater::announceIfDue()
     }
     idleWait_.stop();
     QPointer<Updater> self(this);
-    popup().show({*pendingVersion_, popupHighlights_, pendingMandatory_},
+    popup().show(
+        {*pendingVersion_, popupHighlights_, pendingMandatory_},
         [self] {
             if (self)
                 self->showPendingUpdate();
@@ -254,6 +254,15 @@ void Updater::hidePopup()
     // Nothing to hide before the first announcement: do not make the window for that.
     if (popup_)
         popup_->hide();
+}
+
+void Updater::setPendingForPreview(const std::optional<QString> &version, bool major)
+{
+    pendingVersion_ = version;
+    pendingMajor_ = major;
+    if (!version)
+        popupHighlights_.clear();
+    Q_EMIT pendingChanged();
 }
 
 void Updater::resetPopupForTests()

@@ -41,10 +41,10 @@ class Updater : public QObject, public UpdateDelegate {
     Q_PROPERTY(bool pendingMandatory READ pendingMandatory NOTIFY pendingChanged)
     Q_PROPERTY(QStringList keyPoints READ keyPoints NOTIFY pendingChanged)
     Q_PROPERTY(QStringList popupHighlights READ popupHighlights NOTIFY pendingChanged)
-    Q_PROPERTY(bool automaticallyChecks READ automaticallyChecks WRITE setAutomaticallyChecks
-            NOTIFY automaticallyChecksChanged)
-    Q_PROPERTY(bool automaticallyInstalls READ automaticallyInstalls WRITE setAutomaticallyInstalls
-            NOTIFY automaticallyInstallsChanged)
+    Q_PROPERTY(bool automaticallyChecks READ automaticallyChecks WRITE setAutomaticallyChecks NOTIFY
+            automaticallyChecksChanged)
+    Q_PROPERTY(bool automaticallyInstalls READ automaticallyInstalls WRITE setAutomaticallyInstalls NOTIFY
+            automaticallyInstallsChanged)
     Q_PROPERTY(bool hasController READ hasController CONSTANT)
 public:
     using Timing = UpdaterTiming;
@@ -63,8 +63,8 @@ public:
 
     // `controller` is none when the program cannot update itself (no feed configured, or not
     // installed): then no check ever runs.
-    explicit Updater(std::unique_ptr<UpdateController> controller, Timing timing = {},
-        QObject *parent = nullptr);
+    explicit Updater(
+        std::unique_ptr<UpdateController> controller, Timing timing = {}, QObject *parent = nullptr);
     ~Updater() override;
 
     // The shared manager, made on first use; a test or the screen generator may install one.
@@ -115,6 +115,10 @@ public:
     UpdatePopup &popup();
     // The maker of the pop-up; tests install a recording one before the first use.
     void setPopupFactory(std::function<std::unique_ptr<UpdatePopup>()> make);
+
+    // The screen generator's update card: the pending version and its major flag written as
+    // they stand, announcing nothing (no pop-up, no wait, no reminder).
+    void setPendingForPreview(const std::optional<QString> &version, bool major);
 
     // Hooks of the console checks.
     void resetPopupForTests();

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
+#include <functional>
 
 class QQmlEngine;
 class QJSEngine;
@@ -41,6 +42,9 @@ public:
     Q_INVOKABLE static double dotOpacity(double seconds, int index);
     // Seconds since 2001-01-01 UTC now, the dots' clock.
     Q_INVOKABLE static double referenceSeconds();
+    // Sets the dots' clock (the screen generator draws them at its own fixed moment); an
+    // empty function gives the wall clock back.
+    static void setClock(std::function<double()> clock);
     // The capsule's fill opacity: lighter at rest.
     Q_INVOKABLE static double fillOpacity(const QString &phase);
     // The text shown while thinking takes long.

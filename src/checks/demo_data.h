@@ -1,0 +1,64 @@
+#pragma once
+
+#include "store/dictation.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class Store;
+
+namespace checks {
+
+class CommandLine;
+
+// The contents the later screens show: the demonstration settings, a handful of recent
+// dictations, about fifteen months of generated ones and the history store over them.
+// Everything is computed from `now` and the shared calendar, so two runs at the same
+// moment and zone build the same lists (only the UUIDs differ).
+struct DemoData {
+    QDateTime now;
+    // Both newest first.
+    QList<Dictation> recent;
+    QList<Dictation> synthetic;
+    // The run's store: the recent list with statistics over both lists, or, with
+    // `--vraies <folder>`, a store opened on copies of that folder's files.
+    std::unique_ptr<Store> store;
+
+    DemoData();
+    DemoData(DemoData &&) noexcept;
+    DemoData &operator=(DemoData &&) noexcept;
+    ~DemoData();
+};
+
+// The persona's first name and the other names the texts use.
+namespace demo_names {
+QString persona();
+QString client();
+QString bookingPage();
+} // namespace demo_names
+
+// The dictations of the last hours, newest first; the one of yesterday evening only while
+// `now` is less than 23 hours after it.
+QList<Dictation> recentDictations(const QDateTime &now);
+
+// 461 days of generated dictations ending today, newest first; none dated within the last
+// 24 hours.
+QList<Dictation> syntheticHistory(const QDateTime &now);
+
+// Writes "displayName", the two snippets and "vocabulary" into the current settings.
+void writeDemoSettings();
+
+// A store that never touches a file and tells the time by `now`.
+std::unique_ptr<Store> previewStore(QList<Dictation> items, const QDateTime &now);
+
+// Statistics over `first` followed by `second`, given to `store`.
+void countInto(Store &store, const QList<Dictation> &first, const QList<Dictation> &second);
+
+// All of the above, in the order the run needs: settings, lists, store. `scratchDir` is
+// the run's support folder, where `--vraies` copies its two files.
+DemoData buildDemoData(const QDateTime &now, const CommandLine &args, const QString &scratchDir);
+
+} // namespace checks

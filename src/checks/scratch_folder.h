@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace checks {
+
+// A fresh, empty folder `name` inside the private per-user scratch space (mode 0700, owned
+// by the user), for a console run's working files. Whatever stood at that name is removed
+// first; a link there is removed itself and never followed, so the run cannot be steered
+// into deleting or reading somebody else's files. None when no private folder can be had:
+// the run must then stop rather than fall back on a shared place.
+std::optional<QString> freshScratchFolder(const QString &name);
+
+} // namespace checks

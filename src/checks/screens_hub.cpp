@@ -1,0 +1,168 @@
+#include "checks/screens_hub.h"
+
+#include "checks/demo_data.h"
+#include "checks/hub_scene.h"
+#include "checks/screen_renderer.h"
+
+#include "hub/hub_view_model.h"
+#include "store/store.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+
+namespace checks {
+
+namespace {
+
+using hub::HubTab;
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+struct TabRow {
+    const char *name;
+    HubTab tab;
+};
+
+// The hub's tabs over the demonstration store ("7-reunions" and "8-reunion-detail" join
+// this list with meeting notes).
+constexpr std::array<TabRow, 7> tabRows{{
+    {"5-accueil", HubTab::Home},
+    {"6-historique", HubTab::History},
+    {"9-snippets", HubTab::Snippets},
+    {"14-carnet", HubTab::Notebook},
+    {"15-commande", HubTab::Command},
+    {"10-style", HubTab::Style},
+    {"11-dictionnaire", HubTab::Dictionary},
+}};
+
+constexpr std::array<const char *, 24> longSentences{{
+    "Je te renvoie le document corrigé avant midi.",
+    "On peut décaler le point à demain matin ?",
+    "Pense à réserver la salle pour la réunion de jeudi.",
+    "Merci pour ton retour, c'est noté de mon côté.",
+    "Le brouillon de l'article est prêt, je te le partage dans la journée.",
+    "Rappel : envoyer les photos de l'atelier à toute l'équipe.",
+    "Tu as reçu le devis de l'imprimeur ?",
+    "Je passe récupérer les affiches vers 17 h.",
+    "Bonne idée, on en parle au prochain point.",
+    "Ajoute une ligne sur les délais de livraison dans la FAQ.",
+    "Je serai en retard de dix minutes, commencez sans moi.",
+    "Les chiffres de la semaine sont dans le tableau partagé.",
+    "Peux-tu relire la présentation avant ce soir ?",
+    "Réunion déplacée à 15 h, même salle.",
+    "Idée : une page qui répond aux questions les plus fréquentes.",
+    "C'est validé pour le 1er octobre.",
+    "Je t'appelle après le déjeuner pour en parler.",
+    "Penser à renouveler l'abonnement au logiciel de facturation.",
+    "Super travail sur la maquette, rien à redire.",
+    "On garde le titre court, il se lit mieux sur mobile.",
+    "Liste des courses : café, papier, cartouches d'encre.",
+    "Le client a confirmé la commande, on lance la production.",
+    "Je mets à jour le planning et je te le renvoie.",
+    "Pour la newsletter, on part sur trois conseils pratiques.",
+}};
+
+struct AppRow {
+    const char *name;
+    const char *path;
+};
+
+constexpr std::array<AppRow, 3> longApps{{
+    {"Messages", "/System/Applications/Messages.app"},
+    {"Notes", "/System/Applications/Notes.app"},
+    {"Google Chrome", "/Applications/Google Chrome.app"},
+}};
+
+Dictation entry(
+    const QDateTime &date, const QString &words, double seconds, const char *app, const char *path)
+{
+    Dictation d;
+    d.date = date;
+    d.text = words;
+    d.seconds = seconds;
+    d.appName = text(app);
+    d.appPath = text(path);
+    return d;
+}
+
+QList<Dictation> longHistory(const QDateTime &now)
+{
+    QList<Dictation> list;
+    for (int i = 0; i < int(longSentences.size()); ++i) {
+        const AppRow &app = longApps[size_t(i % 3)];
+        Dictation d
+            = entry(now.addSecs(-(2100 * i + 60)), text(longSentences[size_t(i)]), 5, app.name, app.path);
+        d.audio = QStringLiteral("demo-%1.m4a").arg(i);
+        if (i == 4)
+            d.translated = QStringLiteral("en");
+        list.append(d);
+    }
+    Dictation failed
+        = entry(now.addSecs(-400), QString(), 6, "Messages", "/System/Applications/Messages.app");
+    failed.status = QStringLiteral("failed");
+    failed.audio = QStringLiteral("demo-ratee.m4a");
+    list.insert(1, failed);
+    Dictation note
+        = entry(now.addSecs(-7500), text("Idée : un atelier en ligne le premier jeudi du mois."), 4, "", "");
+    note.note = true;
+    list.insert(3, note);
+    std::stable_sort(
+        list.begin(), list.end(), [](const Dictation &a, const Dictation &b) { return a.date > b.date; });
+    return list;
+}
+
+QList<Dictation> notebookEntries(const QDateTime &now)
+{
+    QList<Dictation> list{
+        entry(now.addSecs(-100), text("Idée : proposer un atelier en ligne le premier jeudi du mois."), 4, "",
+            ""),
+        entry(now.addSecs(-7200), text("Penser à réserver la salle pour la réunion d'équipe de vendredi."), 3,
+            "Notes", "/System/Applications/Notes.app"),
+        entry(now.addSecs(-259200),
+            text("Titre possible pour la newsletter : trois astuces pour gagner une heure par jour."), 5, "",
+            ""),
+    };
+    for (Dictation &d : list)
+        d.note = true;
+    return list;
+}
+
+void shootTab(ScreenRenderer &renderer, const QString &name, HubTab tab, Store &store, QSizeF size)
+{
+    HubScene scene(tab);
+    renderer.shoot(name, scene.view(store), size);
+}
+
+} // namespace
+
+void renderHubScreens(ScreenRenderer &renderer, const DemoData &demo)
+{
+    const QSizeF window{1440, 810};
+    hub::HubViewModel::setPreviewTrustPage(false);
+    for (const TabRow &row : tabRows)
+        shootTab(renderer, QString::fromLatin1(row.name), row.tab, *demo.store, window);
+
+    hub::HubViewModel::setPreviewTrustPage(true);
+    shootTab(renderer, QStringLiteral("8-acces-perdu.png"), HubTab::Home, *demo.store, window);
+    hub::HubViewModel::setPreviewTrustPage(false);
+
+    const QList<Dictation> history = longHistory(demo.now);
+    QSet<QString> audio;
+    for (const Dictation &d : history) {
+        if (d.audio)
+            audio.insert(*d.audio);
+    }
+    Store longStore(history, audio, [now = demo.now] { return now; });
+    countInto(longStore, history, demo.synthetic);
+    shootTab(renderer, QStringLiteral("6b-historique-long.png"), HubTab::History, longStore, {1060, 1000});
+
+    const std::unique_ptr<Store> notebook = previewStore(notebookEntries(demo.now), demo.now);
+    shootTab(renderer, QStringLiteral("14b-carnet-plusieurs.png"), HubTab::Notebook, *notebook, {1060, 700});
+}
+
+} // namespace checks
