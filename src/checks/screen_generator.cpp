@@ -21,6 +21,7 @@
 #include "store/store.h"
 #include "update/updater.h"
 
+#include <QFileInfo>
 #include <QQmlEngine>
 
 namespace checks {
@@ -50,6 +51,9 @@ int settlePercent()
 
 void generateScreens(const QString &outputDir, const QString &scratchDir)
 {
+    // A folder that could not be made takes no picture: drawing them would change nothing.
+    if (!QFileInfo(outputDir).isDir())
+        return;
     const QDateTime now = snapshotNow();
     setRunSwitches();
     pinPictureClocks(now);

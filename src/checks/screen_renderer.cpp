@@ -149,11 +149,22 @@ void ScreenRenderer::renderImage(const QString &name, const ViewSpec &view)
     write(name, image);
 }
 
-void ScreenRenderer::write(const QString &name, const QImage &image) const
+ScreenRenderer::~ScreenRenderer()
+{
+    finish();
+}
+
+void ScreenRenderer::finish()
+{
+    encoders_.waitForDone();
+}
+
+void ScreenRenderer::write(const QString &name, const QImage &image)
 {
     if (image.isNull())
         return;
-    image.save(QDir(outputDir_).filePath(fileName(name)), "PNG");
+    const QString path = QDir(outputDir_).filePath(fileName(name));
+    encoders_.start([image, path] { image.save(path, "PNG"); });
 }
 
 } // namespace checks

@@ -2,6 +2,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QThreadPool>
 #include <QVariantMap>
 
 #include <memory>
@@ -27,6 +28,11 @@ struct ViewSpec {
 class ScreenRenderer {
 public:
     ScreenRenderer(QQmlEngine &engine, QString outputDir);
+    // Waits for the pictures still being encoded.
+    ~ScreenRenderer();
+
+    // Blocks until every picture drawn so far is written (or skipped).
+    void finish();
 
     // The fixed-size route: the view framed at `size`, hosted in a borderless window of
     // that size that is never shown, captured after a 0.4 s turn of the event loop so
@@ -56,11 +62,13 @@ public:
 private:
     void settle(int ms) const;
     QQuickItem *create(const ViewSpec &view, QQuickWindow &window);
-    void write(const QString &name, const QImage &image) const;
+    // Encodes and writes on a worker thread, so the next screen is drawn meanwhile.
+    void write(const QString &name, const QImage &image);
 
     QQmlEngine &engine_;
     QString outputDir_;
     int settlePercent_ = 100;
+    QThreadPool encoders_;
 };
 
 } // namespace checks

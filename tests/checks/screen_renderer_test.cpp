@@ -34,7 +34,11 @@ protected:
     }
     void TearDown() override { look::Theme::resetForTesting(); }
 
-    QImage written(const QString &file) const { return QImage(QDir(out_.path()).filePath(file)); }
+    QImage written(const QString &file)
+    {
+        renderer_.finish();
+        return QImage(QDir(out_.path()).filePath(file));
+    }
 
     QQmlEngine engine_;
     QTemporaryDir out_;
@@ -84,6 +88,7 @@ TEST_F(ScreenRendererTest, AViewThatCannotBeMadeLeavesNoFile)
 {
     renderer_.shoot(
         QStringLiteral("broken"), {QStringLiteral("QtQuick"), QStringLiteral("NoSuchView"), {}}, {50, 50});
+    renderer_.finish();
     EXPECT_FALSE(QFile::exists(QDir(out_.path()).filePath(QStringLiteral("broken.png"))));
 }
 
@@ -91,6 +96,7 @@ TEST_F(ScreenRendererTest, AnUnwritableFolderIsSilentlySkipped)
 {
     ScreenRenderer nowhere(engine_, out_.path() + QStringLiteral("/missing/deeper"));
     nowhere.shoot(QStringLiteral("lost"), redBlock, {20, 20});
+    nowhere.finish();
     EXPECT_FALSE(QDir(out_.path() + QStringLiteral("/missing")).exists());
 }
 

@@ -28,6 +28,7 @@ TEST(PillScreens, WritesTheFourteenStatesAtThePillsOwnSize)
     QTemporaryDir out;
     checks::ScreenRenderer renderer(engine, out.path());
     checks::renderPillScreens(renderer);
+    renderer.finish();
 
     QStringList expected = {QStringLiteral("0-repos.png"), QStringLiteral("1-ecoute.png"),
         QStringLiteral("2-ecrit.png"), QStringLiteral("3-fini.png"), QStringLiteral("4-erreur.png"),

@@ -29,6 +29,7 @@ TEST(TransformScreens, WritesThePanelsAtTheirOwnSizeAndTheSpanishPills)
     QTemporaryDir out;
     checks::ScreenRenderer renderer(engine, out.path());
     checks::renderTransformScreens(renderer, engine);
+    renderer.finish();
 
     QStringList written = QDir(out.path()).entryList(QDir::Files);
     written.sort();

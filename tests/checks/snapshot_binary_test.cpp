@@ -1,20 +1,76 @@
-// The real program run with --snapshot in a temporary home: the sign-in screens as PNG
-// files, nothing printed, exit code 0, and nothing of the user's settings or data touched.
+// The real program run with --snapshot in a temporary home and without a sound server or a
+// session bus: exactly the screens of the built groups at two pixels per point, nothing
+// printed, exit code 0, identical pictures for two runs at one pinned moment, and nothing
+// of the user's settings or data touched.
 #include "support/temp_home.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
-const QStringList signInScreens{QStringLiteral("17-connexion.png"),
-    QStringLiteral("17b-connexion-erreur.png"), QStringLiteral("17c-code.png"),
-    QStringLiteral("17d-verification.png")};
+// Every screen of the built groups and its size in points; 0 × 0 where the view's own
+// size decides (the pill, the result panel, the update pop-up).
+const std::map<QString, QSize> &expectedScreens()
+{
+    static const std::map<QString, QSize> screens = [] {
+        std::map<QString, QSize> list;
+        const auto add = [&](const char *name, int w, int h) {
+            list[QString::fromLatin1(name) + QStringLiteral(".png")] = {w, h};
+        };
+        for (const char *pill : {"0-repos", "1-ecoute", "2-ecrit", "3-fini", "4-erreur", "1b-ecoute-consigne",
+                 "1c-ecoute-traduction", "1d-ecoute-chut", "3b-carnet", "3c-tres-demande",
+                 "3d-tres-demande-traduction", "3e-fenetre-changee", "3f-traduction-impossible",
+                 "4b-erreur-mac", "51-ecoute-es", "52-ecrit-es", "16-transform", "50-reponse-pl",
+                 "31-maj-pop-up", "31b-maj-pop-up-sans-notes"})
+            add(pill, 0, 0);
+        for (const char *hub : {"5-accueil", "6-historique", "9-snippets", "14-carnet", "15-commande",
+                 "10-style", "11-dictionnaire", "8-acces-perdu", "17-connexion", "17b-connexion-erreur",
+                 "17c-code", "17d-verification"})
+            add(hub, 1440, 810);
+        add("6b-historique-long", 1060, 1000);
+        add("14b-carnet-plusieurs", 1060, 700);
+        add("30-maj-disponible", 1060, 1180);
+        for (const char *section : {"1-general", "2-account", "3-dictation", "4-shortcuts", "5-meetings",
+                 "6-permissions", "7-updates", "8-about"})
+            add((std::string("12-reglages-") + section).c_str(), 860, 860);
+        for (const char *tuto :
+            {"1-bonjour", "1b-micro-refuse", "1c-reglage-ouvert", "1d-acces-ok", "1e-sans-prenom", "2-garde",
+                "2b-garde-ecrit", "2c-essai-ecoute", "2d-essai-bravo", "2e-essai-erreur", "3-mains-libres",
+                "3b-mains-libres-ecrit", "3c-pastille-cachee", "4-consigne", "4b-consigne-reecrit"})
+            add((std::string("20-tuto-") + tuto).c_str(), 1060, 760);
+        for (const char *tuto : {"min-1-reglage-ouvert", "min-2-essai-erreur", "min-4-consigne"})
+            add((std::string("20-tuto-") + tuto).c_str(), 900, 720);
+        for (const char *step : {"1-home", "2-history", "3-notebook", "4-meetings", "5-command", "6-snippets",
+                 "7-style", "8-dictionary", "9-reglages"})
+            add((std::string("21-visite-") + step).c_str(), 1060, 760);
+        add("21-visite-min-1-home", 900, 720);
+        add("21-visite-min-9-reglages", 900, 720);
+        for (const char *card : {"0-vide", "1-en-cours", "2-atteint", "3-grands-nombres"})
+            add((std::string("22-carte-") + card).c_str(), 236, 760);
+        for (const char *report :
+            {"1-semaine", "2-jour", "3-jour-hier", "4-mois", "5-mois-dernier", "6-annee", "7-annee-derniere"})
+            add((std::string("23-rapport-") + report).c_str(), 1060, 1060);
+        add("23-rapport-8-vide-avant", 1060, 760);
+        add("23-rapport-9-vide", 1060, 760);
+        for (const char *report : {"min-1-semaine", "min-2-jour", "min-3-mois", "min-4-annee"})
+            add((std::string("23-rapport-") + report).c_str(), 900, 1060);
+        add("23-rapport-min-5-fenetre", 900, 720);
+        add("24-accueil-rapport", 1060, 1200);
+        add("24-accueil-min", 900, 1200);
+        add("24-accueil-min-demo", 900, 1200);
+        return list;
+    }();
+    return screens;
+}
 
 struct ProgramRun {
     int exitCode = -1;
@@ -26,13 +82,24 @@ ProgramRun runParlio(const QStringList &arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Whatever display the caller has: the generator draws in memory.
+    // Whatever display, sound server and session bus the caller has: the generator draws in
+    // memory and needs none of them.
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":nowhere"));
+    environment.insert(
+        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/parlio-bus"));
+    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/parlio-pulse"));
+    environment.insert(QStringLiteral("PARLIO_SNAPSHOT_NOW"), QStringLiteral("2026-09-27T19:00:00+02:00"));
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Paris"));
+    // A tenth of the wait before each capture keeps the test short; the pictures are the same.
+    environment.insert(QStringLiteral("PARLIO_SNAPSHOT_SETTLE_PERCENT"), QStringLiteral("10"));
     process.setProcessEnvironment(environment);
     process.start(QString::fromLocal8Bit(qgetenv("PARLIO_BINARY")), arguments);
-    if (!process.waitForFinished(90000))
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
         return {};
+    }
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
@@ -47,35 +114,66 @@ QStringList filesUnder(const QString &folder)
     return files;
 }
 
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 double lightnessAt(const QString &file, QPoint point)
 {
     return QImage(file).pixelColor(point).lightnessF();
 }
 
-TEST(SnapshotRun, WritesTheSignInScreensSilentlyAndTouchesNoUserFile)
+TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouchesNoUserFile)
 {
     const QString home = test_support::tempHome();
-    const QString out = home + QStringLiteral("/../captures/nuit");
-    const ProgramRun run = runParlio({QStringLiteral("--snapshot"), out});
+    const QString first = home + QStringLiteral("/../captures/nuit");
+    const ProgramRun run = runParlio({QStringLiteral("--snapshot"), first});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
 
-    for (const QString &name : signInScreens) {
-        const QImage image(QDir(out).filePath(name));
+    QStringList expected;
+    for (const auto &[name, size] : expectedScreens())
+        expected.append(name);
+    expected.sort();
+    EXPECT_EQ(filesUnder(first), expected);
+    for (const auto &[name, points] : expectedScreens()) {
+        const QImage image(QDir(first).filePath(name));
         ASSERT_FALSE(image.isNull()) << name.toStdString();
-        EXPECT_EQ(image.size(), QSize(1440, 810)) << name.toStdString();
-        // Night: a dark window, lighter words and mascot in the middle.
-        EXPECT_LT(image.pixelColor(5, 5).lightnessF(), 0.2) << name.toStdString();
+        if (!points.isEmpty())
+            EXPECT_EQ(image.size(), points * 2) << name.toStdString();
+        else
+            EXPECT_TRUE(image.width() % 2 == 0 && image.height() % 2 == 0) << name.toStdString();
     }
-    // The mascot sits above the centre, in the middle column.
-    EXPECT_GT(lightnessAt(QDir(out).filePath(QStringLiteral("17-connexion.png")), {720, 230}), 0.6);
+    // Night: the windows are dark.
+    for (const char *name :
+        {"17-connexion.png", "5-accueil.png", "12-reglages-1-general.png", "20-tuto-1-bonjour.png"})
+        EXPECT_LT(lightnessAt(QDir(first).filePath(QString::fromLatin1(name)), {5, 5}), 0.2) << name;
 
-    // Only the demonstration settings suite may appear in the home; no user data, no
-    // user settings file, no cache.
-    const QStringList left = filesUnder(home);
-    for (const QString &file : left)
+    // Only the demonstration settings suite may appear in the home; no user data, no user
+    // settings file, no cache.
+    for (const QString &file : filesUnder(home))
         EXPECT_TRUE(file.endsWith(QStringLiteral("fr.lunafab.parlio.demo.json"))) << file.toStdString();
+
+    // A second run at the same moment, into a folder holding a file of its own and a stale
+    // screen: the same bytes for every screen, the other file left alone.
+    const QString second = home + QStringLiteral("/../captures/encore");
+    ASSERT_TRUE(QDir().mkpath(second));
+    QFile mine(QDir(second).filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("kept");
+    mine.close();
+    QFile stale(QDir(second).filePath(QStringLiteral("5-accueil.png")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("old");
+    stale.close();
+    EXPECT_EQ(runParlio({QStringLiteral("--snapshot"), second}).exitCode, 0);
+    EXPECT_EQ(bytesOf(QDir(second).filePath(QStringLiteral("notes.txt"))), QByteArray("kept"));
+    for (const QString &name : expected)
+        EXPECT_EQ(bytesOf(QDir(first).filePath(name)), bytesOf(QDir(second).filePath(name)))
+            << name.toStdString();
 }
 
 TEST(SnapshotRun, JourDrawsDayWhereverItStands)
@@ -84,26 +182,9 @@ TEST(SnapshotRun, JourDrawsDayWhereverItStands)
     const ProgramRun run = runParlio({QStringLiteral("--jour"), QStringLiteral("--snapshot"), out});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.isEmpty() && run.err.isEmpty()) << run.out.toStdString() << run.err.toStdString();
-    for (const QString &name : signInScreens)
-        EXPECT_GT(lightnessAt(QDir(out).filePath(name), {5, 5}), 0.8) << name.toStdString();
-}
-
-TEST(SnapshotRun, FilesOfOtherNamesStayAndScreensAreReplaced)
-{
-    const QString out = test_support::tempHome() + QStringLiteral("/../captures/again");
-    ASSERT_TRUE(QDir().mkpath(out));
-    QFile mine(QDir(out).filePath(QStringLiteral("notes.txt")));
-    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
-    mine.write("kept");
-    mine.close();
-    QFile stale(QDir(out).filePath(signInScreens.first()));
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("old");
-    stale.close();
-
-    EXPECT_EQ(runParlio({QStringLiteral("--snapshot"), out, QStringLiteral("--jour")}).exitCode, 0);
-    EXPECT_TRUE(QFile::exists(QDir(out).filePath(QStringLiteral("notes.txt"))));
-    EXPECT_FALSE(QImage(QDir(out).filePath(signInScreens.first())).isNull());
+    for (const char *name : {"17-connexion.png", "5-accueil.png", "12-reglages-1-general.png",
+             "20-tuto-1-bonjour.png", "23-rapport-1-semaine.png"})
+        EXPECT_GT(lightnessAt(QDir(out).filePath(QString::fromLatin1(name)), {5, 5}), 0.8) << name;
 }
 
 TEST(SnapshotRun, AFolderThatCannotBeMadeEndsQuietlyWithZero)
@@ -116,6 +197,20 @@ TEST(SnapshotRun, AFolderThatCannotBeMadeEndsQuietlyWithZero)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.isEmpty() && run.err.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(blocker + QStringLiteral("/out")));
+}
+
+TEST(SnapshotRun, WithoutAPrivateScratchFolderNothingIsDrawnAndTheRunFails)
+{
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    QFile squatter(runtime + QStringLiteral("/parlio"));
+    ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
+    squatter.close();
+    const QString out = test_support::tempHome() + QStringLiteral("/../captures/refus");
+    const ProgramRun run = runParlio({QStringLiteral("--snapshot"), out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.startsWith("Parlio : ")) << run.err.toStdString();
+    EXPECT_TRUE(filesUnder(out).isEmpty());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "checks/scratch_folder.h"
 #include "checks/snapshot_run.h"
 
 #include "store/store.h"
@@ -5,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -52,15 +54,50 @@ TEST(SnapshotFolders, ExistingFilesOfTheOutputFolderStay)
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/mine.txt")));
 }
 
-TEST(SnapshotFolders, WithoutAPrivateScratchSpaceAFreshTemporaryFolderIsUsed)
+TEST(SnapshotFolders, WithoutAPrivateScratchSpaceTheRunIsNotReady)
 {
-    // Somebody else's file squats the private folder's name: it cannot be used.
+    // A file squats the private folder's name: nothing safe can be had, and the support
+    // folder is not pointed anywhere (a store would otherwise open the user's own data).
     const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
     touch(runtime + QStringLiteral("/parlio"));
     const checks::SnapshotFolders folders(test_support::tempHome() + QStringLiteral("/out"));
-    EXPECT_FALSE(folders.scratch().isEmpty());
-    EXPECT_FALSE(folders.scratch().startsWith(runtime));
-    EXPECT_TRUE(QDir(folders.scratch()).exists());
+    EXPECT_FALSE(folders.ready());
+    EXPECT_TRUE(folders.scratch().isEmpty());
+}
+
+TEST(SnapshotFolders, ALinkAtTheScratchNameIsRemovedNotFollowed)
+{
+    // Files somebody else would like deleted, and a link to them where the scratch folder goes.
+    const QString precious = test_support::tempHome() + QStringLiteral("/precious");
+    ASSERT_TRUE(QDir().mkpath(precious));
+    touch(precious + QStringLiteral("/keep.txt"));
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    ASSERT_TRUE(QDir().mkpath(runtime + QStringLiteral("/parlio")));
+    const QString scratch = runtime + QStringLiteral("/parlio/Parlio-captures");
+    ASSERT_TRUE(QFile::link(precious, scratch));
+
+    const checks::SnapshotFolders folders(test_support::tempHome() + QStringLiteral("/out"));
+    ASSERT_TRUE(folders.ready());
+    EXPECT_TRUE(QFile::exists(precious + QStringLiteral("/keep.txt")));
+    const QFileInfo made(scratch);
+    EXPECT_FALSE(made.isSymLink());
+    EXPECT_TRUE(made.isDir());
+    EXPECT_EQ(made.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+TEST(ScratchFolder, AWiderFolderIsNarrowedAndEmptied)
+{
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    const QString folder = runtime + QStringLiteral("/parlio/Parlio-mesure");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inner")));
+    touch(folder + QStringLiteral("/inner/old.json"));
+    QFile::setPermissions(folder, QFile::Permissions(0x7777));
+    const auto fresh = checks::freshScratchFolder(QStringLiteral("Parlio-mesure"));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(*fresh, folder);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+        QFile::Permissions());
 }
 
 } // namespace
