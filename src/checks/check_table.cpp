@@ -1,8 +1,10 @@
 #include "checks/check_table.h"
 
 #include "checks/dictation_checks.h"
+#include "checks/film_checks.h"
 #include "checks/snapshot_run.h"
 #include "checks/stats_check_flags.h"
+#include "checks/update_checks.h"
 
 #include <QString>
 
@@ -22,7 +24,7 @@ constexpr const char *notYet = "cette vérification n'est pas encore dans Parlio
 
 // The order is the test order: it decides which check runs when several flags are given.
 const std::array<CheckFlag, 32> rows{{
-    {"--mesure", 1, nullptr, notYet},
+    {"--mesure", 1, runMeasure, nullptr},
     {"--calltest", 0, nullptr, meetingNotes},
     {"--streamlive", 1, runStreamLive, nullptr},
     {"--pastetest", 0, runPasteCheck, nullptr},
@@ -36,7 +38,7 @@ const std::array<CheckFlag, 32> rows{{
     {"--cleantest", 0, runCleanCheck, nullptr},
     {"--musictest", 2, runMusicCheck, nullptr},
     {"--mutetest", 0, runMuteCheck, nullptr},
-    {"--commandfilm", 1, nullptr, notYet},
+    {"--commandfilm", 1, runCommandFilm, nullptr},
     {"--render-carte", 1, nullptr, meetingNotes},
     {"--selftest", 1, runSelfTest, nullptr},
     {"--transcribetest", 1, runTranscribeCheck, nullptr},
@@ -47,8 +49,8 @@ const std::array<CheckFlag, 32> rows{{
     {"--livechunktest", 1, nullptr, meetingNotes},
     {"--summarysplittest", 0, nullptr, meetingNotes},
     {"--meetingpaneltest", 0, nullptr, meetingNotes},
-    {"--render-maj", 1, nullptr, notYet},
-    {"--updatetest", 0, nullptr, notYet},
+    {"--render-maj", 1, runRenderUpdateCheck, nullptr},
+    {"--updatetest", 0, runUpdateCheck, nullptr},
     {"--calls", 0, nullptr, callDetection},
     {"--relaytest", 0, runRelayCheck, nullptr},
     {"--partagetest", 0, runSharingCheck, nullptr},

@@ -93,20 +93,27 @@ void ScreenRenderer::shootCentred(const QString &name, const ViewSpec &view, QSi
 
 void ScreenRenderer::shootFitting(const QString &name, const ViewSpec &view, int settleMs)
 {
+    write(name, captureFitting(view, settleMs));
+}
+
+QImage ScreenRenderer::captureFitting(const ViewSpec &view, int settleMs, std::optional<QColor> background)
+{
     QQuickWindow window;
     window.setFlags(Qt::FramelessWindowHint);
     applyRunAppearance(window);
+    if (background)
+        window.setColor(*background);
     QQuickItem *item = create(view, window);
     if (!item)
-        return;
+        return {};
     // The view's content decides the size of the picture.
     const QSizeF own(std::ceil(item->implicitWidth()), std::ceil(item->implicitHeight()));
     if (own.isEmpty())
-        return;
+        return {};
     window.resize(pixels(own));
     item->setSize(own);
     settle(settleMs);
-    write(name, window.grabWindow());
+    return window.grabWindow();
 }
 
 void ScreenRenderer::renderImage(const QString &name, const ViewSpec &view)
@@ -156,15 +163,12 @@ ScreenRenderer::~ScreenRenderer()
 
 void ScreenRenderer::finish()
 {
-    encoders_.waitForDone();
+    encoders_.finish();
 }
 
 void ScreenRenderer::write(const QString &name, const QImage &image)
 {
-    if (image.isNull())
-        return;
-    const QString path = QDir(outputDir_).filePath(fileName(name));
-    encoders_.start([image, path] { image.save(path, "PNG"); });
+    encoders_.write(image, QDir(outputDir_).filePath(fileName(name)));
 }
 
 } // namespace checks

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "checks/png_writer.h"
+
+#include <QColor>
+#include <QImage>
 #include <QSizeF>
 #include <QString>
-#include <QThreadPool>
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
-class QImage;
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
@@ -45,6 +48,10 @@ public:
     // The fitting-size route: like shoot(), in a window of the view's own implicit size,
     // after a turn of `settleMs` (0.4 s unless given).
     void shootFitting(const QString &name, const ViewSpec &view, int settleMs = defaultSettleMs);
+    // The same picture, handed back instead of written; null when the view cannot be made.
+    // `background` shows wherever the view paints nothing (the run's window colour if none).
+    QImage captureFitting(
+        const ViewSpec &view, int settleMs, std::optional<QColor> background = std::nullopt);
 
     // The image-renderer route: the view at its own size with a 12-point inset on every
     // edge, two pixels per point, transparent wherever the view paints nothing.
@@ -68,7 +75,7 @@ private:
     QQmlEngine &engine_;
     QString outputDir_;
     int settlePercent_ = 100;
-    QThreadPool encoders_;
+    PngWriter encoders_;
 };
 
 } // namespace checks
