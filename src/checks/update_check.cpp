@@ -4,7 +4,6 @@
 #include "checks/console.h"
 #include "checks/screens_update.h"
 
-#include "store/prefs.h"
 #include "update/release_notes.h"
 #include "update/updater.h"
 
@@ -209,7 +208,6 @@ int runUpdateCheck(CheckStart start)
         = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     const auto app
         = makeCheckApp(start.argc, start.argv, display ? CheckDisplay::screen : CheckDisplay::offscreen);
-    Prefs::useDemoDefaults();
     Session session;
     notesChecks(session);
     panelChecks(session);
