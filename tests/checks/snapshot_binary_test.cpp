@@ -78,9 +78,11 @@ struct ProgramRun {
     QByteArray err;
 };
 
-ProgramRun runParlio(const QStringList &arguments)
+// `runtime`, when given, is the process's own private runtime folder, so that two runs side by
+// side do not share their scratch folder.
+QProcess *startParlio(const QStringList &arguments, QObject *parent, const QString &runtime = {})
 {
-    QProcess process;
+    auto *process = new QProcess(parent);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Whatever display, sound server and session bus the caller has: the generator draws in
     // memory and needs none of them.
@@ -93,14 +95,30 @@ ProgramRun runParlio(const QStringList &arguments)
     environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Paris"));
     // A tenth of the wait before each capture keeps the test short; the pictures are the same.
     environment.insert(QStringLiteral("PARLIO_SNAPSHOT_SETTLE_PERCENT"), QStringLiteral("10"));
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromLocal8Bit(qgetenv("PARLIO_BINARY")), arguments);
-    if (!process.waitForFinished(120000)) {
+    if (!runtime.isEmpty()) {
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    }
+    process->setProcessEnvironment(environment);
+    process->start(QString::fromLocal8Bit(qgetenv("PARLIO_BINARY")), arguments);
+    return process;
+}
+
+ProgramRun finished(QProcess &process)
+{
+    if (!process.waitForFinished(240000)) {
         process.kill();
         process.waitForFinished();
         return {};
     }
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+ProgramRun runParlio(const QStringList &arguments)
+{
+    QObject owner;
+    return finished(*startParlio(arguments, &owner));
 }
 
 // Every file under `folder`, relative to it.
@@ -128,11 +146,30 @@ double lightnessAt(const QString &file, QPoint point)
 TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouchesNoUserFile)
 {
     const QString home = test_support::tempHome();
+    // Two runs at the same moment, side by side; the second into a folder holding a file of
+    // its own and a stale screen.
     const QString first = home + QStringLiteral("/../captures/nuit");
-    const ProgramRun run = runParlio({QStringLiteral("--snapshot"), first});
+    const QString second = home + QStringLiteral("/../captures/encore");
+    ASSERT_TRUE(QDir().mkpath(second));
+    QFile mine(QDir(second).filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("kept");
+    mine.close();
+    QFile stale(QDir(second).filePath(QStringLiteral("5-accueil.png")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("old");
+    stale.close();
+    QObject owner;
+    QProcess *one
+        = startParlio({QStringLiteral("--snapshot"), first}, &owner, home + QStringLiteral("/../run-1"));
+    QProcess *two
+        = startParlio({QStringLiteral("--snapshot"), second}, &owner, home + QStringLiteral("/../run-2"));
+    const ProgramRun run = finished(*one);
+    const ProgramRun again = finished(*two);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_EQ(again.exitCode, 0);
 
     QStringList expected;
     for (const auto &[name, size] : expectedScreens())
@@ -152,28 +189,16 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouche
         {"17-connexion.png", "5-accueil.png", "12-reglages-1-general.png", "20-tuto-1-bonjour.png"})
         EXPECT_LT(lightnessAt(QDir(first).filePath(QString::fromLatin1(name)), {5, 5}), 0.2) << name;
 
-    // Only the demonstration settings suite may appear in the home; no user data, no user
-    // settings file, no cache.
-    for (const QString &file : filesUnder(home))
-        EXPECT_TRUE(file.endsWith(QStringLiteral("fr.lunafab.parlio.demo.json"))) << file.toStdString();
-
-    // A second run at the same moment, into a folder holding a file of its own and a stale
-    // screen: the same bytes for every screen, the other file left alone.
-    const QString second = home + QStringLiteral("/../captures/encore");
-    ASSERT_TRUE(QDir().mkpath(second));
-    QFile mine(QDir(second).filePath(QStringLiteral("notes.txt")));
-    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
-    mine.write("kept");
-    mine.close();
-    QFile stale(QDir(second).filePath(QStringLiteral("5-accueil.png")));
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("old");
-    stale.close();
-    EXPECT_EQ(runParlio({QStringLiteral("--snapshot"), second}).exitCode, 0);
+    // The same bytes for every screen; the other file left alone.
     EXPECT_EQ(bytesOf(QDir(second).filePath(QStringLiteral("notes.txt"))), QByteArray("kept"));
     for (const QString &name : expected)
         EXPECT_EQ(bytesOf(QDir(first).filePath(name)), bytesOf(QDir(second).filePath(name)))
             << name.toStdString();
+
+    // Only the demonstration settings suite may appear in the home; no user data, no user
+    // settings file, no cache.
+    for (const QString &file : filesUnder(home))
+        EXPECT_TRUE(file.endsWith(QStringLiteral("fr.lunafab.parlio.demo.json"))) << file.toStdString();
 }
 
 TEST(SnapshotRun, JourDrawsDayWhereverItStands)
