@@ -3,6 +3,7 @@
 #include "checks/stats_check.h"
 
 #include "pages/report_model.h"
+#include "pages/report_periods.h"
 #include "store/report_calendar.h"
 
 #include <QMap>
@@ -17,37 +18,6 @@ namespace {
 using hub::ReportPeriod;
 
 constexpr int lowestOffset = -2001;
-
-// The first day of the period of kind `period` that holds `day`.
-QDate unitStart(QDate day, ReportPeriod period)
-{
-    switch (period) {
-    case ReportPeriod::Day:
-        return day;
-    case ReportPeriod::Week:
-        return ReportCalendar::startOfWeek(day);
-    case ReportPeriod::Month:
-        return QDate(day.year(), day.month(), 1);
-    case ReportPeriod::Year:
-        return QDate(day.year(), 1, 1);
-    }
-    return day;
-}
-
-QDate stepUnits(QDate day, ReportPeriod period, int n)
-{
-    switch (period) {
-    case ReportPeriod::Day:
-        return day.addDays(n);
-    case ReportPeriod::Week:
-        return day.addDays(7LL * n);
-    case ReportPeriod::Month:
-        return day.addMonths(n);
-    case ReportPeriod::Year:
-        return day.addYears(n);
-    }
-    return day;
-}
 
 QString periodName(ReportPeriod period)
 {
@@ -154,11 +124,12 @@ StatsTest::Digest StatsTest::legacyReport(
 {
     const ReportCalendar &cal = ::Report::cal();
     const QDate today = cal.day(now);
-    const QDate startDay = stepUnits(unitStart(today, period), period, offset);
-    const QDate endDay = stepUnits(startDay, period, 1);
+    const QDate startDay
+        = pages::report_periods::step(pages::report_periods::start(today, period), period, offset);
+    const QDate endDay = pages::report_periods::step(startDay, period, 1);
     const QDateTime start = cal.startOfDay(startDay);
     const QDateTime end = cal.startOfDay(endDay);
-    const QDateTime previousStart = cal.startOfDay(stepUnits(startDay, period, -1));
+    const QDateTime previousStart = cal.startOfDay(pages::report_periods::step(startDay, period, -1));
 
     QList<QDateTime> bucketStarts;
     switch (period) {

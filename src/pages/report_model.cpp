@@ -1,5 +1,6 @@
 #include "pages/report_model.h"
 
+#include "pages/report_periods.h"
 #include "store/report_calendar.h"
 #include "store/stats.h"
 
@@ -17,39 +18,6 @@ using hub::ReportPeriod;
 constexpr double typedWordsPerMinute = 50;
 constexpr qsizetype maxApps = 6;
 constexpr qsizetype appsBeforeOthers = 5;
-
-// The first day of the period of kind `period` that contains `day`.
-QDate periodStart(QDate day, ReportPeriod period)
-{
-    switch (period) {
-    case ReportPeriod::Day:
-        return day;
-    case ReportPeriod::Week:
-        return ReportCalendar::startOfWeek(day);
-    case ReportPeriod::Month:
-        return QDate(day.year(), day.month(), 1);
-    case ReportPeriod::Year:
-        return QDate(day.year(), 1, 1);
-    }
-    return day;
-}
-
-// `day` moved by `n` units of the period's kind. Periods start on a first day, so adding
-// whole days, months or years to their dates carries into the larger units exactly.
-QDate addUnits(QDate day, ReportPeriod period, int n)
-{
-    switch (period) {
-    case ReportPeriod::Day:
-        return day.addDays(n);
-    case ReportPeriod::Week:
-        return day.addDays(7LL * n);
-    case ReportPeriod::Month:
-        return day.addMonths(n);
-    case ReportPeriod::Year:
-        return day.addYears(n);
-    }
-    return day;
-}
 
 // First day of each bucket of a week, month or year report.
 QList<QDate> bucketDays(QDate start, ReportPeriod period)
@@ -135,9 +103,9 @@ Report::Report(const Stats &stats, ReportPeriod period_, int offset_, const QDat
 {
     const ReportCalendar &cal = ::Report::cal();
     const QDate today = cal.day(now);
-    const QDate startDay = addUnits(periodStart(today, period), period, offset);
-    const QDate endDay = addUnits(startDay, period, 1);
-    const QDate previousDay = addUnits(startDay, period, -1);
+    const QDate startDay = report_periods::step(report_periods::start(today, period), period, offset);
+    const QDate endDay = report_periods::step(startDay, period, 1);
+    const QDate previousDay = report_periods::step(startDay, period, -1);
     start = cal.startOfDay(startDay);
     end = cal.startOfDay(endDay);
 
