@@ -9,6 +9,7 @@
 #include "app/commands/transformer.h"
 #include "app/delegate/app_services.h"
 #include "app/delegate/dictation_rules.h"
+#include "app/delegate/road_steps.h"
 #include "app/names/learner.h"
 #include "app/paste/clipboard_watch.h"
 #include "app/paste/paster.h"
@@ -78,6 +79,7 @@ void AppDelegate::finish()
     stopMeter();
     const double seconds = recorder_.stop();
     SystemAudio::restore();
+    dictation::markStep(dictation::Step::stopped);
 
     if (seconds < dictation::shortestTake) {
         streamer_.cancel();
@@ -150,6 +152,7 @@ QCoro::Task<> AppDelegate::transcribeTake(Take take)
         }
         text = heard->text;
     }
+    dictation::markStep(dictation::Step::transcribed);
 
     bool pressReturnAfter = false;
     if (dictation::setting("pressEnterCommand")) {
@@ -180,6 +183,7 @@ QCoro::Task<> AppDelegate::transcribeTake(Take take)
 
     const Transcriber::Polished polished
         = co_await Transcriber::polishReporting(text, take.kind, take.translateTo);
+    dictation::markStep(dictation::Step::polished);
     insert(take, polished.text, text, polished.notice, pressReturnAfter);
 }
 
@@ -234,6 +238,8 @@ void AppDelegate::insert(const Take &take, const QString &text, const QString &r
                 self->learned(words);
         });
     }
+
+    dictation::markStep(dictation::Step::pasted);
 
     if (pressReturnAfter && !take.toNotebook() && !windowChanged) {
         QPointer<AppDelegate> self(this);

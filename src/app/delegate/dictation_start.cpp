@@ -5,6 +5,7 @@
 #include "account/account.h"
 #include "app/delegate/app_services.h"
 #include "app/delegate/dictation_rules.h"
+#include "app/delegate/road_steps.h"
 #include "app/names/screen_names.h"
 #include "app/selection/selection_reader.h"
 #include "audio/relay/relay.h"
@@ -63,6 +64,7 @@ void AppDelegate::keyDown(bool translate)
 
 void AppDelegate::keyUp()
 {
+    dictation::markStep(dictation::Step::released);
     if (ignoreRelease_) {
         ignoreRelease_ = false;
         return;

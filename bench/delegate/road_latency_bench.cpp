@@ -1,0 +1,196 @@
+// The whole dictation road's latency, from the dictation key's release (XTest) to the text in
+// the test application's field: the real key listener, PulseAudio capture of speech fed into
+// a private daemon's microphone, the scripted relay on 127.0.0.1 answering the transcription
+// and the clean-up after the delays given as arguments (milliseconds), AT-SPI and the paste.
+// p50 and p99 over 60 dictations, with where the time goes:
+//   stop     release → the recorder stopped (the key listener included)
+//   encode   → the transcription request at the relay (the kept copy, the focus read, the
+//              upload built and sent)
+//   request  → the transcript back in the road (the relay's own delay included)
+//   cleanup  → the cleaned text back (its delay included)
+//   paste    → the text in the field
+//   ours     the total less the relay's two delays: Parlio's own overhead
+// Goals: ours ≤ 30 ms p50 with an immediate relay; the total ≤ 450 ms p50 with a relay that
+// answers in 300 ms.
+//   tests/account_views/x11/with_xvfb.sh tests/support/dbus/with-accessibility.sh
+//     env QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software build/bench/delegate/road_bench
+//   (one command line)
+#include "road_rig.h"
+
+#include "app/delegate/app_delegate.h"
+#include "app/delegate/road_steps.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using dictation::Step;
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = std::size_t(p * double(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+// When the relay received its requests, on the server's thread.
+struct Arrivals {
+    std::mutex lock;
+    std::vector<Clock::time_point> audio;
+
+    void note()
+    {
+        std::lock_guard guard(lock);
+        audio.push_back(Clock::now());
+    }
+    std::optional<Clock::time_point> firstAfter(Clock::time_point t)
+    {
+        std::lock_guard guard(lock);
+        for (const Clock::time_point at : audio) {
+            if (at >= t)
+                return at;
+        }
+        return std::nullopt;
+    }
+};
+
+QString heard(int round)
+{
+    return QStringLiteral("voici la dictée numéro %1 pour mesurer le trajet").arg(round);
+}
+
+QString cleaned(int round)
+{
+    return QStringLiteral("Voici la dictée numéro %1 pour mesurer le trajet.").arg(round);
+}
+
+void BM_ReleaseToTextInTheField(benchmark::State &state)
+{
+    const std::chrono::milliseconds transcriptionDelay(state.range(0));
+    const std::chrono::milliseconds cleanupDelay(state.range(1));
+    QTemporaryDir fifos(QStringLiteral("/tmp/parlio-road-XXXXXX"));
+    test_support::PrivatePulse pulse({road_test::microphoneModule(fifos.path())});
+    road_test::RoadRig rig(pulse, fifos.path());
+    if (const QString error = rig.start(); !error.isEmpty()) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+
+    std::atomic<int> round{0};
+    Arrivals arrivals;
+    rig.relay().handle([&](const fakes::RecordedRequest &request) {
+        if (request.header(QByteArrayLiteral("content-type")).startsWith("multipart/")) {
+            arrivals.note();
+            return fakes::FakeRelay::text(heard(round.load()), transcriptionDelay);
+        }
+        return fakes::FakeRelay::text(cleaned(round.load()), cleanupDelay);
+    });
+    std::map<Step, Clock::time_point> marks;
+    dictation::listenToSteps([&](Step step) { marks[step] = Clock::now(); });
+
+    // One dictation: true when its text reached the field.
+    Clock::time_point released;
+    Clock::time_point arrived;
+    const auto dictate = [&] {
+        ++round;
+        rig.target().command(QStringLiteral("set editable "));
+        marks.clear();
+        if (!rig.pressAndSpeak(0.5))
+            return false;
+        released = Clock::now();
+        rig.release();
+        if (!rig.fieldReads(cleaned(round.load()), 8000))
+            return false;
+        arrived = Clock::now();
+        return road_test::spinUntil([&] { return !rig.delegate().busy(); });
+    };
+    // The first dictations open the pill's window and the connections.
+    for (int i = 0; i < 2; ++i) {
+        if (!dictate()) {
+            state.SkipWithError("a warm-up dictation did not reach the field");
+            dictation::listenToSteps({});
+            return;
+        }
+    }
+
+    std::vector<double> total, ours, stop, encode, request, cleanup, paste;
+    for (auto _ : state) {
+        if (!dictate()) {
+            state.SkipWithError("a dictation did not reach the field");
+            break;
+        }
+        const std::optional<Clock::time_point> atRelay = arrivals.firstAfter(released);
+        if (!atRelay || !marks.count(Step::stopped) || !marks.count(Step::transcribed)
+            || !marks.count(Step::polished)) {
+            state.SkipWithError("a step was not marked");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(arrived - released).count());
+        const double whole = ms(arrived - released);
+        total.push_back(whole);
+        ours.push_back(whole - double(transcriptionDelay.count()) - double(cleanupDelay.count()));
+        stop.push_back(ms(marks[Step::stopped] - released));
+        encode.push_back(ms(*atRelay - marks[Step::stopped]));
+        request.push_back(ms(marks[Step::transcribed] - *atRelay));
+        cleanup.push_back(ms(marks[Step::polished] - marks[Step::transcribed]));
+        paste.push_back(ms(arrived - marks[Step::polished]));
+    }
+    dictation::listenToSteps({});
+    state.counters["p50_ms"] = percentile(total, 0.50);
+    state.counters["p99_ms"] = percentile(total, 0.99);
+    state.counters["ours_p50_ms"] = percentile(ours, 0.50);
+    state.counters["ours_p99_ms"] = percentile(ours, 0.99);
+    state.counters["stop_p50_ms"] = percentile(stop, 0.50);
+    state.counters["encode_p50_ms"] = percentile(encode, 0.50);
+    state.counters["request_p50_ms"] = percentile(request, 0.50);
+    state.counters["cleanup_p50_ms"] = percentile(cleanup, 0.50);
+    state.counters["paste_p50_ms"] = percentile(paste, 0.50);
+    state.counters["stop_p99_ms"] = percentile(stop, 0.99);
+    state.counters["encode_p99_ms"] = percentile(encode, 0.99);
+    state.counters["request_p99_ms"] = percentile(request, 0.99);
+    state.counters["cleanup_p99_ms"] = percentile(cleanup, 0.99);
+    state.counters["paste_p99_ms"] = percentile(paste, 0.99);
+}
+// {transcription delay, clean-up delay} in milliseconds.
+BENCHMARK(BM_ReleaseToTextInTheField)
+    ->Args({0, 0})
+    ->Args({300, 0})
+    ->Args({300, 300})
+    ->Iterations(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The delegate needs a widget application (tray icon, menus); HOME and XDG_* point at a
+// private temporary folder as in every benchmark.
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    test_support::pointHomeAt(home.path());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
