@@ -22,14 +22,17 @@
 #include "support/temp_home.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,6 +75,57 @@ struct Arrivals {
     }
 };
 
+// When the test application wrote each line of its report file, read on a thread of its own:
+// the text's arrival is timed apart from this process's main thread, which is busy writing
+// the history by then.
+class ReportWatcher {
+public:
+    explicit ReportWatcher(QString path)
+        : thread_([this, path = QFile::encodeName(path)] {
+            QByteArray partial;
+            qint64 offset = 0;
+            while (!stop_.load()) {
+                QFile file(QString::fromLocal8Bit(path));
+                if (file.open(QIODevice::ReadOnly) && file.seek(offset)) {
+                    const QByteArray bytes = file.readAll();
+                    offset += bytes.size();
+                    partial += bytes;
+                    const Clock::time_point now = Clock::now();
+                    qsizetype end = 0;
+                    while ((end = partial.indexOf('\n')) >= 0) {
+                        std::lock_guard guard(lock_);
+                        lines_.push_back({QString::fromUtf8(partial.left(end)), now});
+                        partial.remove(0, end + 1);
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        })
+    {
+    }
+    ~ReportWatcher()
+    {
+        stop_.store(true);
+        thread_.join();
+    }
+    // When `line` was first written at or after `after`.
+    std::optional<Clock::time_point> seen(const QString &line, Clock::time_point after)
+    {
+        std::lock_guard guard(lock_);
+        for (const auto &[text, at] : lines_) {
+            if (at >= after && text == line)
+                return at;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::mutex lock_;
+    std::vector<std::pair<QString, Clock::time_point>> lines_;
+    std::thread thread_;
+};
+
 QString heard(int round)
 {
     return QStringLiteral("voici la dictée numéro %1 pour mesurer le trajet").arg(round);
@@ -89,7 +143,8 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
     QTemporaryDir fifos(QStringLiteral("/tmp/parlio-road-XXXXXX"));
     test_support::PrivatePulse pulse({road_test::microphoneModule(fifos.path())});
     road_test::RoadRig rig(pulse, fifos.path());
-    if (const QString error = rig.start(); !error.isEmpty()) {
+    const QString report = fifos.filePath(QStringLiteral("report.txt"));
+    if (const QString error = rig.start({QStringLiteral("--report"), report}); !error.isEmpty()) {
         state.SkipWithError(error.toStdString().c_str());
         return;
     }
@@ -103,6 +158,7 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
         }
         return fakes::FakeRelay::text(cleaned(round.load()), cleanupDelay);
     });
+    ReportWatcher watcher(report);
     std::map<Step, Clock::time_point> marks;
     dictation::listenToSteps([&](Step step) { marks[step] = Clock::now(); });
 
@@ -119,7 +175,9 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
         rig.release();
         if (!rig.fieldReads(cleaned(round.load()), 8000))
             return false;
-        arrived = Clock::now();
+        const std::optional<Clock::time_point> written
+            = watcher.seen(QStringLiteral("text editable [\"%1\"]").arg(cleaned(round.load())), released);
+        arrived = written.value_or(Clock::now());
         return road_test::spinUntil([&] { return !rig.delegate().busy(); });
     };
     // The first dictations open the pill's window and the connections.
@@ -131,7 +189,7 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
         }
     }
 
-    std::vector<double> total, ours, stop, encode, request, cleanup, paste;
+    std::vector<double> total, ours, stop, encode, request, cleanup, paste, pasteCall;
     for (auto _ : state) {
         if (!dictate()) {
             state.SkipWithError("a dictation did not reach the field");
@@ -139,7 +197,7 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
         }
         const std::optional<Clock::time_point> atRelay = arrivals.firstAfter(released);
         if (!atRelay || !marks.count(Step::stopped) || !marks.count(Step::transcribed)
-            || !marks.count(Step::polished)) {
+            || !marks.count(Step::polished) || !marks.count(Step::pasted)) {
             state.SkipWithError("a step was not marked");
             break;
         }
@@ -152,6 +210,7 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
         request.push_back(ms(marks[Step::transcribed] - *atRelay));
         cleanup.push_back(ms(marks[Step::polished] - marks[Step::transcribed]));
         paste.push_back(ms(arrived - marks[Step::polished]));
+        pasteCall.push_back(ms(marks[Step::pasted] - marks[Step::polished]));
     }
     dictation::listenToSteps({});
     state.counters["p50_ms"] = percentile(total, 0.50);
@@ -163,6 +222,7 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
     state.counters["request_p50_ms"] = percentile(request, 0.50);
     state.counters["cleanup_p50_ms"] = percentile(cleanup, 0.50);
     state.counters["paste_p50_ms"] = percentile(paste, 0.50);
+    state.counters["paste_call_p50_ms"] = percentile(pasteCall, 0.50);
     state.counters["stop_p99_ms"] = percentile(stop, 0.99);
     state.counters["encode_p99_ms"] = percentile(encode, 0.99);
     state.counters["request_p99_ms"] = percentile(request, 0.99);

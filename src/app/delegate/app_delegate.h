@@ -14,6 +14,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -78,6 +80,8 @@ public:
     void finish();
 
     bool busy() const { return busy_; }
+    // A pasted dictation waits for the field to read its text before it is recorded.
+    bool recordingAfterPaste() const { return recordAfterPaste_ != nullptr; }
     bool handsFree() const { return handsFree_; }
     audio::Recorder &recorder() { return recorder_; }
 
@@ -97,6 +101,8 @@ private:
     QCoro::Task<> commandOnCopied(Take take, QString instruction, QString copied);
     void insert(const Take &take, const QString &text, const QString &raw,
         const std::optional<QString> &notice, bool pressReturn);
+    void recordAfterPasteRead(std::function<void()> record);
+    void recordNow(int run);
     void transcriptionFailed(const Take &take, const ChainFailure &failure);
     void learned(const QStringList &words);
     void pressReturn();
@@ -134,6 +140,9 @@ private:
     bool meterWhisper_ = false; // the meter shows quiet speech louder
     // The level meter runs while meterRun_ is the number it was started with; stopping it
     // moves the number on, so a tick already scheduled finds itself stale.
+    // The pasted dictation waiting to be recorded, and the number of its wait.
+    std::unique_ptr<std::function<void()>> recordAfterPaste_;
+    int recordRun_ = 0;
     bool meterOn_ = false;
     int meterRun_ = 0;
     audio::Recorder recorder_;

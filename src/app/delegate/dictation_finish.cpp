@@ -12,6 +12,7 @@
 #include "app/delegate/road_steps.h"
 #include "app/names/learner.h"
 #include "app/paste/clipboard_watch.h"
+#include "app/paste/paste_restore.h"
 #include "app/paste/paster.h"
 #include "audio/local_whisper.h"
 #include "audio/system_audio.h"
@@ -223,22 +224,19 @@ void AppDelegate::insert(const Take &take, const QString &text, const QString &r
     const std::optional<QString> &notice, bool pressReturnAfter)
 {
     bool windowChanged = false;
+    bool pasted = false;
     if (take.toNotebook()) {
         TransformModel::putOnClipboard(text);
     } else if (take.tutorial) {
         Paster::paste(text);
+        pasted = true;
     } else if (!Paster::stillOn(take.front, take.window)) {
         TransformModel::putOnClipboard(text);
         windowChanged = true;
     } else {
         Paster::paste(text);
-        QPointer<AppDelegate> self(this);
-        Learner::watch(text, take.front, [self](const QStringList &words) {
-            if (self)
-                self->learned(words);
-        });
+        pasted = true;
     }
-
     dictation::markStep(dictation::Step::pasted);
 
     if (pressReturnAfter && !take.toNotebook() && !windowChanged) {
@@ -250,7 +248,6 @@ void AppDelegate::insert(const Take &take, const QString &text, const QString &r
     }
     if (take.tutorial)
         services_.onboarding().received(text);
-    Prefs::remember(text);
 
     Dictation d = take.entry(!take.toNotebook());
     d.text = text;
@@ -259,7 +256,6 @@ void AppDelegate::insert(const Take &take, const QString &text, const QString &r
         d.translated = take.translateTo;
     if (take.toNotebook())
         d.note = true;
-    services_.store().add(d);
 
     if (notice) {
         overlay_->show(OverlayPhase::info(dictation::noticeText(*notice, take.toNotebook())));
@@ -276,7 +272,59 @@ void AppDelegate::insert(const Take &take, const QString &text, const QString &r
         overlay_->show(OverlayPhase::info(QStringLiteral("Noté dans le carnet · copié")));
         overlay_->hide(1.8);
     }
-    busy_ = false;
+
+    const bool follow = pasted && !take.tutorial;
+    auto record = [this, d, text, follow, front = take.front] {
+        if (follow) {
+            QPointer<AppDelegate> self(this);
+            Learner::watch(text, front, [self](const QStringList &words) {
+                if (self)
+                    self->learned(words);
+            });
+        }
+        Prefs::remember(text);
+        services_.store().add(d);
+        busy_ = false;
+    };
+    if (pasted)
+        recordAfterPasteRead(std::move(record));
+    else
+        record();
+}
+
+// The field reads the pasted text through this thread's event loop, while the history's and
+// the settings' files are written on this thread too, each made safe on disk, which a busy
+// disk stretches to a few hundred milliseconds: written first, they held the text back that
+// long. The dictation is recorded once the field has read the text, or after a short wait
+// when nothing reads it; the next take waits for that (the delegate stays busy).
+void AppDelegate::recordAfterPasteRead(std::function<void()> record)
+{
+    recordAfterPaste_ = std::make_unique<std::function<void()>>(std::move(record));
+    const int run = ++recordRun_;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    // Queued: the read is signalled while the text is being handed over, and the answer
+    // must leave first.
+    *connection = connect(
+        &PasteRestore::shared(), &PasteRestore::textRead, this,
+        [this, run, connection] {
+            disconnect(*connection);
+            recordNow(run);
+        },
+        Qt::QueuedConnection);
+    platform::Timeline::shared().after(
+        std::chrono::milliseconds(qint64(dictation::pasteReadWait * 1000)), this, [this, run, connection] {
+            disconnect(*connection);
+            recordNow(run);
+        });
+}
+
+void AppDelegate::recordNow(int run)
+{
+    // A wait of an earlier paste that ran out late has nothing to record.
+    if (!recordAfterPaste_ || run != recordRun_)
+        return;
+    const std::unique_ptr<std::function<void()>> record = std::move(recordAfterPaste_);
+    (*record)();
 }
 
 void AppDelegate::transcriptionFailed(const Take &take, const ChainFailure &failure)

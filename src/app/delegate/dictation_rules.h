@@ -18,6 +18,8 @@ inline constexpr double quietPeak = 0.35;
 inline constexpr double silentMicCheck = 0.7;
 // An empty transcription of a shorter take is forgotten, not stored as failed.
 inline constexpr double keptEmptyFrom = 2.0;
+// After a paste, the history waits this long at most for the field to read the text.
+inline constexpr double pasteReadWait = 0.5;
 
 // A switch of the settings ("whisperMode", "muteWhileDictating", "pressEnterCommand"), off
 // when absent.

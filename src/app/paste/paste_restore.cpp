@@ -86,6 +86,8 @@ void PasteRestore::onRead(const std::shared_ptr<Pending> &pending)
             return;
         settle(pending, true);
     });
+    if (pending == pending_)
+        Q_EMIT textRead();
 }
 
 void PasteRestore::settle(const std::shared_ptr<Pending> &pending, bool restore)

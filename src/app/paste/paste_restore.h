@@ -41,6 +41,10 @@ public:
     // Whether a paste still waits for its restore.
     bool waiting() const;
 
+Q_SIGNALS:
+    // The target read the text of the latest paste (once per read).
+    void textRead();
+
 private:
     struct Original {
         ClipboardSnapshot snapshot;

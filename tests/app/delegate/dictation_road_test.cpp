@@ -213,10 +213,17 @@ protected:
     Kind phase() { return delegate->overlayModel().phase().kind(); }
     QString phaseText() { return delegate->overlayModel().phase().text(); }
 
-    // Waits for the take's text work to end.
+    // Waits for the take's text work to end. A pasted dictation is recorded once the field
+    // reads the text; no field reads it here, so the test lets that wait run out.
     bool settled()
     {
-        return waitUntil([&] { return !delegate->busy(); }, 8000);
+        return waitUntil(
+            [&] {
+                if (delegate->recordingAfterPaste())
+                    pass(dictation::pasteReadWait);
+                return !delegate->busy();
+            },
+            8000);
     }
 
     QList<Dictation> history() { return Store::shared().items(); }
@@ -489,6 +496,23 @@ TEST_F(DictationRoad, TheTextIsPastedIntoTheFieldWithTheSoundMutedMeanwhile)
 
     pass(1.0);
     EXPECT_TRUE(phase() == Kind::idle || phase() == Kind::hidden);
+}
+
+// The history's and the settings' files are written once the field has read the pasted text,
+// so their writing does not hold the text back; the next take waits for them.
+TEST_F(DictationRoad, TheDictationIsRecordedOnceTheFieldHasReadThePaste)
+{
+    dictate(1.0);
+    ASSERT_TRUE(waitUntil([&] { return pastes() == 1; }));
+    EXPECT_EQ(phase(), Kind::done);
+    EXPECT_TRUE(delegate->busy());
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_TRUE(Prefs::history().isEmpty());
+
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Bonjour à tous")); // the field reads
+    EXPECT_TRUE(waitUntil([&] { return !delegate->busy(); }, 2000));
+    ASSERT_EQ(history().size(), 1);
+    EXPECT_EQ(Prefs::history().value(0), QStringLiteral("Bonjour à tous"));
 }
 
 TEST_F(DictationRoad, WithNothingEditableFocusedTheTextGoesToTheNotebookAndClipboard)

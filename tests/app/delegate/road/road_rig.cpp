@@ -156,7 +156,7 @@ void RoadRig::useLocalModel(std::unique_ptr<LocalWhisper> local)
     local_ = std::move(local);
 }
 
-QString RoadRig::start()
+QString RoadRig::start(const QStringList &targetArguments)
 {
     if (!pulse_.running())
         return QStringLiteral("no PulseAudio daemon: ") + pulse_.error();
@@ -206,7 +206,7 @@ QString RoadRig::start()
     if (!spinUntil([&] { return delegate_->tapRetryArmed() && Hotkey::shared().running(); }, 10000))
         return QStringLiteral("the key listener did not start");
 
-    if (!target_.start())
+    if (!target_.start(targetArguments))
         return QStringLiteral("the test application did not start");
     // The launch opened the main window: the user goes back to the field.
     if (!target_.command(QStringLiteral("focus editable")))

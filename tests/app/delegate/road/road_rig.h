@@ -67,9 +67,9 @@ public:
 
     // Installs `local` as the on-device model before start() (default: one that waits).
     void useLocalModel(std::unique_ptr<LocalWhisper> local);
-    // Starts the services, launches the delegate and starts the test application with its
-    // field focused; empty on success, else what did not start.
-    QString start();
+    // Starts the services, launches the delegate and starts the test application (with the
+    // given arguments) with its field focused; empty on success, else what did not start.
+    QString start(const QStringList &targetArguments = {});
 
     // Holds the dictation key, lets the microphone hear speech for `seconds` once the take
     // listens (`whileHeld` runs then, halfway), and releases the key. False when no take
