@@ -148,6 +148,7 @@ TEST_F(DictationEndToEnd, HeldKeyAndSpeechBecomeTheCleanedTextInTheFieldWithTheS
         << (clipboard ? clipboard->toStdString() : "(nothing)");
 
     // The history and the statistics on disk hold the dictation.
+    Store::flush();
     ASSERT_EQ(Store::shared().items().size(), 1);
     const Dictation entry = Store::shared().items().first();
     EXPECT_EQ(entry.text, text);
