@@ -9,6 +9,7 @@
 #include "look/theme.h"
 #include "store/prefs.h"
 #include "store/store.h"
+#include "update/updater.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,6 +84,8 @@ int runMeasure(CheckStart start)
     }
     Store::setSupportDir(*work);
     Prefs::useDemoDefaults();
+    // The hub's update card reads a manager that never looks for updates during the measure.
+    Updater::install(std::make_unique<Updater>(nullptr));
     look::Theme::setFrozen(true);
 
     QElapsedTimer timer;
@@ -112,6 +115,7 @@ int runMeasure(CheckStart start)
                       .arg(medianOfSeven(times))
                       .arg(shown.join(QStringLiteral(", "))));
     }
+    Updater::install(nullptr);
     return 0;
 }
 
