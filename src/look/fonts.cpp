@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QResource>
 
 namespace look {
 
@@ -12,6 +13,20 @@ namespace {
 
 // The system interface's default text size.
 constexpr int defaultPixelSize = 13;
+
+// A face's bytes as the program stores them. Registered by path, a face would be copied into
+// memory by the font database and once more by FreeType for each face in use; an uncompressed
+// resource is handed over in place instead, where it stays for the whole run.
+QByteArray faceBytes(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(
+            reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()));
+    return resource.uncompressedData();
+}
 
 } // namespace
 
@@ -25,7 +40,7 @@ bool installFonts()
         for (const char *face : {"Regular", "Medium", "SemiBold", "Bold"}) {
             const QString path = QStringLiteral(":/qt/qml/Parlio/Look/resources/fonts/Inter-")
                 + QLatin1String(face) + QStringLiteral(".otf");
-            if (QFontDatabase::addApplicationFont(path) < 0)
+            if (QFontDatabase::addApplicationFontFromData(faceBytes(path)) < 0)
                 qCWarning(lookLog) << "Parlio : police introuvable" << path;
         }
     }

@@ -1,14 +1,8 @@
 #include "platform/audio_file_decoder.h"
 
-#include <QFile>
+#include "platform/ffmpeg_library.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include <QFile>
 
 #include <memory>
 
@@ -16,20 +10,26 @@ namespace platform {
 
 namespace {
 
+// Only reached once ffmpeg() answered: the entry points check it first.
+const Ffmpeg &av()
+{
+    return *ffmpeg();
+}
+
 struct FormatCloser {
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext *context) const { av().avformat_close_input(&context); }
 };
 struct CodecFreer {
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext *context) const { av().avcodec_free_context(&context); }
 };
 struct PacketFreer {
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket *packet) const { av().av_packet_free(&packet); }
 };
 struct FrameFreer {
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame *frame) const { av().av_frame_free(&frame); }
 };
 struct ResamplerFreer {
-    void operator()(SwrContext *context) const { swr_free(&context); }
+    void operator()(SwrContext *context) const { av().swr_free(&context); }
 };
 
 // Converts decoded frames to interleaved samples of one format and appends them.
@@ -38,19 +38,19 @@ public:
     bool open(const AVCodecContext &codec, int outRate, int outChannels, AVSampleFormat outFormat)
     {
         AVChannelLayout out;
-        av_channel_layout_default(&out, outChannels);
+        av().av_channel_layout_default(&out, outChannels);
         AVChannelLayout in;
-        if (av_channel_layout_copy(&in, &codec.ch_layout) < 0)
+        if (av().av_channel_layout_copy(&in, &codec.ch_layout) < 0)
             return false;
         SwrContext *raw = nullptr;
-        const int made = swr_alloc_set_opts2(
+        const int made = av().swr_alloc_set_opts2(
             &raw, &out, outFormat, outRate, &in, codec.sample_fmt, codec.sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&out);
-        av_channel_layout_uninit(&in);
+        av().av_channel_layout_uninit(&out);
+        av().av_channel_layout_uninit(&in);
         resampler_.reset(raw);
         channels_ = outChannels;
-        sampleBytes_ = av_get_bytes_per_sample(outFormat);
-        return made >= 0 && swr_init(raw) >= 0;
+        sampleBytes_ = av().av_get_bytes_per_sample(outFormat);
+        return made >= 0 && av().swr_init(raw) >= 0;
     }
 
     bool append(const AVFrame &frame, QByteArray &samples)
@@ -64,13 +64,13 @@ public:
 private:
     bool convert(const uint8_t **in, int count, QByteArray &samples)
     {
-        const int room = swr_get_out_samples(resampler_.get(), count);
+        const int room = av().swr_get_out_samples(resampler_.get(), count);
         if (room <= 0)
             return true;
         const qsizetype start = samples.size();
         samples.resize(start + qsizetype(room) * channels_ * sampleBytes_);
         auto *out = reinterpret_cast<uint8_t *>(samples.data() + start);
-        const int converted = swr_convert(resampler_.get(), &out, room, in, count);
+        const int converted = av().swr_convert(resampler_.get(), &out, room, in, count);
         if (converted < 0) {
             samples.resize(start);
             return false;
@@ -87,13 +87,13 @@ private:
 bool drainDecoder(AVCodecContext &codec, AVFrame &frame, Converter &converter, QByteArray &samples)
 {
     for (;;) {
-        const int got = avcodec_receive_frame(&codec, &frame);
+        const int got = av().avcodec_receive_frame(&codec, &frame);
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
             return true;
         if (got < 0)
             return false;
         const bool ok = converter.append(frame, samples);
-        av_frame_unref(&frame);
+        av().av_frame_unref(&frame);
         if (!ok)
             return false;
     }
@@ -112,24 +112,24 @@ std::optional<Decoded> decode(
 {
     // FFmpeg would also accept URLs and protocol prefixes ("pipe:", "http:"): only ever hand
     // it a plain file that exists.
-    if (!QFile::exists(path))
+    if (!QFile::exists(path) || !ffmpeg())
         return std::nullopt;
     const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
 
     AVFormatContext *rawFormat = nullptr;
-    if (avformat_open_input(&rawFormat, url.constData(), nullptr, nullptr) < 0)
+    if (av().avformat_open_input(&rawFormat, url.constData(), nullptr, nullptr) < 0)
         return std::nullopt;
     std::unique_ptr<AVFormatContext, FormatCloser> input(rawFormat);
-    if (avformat_find_stream_info(input.get(), nullptr) < 0)
+    if (av().avformat_find_stream_info(input.get(), nullptr) < 0)
         return std::nullopt;
 
     const AVCodec *decoder = nullptr;
-    const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    const int stream = av().av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (stream < 0 || !decoder)
         return std::nullopt;
-    std::unique_ptr<AVCodecContext, CodecFreer> codec(avcodec_alloc_context3(decoder));
-    if (!codec || avcodec_parameters_to_context(codec.get(), input->streams[stream]->codecpar) < 0
-        || avcodec_open2(codec.get(), decoder, nullptr) < 0)
+    std::unique_ptr<AVCodecContext, CodecFreer> codec(av().avcodec_alloc_context3(decoder));
+    if (!codec || av().avcodec_parameters_to_context(codec.get(), input->streams[stream]->codecpar) < 0
+        || av().avcodec_open2(codec.get(), decoder, nullptr) < 0)
         return std::nullopt;
     if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)
         return std::nullopt;
@@ -141,18 +141,18 @@ std::optional<Decoded> decode(
     if (!converter.open(*codec, out.rate, out.channels, format))
         return std::nullopt;
 
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketFreer> packet(av().av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFreer> frame(av().av_frame_alloc());
     if (!packet || !frame)
         return std::nullopt;
-    while (av_read_frame(input.get(), packet.get()) >= 0) {
+    while (av().av_read_frame(input.get(), packet.get()) >= 0) {
         const bool ours = packet->stream_index == stream;
-        const bool sent = !ours || avcodec_send_packet(codec.get(), packet.get()) >= 0;
-        av_packet_unref(packet.get());
+        const bool sent = !ours || av().avcodec_send_packet(codec.get(), packet.get()) >= 0;
+        av().av_packet_unref(packet.get());
         if (!sent || (ours && !drainDecoder(*codec, *frame, converter, out.samples)))
             return std::nullopt;
     }
-    avcodec_send_packet(codec.get(), nullptr);
+    av().avcodec_send_packet(codec.get(), nullptr);
     if (!drainDecoder(*codec, *frame, converter, out.samples) || !converter.flush(out.samples))
         return std::nullopt;
     if (out.samples.isEmpty())

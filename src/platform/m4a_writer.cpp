@@ -1,17 +1,23 @@
 #include "platform/m4a_writer.h"
 
-#include <QFile>
+#include "platform/ffmpeg_library.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-}
+#include <QFile>
 
 #include <algorithm>
 #include <vector>
 
 namespace platform {
+
+namespace {
+
+// Only reached once ffmpeg() answered: the entry points check it first.
+const Ffmpeg &av()
+{
+    return *ffmpeg();
+}
+
+} // namespace
 
 struct M4aWriter::Impl {
     AVFormatContext *output = nullptr;
@@ -28,12 +34,12 @@ struct M4aWriter::Impl {
 
     ~Impl()
     {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
+        av().av_packet_free(&packet);
+        av().av_frame_free(&frame);
+        av().avcodec_free_context(&codec);
         if (output) {
-            avio_closep(&output->pb);
-            avformat_free_context(output);
+            av().avio_closep(&output->pb);
+            av().avformat_free_context(output);
         }
     }
 
@@ -41,15 +47,15 @@ struct M4aWriter::Impl {
     bool drain()
     {
         for (;;) {
-            const int got = avcodec_receive_packet(codec, packet);
+            const int got = av().avcodec_receive_packet(codec, packet);
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
                 return true;
             if (got < 0)
                 return false;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            av().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            const int written = av_interleaved_write_frame(output, packet);
-            av_packet_unref(packet);
+            const int written = av().av_interleaved_write_frame(output, packet);
+            av().av_packet_unref(packet);
             if (written < 0)
                 return false;
         }
@@ -58,12 +64,12 @@ struct M4aWriter::Impl {
     // Encodes the first `frames` frames of `pending` as one encoder frame.
     bool encode(int frames)
     {
-        av_frame_unref(frame);
+        av().av_frame_unref(frame);
         frame->nb_samples = frames;
         frame->format = codec->sample_fmt;
         frame->sample_rate = codec->sample_rate;
-        if (av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout) < 0
-            || av_frame_get_buffer(frame, 0) < 0)
+        if (av().av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout) < 0
+            || av().av_frame_get_buffer(frame, 0) < 0)
             return false;
         // The encoder takes planar floats: one plane per channel.
         for (int c = 0; c < channels; ++c) {
@@ -74,7 +80,7 @@ struct M4aWriter::Impl {
         frame->pts = nextPts;
         nextPts += frames;
         pending.erase(pending.begin(), pending.begin() + ptrdiff_t(frames) * channels);
-        return avcodec_send_frame(codec, frame) >= 0 && drain();
+        return av().avcodec_send_frame(codec, frame) >= 0 && drain();
     }
 };
 
@@ -90,42 +96,42 @@ M4aWriter::~M4aWriter()
 
 std::unique_ptr<M4aWriter> M4aWriter::create(const QString &path, int rate, int channels, int bitRate)
 {
-    if (rate <= 0 || channels <= 0 || channels > 8)
+    if (rate <= 0 || channels <= 0 || channels > 8 || !ffmpeg())
         return nullptr;
     auto d = std::make_unique<Impl>();
     d->channels = channels;
-    if (avformat_alloc_output_context2(&d->output, nullptr, "ipod", nullptr) < 0 || !d->output)
+    if (av().avformat_alloc_output_context2(&d->output, nullptr, "ipod", nullptr) < 0 || !d->output)
         return nullptr;
-    const AVCodec *encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    const AVCodec *encoder = av().avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!encoder)
         return nullptr;
-    d->codec = avcodec_alloc_context3(encoder);
+    d->codec = av().avcodec_alloc_context3(encoder);
     if (!d->codec)
         return nullptr;
     d->codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
     d->codec->sample_rate = rate;
-    av_channel_layout_default(&d->codec->ch_layout, channels);
+    av().av_channel_layout_default(&d->codec->ch_layout, channels);
     d->codec->bit_rate = bitRate > 0 ? bitRate : 64000 * channels;
     d->codec->profile = FF_PROFILE_AAC_LOW;
     d->codec->time_base = AVRational{1, rate};
     if (d->output->oformat->flags & AVFMT_GLOBALHEADER)
         d->codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(d->codec, encoder, nullptr) < 0)
+    if (av().avcodec_open2(d->codec, encoder, nullptr) < 0)
         return nullptr;
-    d->stream = avformat_new_stream(d->output, nullptr);
-    if (!d->stream || avcodec_parameters_from_context(d->stream->codecpar, d->codec) < 0)
+    d->stream = av().avformat_new_stream(d->output, nullptr);
+    if (!d->stream || av().avcodec_parameters_from_context(d->stream->codecpar, d->codec) < 0)
         return nullptr;
     d->stream->time_base = AVRational{1, rate};
-    d->frame = av_frame_alloc();
-    d->packet = av_packet_alloc();
+    d->frame = av().av_frame_alloc();
+    d->packet = av().av_packet_alloc();
     if (!d->frame || !d->packet)
         return nullptr;
     // Only ever a plain file: a name that looks like a protocol ("pipe:", "http:") stays a
     // file name.
     const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
-    if (avio_open(&d->output->pb, url.constData(), AVIO_FLAG_WRITE) < 0)
+    if (av().avio_open(&d->output->pb, url.constData(), AVIO_FLAG_WRITE) < 0)
         return nullptr;
-    if (avformat_write_header(d->output, nullptr) < 0)
+    if (av().avformat_write_header(d->output, nullptr) < 0)
         return nullptr;
     d->headerWritten = true;
     return std::unique_ptr<M4aWriter>(new M4aWriter(std::move(d)));
@@ -157,11 +163,11 @@ bool M4aWriter::finish()
         d_->failed = !d_->encode(int(d_->pending.size() / size_t(d_->channels)));
     // Flush the encoder's delay, then close the container: the trailer carries the index
     // and edit list without which the file cannot be read.
-    if (avcodec_send_frame(d_->codec, nullptr) < 0 || !d_->drain())
+    if (av().avcodec_send_frame(d_->codec, nullptr) < 0 || !d_->drain())
         d_->failed = true;
-    if (d_->headerWritten && av_write_trailer(d_->output) < 0)
+    if (d_->headerWritten && av().av_write_trailer(d_->output) < 0)
         d_->failed = true;
-    if (avio_closep(&d_->output->pb) < 0)
+    if (av().avio_closep(&d_->output->pb) < 0)
         d_->failed = true;
     return !d_->failed;
 }
@@ -178,19 +184,19 @@ int M4aWriter::channels() const
 
 std::optional<AudioFileFacts> probeAudioFile(const QString &path)
 {
-    if (!QFile::exists(path))
+    if (!QFile::exists(path) || !ffmpeg())
         return std::nullopt;
     const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
     AVFormatContext *input = nullptr;
-    if (avformat_open_input(&input, url.constData(), nullptr, nullptr) < 0)
+    if (av().avformat_open_input(&input, url.constData(), nullptr, nullptr) < 0)
         return std::nullopt;
     std::optional<AudioFileFacts> facts;
-    if (avformat_find_stream_info(input, nullptr) >= 0) {
-        const int index = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (av().avformat_find_stream_info(input, nullptr) >= 0) {
+        const int index = av().av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (index >= 0) {
             const AVStream *stream = input->streams[index];
             AudioFileFacts found;
-            found.codec = QString::fromLatin1(avcodec_get_name(stream->codecpar->codec_id));
+            found.codec = QString::fromLatin1(av().avcodec_get_name(stream->codecpar->codec_id));
             found.rate = stream->codecpar->sample_rate;
             found.channels = stream->codecpar->ch_layout.nb_channels;
             if (stream->duration != AV_NOPTS_VALUE)
@@ -200,7 +206,7 @@ std::optional<AudioFileFacts> probeAudioFile(const QString &path)
             facts = found;
         }
     }
-    avformat_close_input(&input);
+    av().avformat_close_input(&input);
     return facts;
 }
 

@@ -1,16 +1,18 @@
 #include "platform/rate_converter.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
-}
+#include "platform/ffmpeg_library.h"
 
 #include <algorithm>
 
 namespace platform {
 
 namespace {
+
+// Only reached once ffmpeg() answered: the entry points check it first.
+const Ffmpeg &av()
+{
+    return *ffmpeg();
+}
 
 SwrContext *swr(void *context)
 {
@@ -29,21 +31,21 @@ RateConverter::RateConverter(void *context, int from, int to)
 RateConverter::~RateConverter()
 {
     SwrContext *context = swr(context_);
-    swr_free(&context);
+    av().swr_free(&context);
 }
 
 std::unique_ptr<RateConverter> RateConverter::create(int fromRate, int toRate)
 {
-    if (fromRate <= 0 || toRate <= 0)
+    if (fromRate <= 0 || toRate <= 0 || !ffmpeg())
         return nullptr;
     AVChannelLayout mono;
-    av_channel_layout_default(&mono, 1);
+    av().av_channel_layout_default(&mono, 1);
     SwrContext *context = nullptr;
-    const int made = swr_alloc_set_opts2(
+    const int made = av().swr_alloc_set_opts2(
         &context, &mono, AV_SAMPLE_FMT_FLT, toRate, &mono, AV_SAMPLE_FMT_FLT, fromRate, 0, nullptr);
-    av_channel_layout_uninit(&mono);
-    if (made < 0 || !context || swr_init(context) < 0) {
-        swr_free(&context);
+    av().av_channel_layout_uninit(&mono);
+    if (made < 0 || !context || av().swr_init(context) < 0) {
+        av().swr_free(&context);
         return nullptr;
     }
     return std::unique_ptr<RateConverter>(new RateConverter(context, fromRate, toRate));
@@ -53,27 +55,27 @@ bool RateConverter::convert(const float *samples, qsizetype count, std::vector<f
 {
     if (count <= 0)
         return true;
-    const int room = swr_get_out_samples(swr(context_), int(count));
+    const int room = av().swr_get_out_samples(swr(context_), int(count));
     if (room < 0)
         return false;
     const size_t start = out.size();
     out.resize(start + size_t(room));
     auto *target = reinterpret_cast<uint8_t *>(out.data() + start);
     const auto *source = reinterpret_cast<const uint8_t *>(samples);
-    const int converted = swr_convert(swr(context_), &target, room, &source, int(count));
+    const int converted = av().swr_convert(swr(context_), &target, room, &source, int(count));
     out.resize(start + size_t(std::max(converted, 0)));
     return converted >= 0;
 }
 
 bool RateConverter::flush(std::vector<float> &out)
 {
-    const int room = swr_get_out_samples(swr(context_), 0);
+    const int room = av().swr_get_out_samples(swr(context_), 0);
     if (room <= 0)
         return room == 0;
     const size_t start = out.size();
     out.resize(start + size_t(room));
     auto *target = reinterpret_cast<uint8_t *>(out.data() + start);
-    const int converted = swr_convert(swr(context_), &target, room, nullptr, 0);
+    const int converted = av().swr_convert(swr(context_), &target, room, nullptr, 0);
     out.resize(start + size_t(std::max(converted, 0)));
     return converted >= 0;
 }

@@ -15,6 +15,7 @@
 #include "audio/local_whisper.h"
 #include "audio/system_audio.h"
 #include "hub/hub_window.h"
+#include "hub/owned_window.h"
 #include "hub/settings_rows_pill_notice.h"
 #include "hub/settings_window.h"
 #include "look/theme.h"
@@ -49,7 +50,11 @@ bool atRest(const OverlayPhase &phase)
 AppDelegate::AppDelegate(AppServices &services, std::unique_ptr<OverlayPanel> pill, QObject *parent)
     : QObject(parent)
     , services_(services)
-    , overlay_(pill ? std::move(pill) : std::make_unique<OverlayPanel>())
+    // The pill loads its views with the windows' engine: one engine (and one loader thread and
+    // compiled copy of the shared views) for the whole program.
+    , overlay_(pill ? std::move(pill) : std::make_unique<OverlayPanel>([]() -> QQmlEngine & {
+        return hub::windowEngine();
+    }))
     , recorder_(services.clock())
     , transformPanel_(std::make_unique<TransformPanel>())
 {

@@ -14,9 +14,14 @@
 using namespace std::chrono_literals;
 
 OverlayPanel::OverlayPanel(QObject *parent)
+    : OverlayPanel(std::function<QQmlEngine &()>(), parent)
+{
+}
+
+OverlayPanel::OverlayPanel(std::function<QQmlEngine &()> engine, QObject *parent)
     : OverlayPanel(nullptr, std::make_unique<QtPillDesktop>(), parent)
 {
-    window_ = std::make_unique<QuickPillWindow>(model_);
+    window_ = std::make_unique<QuickPillWindow>(model_, std::move(engine));
 }
 
 OverlayPanel::OverlayPanel(

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QMenu;
+class QQmlEngine;
 
 // The pill's window controller: owns the pill's model and its floating window, shows and
 // hides the window as the phase changes, places it on the user's spot (an anchor of six:
@@ -25,8 +26,10 @@ public:
     static constexpr int slowAfterMs = 8000;
     static constexpr int shrinkAfterMs = 320;
 
-    // The real window and desktop.
+    // The real window and desktop. The window loads its views with `engine` when given (the
+    // program's one engine for its views), else with an engine of its own.
     explicit OverlayPanel(QObject *parent = nullptr);
+    explicit OverlayPanel(std::function<QQmlEngine &()> engine, QObject *parent = nullptr);
     // For tests: a window and a desktop of their own.
     OverlayPanel(
         std::unique_ptr<PillWindow> window, std::unique_ptr<PillDesktop> desktop, QObject *parent = nullptr);

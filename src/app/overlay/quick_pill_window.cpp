@@ -44,11 +44,10 @@ struct QuickPillWindow::Measure {
     QQuickItem *body = nullptr;
 };
 
-QuickPillWindow::QuickPillWindow(OverlayModel &model)
+QuickPillWindow::QuickPillWindow(OverlayModel &model, std::function<QQmlEngine &()> engine)
     : model_(model)
-    , engine_(std::make_unique<QQmlEngine>())
+    , sharedEngine_(std::move(engine))
 {
-    look::prepareEngine(*engine_);
 }
 
 QuickPillWindow::~QuickPillWindow()
@@ -63,6 +62,17 @@ QQuickWindow *QuickPillWindow::window() const
     return window_.get();
 }
 
+QQmlEngine &QuickPillWindow::engine()
+{
+    if (sharedEngine_)
+        return sharedEngine_();
+    if (!engine_) {
+        engine_ = std::make_unique<QQmlEngine>();
+        look::prepareEngine(*engine_);
+    }
+    return *engine_;
+}
+
 void QuickPillWindow::make()
 {
     if (window_)
@@ -74,7 +84,7 @@ void QuickPillWindow::make()
     window_->setPersistentSceneGraph(false);
     window_->setPersistentGraphics(false);
     window_->setTitle(QStringLiteral("Parlio"));
-    QQuickItem *view = makeItem(*engine_, "OverlayView", model_, window_->contentItem());
+    QQuickItem *view = makeItem(engine(), "OverlayView", model_, window_->contentItem());
     if (view) {
         view->setSize(window_->contentItem()->size());
         QObject::connect(window_->contentItem(), &QQuickItem::widthChanged, view,
@@ -128,7 +138,7 @@ QSizeF QuickPillWindow::measure(const OverlayPhase &phase, const QString &badge,
 {
     if (!measure_) {
         measure_ = std::make_unique<Measure>();
-        measure_->body = makeItem(*engine_, "PillBody", measure_->model, measure_->window.contentItem());
+        measure_->body = makeItem(engine(), "PillBody", measure_->model, measure_->window.contentItem());
     }
     if (!measure_->body)
         return {};

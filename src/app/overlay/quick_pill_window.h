@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,7 +20,9 @@ class QQmlEngine;
 // measured on a body drawn nowhere, on a model of its own.
 class QuickPillWindow final : public PillWindow {
 public:
-    explicit QuickPillWindow(OverlayModel &model);
+    // `engine` gives the engine the views are loaded with, which must outlive this window;
+    // without it the window makes an engine of its own.
+    explicit QuickPillWindow(OverlayModel &model, std::function<QQmlEngine &()> engine = {});
     ~QuickPillWindow() override;
 
     bool isVisible() const override;
@@ -34,9 +37,12 @@ public:
 
 private:
     void make();
+    // Made on first use: the launch shows the tray icon before any view is loaded.
+    QQmlEngine &engine();
 
     OverlayModel &model_;
-    std::unique_ptr<QQmlEngine> engine_;
+    std::function<QQmlEngine &()> sharedEngine_;
+    std::unique_ptr<QQmlEngine> engine_; // when no engine is shared
     std::unique_ptr<QQuickWindow> window_;
     std::optional<QRectF> frame_; // y-up, kept until the window exists
     struct Measure;

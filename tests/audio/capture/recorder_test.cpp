@@ -1,6 +1,7 @@
 // The dictation recorder's choice of microphone, its fall-backs and their note, its meter,
 // its kept samples and its wall-clock length, against a fake sound server.
 #include "audio/capture/recorder.h"
+#include "platform/ffmpeg_library.h"
 #include "platform/m4a_writer.h"
 
 #include "fakes/fake_clock.h"
@@ -32,6 +33,9 @@ protected:
     void SetUp() override
     {
         CaptureTest::SetUp();
+        // FFmpeg is opened by the first recording of a run; the timings here are the
+        // recorder's own.
+        ASSERT_NE(platform::ffmpeg(), nullptr);
         logged.clear();
         previous = qInstallMessageHandler(keepLines);
     }

@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -167,6 +168,27 @@ TEST_F(TrayProcess, TheSessionsEndQuitsInOrder)
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+// What the idle program has mapped: FFmpeg's libraries (and the hundred-odd libraries they
+// bring) are opened by the first recording, not by the start.
+TEST_F(TrayProcess, TheIdleProgramHasNotOpenedFFmpeg)
+{
+    first.start(binary(), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !parlioWindows().isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 10000));
+    closeWindow(parlioWindows().first().toULong());
+    ASSERT_TRUE(QTest::qWaitFor([] { return parlioWindows().isEmpty(); }, 10000));
+    QTest::qWait(500);
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    ASSERT_TRUE(mapped.contains("libQt6Core")); // the list is the program's
+    EXPECT_FALSE(mapped.contains("libavcodec"));
+    EXPECT_FALSE(mapped.contains("libavformat"));
+    EXPECT_EQ(first.state(), QProcess::Running);
 }
 
 } // namespace
