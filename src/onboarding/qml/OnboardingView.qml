@@ -148,10 +148,16 @@ Rectangle {
                 width: stepItem.width
                 spacing: 22
 
-                Loader {
-                    anchors.horizontalCenter: parent.horizontalCenter
+                // The step's picture, in a slot of its own height whatever the picture's.
+                Item {
+                    width: parent.width
                     height: 150
-                    sourceComponent: stepItem.step === 0 ? welcomeScene : emptyScene
+                    Loader {
+                        anchors.centerIn: parent
+                        sourceComponent: stepItem.step === 0 ? welcomeScene
+                                       : stepItem.step === 1 ? holdScene
+                                       : stepItem.step === 2 ? handsFreeScene : commandScene
+                    }
                 }
 
                 Column {
@@ -202,6 +208,7 @@ Rectangle {
     Component {
         id: welcomeScene
         LivelyNimbo {
+            objectName: "stepScene"
             mood: page.welcomeMood
             size: 118
             wave: true
@@ -210,11 +217,33 @@ Rectangle {
         }
     }
 
-    // The step scenes of the other steps take this place.
     Component {
-        id: emptyScene
-        Item {
-            implicitHeight: 150
+        id: holdScene
+        HoldScene {
+            objectName: "stepScene"
+            key: page.key
+            live: view.onboarding.practice
+            jumpAt: view.onboarding.jumpAt
+            sentence: page.holdSentence
+        }
+    }
+
+    Component {
+        id: handsFreeScene
+        HandsFreeScene {
+            objectName: "stepScene"
+            key: page.key
+            sentence: page.handsFreeSentence
+        }
+    }
+
+    Component {
+        id: commandScene
+        CommandScene {
+            objectName: "stepScene"
+            key: page.key
+            before: page.commandBefore
+            after: page.commandAfter
         }
     }
 

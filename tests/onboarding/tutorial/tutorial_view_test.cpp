@@ -8,10 +8,12 @@
 #include "tutorial_doubles.h"
 #include "tutorial_view_loader.h"
 
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -55,7 +57,29 @@ protected:
 struct StepCase {
     int step;
     const char *primary;
+    // The QML type of the step's picture.
+    const char *scene;
 };
+
+// How much of `area` (scene coordinates) differs from the page's background: an empty or
+// collapsed picture leaves it all background.
+double drawnShare(const QImage &image, const QRectF &area, QColor background)
+{
+    const QRect box = area.toAlignedRect().intersected(image.rect());
+    if (box.isEmpty())
+        return 0;
+    int drawn = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green())
+                    + std::abs(pixel.blue() - background.blue())
+                > 24)
+                ++drawn;
+        }
+    }
+    return double(drawn) / (box.width() * box.height());
+}
 
 class TutorialViewSteps : public TutorialView, public ::testing::WithParamInterface<StepCase> { };
 
@@ -72,15 +96,30 @@ TEST_P(TutorialViewSteps, EachStepLoadsAndDrawsItsTexts)
     EXPECT_TRUE(TutorialViewLoader::showsText(shown, tutorial::help(GetParam().step, key)));
     EXPECT_TRUE(TutorialViewLoader::showsText(view, QString::fromUtf8(GetParam().primary)));
     EXPECT_EQ(TutorialViewLoader::named(view, QStringLiteral("backLink")) != nullptr, GetParam().step > 0);
-    EXPECT_FALSE(loader.window().grabWindow().isNull());
+    const QImage image = loader.window().grabWindow();
+    ASSERT_FALSE(image.isNull());
+
+    // The step's picture stands above the title in its 150-point slot, and is drawn.
+    QQuickItem *scene = TutorialViewLoader::named(shown, QStringLiteral("stepScene"));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(QString::fromLatin1(scene->metaObject()->className()).startsWith(QLatin1String(GetParam().scene)))
+        << scene->metaObject()->className();
+    const QRectF sceneBox = scene->mapRectToScene(QRectF(0, 0, scene->width(), scene->height()));
+    EXPECT_GT(sceneBox.width(), 100);
+    EXPECT_GT(sceneBox.height(), 60);
+    EXPECT_LE(sceneBox.height(), 150);
+    QQuickItem *title = TutorialViewLoader::named(shown, QStringLiteral("title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(title->mapToScene(QPointF(0, 0)).y(), sceneBox.bottom());
+    EXPECT_GT(drawnShare(image, sceneBox, view->property("color").value<QColor>()), 0.05);
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(u'\n').toStdString();
     // The page starts the permission poll when it appears.
     EXPECT_TRUE(model->polling());
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, TutorialViewSteps,
-    ::testing::Values(StepCase{0, "Continuer"}, StepCase{1, "Continuer"}, StepCase{2, "Continuer"},
-        StepCase{3, "C'est parti"}));
+    ::testing::Values(StepCase{0, "Continuer", "LivelyNimbo"}, StepCase{1, "Continuer", "HoldScene"},
+        StepCase{2, "Continuer", "HandsFreeScene"}, StepCase{3, "C'est parti", "CommandScene"}));
 
 TEST_F(TutorialView, TheFirstStepShowsThePermissionsAndTheNextRequest)
 {
