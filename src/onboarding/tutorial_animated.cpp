@@ -1,5 +1,6 @@
 #include "onboarding/tutorial_animated.h"
 
+#include "look/motion.h"
 #include "store/reference_time.h"
 
 #include <QDateTime>
@@ -10,7 +11,6 @@ namespace {
 
 struct Settings {
     std::optional<double> frozen;
-    bool reduce = false;
     std::function<double()> clock;
     // Every live item, so that a change of the settings reaches them at once.
     QList<QPointer<Animated>> items;
@@ -45,6 +45,8 @@ Animated::Animated(QQuickItem *parent)
     ticker_.setInterval(16);
     ticker_.setTimerType(Qt::PreciseTimer);
     connect(&ticker_, &QTimer::timeout, this, &Animated::update);
+    // The desktop's reduced-motion setting may change while pictures are shown.
+    connect(&look::Motion::instance(), &look::Motion::reducedChanged, this, &Animated::reconsider);
     settings().items.append(this);
     time_ = timeFor(still_);
 }
@@ -71,13 +73,12 @@ void Animated::setFrozenAt(std::optional<double> time)
 
 bool Animated::reduceMotion()
 {
-    return settings().reduce;
+    return look::Motion::reduced();
 }
 
-void Animated::setReduceMotion(bool reduce)
+void Animated::setReduceMotion(std::optional<bool> reduce)
 {
-    settings().reduce = reduce;
-    forEachItem([](Animated *item) { item->reconsider(); });
+    look::Motion::force(reduce);
 }
 
 void Animated::setClockForTesting(std::function<double()> clock)
@@ -90,7 +91,7 @@ double Animated::timeFor(double still)
 {
     if (settings().frozen)
         return *settings().frozen;
-    if (settings().reduce)
+    if (reduceMotion())
         return still;
     return wallClock();
 }
@@ -107,7 +108,7 @@ void Animated::update()
 // Ticks only while something can be seen moving.
 void Animated::reconsider()
 {
-    const bool moving = !settings().frozen && !settings().reduce;
+    const bool moving = !settings().frozen && !reduceMotion();
     const bool run = moving && isComponentComplete() && window() && isVisible();
     update();
     if (run == ticker_.isActive())

@@ -13,7 +13,7 @@
 //     Animated { id: clock; still: 0.5; NimboView { blink: TutorialMotion.blink(clock.time, false) } }
 //
 // - when a frozen time is set (the screen generator's still pictures), always that time;
-// - otherwise, when motion is reduced, `still`;
+// - otherwise, when the desktop asks for reduced motion, `still`;
 // - otherwise the wall clock, ticking about once per display frame while the item is
 //   visible in a window (and not at all otherwise).
 class Animated : public QQuickItem {
@@ -34,9 +34,11 @@ public:
     // The process-wide frozen time; none lets pictures move.
     static std::optional<double> frozenAt();
     static void setFrozenAt(std::optional<double> time);
-    // Whether the user asked for less motion: pictures then rest at their still time.
+    // Whether the user asked for less motion (the desktop's setting, look::Motion):
+    // pictures then rest at their still time. A set value wins over the desktop's; none
+    // follows the desktop again.
     static bool reduceMotion();
-    static void setReduceMotion(bool reduce);
+    static void setReduceMotion(std::optional<bool> reduce);
     // The clock of moving pictures; the wall clock unless a test installs another
     // (an empty function restores it).
     static void setClockForTesting(std::function<double()> clock);

@@ -42,7 +42,11 @@ Rectangle {
         target: view.onboarding
         function onStepChanged() {
             stack.replace(null, stepPage, {step: view.onboarding.step},
-                          Theme.frozen ? StackView.Immediate : StackView.Transition)
+                          (Theme.frozen || Motion.reduced) ? StackView.Immediate : StackView.Transition)
+            // The new step's title and help, said at once by the screen reader of the
+            // window the user works in; previews never speak.
+            if (!view.onboarding.preview && view.Window.active)
+                stepNotice.say(page.announcement)
             if (view.onboarding.step === 1)
                 focusLater.restart()
         }
@@ -63,6 +67,13 @@ Rectangle {
         id: unfocusLater
         interval: 300
         onTriggered: view.practiceFocused = false
+    }
+
+    ScreenReaderNotice {
+        id: stepNotice
+        objectName: "stepNotice"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
     }
 
     Shortcut {
@@ -93,7 +104,7 @@ Rectangle {
                 color: index === view.onboarding.step ? UI.accentText
                      : index < view.onboarding.step ? UI.tint(0.45) : UI.tint(0.18)
                 Behavior on width {
-                    enabled: !Theme.frozen
+                    enabled: !Theme.frozen && !Motion.reduced
                     SpringAnimation { spring: 5; damping: 0.5 }
                 }
             }

@@ -24,8 +24,12 @@ Item {
     // Where the marked controls are looked up; the overlay's container by default.
     property Item anchorScope: parent
 
-    // Seconds since 1 January 2001, ticking while the overlay is drawn; 0 in still frames.
+    // Seconds since 1 January 2001, ticking while the overlay is drawn; 0 in still frames
+    // and when the desktop asks for reduced motion.
     property real t: 0
+    // No gliding, fading or bobbing: still frames, or the desktop's reduced motion.
+    readonly property bool still: Theme.frozen || Motion.reduced
+    onStillChanged: if (still) t = 0
 
     readonly property string targetKey: tour ? tour.targetKey : ""
     readonly property bool anchored: {
@@ -43,7 +47,7 @@ Item {
     visible: opacity > 0
     opacity: drawn ? 1 : 0
     Behavior on opacity {
-        enabled: !Theme.frozen
+        enabled: !overlay.still
         NumberAnimation {
             duration: overlay.drawn ? 300 : 250
             easing.type: overlay.drawn ? Easing.OutQuad : Easing.InOutQuad
@@ -53,7 +57,7 @@ Item {
     Timer {
         interval: 16
         repeat: true
-        running: overlay.visible && !Theme.frozen
+        running: overlay.visible && !overlay.still
         triggeredOnStart: true
         onTriggered: overlay.t = Date.now() / 1000 - 978307200
     }
@@ -65,10 +69,10 @@ Item {
         y: overlay.hole.y
         width: overlay.hole.width
         height: overlay.hole.height
-        Behavior on x { enabled: !Theme.frozen; NumberAnimation { duration: 450; easing.type: Easing.OutCubic } }
-        Behavior on y { enabled: !Theme.frozen; NumberAnimation { duration: 450; easing.type: Easing.OutCubic } }
-        Behavior on width { enabled: !Theme.frozen; NumberAnimation { duration: 450; easing.type: Easing.OutCubic } }
-        Behavior on height { enabled: !Theme.frozen; NumberAnimation { duration: 450; easing.type: Easing.OutCubic } }
+        Behavior on x { enabled: !overlay.still; NumberAnimation { duration: 450; easing.type: Easing.OutCubic } }
+        Behavior on y { enabled: !overlay.still; NumberAnimation { duration: 450; easing.type: Easing.OutCubic } }
+        Behavior on width { enabled: !overlay.still; NumberAnimation { duration: 450; easing.type: Easing.OutCubic } }
+        Behavior on height { enabled: !overlay.still; NumberAnimation { duration: 450; easing.type: Easing.OutCubic } }
     }
     readonly property rect glidingHole: Qt.rect(shownHole.x, shownHole.y, shownHole.width, shownHole.height)
 

@@ -1,6 +1,8 @@
-// The "auto" appearance's source: the portal reader against a fake portal service on a
+// The desktop preferences the views follow: the portal readers of the colour scheme (the
+// "auto" appearance's source) and of reduced motion, against a fake portal service on a
 // private session bus.
 #include "platform/portal_color_scheme.h"
+#include "platform/portal_motion.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -29,6 +31,8 @@ class FakePortal : public QObject, protected QDBusContext {
 public:
     uint scheme = 0;
     bool versionOne = false;
+    // Other keys the desktop publishes, by "namespace key".
+    QVariantMap others;
 
 public Q_SLOTS:
     Q_SCRIPTABLE QDBusVariant ReadOne(const QString &nameSpace, const QString &key)
@@ -46,9 +50,12 @@ public Q_SLOTS:
         return QDBusVariant(QVariant::fromValue(inner));
     }
 
-    void announce(const QString &nameSpace, const QString &key, uint value)
+    void announce(const QString &nameSpace, const QString &key, const QVariant &value)
     {
-        scheme = value;
+        if (key == QLatin1String("color-scheme"))
+            scheme = value.toUInt();
+        else
+            others.insert(nameSpace + u' ' + key, value);
         Q_EMIT SettingChanged(nameSpace, key, QDBusVariant(value));
     }
 
@@ -58,15 +65,19 @@ Q_SIGNALS:
 private:
     QDBusVariant answer(const QString &nameSpace, const QString &key)
     {
-        if (nameSpace != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme")) {
-            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("unknown"));
+        if (const auto other = others.constFind(nameSpace + u' ' + key); other != others.constEnd())
+            return QDBusVariant(*other);
+        if (nameSpace != QLatin1String("org.freedesktop.appearance")
+            || key != QLatin1String("color-scheme")) {
+            sendErrorReply(
+                QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("unknown"));
             return {};
         }
         return QDBusVariant(scheme);
     }
 };
 
-class PortalColorSchemeOnABus : public ::testing::Test {
+class PortalOnABus : public ::testing::Test {
 protected:
     // One bus for the whole suite: the process keeps its session-bus connection once made.
     static void SetUpTestSuite()
@@ -105,10 +116,11 @@ protected:
 
     // The portal runs on a thread of its own, so that the reader's blocking first read is
     // answered while the main thread waits.
-    FakePortal &startPortal(uint scheme, bool versionOne = false)
+    FakePortal &startPortal(uint scheme, bool versionOne = false, const QVariantMap &others = {})
     {
         portal_ = new FakePortal;
         portal_->scheme = scheme;
+        portal_->others = others;
         portal_->versionOne = versionOne;
         connectionName_ = QStringLiteral("fake-portal-") + QString::number(++portals_);
         QDBusConnection bus = QDBusConnection::connectToBus(address_, connectionName_);
@@ -121,7 +133,7 @@ protected:
         return *portal_;
     }
 
-    void announce(const QString &nameSpace, const QString &key, uint value)
+    void announce(const QString &nameSpace, const QString &key, const QVariant &value)
     {
         FakePortal *portal = portal_;
         QMetaObject::invokeMethod(portal_, [=] { portal->announce(nameSpace, key, value); });
@@ -137,19 +149,19 @@ protected:
 
 } // namespace
 
-TEST_F(PortalColorSchemeOnABus, ReadsTheDesktopPreference)
+TEST_F(PortalOnABus, ReadsTheDesktopPreference)
 {
     startPortal(1);
     EXPECT_EQ(PortalColorScheme().preference(), Preference::Dark);
 }
 
-TEST_F(PortalColorSchemeOnABus, ReadsAnOlderPortalThroughRead)
+TEST_F(PortalOnABus, ReadsAnOlderPortalThroughRead)
 {
     startPortal(2, true);
     EXPECT_EQ(PortalColorScheme().preference(), Preference::Light);
 }
 
-TEST_F(PortalColorSchemeOnABus, FollowsTheDesktopWhenItChanges)
+TEST_F(PortalOnABus, FollowsTheDesktopWhenItChanges)
 {
     startPortal(0);
     PortalColorScheme scheme;
@@ -157,23 +169,86 @@ TEST_F(PortalColorSchemeOnABus, FollowsTheDesktopWhenItChanges)
     QSignalSpy changed(&scheme, &platform::DesktopColorScheme::preferenceChanged);
 
     // Another setting changing is no news.
-    announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"), 2);
-    announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 1);
+    announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"), uint(2));
+    announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), uint(1));
     ASSERT_TRUE(changed.wait(5000));
     EXPECT_EQ(scheme.preference(), Preference::Dark);
     EXPECT_EQ(changed.count(), 1);
 
-    announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
+    announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), uint(2));
     ASSERT_TRUE(changed.wait(5000));
     EXPECT_EQ(scheme.preference(), Preference::Light);
 }
 
-TEST_F(PortalColorSchemeOnABus, NoPortalOnTheBusMeansNoPreferenceWithoutWaiting)
+TEST_F(PortalOnABus, NoPortalOnTheBusMeansNoPreferenceWithoutWaiting)
 {
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(PortalColorScheme().preference(), Preference::None);
     EXPECT_LT(timer.elapsed(), 3000);
+}
+
+TEST_F(PortalOnABus, ReadsReducedMotionFromTheStandardKeyOrGnomesSwitch)
+{
+    const std::pair<QVariantMap, bool> cases[] = {
+        {{}, false},
+        {{{QStringLiteral("org.freedesktop.appearance reduced-motion"), uint(1)}}, true},
+        {{{QStringLiteral("org.freedesktop.appearance reduced-motion"), uint(0)},
+             {QStringLiteral("org.gnome.desktop.interface enable-animations"), false}},
+            false},
+        {{{QStringLiteral("org.gnome.desktop.interface enable-animations"), false}}, true},
+        {{{QStringLiteral("org.gnome.desktop.interface enable-animations"), true}}, false},
+        {{{QStringLiteral("org.kde.kdeglobals.KDE AnimationDurationFactor"), 0.0}}, true},
+    };
+    for (const auto &[published, reduced] : cases) {
+        startPortal(0, false, published);
+        EXPECT_EQ(platform::PortalMotion().reduced(), reduced)
+            << QStringList(published.keys()).join(u',').toStdString();
+        TearDown();
+        portal_ = nullptr;
+    }
+}
+
+TEST_F(PortalOnABus, FollowsReducedMotionWhenTheDesktopChangesIt)
+{
+    startPortal(0, false, {{QStringLiteral("org.gnome.desktop.interface enable-animations"), true}});
+    platform::PortalMotion motion;
+    EXPECT_FALSE(motion.reduced());
+    QSignalSpy changed(&motion, &platform::DesktopMotion::reducedChanged);
+    announce(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), false);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_TRUE(motion.reduced());
+}
+
+TEST(PortalMotionValues, MapsEachSourcesValues)
+{
+    const QString standard = QStringLiteral("org.freedesktop.appearance");
+    const QString gnome = QStringLiteral("org.gnome.desktop.interface");
+    const QString kde = QStringLiteral("org.kde.kdeglobals.KDE");
+    struct Case {
+        QString nameSpace;
+        const char *key;
+        QVariant value;
+        std::optional<bool> reduced;
+    };
+    const Case cases[] = {
+        {standard, "reduced-motion", uint(1), true},
+        {standard, "reduced-motion", uint(0), false},
+        {standard, "reduced-motion", uint(7), false},
+        {standard, "reduced-motion", QVariant::fromValue(QDBusVariant(uint(1))), true},
+        {standard, "reduced-motion", QStringLiteral("1"), std::nullopt},
+        {gnome, "enable-animations", false, true},
+        {gnome, "enable-animations", true, false},
+        {gnome, "enable-animations", uint(0), std::nullopt},
+        {kde, "AnimationDurationFactor", 0.0, true},
+        {kde, "AnimationDurationFactor", 0.5, false},
+        {standard, "color-scheme", uint(1), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(platform::PortalMotion::fromPortalValue(c.nameSpace, QString::fromLatin1(c.key), c.value),
+            c.reduced)
+            << c.key << " " << c.value.typeName();
+    }
 }
 
 TEST(PortalColorSchemeWithoutBus, NoSessionBusMeansNoPreference)

@@ -1,5 +1,10 @@
+#include "look/motion.h"
 #include "onboarding/tutorial_animated.h"
 #include "onboarding/tutorial_motion.h"
+
+#include "fakes/fake_desktop_motion.h"
+
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,30 @@ TEST(TutorialAnimated, AnItemFollowsTheSettingsButTicksOnlyInAWindow)
     Animated::setFrozenAt(std::nullopt);
     Animated::setReduceMotion(true);
     EXPECT_EQ(item.time(), 2.0);
+}
+
+TEST(TutorialAnimated, PicturesFollowTheDesktopsReducedMotion)
+{
+    auto desktop = std::make_unique<fakes::FakeDesktopMotion>(false);
+    fakes::FakeDesktopMotion *setting = desktop.get();
+    look::Motion::installDesktop(std::move(desktop));
+    Animated::setClockForTesting([] { return 42.0; });
+    QQuickWindow window;
+    Animated item;
+    item.setStill(2.0);
+    item.setParentItem(window.contentItem());
+    EXPECT_EQ(item.time(), 42.0);
+    EXPECT_TRUE(item.ticking());
+
+    // The user turns animations off on the desktop while the picture is shown.
+    setting->set(true);
+    EXPECT_TRUE(Animated::reduceMotion());
+    EXPECT_EQ(item.time(), 2.0);
+    EXPECT_FALSE(item.ticking());
+
+    setting->set(false);
+    EXPECT_EQ(item.time(), 42.0);
+    EXPECT_TRUE(item.ticking());
 }
 
 } // namespace

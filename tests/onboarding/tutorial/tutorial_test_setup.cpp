@@ -1,5 +1,6 @@
 // Each test starts with fresh settings and account services, no shared tutorial, moving
 // pictures on the wall clock, and in-memory doubles of the accessibility bus and browser.
+#include "look/motion.h"
 #include "look/theme.h"
 #include "onboarding/onboarding.h"
 #include "onboarding/tutorial_animated.h"
@@ -8,6 +9,7 @@
 
 #include "fakes/account_doubles.h"
 #include "fakes/fake_accessibility_bus.h"
+#include "fakes/fake_desktop_motion.h"
 #include "fakes/fake_url_opener.h"
 #include "support/temp_home.h"
 
@@ -19,7 +21,8 @@ const bool registered = [] {
         look::Theme::resetForTesting();
         Onboarding::install(nullptr);
         Animated::setFrozenAt(std::nullopt);
-        Animated::setReduceMotion(false);
+        Animated::setReduceMotion(std::nullopt);
+        look::Motion::installDesktop(std::make_unique<fakes::FakeDesktopMotion>());
         Animated::setClockForTesting({});
         platform::UrlOpener::install(std::make_unique<fakes::FakeUrlOpener>());
         platform::AccessibilityBus::install(std::make_unique<fakes::FakeAccessibilityBus>());

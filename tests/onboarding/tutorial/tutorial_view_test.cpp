@@ -1,3 +1,4 @@
+#include "look/screen_reader_notice.h"
 #include "look/theme.h"
 #include "onboarding/onboarding.h"
 #include "onboarding/tutorial_animated.h"
@@ -102,7 +103,8 @@ TEST_P(TutorialViewSteps, EachStepLoadsAndDrawsItsTexts)
     // The step's picture stands above the title in its 150-point slot, and is drawn.
     QQuickItem *scene = TutorialViewLoader::named(shown, QStringLiteral("stepScene"));
     ASSERT_NE(scene, nullptr);
-    EXPECT_TRUE(QString::fromLatin1(scene->metaObject()->className()).startsWith(QLatin1String(GetParam().scene)))
+    EXPECT_TRUE(
+        QString::fromLatin1(scene->metaObject()->className()).startsWith(QLatin1String(GetParam().scene)))
         << scene->metaObject()->className();
     const QRectF sceneBox = scene->mapRectToScene(QRectF(0, 0, scene->width(), scene->height()));
     EXPECT_GT(sceneBox.width(), 100);
@@ -212,6 +214,30 @@ TEST_F(TutorialView, EscapeSkipsAndReturnPressesTheDefaultButton)
     QTest::keyClick(&loader.window(), Qt::Key_Escape);
     EXPECT_FALSE(model->active());
     EXPECT_EQ(Prefs::d().boolean(QStringLiteral("sidebarTourDone")), true);
+}
+
+TEST_F(TutorialView, EachNewStepIsAnnouncedToTheScreenReader)
+{
+    QStringList said;
+    ScreenReaderNotice::setListenerForTesting([&said](const QString &text) { said.append(text); });
+    QQuickItem *view = show();
+    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    loader.window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&loader.window()));
+    model->next();
+    model->go(0);
+    ScreenReaderNotice::setListenerForTesting({});
+    const QString key = tutorial::keyLabel();
+    EXPECT_EQ(said,
+        QStringList(
+            {tutorial::announcement(1, std::nullopt, key), tutorial::announcement(0, std::nullopt, key)}));
+    EXPECT_EQ(said.value(0),
+        QStringLiteral(
+            "Garde, parle, lâche. Garde %1, parle, puis lâche : le texte s'écrit là où est ton curseur.")
+            .arg(key));
+    QQuickItem *notice = TutorialViewLoader::named(view, QStringLiteral("stepNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->property("text").toString(), said.value(1));
 }
 
 TEST_F(TutorialView, TheMascotMovesOnlyWhenPicturesAreNotFrozen)

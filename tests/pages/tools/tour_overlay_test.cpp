@@ -1,7 +1,9 @@
+#include "look/motion.h"
 #include "look/theme.h"
 #include "pages/sidebar_tour.h"
 #include "pages/tour_anchor.h"
 
+#include "fakes/fake_desktop_motion.h"
 #include "qml_scene.h"
 
 #include <QTest>
@@ -128,6 +130,26 @@ TEST_F(TourOverlayTest, FirstStepRingsTheHomeRowWithItsBubble)
     EXPECT_DOUBLE_EQ(arrow->x(), hole.right() + 17); // still frames: t = 0
     EXPECT_DOUBLE_EQ(arrow->y(), hole.center().y() - 10);
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TourOverlayTest, TheArrowStandsStillWhenTheDesktopReducesMotion)
+{
+    look::Theme::setFrozen(false);
+    auto desktop = std::make_unique<fakes::FakeDesktopMotion>(true);
+    fakes::FakeDesktopMotion *motion = desktop.get();
+    look::Motion::installDesktop(std::move(desktop));
+    auto tour = SidebarTour::previewAt(0);
+    show(tour.get());
+    QTest::qWait(60);
+    const QRectF hole = overlay->property("hole").toRectF();
+    QQuickItem *arrow = QmlScene::named(overlay, QStringLiteral("arrow"));
+    EXPECT_DOUBLE_EQ(arrow->x(), hole.right() + 17);
+    EXPECT_DOUBLE_EQ(overlay->property("t").toDouble(), 0);
+
+    // Motion allowed again: the arrow follows the clock.
+    motion->set(false);
+    QTest::qWait(60);
+    EXPECT_GT(overlay->property("t").toDouble(), 0);
 }
 
 TEST_F(TourOverlayTest, LastStepPointsAtTheAccountRowWithoutPass)

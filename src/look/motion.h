@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/desktop_motion.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace look {
+
+// Whether moving pictures should rest: the desktop's reduced-motion setting
+// (platform::DesktopMotion), unless the application forces a value (the checks' still
+// pictures, tests). In QML the singleton `Motion`: `running: visible && !Motion.reduced`.
+// One instance serves every engine. Main thread only.
+class Motion : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool reduced READ reducedProperty NOTIFY reducedChanged)
+public:
+    static Motion &instance();
+    static Motion *create(QQmlEngine *, QJSEngine *);
+
+    static bool reduced();
+    // A value that wins over the desktop's; none follows the desktop again.
+    static void force(std::optional<bool> reduced);
+
+    // The desktop's setting; the portal reader unless a test installed another.
+    static platform::DesktopMotion &desktop();
+    static void installDesktop(std::unique_ptr<platform::DesktopMotion> source);
+
+Q_SIGNALS:
+    void reducedChanged();
+
+private:
+    Motion() = default;
+    bool reducedProperty() const { return reduced(); }
+    // Emits reducedChanged() when reduced() is not what it was last announced as.
+    void reconsider();
+
+    std::unique_ptr<platform::DesktopMotion> desktop_;
+    std::optional<bool> forced_;
+    bool announced_ = false;
+};
+
+} // namespace look
