@@ -4,9 +4,11 @@
 #include "pages/report_chart.h"
 #include "pages/report_period_names.h"
 #include "pages/report_text.h"
+#include "platform/timeline.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
+#include <QTimeZone>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -77,6 +79,11 @@ ReportPeriod ReportFigures::kind() const
 
 void ReportFigures::rebuild()
 {
+    // The report is "as of now": a page left open moves on to the next hour (the day
+    // report's current hour) and past midnight (the new current day) without waiting for
+    // the store to change.
+    scheduleNextHour();
+
     const QDateTime now = store_ ? store_->now() : QDateTime::currentDateTime();
     report_ = store_ ? Report(store_->shown(), kind(), offset_, now) : Report(Stats{}, kind(), offset_, now);
     std::tie(title_, subtitle_) = ReportText::title(report_);
@@ -245,6 +252,19 @@ void ReportFigures::leave(int index)
 int ReportFigures::periodOf(const QString &raw) const
 {
     return int(periodFromRaw(raw).value_or(ReportPeriod::Week));
+}
+
+void ReportFigures::scheduleNextHour()
+{
+    const QDateTime now = store_ ? store_->now() : QDateTime::currentDateTime();
+    const QDateTime hour(now.date(), QTime(now.time().hour(), 0), now.timeZone());
+    // A second past the hour, so that the clock read then is on the new side of it.
+    const qint64 delay = std::max<qint64>(1000, now.msecsTo(hour.addSecs(3600)) + 1000);
+    const quint64 wake = ++wake_;
+    platform::Timeline::shared().after(std::chrono::milliseconds(delay), this, [this, wake] {
+        if (wake == wake_)
+            rebuild();
+    });
 }
 
 } // namespace pages

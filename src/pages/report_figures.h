@@ -14,7 +14,8 @@ namespace pages {
 // What the report page draws, ready for QML: the report of the store's shown statistics
 // for `period` and `offset` as of the store's clock, with its texts, chart columns and
 // totals. Rebuilt whenever the statistics, the other computers' days, the period or the
-// offset change; the page only draws it and writes the navigation.
+// offset change, and at every full hour (platform::Timeline), so that the current hour and
+// day move on while the page stays open; the page only draws it and writes the navigation.
 //
 //     ReportFigures { id: figures; store: page.store; period: nav.report; offset: nav.reportOffset }
 class ReportFigures : public QObject {
@@ -107,6 +108,8 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    // Rebuilds again at the next full hour of the store's clock.
+    void scheduleNextHour();
     void setHovered(int index);
     hub::ReportPeriod kind() const;
 
@@ -118,6 +121,8 @@ private:
     QString title_;
     QString subtitle_;
     QString shownKey_;
+    // Only the latest scheduled rebuild runs.
+    quint64 wake_ = 0;
 };
 
 } // namespace pages

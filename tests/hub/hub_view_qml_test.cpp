@@ -3,6 +3,7 @@
 #include "hub/hub_nav.h"
 #include "hub/hub_view_model.h"
 #include "look/engine_setup.h"
+#include "pages/sidebar_tour.h"
 #include "platform/accessibility_bus.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -54,7 +55,7 @@ protected:
         });
     }
 
-    QQuickItem *load(QSize size = {1100, 760})
+    QQuickItem *load(QSize size = {1100, 760}, QObject *tour = nullptr)
     {
         QQmlComponent component(&engine);
         component.setData("import Parlio.Hub\nHubView {}\n", QUrl(QStringLiteral("file:///hub.qml")));
@@ -63,7 +64,7 @@ protected:
             {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())},
                 {QStringLiteral("meetings"), QVariant::fromValue<QObject *>(nullptr)},
                 {QStringLiteral("nav"), QVariant::fromValue(&HubNav::shared())},
-                {QStringLiteral("tour"), QVariant::fromValue<QObject *>(nullptr)},
+                {QStringLiteral("tour"), QVariant::fromValue<QObject *>(tour)},
                 {QStringLiteral("trustPoll"), QVariant::fromValue<QObject *>(&poll)}}));
         EXPECT_NE(item, nullptr) << component.errorString().toStdString();
         if (!item)
@@ -99,9 +100,11 @@ TEST_F(HubViewQml, EachTabShowsItsPage)
 {
     QQuickItem *view = load();
     ASSERT_NE(view, nullptr);
-    const std::pair<HubTab, const char *> pages[] = {{HubTab::Home, "homePage"}, {HubTab::History, "historyPage"},
-        {HubTab::Notebook, "notebookPage"}, {HubTab::Meetings, "meetingsPage"}, {HubTab::Command, "commandPage"},
-        {HubTab::Snippets, "snippetsPage"}, {HubTab::Style, "stylePage"}, {HubTab::Dictionary, "dictionaryPage"}};
+    const std::pair<HubTab, const char *> pages[]
+        = {{HubTab::Home, "homePage"}, {HubTab::History, "historyPage"}, {HubTab::Notebook, "notebookPage"},
+            {HubTab::Meetings, "meetingsPage"}, {HubTab::Command, "commandPage"},
+            {HubTab::Snippets, "snippetsPage"}, {HubTab::Style, "stylePage"},
+            {HubTab::Dictionary, "dictionaryPage"}};
     for (const auto &[tab, name] : pages) {
         click(view, tab);
         EXPECT_EQ(HubNav::shared().tab(), tab);
@@ -150,6 +153,35 @@ TEST_F(HubViewQml, HomePageActionsGoThroughTheSetterAndTheReport)
     QMetaObject::invokeMethod(home, "selectTab", Q_ARG(int, int(HubTab::Notebook)));
     EXPECT_EQ(HubNav::shared().tab(), HubTab::Notebook);
     EXPECT_EQ(pageName(view), QStringLiteral("notebookPage"));
+}
+
+TEST_F(HubViewQml, EscapeEndsTheTourOverAReportThenClosesTheReport)
+{
+    class Immediate final : public tour::TourTimer {
+    public:
+        void callAfter(double, QObject *, std::function<void()> block) override { block(); }
+    };
+    tour::SidebarTour tour(std::make_unique<Immediate>(), nullptr);
+    HubNav::shared().setReport(ReportPeriod::Week);
+    QQuickItem *view = load({1100, 760}, &tour);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(pageName(view), QStringLiteral("reportPage"));
+    tour.start(0.8);
+    ASSERT_TRUE(tour.active());
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // The tour is in front: Escape is its own.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(tour.active());
+    EXPECT_EQ(HubNav::shared().report(), ReportPeriod::Week);
+    QTest::qWait(50);
+
+    // Then it is the report's again.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(HubNav::shared().report(), std::nullopt);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(HubViewQml, TrustPageUntilATabIsChosen)

@@ -102,6 +102,7 @@ Item {
     }
 
     TourOverlay {
+        id: tourOverlay
         anchors.fill: parent
         tour: view.tour
         bubbleWidth: 320
@@ -163,6 +164,7 @@ Item {
             objectName: "reportPage"
             store: view.store
             nav: view.nav
+            escapeCloses: !tourOverlay.drawn
         }
     }
     Component {

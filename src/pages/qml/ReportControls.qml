@@ -33,11 +33,15 @@ RowLayout {
         onAction: controls.step(-1)
     }
 
+    // At its natural width (the longest range, "Du 30 décembre 2024 au 5 janvier 2025",
+    // included) and never under 150: the chevrons stand clear of it.
     Column {
-        Layout.minimumWidth: 150
+        Layout.minimumWidth: Math.max(150, titleText.implicitWidth, subtitleText.implicitWidth)
+        Layout.preferredWidth: Layout.minimumWidth
         spacing: 1
 
         Text {
+            id: titleText
             objectName: "title"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -48,6 +52,7 @@ RowLayout {
             maximumLineCount: 1
         }
         Text {
+            id: subtitleText
             objectName: "subtitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

@@ -42,8 +42,13 @@ Item {
         offset: page.nav ? page.nav.reportOffset : 0
     }
 
+    // Whether Escape closes the report; the hub turns it off while something in front of
+    // the page (the sidebar tour's bubble) owns the key, so that only one shortcut holds it.
+    property bool escapeCloses: true
+
     Shortcut {
         sequences: [StandardKey.Cancel]
+        enabled: page.escapeCloses
         onActivated: page.close()
     }
 

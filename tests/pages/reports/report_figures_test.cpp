@@ -5,6 +5,7 @@
 
 #include "reports_test_support.h"
 
+#include "fakes/manual_timeline.h"
 #include "support/printers.h"
 
 #include <QSignalSpy>
@@ -50,7 +51,8 @@ TEST(ReportFigures, EmptyStatesNameTheKeysOrAskForAnotherPeriod)
     EXPECT_TRUE(figures.empty());
     EXPECT_EQ(figures.emptyTitle(), QStringLiteral("Pas encore de dictée cette semaine"));
     EXPECT_EQ(figures.emptyHint(),
-        QString::fromUtf8("Maintiens fn ou Alt droite, parle, relâche. Nimbo compte le temps gagné pour toi."));
+        QString::fromUtf8(
+            "Maintiens fn ou Alt droite, parle, relâche. Nimbo compte le temps gagné pour toi."));
     EXPECT_TRUE(figures.canGoBack());
     EXPECT_FALSE(figures.canGoForward());
 
@@ -147,6 +149,38 @@ TEST(ReportFigures, ColumnsOfAWeekAndTheHover)
     EXPECT_EQ(figures.caption(), QString::fromUtf8("Lundi 3 février · 10 min gagnées · 550 mots"));
     figures.setOffset(-1);
     EXPECT_EQ(figures.hovered(), -1);
+}
+
+TEST(ReportFigures, APageLeftOpenPastMidnightMovesToTheNewDay)
+{
+    auto timeline = std::make_unique<fakes::ManualTimeline>();
+    fakes::ManualTimeline *time = timeline.get();
+    platform::Timeline::install(std::move(timeline));
+    // Tuesday 4 February 2025, 23:50; nothing is added to the store afterwards.
+    auto now = std::make_shared<QDateTime>(at(2025, 2, 4, 23, 50));
+    Store store([now] { return *now; });
+    ReportFigures figures;
+    figures.setStore(&store);
+    figures.setPeriod(int(ReportPeriod::Day));
+    const QString tuesday = figures.subtitle();
+    ReportFigures week;
+    week.setStore(&store);
+    const auto currentColumn = [&week] {
+        const QVariantList bars = week.bars();
+        for (qsizetype i = 0; i < bars.size(); ++i) {
+            if (bars[i].toMap().value(QStringLiteral("current")).toBool())
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    EXPECT_EQ(currentColumn(), 1);
+
+    *now = at(2025, 2, 5, 0, 1);
+    time->advance(11 * 60 * 1000);
+    EXPECT_NE(figures.subtitle(), tuesday);
+    EXPECT_TRUE(figures.subtitle().contains(QStringLiteral("5 février"))) << figures.subtitle().toStdString();
+    EXPECT_EQ(currentColumn(), 2);
+    platform::Timeline::install(nullptr);
 }
 
 TEST(ReportFigures, FollowsTheStore)

@@ -104,6 +104,31 @@ TEST_F(ReportPageQml, ControlsWriteTheNavigation)
     EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warnings().join(u'\n').toStdString();
 }
 
+TEST_F(ReportPageQml, ALongRangeKeepsClearOfTheStepButtons)
+{
+    // A week that straddles two years has the longest subtitle of all.
+    store_ = reports_test::storeAt(reports_test::at(2025, 1, 8, 12));
+    nav_.reportOffset = -1;
+    QQuickItem *page = loader_.load(QStringLiteral("ReportPage"),
+        {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store_.get())},
+            {QStringLiteral("nav"), QVariant::fromValue<QObject *>(&nav_)}});
+    ASSERT_NE(page, nullptr) << loader_.warnings().join(u'\n').toStdString();
+    PageLoader::settle();
+    QQuickItem *subtitle = only(page, "subtitle");
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(
+        subtitle->property("text").toString(), QString::fromUtf8("Du 30 décembre 2024 au 5 janvier 2025"));
+    const auto box = [page](QQuickItem *item) {
+        return item->mapRectToItem(page, QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF text = box(subtitle);
+    // The whole text fits its box, and the box stays between the two chevrons.
+    EXPECT_GE(subtitle->width() + 0.5, subtitle->property("implicitWidth").toDouble());
+    EXPECT_LE(box(only(page, "previous")).right(), text.left());
+    EXPECT_GE(box(only(page, "next")).left(), text.right());
+    EXPECT_LE(box(only(page, "previous")).right(), box(only(page, "title")).left());
+}
+
 TEST_F(ReportPageQml, EscapeGoesBackHome)
 {
     QQuickItem *page = loadPage();
