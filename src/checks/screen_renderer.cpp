@@ -91,6 +91,35 @@ void ScreenRenderer::shootCentred(const QString &name, const ViewSpec &view, QSi
     write(name, window.grabWindow());
 }
 
+void ScreenRenderer::shootWhole(
+    const QString &name, const ViewSpec &view, QSizeF size, const char *fullHeightProperty)
+{
+    QQuickWindow window;
+    window.setFlags(Qt::FramelessWindowHint);
+    window.resize(pixels(size));
+    applyRunAppearance(window);
+    QQuickItem *item = create(view, window);
+    if (!item)
+        return;
+    item->setSize(size);
+    settle(defaultSettleMs);
+    // Text that wraps once laid out can make the content taller again: grow until it holds.
+    // Positioners lay out when the scene is polished, which a window never shown does only
+    // for a capture: capture once before each reading.
+    QSizeF shown = size;
+    for (int round = 0; round < 3; ++round) {
+        window.grabWindow();
+        const double full = std::ceil(item->property(fullHeightProperty).toDouble());
+        if (full <= shown.height())
+            break;
+        shown.setHeight(full);
+        window.resize(pixels(shown));
+        item->setSize(shown);
+        settle(defaultSettleMs);
+    }
+    write(name, window.grabWindow());
+}
+
 void ScreenRenderer::shootFitting(const QString &name, const ViewSpec &view, int settleMs)
 {
     write(name, captureFitting(view, settleMs));

@@ -45,6 +45,11 @@ public:
     // The same capture in a window larger than the view's frame, the view at its centre.
     void shootCentred(const QString &name, const ViewSpec &view, QSizeF window, QSizeF frame);
 
+    // Like shoot(), then, when the view's `fullHeightProperty` (the height its whole
+    // content needs) exceeds `size`'s height, the picture grows to that height so that
+    // nothing is cut at the bottom.
+    void shootWhole(const QString &name, const ViewSpec &view, QSizeF size, const char *fullHeightProperty);
+
     // The fitting-size route: like shoot(), in a window of the view's own implicit size,
     // after a turn of `settleMs` (0.4 s unless given).
     void shootFitting(const QString &name, const ViewSpec &view, int settleMs = defaultSettleMs);

@@ -18,7 +18,9 @@ void renderSettingsScreens(ScreenRenderer &renderer)
         ++number;
         const ViewSpec page{QStringLiteral("Parlio.Hub"), QStringLiteral("SettingsPage"),
             {{QStringLiteral("initial"), pill.section}}};
-        renderer.shoot(QStringLiteral("12-reglages-%1-%2").arg(number).arg(pill.section), page, {860, 860});
+        // 860 x 860, taller where a section holds more (the dictation section does).
+        renderer.shootWhole(QStringLiteral("12-reglages-%1-%2").arg(number).arg(pill.section), page,
+            {860, 860}, "fullHeight");
     }
     hub::DesktopSettingsSources::setUpdater(nullptr);
 }

@@ -12,7 +12,6 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <QTimer>
-#include <QtMath>
 
 namespace hub {
 
@@ -28,20 +27,6 @@ platform::SharedSlot<HubWindow> &slot()
 // of a drag.
 constexpr int kFrameSaveDelayMs = 400;
 
-// The window never gets smaller than its root view asks for.
-void keepRootMinimum(QQuickView &window)
-{
-    QQuickItem *root = window.rootObject();
-    if (!root)
-        return;
-    const auto keepMinimum = [&window, root] {
-        window.setMinimumSize(QSize(qCeil(root->implicitWidth()), qCeil(root->implicitHeight())));
-    };
-    QObject::connect(root, &QQuickItem::implicitWidthChanged, &window, keepMinimum);
-    QObject::connect(root, &QQuickItem::implicitHeightChanged, &window, keepMinimum);
-    keepMinimum();
-}
-
 void followWindowBackground(QQuickView &window)
 {
     const auto paint = [&window] { window.setColor(look::UI::bg().resolve(look::Theme::appDark())); };
@@ -52,8 +37,8 @@ void followWindowBackground(QQuickView &window)
 void placeWindow(QQuickView &window, const QString &frameName)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const std::optional<QSizeF> available =
-        screen ? std::optional<QSizeF>(screen->availableGeometry().size()) : std::nullopt;
+    const std::optional<QSizeF> available
+        = screen ? std::optional<QSizeF>(screen->availableGeometry().size()) : std::nullopt;
     const QSizeF size = hubWindowSize(available);
     QRect frame(0, 0, qRound(size.width()), qRound(size.height()));
     if (screen)
@@ -95,7 +80,10 @@ HubWindow &HubWindow::shared()
     return slot().get([] { return std::unique_ptr<HubWindow>(new HubWindow); });
 }
 
-void HubWindow::install(std::unique_ptr<HubWindow> window) { slot().install(std::move(window)); }
+void HubWindow::install(std::unique_ptr<HubWindow> window)
+{
+    slot().install(std::move(window));
+}
 
 std::unique_ptr<QQuickView> HubWindow::makeWindow(QQmlEngine &engine)
 {

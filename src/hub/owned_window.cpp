@@ -8,6 +8,8 @@
 
 #include <QEvent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QtMath>
 
 namespace hub {
 
@@ -47,6 +49,30 @@ bool OwnedWindow::eventFilter(QObject *watched, QEvent *event)
         WindowPresence::shared().windowClosing(window_.get());
     }
     return QObject::eventFilter(watched, event);
+}
+
+void keepRootMinimum(QQuickView &window)
+{
+    QQuickItem *root = window.rootObject();
+    if (!root)
+        return;
+    const auto keepMinimum = [&window, root] {
+        window.setMinimumSize(QSize(qCeil(root->implicitWidth()), qCeil(root->implicitHeight())));
+    };
+    QObject::connect(root, &QQuickItem::implicitWidthChanged, &window, keepMinimum);
+    QObject::connect(root, &QQuickItem::implicitHeightChanged, &window, keepMinimum);
+    keepMinimum();
+}
+
+void refuseSmallerThanMinimum(QQuickView &window)
+{
+    const auto refuseSmaller = [&window] {
+        const QSize bounded = window.size().expandedTo(window.minimumSize());
+        if (bounded != window.size())
+            window.resize(bounded);
+    };
+    QObject::connect(&window, &QWindow::widthChanged, &window, refuseSmaller);
+    QObject::connect(&window, &QWindow::heightChanged, &window, refuseSmaller);
 }
 
 QQmlEngine &windowEngine()

@@ -39,6 +39,13 @@ private:
     std::unique_ptr<QQuickView> window_;
 };
 
+// The window's minimum size follows what its root view asks for (its implicit size); the
+// desktop's window manager honours it.
+void keepRootMinimum(QQuickView &window);
+// A resize below the window's minimum size is refused (the window grows back), also where
+// no window manager enforces the minimum.
+void refuseSmallerThanMinimum(QQuickView &window);
+
 // The engine every owned window loads its views with, made and prepared on first use.
 QQmlEngine &windowEngine();
 

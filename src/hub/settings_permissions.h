@@ -8,7 +8,7 @@
 // `SettingsPermissions`). On this desktop the microphone and the screen need no permission,
 // so their rows show granted and their fixes have nothing to ask; Accessibility is the
 // accessibility bus, which the fix asks the session to enable. There is no system settings
-// pane to open for any of them: the page's refresh shows the new state.
+// pane to open for any of them.
 class SettingsPermissions : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -21,7 +21,8 @@ public:
     static QVariantList rows();
 
     // Runs the fix of a row ("microphone", "accessibility", "screen"). Returns the granted
-    // flag to show at once for the microphone (the answer to its request); for the others the
-    // page's refresh brings the new state, and the result is the empty variant.
+    // flag to show at once for the microphone and Accessibility (the answer to their
+    // request); for the screen the page's refresh brings the state, and the result is the
+    // empty variant.
     Q_INVOKABLE static QVariant fix(const QString &which);
 };

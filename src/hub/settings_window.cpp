@@ -27,7 +27,10 @@ SettingsWindow &SettingsWindow::shared()
     return slot().get([] { return std::unique_ptr<SettingsWindow>(new SettingsWindow); });
 }
 
-void SettingsWindow::install(std::unique_ptr<SettingsWindow> window) { slot().install(std::move(window)); }
+void SettingsWindow::install(std::unique_ptr<SettingsWindow> window)
+{
+    slot().install(std::move(window));
+}
 
 std::unique_ptr<QQuickView> SettingsWindow::makeWindow(QQmlEngine &engine)
 {
@@ -42,10 +45,13 @@ std::unique_ptr<QQuickView> SettingsWindow::makeWindow(QQmlEngine &engine)
     window->setInitialProperties({{QStringLiteral("initial"), rawValue(SettingsSection::General)}});
     window->setResizeMode(QQuickView::SizeRootObjectToView);
     window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Hub/SettingsPage.qml")));
+    // The page asks for 860 x 620 at least, and the window never gets smaller.
+    keepRootMinimum(*window);
+    refuseSmallerThanMinimum(*window);
 
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const std::optional<QSizeF> available =
-        screen ? std::optional<QSizeF>(screen->availableGeometry().size()) : std::nullopt;
+    const std::optional<QSizeF> available
+        = screen ? std::optional<QSizeF>(screen->availableGeometry().size()) : std::nullopt;
     const QSizeF size = settingsWindowSize(available);
     QRect frame(0, 0, qRound(size.width()), qRound(size.height()));
     if (screen)
@@ -54,6 +60,9 @@ std::unique_ptr<QQuickView> SettingsWindow::makeWindow(QQmlEngine &engine)
     return window;
 }
 
-void SettingsWindowOpener::show() { SettingsWindow::shared().show(); }
+void SettingsWindowOpener::show()
+{
+    SettingsWindow::shared().show();
+}
 
 } // namespace hub

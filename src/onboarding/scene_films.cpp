@@ -1,4 +1,5 @@
 #include "onboarding/scene_films.h"
+
 #include "store/key_label.h"
 
 #include "look/local.h"
@@ -6,6 +7,7 @@
 #include "onboarding/command_timeline.h"
 #include "onboarding/scene_curve.h"
 #include "onboarding/scene_text.h"
+#include "store/defaults.h"
 #include "store/prefs.h"
 
 #include <algorithm>
@@ -18,15 +20,21 @@ QVariantMap stepRow(const QString &title, const QString &detail)
     return {{QStringLiteral("title"), title}, {QStringLiteral("detail"), detail}};
 }
 
-template <typename Row>
-const Row &clamped(const QList<Row> &rows, int index)
+template <typename Row> const Row &clamped(const QList<Row> &rows, int index)
 {
     return rows.at(std::clamp<qsizetype>(index, 0, rows.size() - 1));
 }
 
 } // namespace
 
-SceneFilms::SceneFilms(QObject *parent) : QObject(parent) {}
+SceneFilms::SceneFilms(QObject *parent)
+    : QObject(parent)
+{
+    connect(&Prefs::d(), &store::Defaults::changed, this, [this](const QString &name) {
+        if (name == QStringLiteral("hotkeys"))
+            Q_EMIT keyChanged();
+    });
+}
 
 CommandSceneState SceneFilms::commandAt(double t, const QString &exampleId) const
 {
@@ -47,7 +55,8 @@ QVariantList SceneFilms::commandTabs() const
 {
     QVariantList tabs;
     for (const CommandExample &example : CommandExample::all())
-        tabs.append(QVariantMap{{QStringLiteral("value"), example.id}, {QStringLiteral("label"), example.name}});
+        tabs.append(
+            QVariantMap{{QStringLiteral("value"), example.id}, {QStringLiteral("label"), example.name}});
     return tabs;
 }
 
@@ -97,7 +106,8 @@ QVariantList SceneFilms::commandSteps(const QString &key) const
 {
     return {
         stepRow(QStringLiteral("Tu copies le texte"), QStringLiteral("Surligne-le, puis Ctrl+C.")),
-        stepRow(QStringLiteral("Tu dis ta consigne"), QStringLiteral("Maintiens ") + key + QStringLiteral(" et parle.")),
+        stepRow(QStringLiteral("Tu dis ta consigne"),
+            QStringLiteral("Maintiens ") + key + QStringLiteral(" et parle.")),
         stepRow(QStringLiteral("Tu colles le résultat"), QStringLiteral("Il est déjà copié. Ctrl+V.")),
     };
 }

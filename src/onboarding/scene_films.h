@@ -23,6 +23,8 @@ class SceneFilms : public QObject {
     Q_PROPERTY(double snippetStill READ snippetStill CONSTANT)
     Q_PROPERTY(double dictionaryDuration READ dictionaryDuration CONSTANT)
     Q_PROPERTY(double dictionaryStill READ dictionaryStill CONSTANT)
+    // The label of the first dictation key, following a change of the keys while shown.
+    Q_PROPERTY(QString key READ keyLabel NOTIFY keyChanged)
 
 public:
     explicit SceneFilms(QObject *parent = nullptr);
@@ -70,6 +72,10 @@ public:
     // false) or right name in semibold `wordColor`, the text after.
     Q_INVOKABLE QString dictionaryLine(int index, bool right, const QColor &wordColor) const;
 
+Q_SIGNALS:
+    void keyChanged();
+
+public:
     // Stores `frame` in the view's state only when it differs from the frame held there:
     // ticks through a still stretch of the film then redraw nothing. True when stored.
     Q_INVOKABLE bool keep(look::Local *state, const QVariant &frame) const;

@@ -184,6 +184,16 @@ TEST_F(HubViewQml, EscapeEndsTheTourOverAReportThenClosesTheReport)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(HubViewQml, TheSidebarStartsRightUnderTheWindowsOwnTitleBar)
+{
+    // The desktop draws a real title bar above the view: no room is kept for its buttons.
+    QQuickItem *view = load();
+    ASSERT_NE(view, nullptr);
+    QQuickItem *rows = named(view, QStringLiteral("sidebarRows"));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_LE(rows->mapToItem(view, QPointF(0, 0)).y(), 20);
+}
+
 TEST_F(HubViewQml, TrustPageUntilATabIsChosen)
 {
     Prefs::standard().setValue(QStringLiteral("onboardingDone"), true);

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QScreen>
+#include <QTest>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 using hub::HubWindow;
@@ -27,7 +29,8 @@ protected:
     // Centred on the screen, to the pixel that integer halves allow.
     static void expectCentred(const QWindow &window)
     {
-        const QPoint offset = window.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        const QPoint offset
+            = window.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
         EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
     }
 };
@@ -114,6 +117,30 @@ TEST_F(WindowsTest, SettingsWindowOpensOnTheGeneralSection)
 
     SettingsWindow::shared().show();
     EXPECT_EQ(SettingsWindow::shared().window(), window);
+}
+
+TEST_F(WindowsTest, SettingsWindowRefusesToBeMadeSmallerThanItsPage)
+{
+    SettingsWindow::shared().show();
+    QQuickView *window = SettingsWindow::shared().window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // What the page asks for is what bounds the window.
+    const QSize page(
+        qCeil(window->rootObject()->implicitWidth()), qCeil(window->rootObject()->implicitHeight()));
+    EXPECT_EQ(window->minimumSize(), page);
+
+    window->resize(500, 300);
+    QTest::qWait(50);
+    EXPECT_GE(window->width(), page.width());
+    EXPECT_GE(window->height(), page.height());
+    EXPECT_GE(window->rootObject()->width(), page.width());
+    EXPECT_GE(window->rootObject()->height(), page.height());
+
+    // Larger is fine.
+    window->resize(1000, 900);
+    QTest::qWait(50);
+    EXPECT_EQ(window->size(), QSize(1000, 900));
 }
 
 TEST_F(WindowsTest, ApplicationStaysRegularUntilTheLastTitledWindowCloses)

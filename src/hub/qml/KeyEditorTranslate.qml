@@ -37,7 +37,7 @@ Row {
         font.pixelSize: 12
         color: UI.soft
     }
-    ComboBox {
+    DropDown {
         objectName: "targetPicker"
         anchors.verticalCenter: parent.verticalCenter
         width: 120

@@ -45,7 +45,7 @@ Column {
             width: section.width
             title: "Micro"
             detail: SettingsDictation.micHelp(section.page.micUID, section.page.inputs)
-            ComboBox {
+            DropDown {
                 objectName: "micPicker"
                 width: 200
                 model: section.micEntries
@@ -82,7 +82,7 @@ Column {
             width: section.width
             title: "Tout traduire"
             detail: "Chaque dictée sort dans cette langue"
-            ComboBox {
+            DropDown {
                 objectName: "translatePicker"
                 width: 150
                 model: SettingsDictation.translateOptions

@@ -22,6 +22,8 @@ Rectangle {
     implicitWidth: 860
     implicitHeight: 620
     color: UI.bg
+    // The height that shows the selected section whole, without scrolling.
+    readonly property real fullHeight: scroller.y + scroller.contentHeight
 
     // One file per section, each given the page's state; the account section is the
     // account's own pane.
@@ -48,7 +50,8 @@ Rectangle {
         id: sectionBar
         objectName: "sectionBar"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 34
+        // Right under the window's title bar, which the desktop draws above the page.
+        y: 10
         spacing: 6
 
         Repeater {

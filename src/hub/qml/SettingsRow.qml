@@ -1,12 +1,13 @@
 import QtQuick
-import QtQuick.Layouts
 import Parlio.Look
 
 // One row of a settings card: the title over its explanation at the leading end, the
 // control (the row's children) at the trailing end, centred on the whole text block. The
-// explanation wraps and is never cut; it turns green only when `good` is true. The row
-// draws no background: the section's card does.
-RowLayout {
+// explanation wraps and is never cut: the row is as high as its wrapped text at the width it
+// is given (a layout would size it for one line and let a second one spill out of the
+// card). It turns green only when `good` is true. The row draws no background: the
+// section's card does.
+Item {
     id: row
 
     property string title
@@ -14,19 +15,20 @@ RowLayout {
     property bool good: false
     default property alias trailing: end.data
 
-    spacing: 14
+    implicitWidth: 20 + Math.max(title.implicitWidth, detail.implicitWidth) + 14 + end.width + 20
+    implicitHeight: Math.max(texts.height, end.height) + 28
 
-    ColumnLayout {
-        Layout.fillWidth: true
-        Layout.leftMargin: 20
-        Layout.topMargin: 14
-        Layout.bottomMargin: 14
-        Layout.alignment: Qt.AlignVCenter
+    Column {
+        id: texts
+        x: 20
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, row.width - 20 - 14 - end.width - 20)
         spacing: 2
 
         Text {
+            id: title
             objectName: "rowTitle"
-            Layout.fillWidth: true
+            width: parent.width
             text: row.title
             color: UI.ink
             // 13.5 points, rounded: font pixel sizes are whole numbers.
@@ -35,8 +37,9 @@ RowLayout {
             wrapMode: Text.Wrap
         }
         Text {
+            id: detail
             objectName: "rowDetail"
-            Layout.fillWidth: true
+            width: parent.width
             visible: text.length > 0
             text: row.detail
             color: row.good ? UI.matcha : UI.soft
@@ -47,9 +50,10 @@ RowLayout {
 
     Item {
         id: end
-        Layout.rightMargin: 20
-        Layout.alignment: Qt.AlignVCenter
-        implicitWidth: childrenRect.width
-        implicitHeight: childrenRect.height
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+        anchors.verticalCenter: parent.verticalCenter
+        width: childrenRect.width
+        height: childrenRect.height
     }
 }

@@ -31,7 +31,9 @@ Rectangle {
         anchors.fill: parent
         anchors.leftMargin: 10
         anchors.rightMargin: 10
-        anchors.topMargin: 46
+        // The desktop's title bar sits above the view, with its buttons: the rows start
+        // right under it.
+        anchors.topMargin: 18
         anchors.bottomMargin: 12
         spacing: 2
 

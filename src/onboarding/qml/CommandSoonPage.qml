@@ -11,8 +11,8 @@ Item {
     id: page
 
     readonly property var example: SceneFilms.commandExample(pickState.value)
-    // Read when the page is made, like the rest of its starting state.
-    readonly property string key: SceneFilms.keyLabel()
+    // The dictation key, followed while the page is shown.
+    readonly property string key: SceneFilms.key
 
     implicitWidth: 900
     implicitHeight: column.implicitHeight

@@ -8,8 +8,8 @@ import Parlio.Onboarding
 Item {
     id: scene
 
-    // Read when the scene is made.
-    readonly property string key: SceneFilms.keyLabel()
+    // The dictation key, followed while the scene is shown.
+    readonly property string key: SceneFilms.key
 
     implicitWidth: 900
     implicitHeight: row.implicitHeight

@@ -12,6 +12,15 @@ Column {
     width: 230
     spacing: 0
 
+    // Every step number sits in a box as wide as the widest digit, the way tabular digits
+    // would: the titles beside them line up whatever the number.
+    FontMetrics {
+        id: digits
+        font.pixelSize: 22
+        font.weight: Font.DemiBold
+    }
+    readonly property real numberWidth: Math.ceil(Math.max(...Array.from("0123456789", c => digits.advanceWidth(c))))
+
     Repeater {
         model: guide.steps
 
@@ -31,6 +40,8 @@ Column {
                 objectName: "stepNumber"
                 // On the title's first baseline.
                 y: texts.y + title.y + title.baselineOffset - baselineOffset
+                width: guide.numberWidth
+                horizontalAlignment: Text.AlignHCenter
                 text: row.index + 1
                 font.pixelSize: 22
                 font.weight: Font.DemiBold

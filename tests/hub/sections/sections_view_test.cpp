@@ -3,6 +3,7 @@
 #include "hub/settings_meetings.h"
 #include "hub/settings_page_sources.h"
 #include "hub/settings_page_state.h"
+#include "look/theme.h"
 #include "platform/accessibility_bus.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -13,7 +14,9 @@
 #include "section_loader.h"
 #include "support/printers.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QFont>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +32,10 @@ public:
     bool trusted() const override { return trust; }
     bool microphoneAllowed() const override { return true; }
     bool screenAllowed() const override { return true; }
-    QList<hub::InputDevice> inputs() const override { return {{QStringLiteral("usb"), QStringLiteral("Yeti")}}; }
+    QList<hub::InputDevice> inputs() const override
+    {
+        return {{QStringLiteral("usb"), QStringLiteral("Yeti")}};
+    }
     QObject *updater() const override { return nullptr; }
     QObject *localWhisper() const override { return model; }
 };
@@ -60,7 +66,10 @@ protected:
         EXPECT_NE(section, nullptr) << loader.warnings().join(u'\n').toStdString();
         return section;
     }
-    QQuickItem *part(const char *name) const { return SectionLoader::named(section, QString::fromLatin1(name)); }
+    QQuickItem *part(const char *name) const
+    {
+        return SectionLoader::named(section, QString::fromLatin1(name));
+    }
     QString detailOf(const char *row) const
     {
         QQuickItem *detail = SectionLoader::named(part(row), QStringLiteral("rowDetail"));
@@ -82,7 +91,8 @@ TEST_F(SectionsView, DictationWithNothingStored)
     EXPECT_EQ(part("micPicker")->property("currentText"), QStringLiteral("Par défaut du système"));
     EXPECT_EQ(part("translatePicker")->property("currentText"), QStringLiteral("Désactivée"));
     EXPECT_EQ(part("cleanupPicker")->property("selection"), QStringLiteral("medium"));
-    EXPECT_EQ(part("cleanupOutput")->property("text"), QStringLiteral("Nimbo écrit : Je te rappelle lundi matin."));
+    EXPECT_EQ(
+        part("cleanupOutput")->property("text"), QStringLiteral("Nimbo écrit : Je te rappelle lundi matin."));
     EXPECT_FALSE(part("muteToggle")->property("isOn").toBool());
     EXPECT_FALSE(part("whisperToggle")->property("isOn").toBool());
     EXPECT_TRUE(part("learnToggle")->property("isOn").toBool());
@@ -92,6 +102,34 @@ TEST_F(SectionsView, DictationWithNothingStored)
     EXPECT_EQ(detailOf("localRow"), QStringLiteral("Indisponible sur cet ordinateur"));
     EXPECT_FALSE(part("localToggle")->isVisible());
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(u'\n').toStdString();
+}
+
+TEST_F(SectionsView, DropDownsWearTheKitsLookAtNight)
+{
+    look::Theme::setMode(look::Theme::Mode::Night);
+    ASSERT_TRUE(open(QStringLiteral("SettingsDictationSection")));
+    for (const char *name : {"micPicker", "translatePicker"}) {
+        QQuickItem *picker = part(name);
+        ASSERT_NE(picker, nullptr) << name;
+        // A rounded box in the palette's night tints, not the style's white square.
+        auto *box = picker->property("background").value<QQuickItem *>();
+        ASSERT_NE(box, nullptr) << name;
+        const QColor fill = box->property("color").value<QColor>();
+        ASSERT_TRUE(fill.isValid()) << name;
+        EXPECT_LT(fill.lightnessF() * fill.alphaF(), 0.3) << name;
+        EXPECT_GE(box->property("radius").toDouble(), 6) << name;
+        // The shown choice in the application's own font and ink.
+        auto *text = picker->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(text, nullptr) << name;
+        EXPECT_EQ(text->property("font").value<QFont>().family(), QStringLiteral("Inter")) << name;
+        EXPECT_GT(text->property("color").value<QColor>().lightnessF(), 0.7) << name;
+    }
+    // Its list names every choice.
+    part("translatePicker")->property("popup").value<QObject *>()->setProperty("visible", true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(
+        SectionLoader::visibleTexts(section->window()->contentItem(), QStringLiteral("Anglais")).isEmpty());
+    look::Theme::resetForTesting();
 }
 
 TEST_F(SectionsView, PickingAMicrophoneStoresItsIdentifierAndName)
@@ -120,7 +158,8 @@ TEST_F(SectionsView, TheOnDeviceRowFollowsTheModel)
     model.current = State::Ready;
     Q_EMIT model.stateChanged();
     EXPECT_EQ(detailOf("localRow"),
-        QStringLiteral("Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, pour le nettoyer ou le traduire"));
+        QStringLiteral("Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, pour le "
+                       "nettoyer ou le traduire"));
     EXPECT_FALSE(part("downloadBar")->isVisible());
 
     act(part("localToggle"));
@@ -170,12 +209,12 @@ TEST_F(SectionsView, PermissionsAskForAccessibilityAndShowTheRest)
     QQuickItem *allow = SectionLoader::named(part("trustedRow"), QStringLiteral("allowButton"));
     ASSERT_TRUE(allow && allow->isVisible());
 
+    // The session turns the bus on: the row shows it at once, without waiting for a refresh.
     QMetaObject::invokeMethod(part("trustedRow"), "fix");
     EXPECT_EQ(bus->enableRequests, 1);
-    EXPECT_FALSE(page->trusted()) << "the page's refresh brings the new state";
-    sources->trust = true;
-    page->refresh();
+    EXPECT_TRUE(page->trusted());
     EXPECT_FALSE(allow->isVisible());
+    EXPECT_TRUE(SectionLoader::named(part("trustedRow"), QStringLiteral("grantedMark"))->isVisible());
     platform::AccessibilityBus::install(nullptr);
 }
 

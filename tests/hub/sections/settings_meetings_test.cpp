@@ -31,7 +31,7 @@ struct LiveCase {
     int stops;
 };
 
-class LiveTextTest : public ::testing::TestWithParam<LiveCase> {};
+class LiveTextTest : public ::testing::TestWithParam<LiveCase> { };
 
 TEST_P(LiveTextTest, FollowsTheStoredSetting)
 {
@@ -48,8 +48,9 @@ TEST_P(LiveTextTest, FollowsTheStoredSetting)
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, LiveTextTest,
-    ::testing::Values(LiveCase{"on while recording", true, true, 1, 0}, LiveCase{"on while idle", true, false, 0, 0},
-        LiveCase{"off while recording", false, true, 0, 1}, LiveCase{"off while idle", false, false, 0, 1},
+    ::testing::Values(LiveCase{"on while recording", true, true, 1, 0},
+        LiveCase{"on while idle", true, false, 0, 0}, LiveCase{"off while recording", false, true, 0, 1},
+        LiveCase{"off while idle", false, false, 0, 1},
         LiveCase{"unset reads as on", std::nullopt, true, 1, 0}));
 
 TEST(SettingsRows, PermissionsNameThePageFieldsInOrder)
@@ -59,20 +60,26 @@ TEST(SettingsRows, PermissionsNameThePageFieldsInOrder)
     QStringList fields;
     for (const QVariant &row : permissions)
         fields.append(row.toMap().value(QStringLiteral("field")).toString());
-    EXPECT_EQ(fields, (QStringList{QStringLiteral("mic"), QStringLiteral("trusted"), QStringLiteral("screen")}));
-    EXPECT_EQ(permissions[2].toMap().value(QStringLiteral("title")), QStringLiteral("Son des autres (réunions)"));
+    EXPECT_EQ(
+        fields, (QStringList{QStringLiteral("mic"), QStringLiteral("trusted"), QStringLiteral("screen")}));
+    EXPECT_EQ(
+        permissions[2].toMap().value(QStringLiteral("title")), QStringLiteral("Son des autres (réunions)"));
 }
 
-TEST(PermissionFixes, AccessibilityAsksTheSessionToEnableTheBus)
+TEST(PermissionFixes, AccessibilityAsksTheSessionToEnableTheBusAndAnswersTheNewState)
 {
     auto owned = std::make_unique<fakes::FakeAccessibilityBus>(false);
     fakes::FakeAccessibilityBus *bus = owned.get();
     platform::AccessibilityBus::install(std::move(owned));
-    EXPECT_FALSE(SettingsPermissions::fix(QStringLiteral("accessibility")).isValid())
-        << "the page's refresh brings the new state";
+    // A session that refuses leaves the row asking.
+    bus->acceptsEnable = false;
+    EXPECT_EQ(SettingsPermissions::fix(QStringLiteral("accessibility")), QVariant(false));
     EXPECT_EQ(bus->enableRequests, 1);
-    SettingsPermissions::fix(QStringLiteral("accessibility"));
-    EXPECT_EQ(bus->enableRequests, 1) << "already on: nothing to ask";
+    bus->acceptsEnable = true;
+    EXPECT_EQ(SettingsPermissions::fix(QStringLiteral("accessibility")), QVariant(true));
+    EXPECT_EQ(bus->enableRequests, 2);
+    EXPECT_EQ(SettingsPermissions::fix(QStringLiteral("accessibility")), QVariant(true));
+    EXPECT_EQ(bus->enableRequests, 2) << "already on: nothing to ask";
     platform::AccessibilityBus::install(nullptr);
 }
 

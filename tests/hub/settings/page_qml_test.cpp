@@ -64,6 +64,16 @@ TEST_F(PageView, ShowsTheGeneralRowsAndTheAccountPane)
     EXPECT_EQ(settings_test::plays(QStringLiteral("tick")), 1);
 }
 
+TEST_F(PageView, ThePillsStartRightUnderTheWindowsOwnTitleBar)
+{
+    // The desktop draws a real title bar above the page: no room is kept for one inside it.
+    QQuickItem *page = load(pageOn(QStringLiteral("general")));
+    ASSERT_TRUE(page);
+    QQuickItem *bar = named(page, QStringLiteral("sectionBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_LE(bar->mapToItem(page, QPointF(0, 0)).y(), 12);
+}
+
 TEST_F(PageView, AskedForLessThanItsMinimumSize)
 {
     QQuickItem *page = load("SettingsPage {}");
@@ -112,7 +122,8 @@ TEST_F(PageView, AwaitedApprovalShowsTheNoteWithTheToggleOff)
     stateOf(page)->refresh();
     QQuickItem *note = named(page, QStringLiteral("launchNote"));
     EXPECT_TRUE(note->isVisible());
-    EXPECT_TRUE(showsText(note, QStringLiteral("Le système attend ton accord pour ouvrir Parlio au démarrage.")));
+    EXPECT_TRUE(
+        showsText(note, QStringLiteral("Le système attend ton accord pour ouvrir Parlio au démarrage.")));
     EXPECT_FALSE(named(page, QStringLiteral("launchToggle"))->property("isOn").toBool());
 }
 

@@ -6,6 +6,7 @@
 #include "look/engine_setup.h"
 #include "support/temp_home.h"
 
+#include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QQmlEngine>
@@ -35,6 +36,18 @@ TEST(SettingsScreens, WritesTheEightSectionsNumberedInBarOrder)
     const QImage general(QDir(out).filePath(expected.first()));
     ASSERT_FALSE(general.isNull());
     EXPECT_EQ(general.width(), general.height());
+
+    // A section taller than the square is shown whole: its last rows of pixels are the
+    // page's background, not a card cut in two.
+    const QImage dictation(QDir(out).filePath(QStringLiteral("12-reglages-3-dictation.png")));
+    ASSERT_FALSE(dictation.isNull());
+    EXPECT_EQ(dictation.width(), 860);
+    EXPECT_GE(dictation.height(), 860);
+    const QColor background = dictation.pixelColor(2, dictation.height() - 1);
+    for (int y = dictation.height() - 8; y < dictation.height(); ++y) {
+        for (int x = 0; x < dictation.width(); x += 4)
+            ASSERT_EQ(dictation.pixelColor(x, y), background) << "cut at " << x << "," << y;
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "onboarding/dictionary_scene_state.h"
 #include "onboarding/snippet_scene_state.h"
 #include "platform/sound_output.h"
+#include "store/hotkey_def.h"
+#include "store/prefs.h"
 #include "support/render/offscreen_render.h"
 
 #include "fakes/fake_sound_output.h"
@@ -59,7 +61,8 @@ protected:
 
     QQuickItem *load(const char *type)
     {
-        const QByteArray qml = QByteArray("import QtQuick\nimport Parlio.Onboarding\n") + type + " { width: 1000 }\n";
+        const QByteArray qml
+            = QByteArray("import QtQuick\nimport Parlio.Onboarding\n") + type + " { width: 1000 }\n";
         QQuickItem *item = renderer.load(qml);
         EXPECT_TRUE(item) << renderer.errorString().toStdString();
         if (item)
@@ -67,8 +70,7 @@ protected:
         return item;
     }
 
-    template <typename Frame>
-    Frame frameOf(QQuickItem *view)
+    template <typename Frame> Frame frameOf(QQuickItem *view)
     {
         auto *state = view->findChild<look::Local *>(QStringLiteral("state"));
         EXPECT_TRUE(state);
@@ -111,7 +113,8 @@ TEST_F(FilmView, TheCommandPagePlaysTheTranslateFilmFromZero)
     EXPECT_EQ(findItems(page, QStringLiteral("tab")).size(), 5);
     for (int i = 0; i < 50; ++i) // 3.5 s: the key held, the instruction half said
         ASSERT_TRUE(wake());
-    EXPECT_TRUE(test_render::writePng(renderer.grab(), test_render::rendersDir() + QStringLiteral("/command-page-3.5s.png")));
+    EXPECT_TRUE(test_render::writePng(
+        renderer.grab(), test_render::rendersDir() + QStringLiteral("/command-page-3.5s.png")));
 }
 
 TEST_F(FilmView, PickingTheReplyTabRestartsTheFilmWithItsTextsAndTicksOnce)
@@ -159,7 +162,8 @@ TEST_F(FilmView, AFrozenCommandPageShowsItsStillFrame)
     EXPECT_TRUE(bars[2]->isVisible());
     EXPECT_EQ(findItems(page, QStringLiteral("stepDetail"))[1]->property("text").toString(),
         QStringLiteral("Maintiens fn et parle."));
-    EXPECT_TRUE(test_render::writePng(renderer.grab(), test_render::rendersDir() + QStringLiteral("/command-page-still.png")));
+    EXPECT_TRUE(test_render::writePng(
+        renderer.grab(), test_render::rendersDir() + QStringLiteral("/command-page-still.png")));
 }
 
 TEST_F(FilmView, TheSnippetSceneStartsStillWhenFrozenAndPlaysOtherwise)
@@ -172,7 +176,8 @@ TEST_F(FilmView, TheSnippetSceneStartsStillWhenFrozenAndPlaysOtherwise)
     EXPECT_FALSE(text(scene, "windowText").contains(QStringLiteral("transparent")));
     EXPECT_EQ(findItems(scene, QStringLiteral("stepTitle"))[0]->property("text").toString(),
         QStringLiteral("Tu maintiens fn"));
-    EXPECT_TRUE(test_render::writePng(renderer.grab(), test_render::rendersDir() + QStringLiteral("/snippet-scene-still.png")));
+    EXPECT_TRUE(test_render::writePng(
+        renderer.grab(), test_render::rendersDir() + QStringLiteral("/snippet-scene-still.png")));
 
     look::Theme::resetForTesting();
     scene = load("SnippetScene");
@@ -194,7 +199,8 @@ TEST_F(FilmView, TheDictionarySceneShowsTheRightLineAddedWhenFrozen)
     EXPECT_EQ(opacity(scene, "adder"), 0.0);
     EXPECT_EQ(text(scene, "addButton"), QStringLiteral("Ajouté"));
     EXPECT_TRUE(text(scene, "rightLine").contains(QStringLiteral(">Figma</span>.")));
-    EXPECT_TRUE(test_render::writePng(renderer.grab(), test_render::rendersDir() + QStringLiteral("/dictionary-scene-still.png")));
+    EXPECT_TRUE(test_render::writePng(
+        renderer.grab(), test_render::rendersDir() + QStringLiteral("/dictionary-scene-still.png")));
 }
 
 TEST_F(FilmView, AGuideWithNoActiveStepLightsEveryRowWithoutAnAccentBar)
@@ -213,6 +219,59 @@ TEST_F(FilmView, AGuideWithNoActiveStepLightsEveryRowWithoutAnAccentBar)
     EXPECT_FALSE(rows[0]->property("lit").toBool());
     EXPECT_TRUE(rows[1]->property("lit").toBool());
     EXPECT_TRUE(findItems(guide, QStringLiteral("accentBar"))[1]->isVisible());
+}
+
+TEST_F(FilmView, TheGuidesTitlesLineUpWhateverTheStepNumbersWidth)
+{
+    const QByteArray qml = "import QtQuick\nimport Parlio.Onboarding\n"
+                           "SceneSteps { active: 0; steps: SceneFilms.commandSteps(\"fn\") }\n";
+    QQuickItem *guide = renderer.load(qml);
+    ASSERT_TRUE(guide) << renderer.errorString().toStdString();
+    renderer.settle();
+    const QList<QQuickItem *> titles = findItems(guide, QStringLiteral("stepTitle"));
+    ASSERT_EQ(titles.size(), 3);
+    // "1" is narrower than "2" and "3" in proportional digits: the titles must not follow.
+    const double left = titles[0]->mapToScene(QPointF(0, 0)).x();
+    for (QQuickItem *title : titles)
+        EXPECT_DOUBLE_EQ(title->mapToScene(QPointF(0, 0)).x(), left);
+    for (QQuickItem *number : findItems(guide, QStringLiteral("stepNumber")))
+        EXPECT_LE(number->mapToScene(QPointF(number->width(), 0)).x(), left - 12 + 0.01);
+}
+
+TEST_F(FilmView, TheFilmsFollowAChangeOfTheDictationKeyWhileShown)
+{
+    look::Theme::setFrozen(true);
+    struct Film {
+        const char *type;
+        const char *item;
+        int row;
+        HotkeyDef key;
+        QString before;
+        QString after;
+    };
+    // Each film starts on the key the one before it left.
+    const Film films[] = {
+        {"SnippetScene", "stepTitle", 0,
+            HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")},
+            QStringLiteral("Tu maintiens fn"), QStringLiteral("Tu maintiens Ctrl droite")},
+        {"CommandSoonPage", "stepDetail", 1,
+            HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")},
+            QStringLiteral("Maintiens Ctrl droite et parle."),
+            QStringLiteral("Maintiens Alt droite et parle.")},
+    };
+    for (const Film &film : films) {
+        QQuickItem *view = load(film.type);
+        ASSERT_TRUE(view);
+        const auto shown = [&] {
+            return findItems(view, QString::fromLatin1(film.item))
+                .value(film.row)
+                ->property("text")
+                .toString();
+        };
+        EXPECT_EQ(shown(), film.before) << film.type;
+        Prefs::setHotkeys({film.key});
+        EXPECT_EQ(shown(), film.after) << film.type;
+    }
 }
 
 } // namespace
