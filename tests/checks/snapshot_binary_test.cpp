@@ -39,9 +39,11 @@ const std::map<QString, QSize> &expectedScreens()
         add("6b-historique-long", 1060, 1000);
         add("14b-carnet-plusieurs", 1060, 700);
         add("30-maj-disponible", 1060, 1180);
-        for (const char *section : {"1-general", "2-account", "3-dictation", "4-shortcuts", "5-meetings",
-                 "6-permissions", "7-updates", "8-about"})
+        for (const char *section :
+            {"1-general", "2-account", "4-shortcuts", "5-meetings", "6-permissions", "7-updates", "8-about"})
             add((std::string("12-reglages-") + section).c_str(), 860, 860);
+        // 860 wide and as high as the whole section, which is more than 860.
+        add("12-reglages-3-dictation", 0, 0);
         for (const char *tuto :
             {"1-bonjour", "1b-micro-refuse", "1c-reglage-ouvert", "1d-acces-ok", "1e-sans-prenom", "2-garde",
                 "2b-garde-ecrit", "2c-essai-ecoute", "2d-essai-bravo", "2e-essai-erreur", "3-mains-libres",
