@@ -132,7 +132,7 @@ void panelChecks(Session &s)
         const int rightGap = (area.x() + area.width()) - (frame.x() + frame.width());
         const int topGap = frame.y() - area.y();
         check(frame.width() > 300 && frame.height() > 120 && std::abs(rightGap) < 12 && std::abs(topGap) < 12,
-            text("en haut à droite, sous la barre des menus (%1 × %2 pt)")
+            text("en haut à droite, sous la zone de notification (%1 × %2 pt)")
                 .arg(frame.width())
                 .arg(frame.height()),
             s.failures);
