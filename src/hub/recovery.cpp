@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 // Takes the id out of the recovering set on every way out, if the store still exists.
@@ -32,6 +34,14 @@ private:
     QUuid id_;
 };
 
+// The user may delete the row while its recording is transcribed again: then the delete
+// stands and the recovery drops what it found.
+bool stillThere(const Store &store, const QUuid &id)
+{
+    return std::any_of(
+        store.items().cbegin(), store.items().cend(), [&id](const Dictation &e) { return e.id == id; });
+}
+
 bool plainFileName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QStringLiteral(".")
@@ -48,14 +58,14 @@ QCoro::Task<bool> Recovery::recover(Dictation d, Store *store)
     RecoveringMark mark(store, d.id);
     if (!d.audio || !plainFileName(*d.audio))
         co_return false;
-    RecoveryTranscriber *chain = RecoveryTranscriber::installed();
+    const std::shared_ptr<RecoveryTranscriber> chain = RecoveryTranscriber::installed();
     if (!chain)
         co_return false;
     const QString recording = QDir(Store::audioDir()).filePath(*d.audio);
 
     const std::optional<RecoveryTranscriber::Transcript> transcript
         = co_await chain->transcribeReporting(recording);
-    if (!transcript || !alive)
+    if (!transcript || !alive || !stillThere(*alive, d.id))
         co_return false;
 
     const QString target = d.translated.value_or(Prefs::translateTo());
@@ -64,13 +74,14 @@ QCoro::Task<bool> Recovery::recover(Dictation d, Store *store)
     if (!alive)
         co_return false;
 
-    history_clipboard::putText(polished.text);
     Dictation recovered = d;
     recovered.text = polished.text;
     recovered.raw = transcript->text;
     recovered.status = QStringLiteral("ok");
     recovered.failure.reset();
     recovered.recovered = alive->now();
-    alive->update(recovered);
+    if (!alive->update(recovered))
+        co_return false; // deleted meanwhile
+    history_clipboard::putText(polished.text);
     co_return true;
 }

@@ -2,17 +2,17 @@
 
 namespace {
 
-std::unique_ptr<RecoveryTranscriber> &slot()
+std::shared_ptr<RecoveryTranscriber> &slot()
 {
-    static std::unique_ptr<RecoveryTranscriber> instance;
+    static std::shared_ptr<RecoveryTranscriber> instance;
     return instance;
 }
 
 } // namespace
 
-RecoveryTranscriber *RecoveryTranscriber::installed()
+std::shared_ptr<RecoveryTranscriber> RecoveryTranscriber::installed()
 {
-    return slot().get();
+    return slot();
 }
 
 void RecoveryTranscriber::install(std::unique_ptr<RecoveryTranscriber> transcriber)

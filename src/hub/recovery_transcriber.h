@@ -31,7 +31,8 @@ public:
     // Never fails: when clean-up or translation fails it returns its own fallback text.
     virtual QCoro::Task<Polished> polishReporting(QString raw, AppKind kind, QString target) = 0;
 
-    // The installed chain, or null.
-    static RecoveryTranscriber *installed();
+    // The installed chain, or null. A recovery holds on to the chain it started with, so
+    // installing another one meanwhile never pulls it from under the recovery's waits.
+    static std::shared_ptr<RecoveryTranscriber> installed();
     static void install(std::unique_ptr<RecoveryTranscriber> transcriber);
 };

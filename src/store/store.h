@@ -111,8 +111,9 @@ public:
 
     // A new dictation, at the top of the history.
     void add(const Dictation &d);
-    // Replaces the record with the same id, or puts it back by date when it is gone.
-    void update(const Dictation &d);
+    // Replaces the record with the same id and recounts it. A record that is gone was
+    // deleted or purged on purpose: nothing is added back, and the answer is false.
+    bool update(const Dictation &d);
     // Deletes a record and its recording (`delete` is a C++ keyword).
     void remove(const QUuid &id);
 
@@ -152,7 +153,6 @@ private:
     void writesSettled();
     bool writesPending() const;
     void sweepAudio(const QDateTime &now);
-    bool keptFileExists(const QString &name) const;
     // The steps that end add, update and delete: write both files, tell the sync.
     void recordChange(const QList<Dictation> &changed);
 

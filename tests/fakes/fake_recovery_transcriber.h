@@ -13,7 +13,8 @@ namespace fakes {
 
 // A transcription chain for recovery tests. It answers with `transcript` (none: every
 // engine failed) and polishes by returning `polished` (or the raw text when that is empty),
-// recording every call. `duringTranscription` runs while the transcription is under way.
+// recording every call. `duringTranscription` runs while the transcription is under way;
+// `destroyed` tells when the chain object itself went away.
 class FakeRecoveryTranscriber final : public RecoveryTranscriber {
 public:
     struct Polish {
@@ -27,12 +28,15 @@ public:
         QStringList transcribed;
         QList<Polish> polishes;
         std::function<void()> duringTranscription;
+        bool destroyed = false;
     };
 
     FakeRecoveryTranscriber()
         : log_(std::make_shared<Log>())
     {
     }
+
+    ~FakeRecoveryTranscriber() override { log_->destroyed = true; }
 
     std::shared_ptr<Log> log() const { return log_; }
 

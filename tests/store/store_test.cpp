@@ -7,8 +7,10 @@
 
 #include "support/printers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -98,46 +100,40 @@ TEST(Store, UpdateInPlaceKeepsThePositionEvenWhenTheDateChanges)
     EXPECT_EQ(onDisk(), store.items());
 }
 
-struct ReinsertCase {
-    const char *why;
-    qint64 ageSecs;
-    QStringList order;
-};
-
-class StoreUpdateGoneRecord : public ::testing::TestWithParam<ReinsertCase> { };
-
-TEST_P(StoreUpdateGoneRecord, ComesBackByDate)
+// A record that is gone was deleted (or purged) on purpose: a late update, such as a
+// recovery finishing after the row was deleted, must not bring it back.
+TEST(Store, UpdatingARecordThatIsGoneAddsNothing)
 {
     Store store(fixedClock());
-    store.add(record(QStringLiteral("10h"), 2 * 3600));
-    store.add(record(QStringLiteral("12h"), 0));
-    store.update(record(QStringLiteral("new"), GetParam().ageSecs));
-    EXPECT_EQ(texts(store.items()), GetParam().order) << GetParam().why;
-    EXPECT_EQ(onDisk(), store.items());
-}
+    store.add(record(QStringLiteral("reste"), 60));
+    Dictation gone = failed(QStringLiteral("effacée"), 100);
+    gone.audio = QStringLiteral("GONE.m4a");
+    writeFile(Store::audioDir() + QStringLiteral("/GONE.m4a"), QByteArray("aac"));
+    store.add(gone);
+    store.remove(gone.id);
+    const QString path = supportPath(QStringLiteral("history.json"));
+    touch(path, noon().addDays(-3));
+    const Stats before = store.stats();
+    const auto items = countEmits(store, &Store::itemsChanged);
+    const auto files = countEmits(store, &Store::audioFilesChanged);
+    QCoreApplication::processEvents(); // the days of the add and the delete go out first
+    QList<QSet<QString>> shared;
+    QObject::connect(
+        &store, &Store::daysChanged, [&shared](const QSet<QString> &keys) { shared.append(keys); });
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoreUpdateGoneRecord,
-    ::testing::Values(ReinsertCase{"11:00 between", 3600,
-                          {QStringLiteral("12h"), QStringLiteral("new"), QStringLiteral("10h")}},
-        ReinsertCase{"09:00 at the end", 3 * 3600,
-            {QStringLiteral("12h"), QStringLiteral("10h"), QStringLiteral("new")}},
-        ReinsertCase{"12:00 after the equal one", 0,
-            {QStringLiteral("12h"), QStringLiteral("new"), QStringLiteral("10h")}},
-        ReinsertCase{
-            "13:00 on top", -3600, {QStringLiteral("new"), QStringLiteral("12h"), QStringLiteral("10h")}}));
+    gone.status.reset();
+    gone.text = QStringLiteral("revenue");
+    gone.recovered = noon();
+    EXPECT_FALSE(store.update(gone));
+    QCoreApplication::processEvents();
 
-TEST(Store, AReinsertedRecordListsItsAudioOnlyWhenTheFileIsStillThere)
-{
-    Store store(fixedClock());
-    Dictation kept = failed(QStringLiteral("gardé"), 100);
-    kept.audio = QStringLiteral("KEPT.m4a");
-    Dictation lost = failed(QStringLiteral("perdu"), 200);
-    lost.audio = QStringLiteral("LOST.m4a");
-    writeFile(Store::audioDir() + QStringLiteral("/KEPT.m4a"), QByteArray("aac"));
-    store.update(kept);
-    store.update(lost);
-    EXPECT_EQ(store.audioFiles(), QSet<QString>{QStringLiteral("KEPT.m4a")});
-    EXPECT_EQ(store.items().size(), 2);
+    EXPECT_EQ(texts(store.items()), QStringList{QStringLiteral("reste")});
+    EXPECT_EQ(store.stats(), before);
+    EXPECT_FALSE(store.audioFiles().contains(QStringLiteral("GONE.m4a")));
+    EXPECT_EQ(*items, 0);
+    EXPECT_EQ(*files, 0);
+    EXPECT_TRUE(shared.isEmpty());
+    EXPECT_EQ(QFileInfo(path).lastModified(), noon().addDays(-3));
 }
 
 TEST(Store, DeleteRemovesTheRecordItsRecordingAndItsName)
@@ -223,12 +219,12 @@ TEST(Store, APreviewStoreChangesItsValuesButNeverTouchesAFile)
     Dictation again = kept;
     again.text = QStringLiteral("a bis");
     store.update(again);
-    store.update(record(QStringLiteral("c"), 5));
+    EXPECT_EQ(texts(store.items()), (QStringList{QStringLiteral("b"), QStringLiteral("a bis")}));
     store.remove(kept.id);
-    EXPECT_EQ(texts(store.items()), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(texts(store.items()), QStringList{QStringLiteral("b")});
     EXPECT_TRUE(store.audioFiles().isEmpty());
     EXPECT_EQ(store.purge(noon().addDays(30)), 0);
-    EXPECT_EQ(store.items().size(), 2);
+    EXPECT_EQ(store.items().size(), 1);
     EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 

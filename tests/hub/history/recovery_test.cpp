@@ -120,6 +120,43 @@ TEST_F(RecoveryTest, WithoutTranscriptionChainNothingIsRecovered)
     EXPECT_TRUE(store->recovering().isEmpty());
 }
 
+// The user deletes the row while its recording is being transcribed again: the delete wins.
+// Nothing comes back, nothing is counted and the clipboard keeps what the user had.
+TEST_F(RecoveryTest, ARowDeletedDuringTheRecoveryStaysDeleted)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
+    chain->polished = QStringLiteral("Texte retrouvé.");
+    chain->duringTranscription = [&] { store->remove(failed.id); };
+
+    EXPECT_FALSE(recover(failed));
+
+    EXPECT_TRUE(store->items().isEmpty());
+    EXPECT_EQ(store->stats().all.count, 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("avant"));
+    EXPECT_TRUE(store->recovering().isEmpty());
+    Store again([this] { return now; });
+    EXPECT_TRUE(again.items().isEmpty());
+}
+
+// The chain is replaced (the application reinstalls it) while a recovery waits on it: the
+// recovery keeps the chain it started with alive until it is done with it.
+TEST_F(RecoveryTest, ReplacingTheChainDuringARecoveryKeepsTheOldOneAliveUntilItEnds)
+{
+    bool destroyedAtOnce = true;
+    chain->polished = QStringLiteral("Texte retrouvé.");
+    chain->duringTranscription = [&] {
+        RecoveryTranscriber::install(std::make_unique<fakes::FakeRecoveryTranscriber>());
+        destroyedAtOnce = chain->destroyed;
+    };
+
+    EXPECT_TRUE(recover(failed));
+
+    EXPECT_FALSE(destroyedAtOnce);
+    EXPECT_EQ(chain->polishes.size(), 1);
+    EXPECT_TRUE(chain->destroyed);
+    EXPECT_EQ(store->items().first().text, QStringLiteral("Texte retrouvé."));
+}
+
 struct TargetCase {
     const char *name;
     std::optional<QString> translated;
