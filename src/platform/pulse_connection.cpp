@@ -120,16 +120,20 @@ bool PulseConnection::readyLocked() const
     return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
-PulseConnection::Ticket PulseConnection::whenReadyLocked(std::function<void()> start)
+PulseConnection::Ticket PulseConnection::whenReadyLocked(
+    std::function<void()> start, std::function<void()> failed)
 {
-    if (!contextLocked())
+    if (!contextLocked()) {
+        if (failed)
+            failed();
         return 0;
+    }
     if (readyLocked()) {
         start();
         return 0;
     }
     const Ticket ticket = nextTicket_++;
-    waiting_.emplace(ticket, std::move(start));
+    waiting_.emplace(ticket, Waiting{std::move(start), std::move(failed)});
     return ticket;
 }
 
@@ -158,10 +162,14 @@ void PulseConnection::onContextState(pa_context *context, void *userdata)
         // A waiting start may ask to wait again (it should not, the context is ready), so
         // take the list out before running it.
         auto due = std::exchange(self->waiting_, {});
-        for (auto &[ticket, start] : due)
-            start();
+        for (auto &[ticket, waiting] : due)
+            waiting.start();
     } else if (!PA_CONTEXT_IS_GOOD(state)) {
-        self->waiting_.clear();
+        auto dropped = std::exchange(self->waiting_, {});
+        for (auto &[ticket, waiting] : dropped) {
+            if (waiting.failed)
+                waiting.failed();
+        }
     }
     self->notify();
 }

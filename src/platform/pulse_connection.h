@@ -60,9 +60,10 @@ public:
 
     using Ticket = std::uint64_t;
     // With the lock held. Runs `start` (loop thread, lock held) once the context is ready,
-    // at once when it already is; a connection that fails first drops it. Returns a ticket
-    // for forgetLocked(), 0 when `start` already ran or the connection cannot be opened.
-    Ticket whenReadyLocked(std::function<void()> start);
+    // at once when it already is. When the connection cannot be opened or fails first,
+    // `start` is dropped and `failed` runs instead (at once, or on the loop's thread, lock
+    // held). Returns a ticket for forgetLocked(), 0 when either already ran.
+    Ticket whenReadyLocked(std::function<void()> start, std::function<void()> failed = {});
     void forgetLocked(Ticket ticket);
 
     // Opens the connection if needed and waits for it to be ready; false when it failed or
@@ -87,7 +88,11 @@ private:
 
     pa_threaded_mainloop *loop_ = nullptr;
     pa_context *context_ = nullptr;
-    std::map<Ticket, std::function<void()>> waiting_;
+    struct Waiting {
+        std::function<void()> start;
+        std::function<void()> failed;
+    };
+    std::map<Ticket, Waiting> waiting_;
     Ticket nextTicket_ = 1;
     // Mirrors the context's state for waiters that do not hold the loop's lock.
     std::atomic<int> state_{0};

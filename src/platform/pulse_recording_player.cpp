@@ -44,29 +44,51 @@ public:
     void start()
     {
         PulseConnection::Lock lock(*connection_);
-        waiting_ = connection_->whenReadyLocked([this] {
-            waiting_ = 0;
-            startLocked();
-        });
+        waiting_ = connection_->whenReadyLocked(
+            [this] {
+                waiting_ = 0;
+                startLocked();
+            },
+            [this] {
+                waiting_ = 0;
+                endLocked();
+            });
     }
 
     void startLocked()
     {
         const pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(pcm_.rate), uint8_t(pcm_.channels)};
-        if (!pa_sample_spec_valid(&format))
+        if (!pa_sample_spec_valid(&format)) {
+            endLocked();
             return;
+        }
         pa_proplist *properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
         pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Parlio");
         stream_ = pa_stream_new_with_proplist(
             connection_->contextLocked(), "Parlio", &format, nullptr, properties);
         pa_proplist_free(properties);
-        if (!stream_)
+        if (!stream_) {
+            endLocked();
             return;
+        }
         pa_stream_set_state_callback(stream_, &PulsePlayback::onStreamState, this);
         pa_stream_set_write_callback(stream_, &PulsePlayback::onWritable, this);
         if (pa_stream_connect_playback(stream_, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
-            stopLocked();
+            endLocked();
+    }
+
+    // The playback is over, heard to the end or not (a server that is gone, a stream that
+    // failed or was killed): the stream goes and the end is reported once, later, on the
+    // caller's thread, so whoever shows "playing" returns to rest.
+    void endLocked()
+    {
+        stopLocked();
+        if (std::exchange(ended_, true))
+            return;
+        // The destructor takes the loop's lock before deleting the notifier, so it is alive
+        // here; the notice is delivered on the notifier's (the caller's) thread.
+        QMetaObject::invokeMethod(notifier_, finished_, Qt::QueuedConnection);
     }
 
     void stopLocked()
@@ -95,7 +117,7 @@ private:
             return;
         const pa_stream_state_t state = pa_stream_get_state(stream);
         if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
-            self->stopLocked();
+            self->endLocked();
     }
 
     // Feeds what the server asks for; once everything is written, drains and reports the end.
@@ -127,10 +149,7 @@ private:
         if (stream != self->stream_)
             return;
         pa_operation_unref(std::exchange(self->drain_, nullptr));
-        self->stopLocked();
-        // The destructor takes the loop's lock before deleting the notifier, so it is alive
-        // here; the notice is delivered on the notifier's (the caller's) thread.
-        QMetaObject::invokeMethod(self->notifier_, self->finished_, Qt::QueuedConnection);
+        self->endLocked();
     }
 
     std::shared_ptr<PulseConnection> connection_;
@@ -141,6 +160,7 @@ private:
     pa_operation *drain_ = nullptr;
     qsizetype written_ = 0;
     PulseConnection::Ticket waiting_ = 0;
+    bool ended_ = false;
 };
 
 } // namespace

@@ -13,8 +13,8 @@ class PulseConnection;
 // one playback stream (role "music") as the server asks for data; when the last sample has
 // been played the stream closes and `finished` is posted to the caller's thread. The
 // shared sound-server connection (PulseConnection) is opened on first use and reopened
-// after the server went away. Without a server the recording opens but nothing is heard, and it
-// never reports its end.
+// after the server went away. A playback that cannot be heard (no server, a server that goes
+// away, a stream that fails or is killed) reports its end at once, as if it had finished.
 class PulseRecordingPlayer final : public RecordingPlayer {
 public:
     PulseRecordingPlayer();

@@ -20,8 +20,9 @@ public:
     virtual ~RecordingPlayer() = default;
 
     // Opens the file and starts playing it; null when the file is missing or cannot be
-    // decoded. `finished` runs on the thread that called play() (the main thread, which
-    // must run an event loop) once the whole recording has been heard.
+    // decoded. `finished` runs once, later, on the thread that called play() (the main
+    // thread, which must run an event loop): when the whole recording has been heard, or
+    // as soon as it turns out that it cannot be (the sound output failed).
     virtual std::unique_ptr<RecordingPlayback> play(const QString &path, std::function<void()> finished) = 0;
 
     // The PulseAudio player unless a test or the screen generator installed another.

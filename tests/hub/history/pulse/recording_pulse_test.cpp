@@ -68,6 +68,50 @@ TEST(RecordingPulse, StoppedEarlyNeverReportsAnEnd)
     EXPECT_EQ(ends, 0);
 }
 
+// The playback's stream is killed by the server (its output went away): the
+// playback ends there and says so, so the play button returns to rest.
+TEST(RecordingPulse, AStreamThatFailsEndsThePlayback)
+{
+    PrivatePulse pulse;
+    ASSERT_TRUE(pulse.running()) << pulse.error().toStdString();
+    platform::PulseRecordingPlayer player;
+    int ends = 0;
+
+    auto playback = player.play(toneFile(5000), [&] { ++ends; });
+    ASSERT_NE(playback, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 1; }, 3000));
+    // The only output goes away: with nowhere to move it, the server kills the stream.
+    pulse.pactl({QStringLiteral("unload-module"), QStringLiteral("module-always-sink")});
+    pulse.pactl({QStringLiteral("unload-module"), QStringLiteral("module-null-sink")});
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ends == 1; }, 2000));
+    QTest::qWait(100);
+    EXPECT_EQ(ends, 1);
+}
+
+// No sound server answers: nothing can be heard, and the playback ends at once instead of
+// leaving the row "playing" forever.
+TEST(RecordingPulse, WithoutASoundServerThePlaybackEndsAtOnce)
+{
+    const QByteArray previous = qgetenv("PULSE_SERVER");
+    const QString nowhere = QDir(test_support::tempHome()).filePath(QStringLiteral("no-server"));
+    qputenv("PULSE_SERVER", (QStringLiteral("unix:") + nowhere).toLocal8Bit());
+    {
+        platform::PulseRecordingPlayer player;
+        int ends = 0;
+
+        auto playback = player.play(toneFile(400), [&] { ++ends; });
+
+        EXPECT_TRUE(playback == nullptr || QTest::qWaitFor([&] { return ends == 1; }, 2000));
+        QTest::qWait(100);
+        EXPECT_LE(ends, 1);
+    }
+    if (previous.isEmpty())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", previous);
+}
+
 TEST(RecordingPulse, AFileThatDoesNotDecodeOpensNothing)
 {
     platform::PulseRecordingPlayer player;
