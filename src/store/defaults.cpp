@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/shared_slot.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,11 +232,25 @@ void Defaults::load() const
         return;
     loaded_ = true;
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.exists()) {
+            // Present but unreadable: writing would replace what we could not even read.
+            keepFile_ = true;
+            qCWarning(storeLog).noquote()
+                << QStringLiteral("Parlio : réglages illisibles, laissés tels quels : ") + path_;
+        }
         return;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isObject())
-        return; // unreadable: counts as empty, the next write replaces it
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject()) {
+        // An empty file holds nothing to lose; anything else is the user's settings, damaged:
+        // keep it whole beside the new file rather than let the next write replace it.
+        if (!bytes.trimmed().isEmpty())
+            setAside();
+        return;
+    }
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QVariant v = fromJson(it.value());
@@ -244,8 +259,28 @@ void Defaults::load() const
     }
 }
 
+void Defaults::setAside() const
+{
+    const QFileInfo info(path_);
+    const QString stem = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral("-illisible-")
+        + QString::number(QDateTime::currentSecsSinceEpoch());
+    QString aside = stem + QStringLiteral(".json");
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stem + u'-' + QString::number(n) + QStringLiteral(".json");
+    if (QFile::rename(path_, aside)) {
+        qCWarning(storeLog).noquote()
+            << QStringLiteral("Parlio : réglages illisibles, mis de côté : ") + aside;
+        return;
+    }
+    keepFile_ = true;
+    qCWarning(storeLog).noquote() << QStringLiteral("Parlio : réglages illisibles, laissés tels quels : ")
+            + path_;
+}
+
 void Defaults::save() const
 {
+    if (keepFile_)
+        return; // changes of this run stay in memory
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QJsonObject object;
     for (auto it = values_.begin(); it != values_.end(); ++it) {

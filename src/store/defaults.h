@@ -10,8 +10,10 @@ namespace store {
 
 // A typed key-value settings file. Each value keeps its kind (Boolean, text, integer,
 // number, list, data) through the file, because readers treat "a value of another kind"
-// like "no value". A file that does not parse counts as empty; every change rewrites the
-// whole file atomically.
+// like "no value". Every change rewrites the whole file atomically. A file that does not
+// parse counts as empty, but it is first moved aside whole as "<name>-illisible-<Unix
+// seconds>.json" beside it (said once in the log); when it can be neither read nor moved,
+// this run never writes over it and keeps its changes in memory.
 //
 // File form: one JSON object; Booleans, texts, numbers and lists are plain JSON values,
 // data is {"$data": "<base64>"}. Integral numbers read back as integers.
@@ -49,10 +51,13 @@ Q_SIGNALS:
 
 private:
     void load() const;
+    void setAside() const;
     void save() const;
 
     QString path_;
     mutable bool loaded_ = false;
+    // The file on disk could not be read or set aside: it is never written over.
+    mutable bool keepFile_ = false;
     mutable QVariantMap values_;
 };
 

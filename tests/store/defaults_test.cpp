@@ -3,13 +3,18 @@
 #include "support/printers.h"
 #include "support/temp_home.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString settingsPath() { return test_support::tempHome() + QStringLiteral("/settings.json"); }
+QString settingsPath()
+{
+    return test_support::tempHome() + QStringLiteral("/settings.json");
+}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -35,7 +40,8 @@ TEST(Defaults, EveryKindSurvivesTheFile)
     EXPECT_EQ(reread.text(QStringLiteral("name")), QStringLiteral("Élise"));
     EXPECT_EQ(reread.integer(QStringLiteral("count")), 42);
     EXPECT_EQ(reread.value(QStringLiteral("ratio")).toDouble(), 0.25);
-    EXPECT_EQ(reread.stringList(QStringLiteral("texts")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(
+        reread.stringList(QStringLiteral("texts")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(reread.value(QStringLiteral("spot")).toList().at(1).toDouble(), 2.5);
     EXPECT_EQ(reread.data(QStringLiteral("blob")), QByteArray("{\"k\":1}\x01", 8));
 }
@@ -51,17 +57,80 @@ TEST(Defaults, AValueOfAnotherKindReadsAsUnset)
     EXPECT_FALSE(defaults.text(QStringLiteral("k")));
 }
 
-TEST(Defaults, CorruptedFileCountsAsEmptyAndIsReplacedOnWrite)
+// The log lines of the store's category while it lives.
+class StoreLogLines {
+public:
+    StoreLogLines()
+    {
+        lines().clear();
+        previous_
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+                  if (QByteArray(context.category) == "parlio.store")
+                      lines().append(text);
+              });
+    }
+    ~StoreLogLines() { qInstallMessageHandler(previous_); }
+    static QStringList &lines()
+    {
+        static QStringList all;
+        return all;
+    }
+
+private:
+    QtMessageHandler previous_;
+};
+
+QStringList asideFiles()
 {
-    for (const QByteArray &bytes : {QByteArray("{\"a\": tru"), QByteArray("[1,2]"),
-                                    QByteArray("\xff\xfe\x00garbage", 10), QByteArray()}) {
+    return QDir(test_support::tempHome())
+        .entryList({QStringLiteral("settings-illisible-*.json")}, QDir::Files, QDir::Name);
+}
+
+// A settings file that does not parse holds the user's vocabulary, snippets, hotkeys and
+// choices: it is set aside whole under a dated name (and said once in the log) before
+// anything is written in its place.
+TEST(Defaults, ADamagedFileIsSetAsideUnderADatedNameBeforeAnythingReplacesIt)
+{
+    const QList<QByteArray> damaged{QByteArray("{\"vocabulary\": \"Nimbo, Lustr"), QByteArray("[1,2]"),
+        QByteArray("\xff\xfe\x00garbage", 10)};
+    for (const QByteArray &bytes : damaged) {
+        for (const QString &old : asideFiles())
+            QFile::remove(QDir(test_support::tempHome()).filePath(old));
         writeFile(settingsPath(), bytes);
+        StoreLogLines log;
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+
         store::Defaults defaults(settingsPath());
-        EXPECT_FALSE(defaults.contains(QStringLiteral("a")));
+        EXPECT_FALSE(defaults.contains(QStringLiteral("vocabulary")));
+        defaults.setValue(QStringLiteral("onboardingDone"), false);
         defaults.setValue(QStringLiteral("a"), 1);
+
+        const QStringList aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1) << bytes.toStdString();
+        const qint64 stamp = aside.first().section(u'-', 2).section(u'.', 0, 0).toLongLong();
+        EXPECT_GE(stamp, before);
+        EXPECT_LE(stamp, QDateTime::currentSecsSinceEpoch());
+        QFile kept(QDir(test_support::tempHome()).filePath(aside.first()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes);
         store::Defaults reread(settingsPath());
         EXPECT_EQ(reread.integer(QStringLiteral("a")), 1);
+        ASSERT_EQ(StoreLogLines::lines().size(), 1) << StoreLogLines::lines().join(u'|').toStdString();
+        EXPECT_TRUE(StoreLogLines::lines().first().startsWith(QStringLiteral("Parlio : ")));
+        EXPECT_TRUE(StoreLogLines::lines().first().contains(aside.first()));
     }
+}
+
+// Nothing to keep in an empty file: it reads as empty and is simply replaced.
+TEST(Defaults, AnEmptyFileIsReplacedWithoutACopy)
+{
+    writeFile(settingsPath(), QByteArray());
+    StoreLogLines log;
+    store::Defaults defaults(settingsPath());
+    defaults.setValue(QStringLiteral("a"), 1);
+    EXPECT_TRUE(asideFiles().isEmpty());
+    EXPECT_EQ(store::Defaults(settingsPath()).integer(QStringLiteral("a")), 1);
+    EXPECT_TRUE(StoreLogLines::lines().isEmpty());
 }
 
 TEST(Defaults, HandEditedValuesKeepTheirKinds)
