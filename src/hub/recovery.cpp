@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QPointer>
 
-#include <algorithm>
-
 namespace {
 
 // Takes the id out of the recovering set on every way out, if the store still exists.
@@ -34,14 +32,6 @@ private:
     QUuid id_;
 };
 
-// The user may delete the row while its recording is transcribed again: then the delete
-// stands and the recovery drops what it found.
-bool stillThere(const Store &store, const QUuid &id)
-{
-    return std::any_of(
-        store.items().cbegin(), store.items().cend(), [&id](const Dictation &e) { return e.id == id; });
-}
-
 bool plainFileName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QStringLiteral(".")
@@ -65,7 +55,9 @@ QCoro::Task<bool> Recovery::recover(Dictation d, Store *store)
 
     const std::optional<RecoveryTranscriber::Transcript> transcript
         = co_await chain->transcribeReporting(recording);
-    if (!transcript || !alive || !stillThere(*alive, d.id))
+    // The user may delete the row while its recording is transcribed again: the delete
+    // stands, and the text goes no further.
+    if (!transcript || !alive || alive->wasDeleted(d.id))
         co_return false;
 
     const QString target = d.translated.value_or(Prefs::translateTo());

@@ -148,6 +148,12 @@ void Store::recordChange(const QList<Dictation> &changed)
     share(counting);
 }
 
+bool Store::keptFileExists(const QString &name) const
+{
+    return !isPreview() && kept_audio::isPlainName(name)
+        && QFile::exists(supportDir() + QStringLiteral("/audio/") + name);
+}
+
 void Store::add(const Dictation &d)
 {
     QList<Dictation> items = items_;
@@ -165,20 +171,35 @@ void Store::add(const Dictation &d)
 
 bool Store::update(const Dictation &d)
 {
+    if (deleted_.contains(d.id))
+        return false;
+    QList<Dictation> changed{d};
     QList<Dictation> items = items_;
     const auto found
         = std::find_if(items.begin(), items.end(), [&d](const Dictation &e) { return e.id == d.id; });
-    if (found == items.end())
-        return false;
-    const Dictation old = *found;
-    if (old.counts())
-        countOut(old);
-    clearShown();
-    *found = d;
-    setItems(std::move(items));
+    if (found != items.end()) {
+        const Dictation old = *found;
+        changed.append(old);
+        if (old.counts())
+            countOut(old);
+        clearShown();
+        *found = d;
+        setItems(std::move(items));
+    } else {
+        // Back by date: before the first record that is older, after equal dates.
+        const auto before
+            = std::find_if(items.begin(), items.end(), [&d](const Dictation &e) { return e.date < d.date; });
+        items.insert(before, d);
+        setItems(std::move(items));
+        if (d.audio && !audioFiles_.contains(*d.audio) && keptFileExists(*d.audio)) {
+            QSet<QString> files = audioFiles_;
+            files.insert(*d.audio);
+            setAudioFiles(std::move(files));
+        }
+    }
     if (d.counts())
         countIn(d);
-    recordChange({d, old});
+    recordChange(changed);
     return true;
 }
 
@@ -188,6 +209,7 @@ void Store::remove(const QUuid &id)
         = std::find_if(items_.cbegin(), items_.cend(), [&id](const Dictation &e) { return e.id == id; });
     if (found == items_.cend())
         return;
+    deleted_.insert(id);
     const Dictation gone = *found;
     if (gone.audio) {
         removeKeptFile(*gone.audio);

@@ -111,9 +111,12 @@ public:
 
     // A new dictation, at the top of the history.
     void add(const Dictation &d);
-    // Replaces the record with the same id and recounts it. A record that is gone was
-    // deleted or purged on purpose: nothing is added back, and the answer is false.
+    // Replaces the record with the same id, or puts it back by date when the purge took it
+    // (a recovery that finishes late). A record the user deleted stays deleted: nothing is
+    // added and the answer is false.
     bool update(const Dictation &d);
+    // Whether the user deleted the record with this id during this run.
+    bool wasDeleted(const QUuid &id) const { return deleted_.contains(id); }
     // Deletes a record and its recording (`delete` is a C++ keyword).
     void remove(const QUuid &id);
 
@@ -152,6 +155,7 @@ private:
     // This store's writes have all finished: runs a purge that waited for them.
     void writesSettled();
     bool writesPending() const;
+    bool keptFileExists(const QString &name) const;
     void sweepAudio(const QDateTime &now);
     // The steps that end add, update and delete: write both files, tell the sync.
     void recordChange(const QList<Dictation> &changed);
@@ -177,6 +181,7 @@ private:
     bool unreadable_ = false;
     bool counted_ = false;
     QSet<QUuid> recovering_;
+    QSet<QUuid> deleted_;
     QTimer *cleanupTimer_ = nullptr;
     int cleanupPeriodMs_;
 };

@@ -110,15 +110,15 @@ TEST_F(StorePurge, ARecordBeingRecoveredStaysWithItsRecordingWhateverItsAge)
     EXPECT_EQ(store_->items().size(), 1);
     EXPECT_TRUE(QFile::exists(path));
 
-    // Purged once the recovery ended; a late update does not bring it back.
+    // Purged once the recovery ended; a recovery writing it back later puts it back by date.
     store_->setRecovering(d.id, false);
     EXPECT_EQ(purgeWritten(), 1);
     store_->add(record(QStringLiteral("récent"), 0));
     d.status.reset();
     d.text = QStringLiteral("repris");
     d.recovered = noon();
-    EXPECT_FALSE(store_->update(d));
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("récent")});
+    store_->update(d);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("récent"), QStringLiteral("en reprise")}));
 }
 
 TEST_F(StorePurge, WithNoOldRecordTheHistoryIsNotRewrittenButOrphansAreSwept)

@@ -100,9 +100,51 @@ TEST(Store, UpdateInPlaceKeepsThePositionEvenWhenTheDateChanges)
     EXPECT_EQ(onDisk(), store.items());
 }
 
-// A record that is gone was deleted (or purged) on purpose: a late update, such as a
-// recovery finishing after the row was deleted, must not bring it back.
-TEST(Store, UpdatingARecordThatIsGoneAddsNothing)
+struct ReinsertCase {
+    const char *why;
+    qint64 ageSecs;
+    QStringList order;
+};
+
+class StoreUpdateGoneRecord : public ::testing::TestWithParam<ReinsertCase> { };
+
+TEST_P(StoreUpdateGoneRecord, ComesBackByDate)
+{
+    Store store(fixedClock());
+    store.add(record(QStringLiteral("10h"), 2 * 3600));
+    store.add(record(QStringLiteral("12h"), 0));
+    store.update(record(QStringLiteral("new"), GetParam().ageSecs));
+    EXPECT_EQ(texts(store.items()), GetParam().order) << GetParam().why;
+    EXPECT_EQ(onDisk(), store.items());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreUpdateGoneRecord,
+    ::testing::Values(ReinsertCase{"11:00 between", 3600,
+                          {QStringLiteral("12h"), QStringLiteral("new"), QStringLiteral("10h")}},
+        ReinsertCase{"09:00 at the end", 3 * 3600,
+            {QStringLiteral("12h"), QStringLiteral("10h"), QStringLiteral("new")}},
+        ReinsertCase{"12:00 after the equal one", 0,
+            {QStringLiteral("12h"), QStringLiteral("new"), QStringLiteral("10h")}},
+        ReinsertCase{
+            "13:00 on top", -3600, {QStringLiteral("new"), QStringLiteral("12h"), QStringLiteral("10h")}}));
+
+TEST(Store, AReinsertedRecordListsItsAudioOnlyWhenTheFileIsStillThere)
+{
+    Store store(fixedClock());
+    Dictation kept = failed(QStringLiteral("gardé"), 100);
+    kept.audio = QStringLiteral("KEPT.m4a");
+    Dictation lost = failed(QStringLiteral("perdu"), 200);
+    lost.audio = QStringLiteral("LOST.m4a");
+    writeFile(Store::audioDir() + QStringLiteral("/KEPT.m4a"), QByteArray("aac"));
+    store.update(kept);
+    store.update(lost);
+    EXPECT_EQ(store.audioFiles(), QSet<QString>{QStringLiteral("KEPT.m4a")});
+    EXPECT_EQ(store.items().size(), 2);
+}
+
+// A record the user deleted is gone for good: a late update, such as a recovery finishing
+// after its row was deleted, must not bring it back (one the purge removed comes back, above).
+TEST(Store, UpdatingADeletedRecordAddsNothing)
 {
     Store store(fixedClock());
     store.add(record(QStringLiteral("reste"), 60));
@@ -219,12 +261,12 @@ TEST(Store, APreviewStoreChangesItsValuesButNeverTouchesAFile)
     Dictation again = kept;
     again.text = QStringLiteral("a bis");
     store.update(again);
-    EXPECT_EQ(texts(store.items()), (QStringList{QStringLiteral("b"), QStringLiteral("a bis")}));
+    store.update(record(QStringLiteral("c"), 5));
     store.remove(kept.id);
-    EXPECT_EQ(texts(store.items()), QStringList{QStringLiteral("b")});
+    EXPECT_EQ(texts(store.items()), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_TRUE(store.audioFiles().isEmpty());
     EXPECT_EQ(store.purge(noon().addDays(30)), 0);
-    EXPECT_EQ(store.items().size(), 1);
+    EXPECT_EQ(store.items().size(), 2);
     EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
