@@ -23,8 +23,16 @@ QString UpdatesSectionText::lastCheckDetail(const QDateTime &lastCheck)
     // An abbreviated date and a short time, in the user's locale and time zone.
     const QLocale locale;
     const QDateTime local = lastCheck.toLocalTime();
-    return QStringLiteral("Dernière vérification : ") + locale.toString(local.date(), QStringLiteral("d MMM yyyy"))
-        + u' ' + locale.toString(local.time(), QLocale::ShortFormat);
+    return QStringLiteral("Dernière vérification : ")
+        + locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + u' '
+        + locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString UpdatesSectionText::checkDetail(const QString &note, const QDateTime &lastCheck)
+{
+    if (note.isEmpty())
+        return lastCheckDetail(lastCheck);
+    return lastCheck.isValid() ? note + u' ' + lastCheckDetail(lastCheck) : note;
 }
 
 } // namespace hub

@@ -23,6 +23,9 @@ public:
     // "Pas encore vérifiée." for an invalid date, else "Dernière vérification : " and the
     // date and time in the user's locale and time zone.
     Q_INVOKABLE static QString lastCheckDetail(const QDateTime &lastCheck);
+    // The version row's explanation: what the last check asked for here found (`note`,
+    // empty for none), then the date of the last check when there was one.
+    Q_INVOKABLE static QString checkDetail(const QString &note, const QDateTime &lastCheck);
 };
 
 } // namespace hub

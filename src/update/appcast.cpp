@@ -1,5 +1,7 @@
 #include "update/appcast.h"
 
+#include "platform/secure_address.h"
+
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -9,10 +11,10 @@ namespace {
 
 const QString sparkleNs = QStringLiteral("http://www.andymatuschak.org/xml-namespaces/sparkle");
 
+// The page goes to the browser: a secure page, or plain http on this machine (test feeds).
 bool isWebPage(const QUrl &url)
 {
-    return url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    return url.isValid() && !url.host().isEmpty() && platform::isSecureAddress(url);
 }
 
 FeedItem readItem(QXmlStreamReader &xml)
@@ -35,7 +37,8 @@ FeedItem readItem(QXmlStreamReader &xml)
             link = QUrl(xml.readElementText().trimmed());
         } else if (!sparkle && name == QLatin1String("enclosure")) {
             enclosure = QUrl(xml.attributes().value(QLatin1String("url")).toString());
-            enclosureVersion = xml.attributes().value(sparkleNs, QLatin1String("shortVersionString")).toString();
+            enclosureVersion
+                = xml.attributes().value(sparkleNs, QLatin1String("shortVersionString")).toString();
             xml.skipCurrentElement();
         } else {
             xml.skipCurrentElement();
@@ -71,12 +74,14 @@ QList<FeedItem> parse(const QByteArray &data)
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("item")) {
             FeedItem item = readItem(xml);
-            if (!item.displayVersion.isEmpty())
+            // An item cut by an XML fault lacks what came after it (its critical flag, its
+            // page): a half-read release is worse than none.
+            if (!item.displayVersion.isEmpty() && !xml.hasError())
                 items.append(item);
         }
     }
-    // A document cut short keeps what was read before the fault; a document that is not
-    // XML at all yields nothing.
+    // A document cut short keeps the items read whole before the fault; a document that is
+    // not XML at all yields nothing.
     return items;
 }
 

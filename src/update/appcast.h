@@ -11,11 +11,13 @@
 // The release feed: an RSS document whose items describe one release each, with the
 // version in a `sparkle:shortVersionString` element (or attribute of the enclosure), the
 // notes in `description`, `sparkle:criticalUpdate` marking a release needed to keep
-// dictating, and the release page in `link` (else the enclosure's address).
+// dictating, and the release page in `link` (else the enclosure's address). An item that an
+// XML fault cuts short is dropped whole.
 namespace appcast {
 
-// The releases of the feed; items without a version are skipped. Only http and https
-// pages are kept: the page is handed to the desktop, which would run other schemes.
+// The releases of the feed; items without a version are skipped. Only https pages (and
+// plain http on this machine) are kept: the page is handed to the desktop, which would run
+// other schemes, and a plain http page could be swapped on the way.
 QList<FeedItem> parse(const QByteArray &xml);
 
 // -1, 0 or 1 as `a` is older than, equal to or newer than `b`, number by number (missing

@@ -1,8 +1,8 @@
 #include "update/feed_update_controller.h"
 
 #include "update/appcast.h"
-#include "update/update_delegate.h"
 #include "update/update_defaults.h"
+#include "update/update_delegate.h"
 
 #include "platform/secure_address.h"
 #include "platform/url_opener.h"
@@ -53,7 +53,8 @@ std::optional<QUrl> FeedUpdateController::configuredFeed()
     const QUrl url(QString::fromUtf8(text.trimmed()));
     if (!platform::isSecureAddress(url)) {
         qCWarning(updateLog).noquote()
-            << QStringLiteral("Parlio : adresse des mises à jour refusée (HTTPS exigé) : ") + url.toDisplayString();
+            << QStringLiteral("Parlio : adresse des mises à jour refusée (HTTPS exigé) : ")
+                + url.toDisplayString();
         return std::nullopt;
     }
     return url;
@@ -95,6 +96,11 @@ QCoro::Task<std::optional<QByteArray>> FeedUpdateController::fetch()
     request.setTransferTimeout(idleLimitMs);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         network_->get(request), [](QNetworkReply *r) { r->deleteLater(); });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+        [r = reply.get()](qint64 received, qint64 total) {
+            if (received > maxFeedBytes || total > maxFeedBytes)
+                r->abort();
+        });
     auto *overall = new QTimer(reply.get());
     overall->setSingleShot(true);
     QObject::connect(overall, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
@@ -103,7 +109,10 @@ QCoro::Task<std::optional<QByteArray>> FeedUpdateController::fetch()
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200)
         co_return std::nullopt;
-    co_return std::optional<QByteArray>(reply->readAll());
+    QByteArray body = reply->readAll();
+    if (body.size() > maxFeedBytes)
+        co_return std::nullopt;
+    co_return std::optional<QByteArray>(std::move(body));
 }
 
 QCoro::Task<> FeedUpdateController::check(bool userInitiated)
@@ -116,6 +125,8 @@ QCoro::Task<> FeedUpdateController::check(bool userInitiated)
     if (!body) {
         qCWarning(updateLog).noquote() << QStringLiteral("Parlio : flux des mises à jour injoignable");
         setChecking(false);
+        if (userInitiated && delegate_)
+            delegate_->userCheckEnded(UserCheckResult::unreachable);
         co_return;
     }
     Prefs::standard().setValue(lastCheckKey, reference_time::toSeconds(QDateTime::currentDateTimeUtc()));
@@ -125,6 +136,8 @@ QCoro::Task<> FeedUpdateController::check(bool userInitiated)
         co_return;
     if (!found) {
         delegate_->foundNoUpdate();
+        if (userInitiated)
+            delegate_->userCheckEnded(UserCheckResult::upToDate);
         co_return;
     }
     delegate_->foundValidUpdate(*found);
@@ -134,9 +147,16 @@ QCoro::Task<> FeedUpdateController::check(bool userInitiated)
         delegate_->willHandleShowingUpdate(false, *found, false);
         co_return;
     }
-    delegate_->willHandleShowingUpdate(true, *found, true);
-    openPage(*found);
-    delegate_->updateWillFinish();
+    showRelease(*found);
+}
+
+void FeedUpdateController::showRelease(const FeedItem &item)
+{
+    if (delegate_)
+        delegate_->willHandleShowingUpdate(true, item, true);
+    openPage(item);
+    if (delegate_)
+        delegate_->updateWillFinish();
 }
 
 void FeedUpdateController::openPage(const FeedItem &item)

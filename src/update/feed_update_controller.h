@@ -22,6 +22,8 @@ public:
     // Where the last successful look at the feed is kept (standard settings store,
     // seconds since 2001-01-01 UTC).
     static const QString lastCheckKey;
+    // A release feed is a few kilobytes; a longer answer is cut off and not believed.
+    static constexpr qint64 maxFeedBytes = 1024 * 1024;
 
     // `currentVersion` is the running program's version.
     FeedUpdateController(QUrl feed, QString currentVersion, QObject *parent = nullptr);
@@ -40,6 +42,7 @@ public:
     bool canCheckForUpdates() const override { return !checking_; }
     void checkInBackground() override;
     void checkForUpdates() override;
+    void showRelease(const FeedItem &item) override;
 
     // Runs one check to its end (the two public checks start one without waiting).
     QCoro::Task<> check(bool userInitiated);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/feed_item.h"
+
 #include <QDateTime>
 #include <QObject>
 
@@ -25,6 +27,9 @@ public:
     virtual void checkInBackground() = 0;
     // A check the user asked for: the machinery shows its outcome itself.
     virtual void checkForUpdates() = 0;
+    // Shows a release it found earlier, as a check the user asked for would, without
+    // looking at the feed again (so it works while the feed is down).
+    virtual void showRelease(const FeedItem &item) = 0;
 
 Q_SIGNALS:
     void canCheckForUpdatesChanged(bool canCheck);

@@ -4,6 +4,12 @@
 
 #include <functional>
 
+// How a check the user asked for ended when it showed no release.
+enum class UserCheckResult {
+    upToDate, // the feed holds nothing newer
+    unreachable, // the feed could not be read
+};
+
 // What the update machinery tells the update manager, each call on the main thread.
 class UpdateDelegate {
 public:
@@ -20,4 +26,6 @@ public:
     virtual void userGaveAttention(const FeedItem &item) = 0;
     // The session the machinery opened for an update ends.
     virtual void updateWillFinish() = 0;
+    // A check the user asked for found nothing to show: say so, since the user waits for it.
+    virtual void userCheckEnded(UserCheckResult result) = 0;
 };

@@ -17,8 +17,8 @@ public:
 
     virtual ~UpdatePopup() = default;
     // Shows the card at the top right of the screen without taking the focus.
-    virtual void show(const Content &content, std::function<void()> onInstall,
-        std::function<void()> onLater) = 0;
+    virtual void show(const Content &content, std::function<void()> onInstall, std::function<void()> onLater)
+        = 0;
     virtual void hide() = 0;
     virtual bool isVisible() const = 0;
 };

@@ -3,6 +3,7 @@
 #include "update/popup_actions.h"
 
 #include "look/engine_setup.h"
+#include "platform/floating_panels.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -17,18 +18,20 @@ class UpdatePopupPanel final : public UpdatePopup {
 public:
     UpdatePopupPanel()
     {
-        view_.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-            | Qt::WindowDoesNotAcceptFocus);
+        view_.setFlags(
+            Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
         view_.setColor(Qt::transparent);
         view_.setResizeMode(QQuickView::SizeViewToRootObject);
         look::prepareEngine(*view_.engine());
         view_.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Update/UpdatePopupView.qml")));
         QObject::connect(view_.rootObject(), SIGNAL(install()), &relay_, SLOT(install()));
         QObject::connect(view_.rootObject(), SIGNAL(later()), &relay_, SLOT(later()));
+        // On every workspace and out of the task bars, like the other floating panels; the
+        // hints go on the native window before it is first shown.
+        platform::FloatingPanels::shared().makeFloating(view_.winId());
     }
 
-    void show(const Content &content, std::function<void()> onInstall,
-        std::function<void()> onLater) override
+    void show(const Content &content, std::function<void()> onInstall, std::function<void()> onLater) override
     {
         QQuickItem *root = view_.rootObject();
         if (!root)

@@ -126,11 +126,10 @@ void Updater::appBecameActive()
         backgroundCheck(600);
         return;
     }
-    if (pendingMajor_ && !isBusy()) {
-        hidePopup();
-        if (controller_)
-            controller_->checkForUpdates();
-    }
+    // A user check here would open the browser on every return to the application and
+    // forget the version: the pop-up offers it again instead, put-off respected.
+    if (pendingMajor_ && !isBusy())
+        announceIfDue();
 }
 
 void Updater::setPending(const std::optional<QString> &version, std::optional<bool> major)
@@ -143,6 +142,10 @@ void Updater::setPending(const std::optional<QString> &version, std::optional<bo
         pendingMandatory_ = false;
         popupHighlights_.clear();
     }
+    if (!version || (pendingItem_ && pendingItem_->displayVersion != *version))
+        pendingItem_.reset();
+    if (version)
+        setCheckNote(QString());
     Q_EMIT pendingChanged();
     reminder_.stop();
     if (!version || !isMajorVersion) {
@@ -226,14 +229,37 @@ void Updater::showPendingUpdate()
         install();
         return;
     }
-    if (controller_)
-        controller_->checkForUpdates();
+    if (!controller_)
+        return;
+    if (pendingItem_ && pendingItem_->page.isValid()) {
+        const FeedItem release = *pendingItem_;
+        controller_->showRelease(release);
+        return;
+    }
+    controller_->checkForUpdates();
 }
 
 void Updater::checkForUpdates()
 {
-    if (canCheck_ && controller_)
+    if (canCheck_ && controller_) {
+        setCheckNote(QString());
         controller_->checkForUpdates();
+    }
+}
+
+void Updater::userCheckEnded(UserCheckResult result)
+{
+    setCheckNote(result == UserCheckResult::upToDate
+            ? QStringLiteral("Parlio est à jour.")
+            : QStringLiteral("Vérification impossible pour l'instant."));
+}
+
+void Updater::setCheckNote(const QString &note)
+{
+    if (checkNote_ == note)
+        return;
+    checkNote_ = note;
+    Q_EMIT checkNoteChanged();
 }
 
 UpdatePopup &Updater::popup()
@@ -298,6 +324,7 @@ void Updater::recordFound(const FeedItem &item)
 {
     pendingMandatory_ = item.critical;
     popupHighlights_ = UpdatePopupView::highlights(item.notes, 3);
+    pendingItem_ = item;
     setPending(item.displayVersion, majorOrCritical(item));
     announceIfDue();
 }
@@ -345,6 +372,7 @@ void Updater::willHandleShowingUpdate(bool handle, const FeedItem &item, bool us
         return;
     }
     pendingMandatory_ = true;
+    pendingItem_ = item;
     setPending(item.displayVersion, true);
     hidePopup();
 }

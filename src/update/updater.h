@@ -46,6 +46,9 @@ class Updater : public QObject, public UpdateDelegate {
     Q_PROPERTY(bool automaticallyInstalls READ automaticallyInstalls WRITE setAutomaticallyInstalls NOTIFY
             automaticallyInstallsChanged)
     Q_PROPERTY(bool hasController READ hasController CONSTANT)
+    // What the last check the user asked for found, when it showed no release ("Parlio est à
+    // jour.", or that the feed could not be read); empty otherwise.
+    Q_PROPERTY(QString checkNote READ checkNote NOTIFY checkNoteChanged)
 public:
     using Timing = UpdaterTiming;
 
@@ -92,6 +95,7 @@ public:
     void setAutomaticallyInstalls(bool on);
     bool hasController() const { return controller_ != nullptr; }
     UpdateController *controller() const { return controller_.get(); }
+    QString checkNote() const { return checkNote_; }
     std::optional<QString> snoozedVersion() const { return snoozedVersion_; }
     std::optional<QDateTime> snoozedUntil() const { return snoozedUntil_; }
 
@@ -101,12 +105,14 @@ public:
     // A quiet check when automatic checks are on, nothing is pending and the last check is
     // at least `ageSeconds` old.
     void backgroundCheck(qint64 ageSeconds);
-    // Each time the application comes to the front.
+    // Each time the application comes to the front: re-offers a pending major version in
+    // the pop-up (unless put off), else looks quietly when the last look is old enough.
     void appBecameActive();
     // Shows the pop-up for a pending major version when it is due.
     void announceIfDue();
     // Installs the pending version: hides the pop-up, then runs the install the machinery
-    // left, or starts a user check (which opens the release page).
+    // left, else shows the release found (its page opens, without asking the feed again),
+    // else starts a user check.
     Q_INVOKABLE void showPendingUpdate();
     // The settings' check button: a user check when the machinery can check now.
     Q_INVOKABLE void checkForUpdates();
@@ -135,6 +141,7 @@ public:
     void willHandleShowingUpdate(bool handle, const FeedItem &item, bool userInitiated) override;
     void userGaveAttention(const FeedItem &item) override;
     void updateWillFinish() override;
+    void userCheckEnded(UserCheckResult result) override;
 
 Q_SIGNALS:
     void canCheckForUpdatesChanged();
@@ -142,6 +149,7 @@ Q_SIGNALS:
     void pendingChanged();
     void automaticallyChecksChanged();
     void automaticallyInstallsChanged();
+    void checkNoteChanged();
 
 private:
     void setPending(const std::optional<QString> &version, std::optional<bool> major = std::nullopt);
@@ -153,6 +161,7 @@ private:
     bool majorOrCritical(const FeedItem &item) const;
     void setCanCheck(bool canCheck);
     void hidePopup();
+    void setCheckNote(const QString &note);
 
     std::unique_ptr<UpdateController> controller_;
     Timing timing_;
@@ -168,6 +177,9 @@ private:
     std::optional<QDateTime> snoozedUntil_;
     std::optional<QString> shownMajor_;
     std::function<void()> installNow_;
+    // The release of the pending version as the feed gave it (its page above all).
+    std::optional<FeedItem> pendingItem_;
+    QString checkNote_;
     std::unique_ptr<UpdatePopup> popup_;
     std::function<std::unique_ptr<UpdatePopup>()> makePopup_;
     QDateTime launchTime_;

@@ -56,6 +56,45 @@ TEST(Appcast, SomethingThatIsNotAFeedGivesNoRelease)
     EXPECT_TRUE(appcast::parse("pas du tout du XML").isEmpty());
 }
 
+// An XML fault inside an item (here a bare "&") stops the reading there: the item read so far
+// lacks what came after the fault (its critical flag and its page), so it is not used at
+// all; the items before the fault are whole and stay.
+TEST(Appcast, AnItemCutShortByAnXmlFaultIsDropped)
+{
+    const QByteArray cut
+        = R"(<rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel>
+  <item><sparkle:shortVersionString>1.3.0</sparkle:shortVersionString><link>https://parlio.fr/1.3</link></item>
+  <item>
+    <sparkle:shortVersionString>2.0.0</sparkle:shortVersionString>
+    <description>R&D</description>
+    <sparkle:criticalUpdate/>
+    <link>https://parlio.fr/2.0</link>
+  </item>
+</channel></rss>)";
+    const QList<FeedItem> items = appcast::parse(cut);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].displayVersion, u"1.3.0");
+    EXPECT_EQ(items[0].page, QUrl(QStringLiteral("https://parlio.fr/1.3")));
+}
+
+// The page is handed to the browser: only secure pages, and plain http on this machine.
+TEST(Appcast, OnlySecureReleasePagesAreKept)
+{
+    const auto pageOf = [](const char *link) {
+        const QByteArray xml
+            = QByteArrayLiteral(
+                  R"(<rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel><item>
+<sparkle:shortVersionString>1.3</sparkle:shortVersionString><link>)")
+            + link + QByteArrayLiteral("</link></item></channel></rss>");
+        const QList<FeedItem> items = appcast::parse(xml);
+        return items.isEmpty() ? QUrl() : items.first().page;
+    };
+    EXPECT_EQ(pageOf("https://parlio.fr/t"), QUrl(QStringLiteral("https://parlio.fr/t")));
+    EXPECT_FALSE(pageOf("http://parlio.fr/t").isValid());
+    EXPECT_EQ(pageOf("http://127.0.0.1:8080/t"), QUrl(QStringLiteral("http://127.0.0.1:8080/t")));
+    EXPECT_FALSE(pageOf("ftp://parlio.fr/t").isValid());
+}
+
 TEST(Appcast, NewestAfterComparesNumberByNumber)
 {
     const QList<FeedItem> items = appcast::parse(feed);

@@ -1,5 +1,6 @@
 #include "update/feed_update_controller.h"
 #include "update/update_delegate.h"
+#include "update/updater.h"
 
 #include "update_doubles.h"
 
@@ -36,12 +37,19 @@ public:
     }
     void userGaveAttention(const FeedItem &) override { calls << QStringLiteral("attention"); }
     void updateWillFinish() override { calls << QStringLiteral("finish"); }
+    void userCheckEnded(UserCheckResult result) override
+    {
+        calls << (result == UserCheckResult::upToDate ? QStringLiteral("up to date")
+                                                      : QStringLiteral("unreachable"));
+    }
 };
 
 QByteArray feedWith(const char *version)
 {
-    return QByteArrayLiteral(R"(<rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel><item>
-<sparkle:shortVersionString>)") + version + QByteArrayLiteral(R"(</sparkle:shortVersionString>
+    return QByteArrayLiteral(
+               R"(<rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel><item>
+<sparkle:shortVersionString>)")
+        + version + QByteArrayLiteral(R"(</sparkle:shortVersionString>
 <link>https://parlio.fr/telecharger</link></item></channel></rss>)");
 }
 
@@ -69,8 +77,8 @@ protected:
     fakes::FakeBackend server;
     fakes::FakeUrlOpener *urls = nullptr;
     RecordingDelegate delegate;
-    FeedUpdateController controller{server.url().resolved(QUrl(QStringLiteral("/appcast.xml"))),
-        QStringLiteral("1.2.0")};
+    FeedUpdateController controller{
+        server.url().resolved(QUrl(QStringLiteral("/appcast.xml"))), QStringLiteral("1.2.0")};
 };
 
 TEST_F(FeedControllerTest, QuietCheckReportsANewerReleaseAndLeavesTheShowingToTheManager)
@@ -113,12 +121,82 @@ TEST_F(FeedControllerTest, AnUnreachableFeedReportsNothingAndKeepsNoCheckDate)
     EXPECT_TRUE(controller.canCheckForUpdates());
 }
 
+// A check the user asked for always ends in something shown: the release page, or a word
+// that there is nothing newer or that the feed could not be read.
+TEST_F(FeedControllerTest, AUserCheckThatFindsNothingOrFailsSaysSo)
+{
+    server.setAnswer(QStringLiteral("/appcast.xml"), rss(feedWith("1.2.0")));
+    run(true);
+    EXPECT_EQ(delegate.calls, update_doubles::texts({"none", "up to date"}));
+    delegate.calls.clear();
+    server.setAnswer(QStringLiteral("/appcast.xml"), rss("erreur", 500));
+    run(true);
+    EXPECT_EQ(delegate.calls, update_doubles::texts({"unreachable"}));
+    // A quiet check says nothing of the kind.
+    delegate.calls.clear();
+    run(false);
+    EXPECT_TRUE(delegate.calls.isEmpty());
+}
+
+// A feed is a few kilobytes: one far larger is not read to its end nor believed.
+TEST_F(FeedControllerTest, AFeedLargerThanTheCapIsNotRead)
+{
+    QByteArray body = feedWith("1.3.0");
+    body.insert(
+        body.indexOf("<channel>"), "<!--" + QByteArray(int(FeedUpdateController::maxFeedBytes), 'x') + "-->");
+    server.setAnswer(QStringLiteral("/appcast.xml"), rss(body));
+    run(false);
+    EXPECT_TRUE(delegate.calls.isEmpty());
+    EXPECT_FALSE(controller.lastCheck().has_value());
+    EXPECT_TRUE(controller.canCheckForUpdates());
+}
+
+// Installing a release already found opens its page at once, even with the feed down.
+TEST_F(FeedControllerTest, ShowingAKnownReleaseOpensItsPageWithoutTheFeed)
+{
+    server.setAnswer(QStringLiteral("/appcast.xml"), rss("erreur", 500));
+    const FeedItem known{
+        QStringLiteral("1.3.0"), std::nullopt, false, QUrl(QStringLiteral("https://parlio.fr/1.3"))};
+    controller.showRelease(known);
+    EXPECT_EQ(urls->opened, (QList<QUrl>{known.page}));
+    EXPECT_EQ(delegate.calls, update_doubles::texts({"show 1 1.3.0 1", "finish"}));
+    EXPECT_EQ(server.requests().size(), 0);
+}
+
+// The whole road: a quiet check finds a release, the feed goes down, the user clicks
+// "Installer": the page found earlier opens.
+TEST(FeedInstall, InstallerOpensTheKnownReleasePageWhenTheFeedIsDown)
+{
+    auto opener = std::make_unique<fakes::FakeUrlOpener>();
+    fakes::FakeUrlOpener *urls = opener.get();
+    platform::UrlOpener::install(std::move(opener));
+    fakes::FakeBackend server;
+    server.setAnswer(QStringLiteral("/appcast.xml"), rss(feedWith("99.0.0")));
+    auto owned = std::make_unique<FeedUpdateController>(
+        server.url().resolved(QUrl(QStringLiteral("/appcast.xml"))), QStringLiteral("1.2.0"));
+    FeedUpdateController *controller = owned.get();
+    Updater updater(std::move(owned));
+    auto popup = std::make_shared<update_doubles::PopupLog>();
+    updater.setPopupFactory([popup] { return std::make_unique<update_doubles::RecordingPopup>(popup); });
+
+    QCoro::waitFor(controller->check(false));
+    ASSERT_EQ(updater.pendingVersion(), std::optional<QString>(QStringLiteral("99.0.0")));
+    server.setAnswer(QStringLiteral("/appcast.xml"), rss("erreur", 500));
+    const qsizetype asked = server.requests().size();
+
+    updater.showPendingUpdate();
+
+    EXPECT_EQ(urls->opened, (QList<QUrl>{QUrl(QStringLiteral("https://parlio.fr/telecharger"))}));
+    EXPECT_EQ(server.requests().size(), asked);
+}
+
 TEST(FeedAddress, OnlySecureAddressesAreUsed)
 {
     qputenv("PARLIO_UPDATE_FEED", "http://parlio.fr/appcast.xml");
     EXPECT_FALSE(FeedUpdateController::configuredFeed().has_value());
     qputenv("PARLIO_UPDATE_FEED", "https://parlio.fr/appcast.xml");
-    EXPECT_EQ(FeedUpdateController::configuredFeed(), std::optional<QUrl>(QUrl(QStringLiteral("https://parlio.fr/appcast.xml"))));
+    EXPECT_EQ(FeedUpdateController::configuredFeed(),
+        std::optional<QUrl>(QUrl(QStringLiteral("https://parlio.fr/appcast.xml"))));
     qputenv("PARLIO_UPDATE_FEED", "http://127.0.0.1:8080/appcast.xml");
     EXPECT_TRUE(FeedUpdateController::configuredFeed().has_value());
     qunsetenv("PARLIO_UPDATE_FEED");

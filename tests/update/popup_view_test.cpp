@@ -1,4 +1,8 @@
 #include "update/release_notes.h"
+#include "update/update_popup_panel.h"
+
+#include "fakes/fake_floating_panels.h"
+#include "support/markup_check.h"
 
 #include "look/engine_setup.h"
 
@@ -35,7 +39,8 @@ TEST(UpdatePopupView, NormalCardNamesTheVersionAndOffersBothButtons)
 {
     QQmlEngine engine;
     look::prepareEngine(engine);
-    auto popup = makePopup(engine, {{QStringLiteral("version"), QStringLiteral("1.4")}, {QStringLiteral("mandatory"), false}});
+    auto popup = makePopup(
+        engine, {{QStringLiteral("version"), QStringLiteral("1.4")}, {QStringLiteral("mandatory"), false}});
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->width(), 380); // 360 and the 10-point margin on both sides
     EXPECT_EQ(child(popup.get(), "normalMessage")->property("text").toString(),
@@ -52,8 +57,9 @@ TEST(UpdatePopupView, MandatoryCardListsAtMostThreePointsAndHasNoLater)
     look::prepareEngine(engine);
     const QStringList points = UpdatePopupView::highlights(
         QStringLiteral("<ul><li>Un</li><li>Deux</li><li>Trois</li><li>Quatre</li></ul>"), 5);
-    auto popup = makePopup(engine, {{QStringLiteral("version"), QStringLiteral("2.0")}, {QStringLiteral("mandatory"), true},
-                                       {QStringLiteral("highlights"), points}});
+    auto popup = makePopup(engine,
+        {{QStringLiteral("version"), QStringLiteral("2.0")}, {QStringLiteral("mandatory"), true},
+            {QStringLiteral("highlights"), points}});
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->width(), 340);
     EXPECT_FALSE(child(popup.get(), "laterButton")->isVisible());
@@ -68,6 +74,44 @@ TEST(UpdatePopupView, MandatoryCardListsAtMostThreePointsAndHasNoLater)
     // With no key points only the header and the install button remain.
     popup->setProperty("highlights", QStringList());
     EXPECT_FALSE(list->isVisible());
+}
+
+// The version and the key points come from the release feed: whatever tags they hold are
+// shown as written, never drawn.
+TEST(UpdatePopupView, TheFeedsTextsAreShownAsWritten)
+{
+    QQmlEngine engine;
+    look::prepareEngine(engine);
+    for (const bool mandatory : {false, true}) {
+        auto popup = makePopup(engine,
+            {{QStringLiteral("version"), QStringLiteral("<b>9.0</b>")},
+                {QStringLiteral("highlights"), QStringList{QStringLiteral("<img src=\"x.png\">Plus vite")}},
+                {QStringLiteral("mandatory"), mandatory}});
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(test_support::markupReaders(popup.get(), QStringLiteral("<b>")), QStringList())
+            << mandatory;
+        EXPECT_EQ(test_support::markupReaders(popup.get(), QStringLiteral("<img")), QStringList())
+            << mandatory;
+    }
+}
+
+// The pop-up floats like the pill: on every workspace, out of the task bars.
+TEST(UpdatePopupPanel, FloatsOnEveryWorkspace)
+{
+    auto panels = std::make_unique<fakes::FakeFloatingPanels>();
+    fakes::FakeFloatingPanels *floating = panels.get();
+    platform::FloatingPanels::install(std::move(panels));
+    const std::unique_ptr<UpdatePopup> popup = makeUpdatePopupPanel();
+    popup->show(
+        {QStringLiteral("9.0"), {}, false}, [] {}, [] {});
+    EXPECT_TRUE(popup->isVisible());
+    ASSERT_EQ(floating->floated.size(), 1);
+    EXPECT_NE(floating->floated.first(), 0u);
+    popup->hide();
+    popup->show(
+        {QStringLiteral("9.1"), {}, false}, [] {}, [] {});
+    EXPECT_EQ(floating->floated.size(), 1); // once, before the window is first shown
+    platform::FloatingPanels::install(nullptr);
 }
 
 } // namespace

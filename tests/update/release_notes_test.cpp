@@ -16,11 +16,13 @@ class Plain : public testing::TestWithParam<PlainCase> { };
 
 TEST_P(Plain, DropsTagsDecodesEntitiesAndFoldsBlanks)
 {
-    EXPECT_EQ(UpdatePopupView::plain(QString::fromUtf8(GetParam().html)), QString::fromUtf8(GetParam().plain));
+    EXPECT_EQ(
+        UpdatePopupView::plain(QString::fromUtf8(GetParam().html)), QString::fromUtf8(GetParam().plain));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Plain,
-    testing::Values(PlainCase{"tags", "<p><strong>Plus rapide</strong> : le texte</p>", "Plus rapide : le texte"},
+    testing::Values(
+        PlainCase{"tags", "<p><strong>Plus rapide</strong> : le texte</p>", "Plus rapide : le texte"},
         PlainCase{"apostrophes", "d&#39;une dictée à l&apos;autre", "d'une dictée à l'autre"},
         PlainCase{"escapedTagStays", "&lt;b&gt;gras&lt;/b&gt;", "<b>gras</b>"},
         PlainCase{"ampersandLast", "&amp;lt;", "&lt;"},
@@ -49,9 +51,9 @@ TEST_P(Highlights, TakesListItemsThenParagraphs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Highlights,
-    testing::Values(HighlightCase{"absent", std::nullopt, 3, {}},
-        HighlightCase{"empty", "", 3, {}},
-        HighlightCase{"styleBlockIgnored", "<style>p{margin:0}</style><p>Corrections.</p>", 3, {"Corrections."}},
+    testing::Values(HighlightCase{"absent", std::nullopt, 3, {}}, HighlightCase{"empty", "", 3, {}},
+        HighlightCase{
+            "styleBlockIgnored", "<style>p{margin:0}</style><p>Corrections.</p>", 3, {"Corrections."}},
         HighlightCase{"listWinsOverParagraphs",
             "<p>Intro</p><ul><li>Un</li><li>Deux</li><li>Trois</li><li>Quatre</li></ul><p>Fin</p>", 3,
             {"Un", "Deux", "Trois"}},

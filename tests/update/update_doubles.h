@@ -1,5 +1,6 @@
 #pragma once
 
+#include "update/feed_item.h"
 #include "update/update_controller.h"
 #include "update/update_popup.h"
 
@@ -29,6 +30,7 @@ public:
     bool inProgress = false;
     bool canCheck = true;
     UpdateDelegate *delegate = nullptr;
+    QList<FeedItem> shownReleases;
 
     void setDelegate(UpdateDelegate *d) override { delegate = d; }
     void setAutomaticallyChecks(bool on) override { autoChecks = on; }
@@ -38,6 +40,7 @@ public:
     bool canCheckForUpdates() const override { return canCheck; }
     void checkInBackground() override { ++backgroundChecks; }
     void checkForUpdates() override { ++userChecks; }
+    void showRelease(const FeedItem &item) override { shownReleases.append(item); }
 };
 
 // What the pop-up was asked to show, shared with the test after the manager took it.

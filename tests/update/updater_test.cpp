@@ -23,18 +23,20 @@ namespace {
 QString microVersion()
 {
     const QStringList parts = AppInfo::version().split(QLatin1Char('.'));
-    return parts.value(0, QStringLiteral("0")) + u'.' + parts.value(1, QStringLiteral("0")) + QStringLiteral(".99");
+    return parts.value(0, QStringLiteral("0")) + u'.' + parts.value(1, QStringLiteral("0"))
+        + QStringLiteral(".99");
 }
 QString majorVersion(int step = 1)
 {
     const QStringList parts = AppInfo::version().split(QLatin1Char('.'));
-    return parts.value(0, QStringLiteral("0")) + u'.' + QString::number(parts.value(1).toInt() + step) + QStringLiteral(".0");
+    return parts.value(0, QStringLiteral("0")) + u'.' + QString::number(parts.value(1).toInt() + step)
+        + QStringLiteral(".0");
 }
 
 FeedItem item(const QString &version, bool critical = false)
 {
-    return {version, QStringLiteral("<ul><li>Un</li><li>Deux</li><li>Trois</li><li>Quatre</li></ul>"), critical,
-        QUrl(QStringLiteral("https://parlio.fr/telecharger"))};
+    return {version, QStringLiteral("<ul><li>Un</li><li>Deux</li><li>Trois</li><li>Quatre</li></ul>"),
+        critical, QUrl(QStringLiteral("https://parlio.fr/telecharger"))};
 }
 
 // Short timers so the reminder, idle wait and snooze can run in a test.
@@ -161,7 +163,7 @@ TEST_F(UpdaterTest, AnEmptyCheckClearsAVersionThatIsNotMandatory)
     EXPECT_EQ(pendingCalls, (QList<std::optional<QString>>{majorVersion(), std::nullopt}));
 }
 
-TEST_F(UpdaterTest, InstallRunsTheLeftInstallOnceElseAsksForAUserCheck)
+TEST_F(UpdaterTest, InstallRunsTheLeftInstallOnceElseOpensTheKnownRelease)
 {
     int installs = 0;
     EXPECT_FALSE(updater->willInstallOnQuit(item(majorVersion()), [&installs] { ++installs; }));
@@ -169,9 +171,58 @@ TEST_F(UpdaterTest, InstallRunsTheLeftInstallOnceElseAsksForAUserCheck)
     popup->install();
     EXPECT_EQ(installs, 1);
     EXPECT_FALSE(popup->visible);
+    // No second look at the feed: the release found is shown as it was found.
     updater->showPendingUpdate();
     EXPECT_EQ(installs, 1);
+    EXPECT_EQ(controller->userChecks, 0);
+    ASSERT_EQ(controller->shownReleases.size(), 1);
+    EXPECT_EQ(controller->shownReleases.first().page, QUrl(QStringLiteral("https://parlio.fr/telecharger")));
+    EXPECT_EQ(controller->shownReleases.first().displayVersion, majorVersion());
+}
+
+TEST_F(UpdaterTest, InstallingAReleaseWithoutAPageLooksAgain)
+{
+    FeedItem bare = item(majorVersion());
+    bare.page = QUrl();
+    updater->foundValidUpdate(bare);
+    updater->showPendingUpdate();
+    EXPECT_TRUE(controller->shownReleases.isEmpty());
     EXPECT_EQ(controller->userChecks, 1);
+}
+
+// Coming back to the application re-offers a pending major version in the pop-up (when it
+// is not put off); it never starts a check of its own, which would open the browser and
+// forget the version.
+TEST_F(UpdaterTest, ActivationReoffersAPendingMajorVersionWithoutACheck)
+{
+    updater->foundValidUpdate(item(majorVersion()));
+    ASSERT_EQ(popup->shown, 1);
+    popup->visible = false; // closed by the desktop, say
+    updater->appBecameActive();
+    EXPECT_EQ(controller->userChecks, 0);
+    EXPECT_EQ(popup->shown, 2);
+    EXPECT_EQ(updater->pendingVersion(), std::optional<QString>(majorVersion()));
+    popup->later();
+    updater->appBecameActive();
+    EXPECT_EQ(popup->shown, 2);
+    EXPECT_EQ(controller->userChecks, 0);
+    EXPECT_EQ(updater->pendingVersion(), std::optional<QString>(majorVersion()));
+}
+
+// A check the user asked for that finds nothing, or cannot read the feed, says so.
+TEST_F(UpdaterTest, AUserCheckThatFindsNothingOrFailsLeavesANote)
+{
+    EXPECT_TRUE(updater->checkNote().isEmpty());
+    updater->userCheckEnded(UserCheckResult::upToDate);
+    EXPECT_EQ(updater->checkNote(), u"Parlio est à jour.");
+    updater->checkForUpdates();
+    EXPECT_TRUE(updater->checkNote().isEmpty());
+    EXPECT_EQ(controller->userChecks, 1);
+    updater->userCheckEnded(UserCheckResult::unreachable);
+    EXPECT_EQ(updater->checkNote(), u"Vérification impossible pour l'instant.");
+    // A version found afterwards replaces the note.
+    updater->foundValidUpdate(item(microVersion()));
+    EXPECT_TRUE(updater->checkNote().isEmpty());
 }
 
 TEST_F(UpdaterTest, BackgroundCheckNeedsAnOldEnoughLastCheck)
@@ -261,13 +312,15 @@ class MajorRule : public testing::TestWithParam<MajorCase> { };
 
 TEST_P(MajorRule, ComparesTheFirstTwoNumbers)
 {
-    EXPECT_EQ(Updater::isMajor(QString::fromLatin1(GetParam().version), QString::fromLatin1(GetParam().current)),
+    EXPECT_EQ(
+        Updater::isMajor(QString::fromLatin1(GetParam().version), QString::fromLatin1(GetParam().current)),
         GetParam().major);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MajorRule,
     testing::Values(MajorCase{"2", "2.0", true}, MajorCase{"0.11.1", "0.11.0", false},
-        MajorCase{"0.10.2", "0.11.0", true}, MajorCase{"1.0.0", "0.11.3", true}, MajorCase{"dev", "0.11", true},
-        MajorCase{"+1.2.5", "1.2", false}, MajorCase{"1..2", "1.2", false}, MajorCase{"1.x", "1.0", false}));
+        MajorCase{"0.10.2", "0.11.0", true}, MajorCase{"1.0.0", "0.11.3", true},
+        MajorCase{"dev", "0.11", true}, MajorCase{"+1.2.5", "1.2", false}, MajorCase{"1..2", "1.2", false},
+        MajorCase{"1.x", "1.0", false}));
 
 } // namespace

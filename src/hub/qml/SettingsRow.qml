@@ -29,6 +29,9 @@ Item {
             id: title
             objectName: "rowTitle"
             width: parent.width
+            // Titles and explanations may carry outside text (a version from the release
+            // feed, a microphone's name): shown as written.
+            textFormat: Text.PlainText
             text: row.title
             color: UI.ink
             // 13.5 points, rounded: font pixel sizes are whole numbers.
@@ -41,6 +44,7 @@ Item {
             objectName: "rowDetail"
             width: parent.width
             visible: text.length > 0
+            textFormat: Text.PlainText
             text: row.detail
             color: row.good ? UI.matcha : UI.soft
             font.pixelSize: 12

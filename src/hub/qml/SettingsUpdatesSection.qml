@@ -4,7 +4,8 @@ import Parlio.Hub
 
 // The updates section: a view over the update manager (the page's `updater`, null when the
 // program has none). Rows go one under the other with no spacing; the page holds them in
-// a card and the dividers run its whole width.
+// a card and the dividers run its whole width. There is no "install automatically" switch:
+// Parlio never installs by itself, installing opens the release page.
 Column {
     id: section
 
@@ -45,24 +46,11 @@ Column {
     SettingsRowDivider { }
 
     SettingsRow {
-        width: section.width
-        title: "Installer automatiquement"
-        detail: "Au prochain lancement de l'app"
-
-        PillToggle {
-            objectName: "installsToggle"
-            isOn: !!(section.updater && section.updater.automaticallyInstalls)
-            label: "Installer automatiquement"
-            onAction: if (section.updater) section.updater.automaticallyInstalls = !section.updater.automaticallyInstalls
-        }
-    }
-    SettingsRowDivider { }
-
-    SettingsRow {
         objectName: "versionRow"
         width: section.width
         title: UpdatesSectionText.installedTitle()
-        detail: UpdatesSectionText.lastCheckDetail(section.updater ? section.updater.lastCheck : new Date(NaN))
+        detail: UpdatesSectionText.checkDetail(section.updater ? section.updater.checkNote : "",
+            section.updater ? section.updater.lastCheck : new Date(NaN))
 
         // Dimmed and deaf while the update machinery cannot look (a check under way, or no
         // machinery at all).

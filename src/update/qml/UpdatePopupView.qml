@@ -72,6 +72,8 @@ Item {
                     Text {
                         objectName: "normalMessage"
                         Layout.fillWidth: true
+                        // The version comes from the release feed: shown as written.
+                        textFormat: Text.PlainText
                         text: "La version " + popup.version + " est prête. Pense à mettre ton app à jour."
                         font.pixelSize: 12
                         color: UI.soft
@@ -148,6 +150,7 @@ Item {
                     spacing: 1
                     Text {
                         objectName: "mandatoryTitle"
+                        textFormat: Text.PlainText
                         text: "Parlio " + popup.version
                         font.pixelSize: 14 // 13.5: pixel sizes are whole
                         font.weight: Font.DemiBold
@@ -181,6 +184,9 @@ Item {
                         }
                         Text {
                             Layout.fillWidth: true
+                            // A key point of the release notes, already made plain: any
+                            // "<" left in it is a character of the text.
+                            textFormat: Text.PlainText
                             text: modelData
                             font.pixelSize: 12
                             color: Qt.rgba(245 / 255, 245 / 255, 247 / 255, 0.9)

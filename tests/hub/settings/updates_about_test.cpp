@@ -12,6 +12,8 @@
 #include "store/prefs.h"
 #include "update/updater.h"
 
+#include "support/markup_check.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
@@ -25,13 +27,20 @@ hub::SettingsPageState *stateOf(QQuickItem *page)
 
 TEST(UpdatesSectionText, JoinsThePiecesWithoutExtraSpaces)
 {
-    EXPECT_EQ(hub::UpdatesSectionText::pendingDetail(QStringLiteral("2.3")), u"Version 2.3 prête à installer.");
+    EXPECT_EQ(
+        hub::UpdatesSectionText::pendingDetail(QStringLiteral("2.3")), u"Version 2.3 prête à installer.");
     EXPECT_EQ(hub::UpdatesSectionText::installedTitle(), u"Version installée : " + AppInfo::version());
     EXPECT_EQ(hub::UpdatesSectionText::lastCheckDetail(QDateTime()), u"Pas encore vérifiée.");
-    const QString detail = hub::UpdatesSectionText::lastCheckDetail(
-        QDateTime(QDate(2026, 12, 12), QTime(9, 5), Qt::LocalTime));
+    const QDateTime when(QDate(2026, 12, 12), QTime(9, 5), Qt::LocalTime);
+    const QString detail = hub::UpdatesSectionText::lastCheckDetail(when);
     EXPECT_TRUE(detail.startsWith(u"Dernière vérification : 12 ")) << detail.toStdString();
     EXPECT_TRUE(detail.contains(u"2026")) << detail.toStdString();
+    // The outcome of a check the user asked for comes first, the date after it when known.
+    EXPECT_EQ(hub::UpdatesSectionText::checkDetail(QString(), when), detail);
+    EXPECT_EQ(hub::UpdatesSectionText::checkDetail(QStringLiteral("Parlio est à jour."), when),
+        u"Parlio est à jour. " + detail);
+    EXPECT_EQ(hub::UpdatesSectionText::checkDetail(QStringLiteral("Parlio est à jour."), QDateTime()),
+        u"Parlio est à jour.");
 }
 
 TEST(AboutSection, TheVersionLineAndTheFiveLinksInOrder)
@@ -41,8 +50,9 @@ TEST(AboutSection, TheVersionLineAndTheFiveLinksInOrder)
     QStringList titles;
     for (const QVariant &link : hub::AboutSection::links())
         titles << link.toMap().value(QStringLiteral("title")).toString();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Mentions légales"), QStringLiteral("Confidentialité"),
-                          QStringLiteral("Licence d'utilisation"), QStringLiteral("Site"), QStringLiteral("Discord")}));
+    EXPECT_EQ(titles,
+        (QStringList{QStringLiteral("Mentions légales"), QStringLiteral("Confidentialité"),
+            QStringLiteral("Licence d'utilisation"), QStringLiteral("Site"), QStringLiteral("Discord")}));
 }
 
 TEST(AboutSection, EachCopySchedulesItsOwnReturnAndReplacesTheClipboard)
@@ -106,11 +116,43 @@ TEST_F(UpdatesSectionView, TogglesWriteTheSettingsAndTheCheckButtonWaitsForTheMa
     EXPECT_EQ(Prefs::standard().boolean(Updater::checksKey), std::optional<bool>(false));
     QMetaObject::invokeMethod(named(page, QStringLiteral("checksToggle")), "action");
     EXPECT_EQ(Prefs::standard().boolean(Updater::checksKey), std::optional<bool>(true));
-    QMetaObject::invokeMethod(named(page, QStringLiteral("installsToggle")), "action");
-    EXPECT_EQ(Prefs::standard().boolean(Updater::installsKey), std::optional<bool>(true));
     // Without update machinery the button stays dimmed and the last check unknown.
     EXPECT_FALSE(named(page, QStringLiteral("checkButton"))->isEnabled());
     EXPECT_TRUE(showsText(page, QStringLiteral("Pas encore vérifiée.")));
+}
+
+// Parlio never installs by itself (installing opens the release page), so there is no
+// switch that would pretend to.
+TEST_F(UpdatesSectionView, NoAutomaticInstallSwitchIsOffered)
+{
+    QQuickItem *page = load("SettingsPage { width: 860; height: 620; initial: \"updates\" }");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(named(page, QStringLiteral("installsToggle")), nullptr);
+    EXPECT_FALSE(showsText(page, QStringLiteral("Installer automatiquement")));
+    EXPECT_TRUE(showsText(page, QStringLiteral("Vérifier automatiquement")));
+}
+
+// What a check asked for here found is said under the button: nothing newer, or no answer.
+TEST_F(UpdatesSectionView, TheOutcomeOfAUserCheckIsShown)
+{
+    QQuickItem *page = load("SettingsPage { width: 860; height: 620; initial: \"updates\" }");
+    ASSERT_TRUE(page);
+    updater->userCheckEnded(UserCheckResult::upToDate);
+    renderer.settle();
+    EXPECT_TRUE(showsText(page, QStringLiteral("Parlio est à jour.")));
+    updater->userCheckEnded(UserCheckResult::unreachable);
+    renderer.settle();
+    EXPECT_TRUE(showsText(page, QStringLiteral("Vérification impossible pour l'instant.")));
+}
+
+// The pending version comes from the release feed: shown as written, tags included.
+TEST_F(UpdatesSectionView, ThePendingVersionIsShownAsWritten)
+{
+    QQuickItem *page = load("SettingsPage { width: 860; height: 620; initial: \"updates\" }");
+    ASSERT_TRUE(page);
+    updater->offerForTests(QStringLiteral("<b>9.9</b>"), std::nullopt, true);
+    renderer.settle();
+    EXPECT_EQ(test_support::markupReaders(page, QStringLiteral("<b>")), QStringList());
 }
 
 TEST_F(PageView, AboutShowsCopiedWhileThePageSaysSo)
