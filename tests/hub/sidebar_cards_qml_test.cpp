@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "support/markup_check.h"
+#include "support/printers.h"
+
 namespace {
 
 // What the update card reads of the update manager.
@@ -87,7 +90,8 @@ protected:
 TEST_F(SidebarCards, UpdateCardAbsentWithoutAPendingVersion)
 {
     UpdaterDouble updater;
-    QQuickItem *card = load("UpdateCard", {{QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)}});
+    QQuickItem *card
+        = load("UpdateCard", {{QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)}});
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->isVisible());
     EXPECT_EQ(card->implicitHeight(), 0);
@@ -97,7 +101,8 @@ TEST_F(SidebarCards, UpdateCardAbsentWithoutAPendingVersion)
     EXPECT_TRUE(card->isVisible());
     EXPECT_GT(card->implicitHeight(), 0);
 
-    QQuickItem *none = load("UpdateCard", {{QStringLiteral("updater"), QVariant::fromValue<QObject *>(nullptr)}});
+    QQuickItem *none
+        = load("UpdateCard", {{QStringLiteral("updater"), QVariant::fromValue<QObject *>(nullptr)}});
     ASSERT_NE(none, nullptr);
     EXPECT_FALSE(none->isVisible());
 }
@@ -109,7 +114,8 @@ TEST_F(SidebarCards, UpdateCardShowsTheVersionKindAndThreeKeyPoints)
     updater.pendingMandatory = true;
     updater.popupHighlights = {QStringLiteral("Un"), QStringLiteral("Deux"), QStringLiteral("Trois"),
         QStringLiteral("Quatre"), QStringLiteral("Cinq")};
-    QQuickItem *card = load("UpdateCard", {{QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)}});
+    QQuickItem *card
+        = load("UpdateCard", {{QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)}});
     ASSERT_NE(card, nullptr);
 
     const QStringList texts = shownTexts(card);
@@ -125,6 +131,19 @@ TEST_F(SidebarCards, UpdateCardShowsTheVersionKindAndThreeKeyPoints)
     const QStringList plain = shownTexts(card);
     EXPECT_TRUE(plain.contains(QStringLiteral("Nouveautés prêtes")));
     EXPECT_FALSE(plain.contains(QStringLiteral("Un")));
+}
+
+// The version and key points come from the release feed: shown as written.
+TEST_F(SidebarCards, UpdateCardShowsTheFeedsTextsAsWritten)
+{
+    UpdaterDouble updater;
+    updater.pendingVersion = QStringLiteral("<b>2.4</b>");
+    updater.popupHighlights = {QStringLiteral("<b>Un</b>"), QStringLiteral("<img src=\"x.png\">")};
+    QQuickItem *card
+        = load("UpdateCard", {{QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)}});
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(test_support::markupReaders(card, QStringLiteral("<b>")), QStringList());
+    EXPECT_EQ(test_support::markupReaders(card, QStringLiteral("<img")), QStringList());
 }
 
 TEST_F(SidebarCards, TodayCardShowsTheCountUntilTheGoalIsReached)

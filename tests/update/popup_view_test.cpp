@@ -3,6 +3,7 @@
 
 #include "fakes/fake_floating_panels.h"
 #include "support/markup_check.h"
+#include "support/printers.h"
 
 #include "look/engine_setup.h"
 

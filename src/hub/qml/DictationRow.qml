@@ -60,6 +60,8 @@ Item {
                 objectName: "text"
                 visible: !rowModel.failed && !row.compact
                 Layout.fillWidth: true
+                // What was dictated, shown as written whatever it holds.
+                textFormat: TextEdit.PlainText
                 text: rowModel.text
                 readOnly: true
                 selectByMouse: true
@@ -74,6 +76,7 @@ Item {
                 objectName: "compactText"
                 visible: !rowModel.failed && row.compact
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: rowModel.text
                 maximumLineCount: 1
                 elide: Text.ElideRight
@@ -133,6 +136,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: rowModel.appName.length > 0
+                    textFormat: Text.PlainText
                     text: rowModel.appName
                     font.pixelSize: 11
                     color: UI.faint

@@ -49,6 +49,8 @@ Item {
                 spacing: 1
                 Text {
                     Layout.fillWidth: true
+                    // The version and the key points come from the release feed.
+                    textFormat: Text.PlainText
                     text: "Parlio " + card.version
                     font.pixelSize: 13 // 12.5 rounded: pixel sizes are whole
                     font.weight: Font.DemiBold
@@ -86,6 +88,7 @@ Item {
                     }
                     Text {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: modelData
                         font.pixelSize: 11
                         color: Qt.rgba(UI.ink.r, UI.ink.g, UI.ink.b, 0.8)

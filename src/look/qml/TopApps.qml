@@ -55,6 +55,8 @@ Item {
                         Text {
                             objectName: "name"
                             Layout.fillWidth: true
+                            // An application's name, as the desktop gave it.
+                            textFormat: Text.PlainText
                             text: modelData.name
                             font.pixelSize: 13
                             font.weight: Font.DemiBold

@@ -35,6 +35,8 @@ Item {
             Text {
                 objectName: "greeting"
                 Layout.fillWidth: true
+                // The greeting holds the user's display name: shown as written.
+                textFormat: Text.PlainText
                 text: hero.home.greeting + ". Depuis tes débuts, ta voix t'a fait gagner"
                 font.pixelSize: 16
                 color: UI.soft

@@ -20,6 +20,8 @@ ToolRow {
         Layout.alignment: Qt.AlignBaseline
         Layout.preferredWidth: row.triggerWidth
         Layout.maximumWidth: row.triggerWidth
+        // The user's own trigger and text: shown as typed, tags included.
+        textFormat: Text.PlainText
         text: row.quoted
         font.pixelSize: 14
         font.weight: Font.DemiBold
@@ -30,6 +32,7 @@ ToolRow {
         objectName: "snippetText"
         Layout.alignment: Qt.AlignBaseline
         Layout.fillWidth: true
+        textFormat: Text.PlainText
         text: row.text
         font.pixelSize: 14
         color: UI.soft

@@ -7,6 +7,9 @@
 #include "store/prefs.h"
 #include "store/store.h"
 
+#include "support/markup_check.h"
+#include "support/printers.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -82,6 +85,25 @@ TEST(HistoryPage, ADeletedRowLeavesTheList)
     EXPECT_FALSE(PageLoader::showsText(page, QStringLiteral("Second")));
     EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Premier")));
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// Dictated texts, application names and the user's words are shown as written: a "<b>" in
+// them is two characters, not bold.
+TEST(HistoryPage, OutsideTextsAreShownAsWritten)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Dictation d = historyTest::record(QStringLiteral("<b>gras</b> <img src=\"x.png\">"), now.addSecs(-60));
+    d.appName = QStringLiteral("<b>Mail</b>");
+    Store store(QList<Dictation>{d}, QSet<QString>{});
+    Prefs::d().setValue(QStringLiteral("vocabulary"), QStringLiteral("<b>Nimbo</b>, Parlio"));
+    PageLoader loader;
+    QQuickItem *history = loader.load(QStringLiteral("HistoryPage"), withStore(&store));
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(test_support::markupReaders(history, QStringLiteral("<b>")), QStringList());
+    QQuickItem *words = loader.load(QStringLiteral("DictionaryPage"), {});
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(test_support::markupReaders(words, QStringLiteral("<b>")), QStringList());
+    EXPECT_EQ(PageLoader::named(words, QStringLiteral("chip")).size(), 2);
 }
 
 TEST(DictionaryPage, ShowsTheWordsAsChips)

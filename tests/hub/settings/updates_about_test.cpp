@@ -13,6 +13,7 @@
 #include "update/updater.h"
 
 #include "support/markup_check.h"
+#include "support/printers.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -5,8 +5,12 @@
 #include "reports_test_support.h"
 
 #include "look/theme.h"
+#include "store/defaults.h"
 #include "store/prefs.h"
 #include "store/store.h"
+
+#include "support/markup_check.h"
+#include "support/printers.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -69,6 +73,22 @@ TEST_F(HomePageQml, DrawsWithoutWarnings)
     EXPECT_EQ(only(page, "sections")->property("columns").toInt(), 3);
 }
 
+// The greeting holds the user's display name, the recent rows their dictated texts and
+// applications: all shown as written, whatever tags they hold.
+TEST_F(HomePageQml, OutsideTextsAreShownAsWritten)
+{
+    Prefs::d().setValue(QStringLiteral("displayName"), QStringLiteral("<b>Élise</b>"));
+    Dictation d
+        = dictation(QDateTime::currentDateTime().addSecs(-60), 120, 20, QStringLiteral("<b>Mail</b>"));
+    d.text = QStringLiteral("<b>gras</b> <img src=\"x.png\">");
+    store_ = std::make_unique<Store>(QList<Dictation>{d}, QSet<QString>{});
+    QQuickItem *page = loader_.load(QStringLiteral("HomePage"),
+        {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store_.get())}}, QSize(1100, 1400));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(only(page, "greeting")->property("text").toString().contains(QStringLiteral("<b>Élise</b>")));
+    EXPECT_EQ(test_support::markupReaders(page, QStringLiteral("<b>")), QStringList());
+}
+
 TEST_F(HomePageQml, NarrowPagesStackTheSections)
 {
     QQuickItem *page = loadPage(0, 600);
@@ -77,8 +97,8 @@ TEST_F(HomePageQml, NarrowPagesStackTheSections)
     page->setWidth(800);
     PageLoader::settle();
     EXPECT_EQ(only(page, "sections")->property("columns").toInt(), 2);
-    EXPECT_TRUE(PageLoader::showsText(page,
-        QString::fromUtf8("Rien pour l'instant. Maintiens fn ou Alt droite, parle, relâche.")));
+    EXPECT_TRUE(PageLoader::showsText(
+        page, QString::fromUtf8("Rien pour l'instant. Maintiens fn ou Alt droite, parle, relâche.")));
     EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warnings().join(u'\n').toStdString();
 }
 

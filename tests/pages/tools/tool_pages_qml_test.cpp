@@ -6,6 +6,9 @@
 
 #include "qml_scene.h"
 
+#include "support/markup_check.h"
+#include "support/printers.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -117,6 +120,17 @@ TEST_F(ToolPagesTest, TypingFillsTheEditorAndReturnAddsNothing)
     QTest::keyClick(&scene.window(), Qt::Key_Return);
     EXPECT_EQ(editor->count(), 0);
     expectNoWarnings();
+}
+
+// A snippet's trigger and text are the user's own typing: shown as typed, tags included.
+TEST_F(ToolPagesTest, SnippetTriggersAndTextsAreShownAsTyped)
+{
+    Prefs::setSnippets(
+        {Snippet::make(QStringLiteral("<b>sig</b>"), QStringLiteral("<img src=\"x.png\"> Élise"))});
+    QQuickItem *page = load(QStringLiteral("SnippetsPage"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(test_support::markupReaders(page, QStringLiteral("<b>")), QStringList());
+    EXPECT_EQ(test_support::markupReaders(page, QStringLiteral("<img")), QStringList());
 }
 
 TEST_F(ToolPagesTest, LongSnippetTextIsCutToThreeLinesInItsRow)
