@@ -175,6 +175,7 @@ TEST(Store, UpdatingADeletedRecordAddsNothing)
     EXPECT_EQ(*items, 0);
     EXPECT_EQ(*files, 0);
     EXPECT_TRUE(shared.isEmpty());
+    Store::flush();
     EXPECT_EQ(QFileInfo(path).lastModified(), noon().addDays(-3));
 }
 

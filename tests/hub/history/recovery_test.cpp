@@ -134,6 +134,7 @@ TEST_F(RecoveryTest, ARowDeletedDuringTheRecoveryStaysDeleted)
     EXPECT_EQ(store->stats().all.count, 0);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("avant"));
     EXPECT_TRUE(store->recovering().isEmpty());
+    Store::flush();
     Store again([this] { return now; });
     EXPECT_TRUE(again.items().isEmpty());
 }
