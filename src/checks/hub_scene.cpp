@@ -12,7 +12,7 @@ HubScene::HubScene(hub::HubTab tab, std::unique_ptr<tour::SidebarTour> tour)
 {
 }
 
-ViewSpec HubScene::view(Store &store)
+ViewRecipe HubScene::view(Store &store)
 {
     // No meetings store and no trust poll: the hub keeps the Accessibility state it read
     // when it was made, and the generator's preview switch decides the trust page.

@@ -20,7 +20,7 @@ public:
         hub::HubTab tab, std::unique_ptr<tour::SidebarTour> tour = tour::SidebarTour::inactivePreview());
 
     hub::HubNav &nav() { return nav_; }
-    ViewSpec view(Store &store);
+    ViewRecipe view(Store &store);
 
 private:
     hub::HubNav nav_;

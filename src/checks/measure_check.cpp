@@ -40,13 +40,13 @@ void drawHubOnce(QQmlEngine &engine, Store &store, hub::HubTab tab)
 {
     HubScene scene(tab);
     scene.nav().setTab(tab);
-    const ViewSpec spec = scene.view(store);
+    const ViewRecipe hubView = scene.view(store);
     QQuickWindow window;
     window.setFlags(Qt::FramelessWindowHint);
     window.resize(1440, 810);
     QQmlComponent component(&engine);
     component.setData("import Parlio.Hub\nHubView {}\n", QUrl(QStringLiteral("qrc:/parlio-mesure/Hub.qml")));
-    std::unique_ptr<QObject> object(component.createWithInitialProperties(spec.properties));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(hubView.properties));
     if (auto *item = qobject_cast<QQuickItem *>(object.get())) {
         item->setParentItem(window.contentItem());
         item->setSize({1440, 810});

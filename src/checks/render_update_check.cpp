@@ -19,7 +19,7 @@ bool renderUpdatePopup(const QString &file, bool mandatory)
     QQmlEngine engine;
     look::prepareEngine(engine);
     ScreenRenderer renderer(engine, QString());
-    const ViewSpec view{QStringLiteral("Parlio.Update"), QStringLiteral("UpdatePopupView"),
+    const ViewRecipe view{QStringLiteral("Parlio.Update"), QStringLiteral("UpdatePopupView"),
         {{QStringLiteral("version"), QStringLiteral("0.14.0")}, {QStringLiteral("highlights"), QStringList()},
             {QStringLiteral("mandatory"), mandatory}}};
     const QImage image = renderer.captureFitting(view, 0, QColor(42, 42, 48));

@@ -53,7 +53,7 @@ QString ScreenRenderer::fileName(const QString &name)
     return name.endsWith(QStringLiteral(".png")) ? name : name + QStringLiteral(".png");
 }
 
-QQuickItem *ScreenRenderer::create(const ViewSpec &view, QQuickWindow &window)
+QQuickItem *ScreenRenderer::create(const ViewRecipe &view, QQuickWindow &window)
 {
     QQmlComponent component(&engine_);
     component.setData("import " + view.module.toUtf8() + "\n" + view.type.toUtf8() + " {}\n",
@@ -71,12 +71,12 @@ QQuickItem *ScreenRenderer::create(const ViewSpec &view, QQuickWindow &window)
     return item;
 }
 
-void ScreenRenderer::shoot(const QString &name, const ViewSpec &view, QSizeF size)
+void ScreenRenderer::shoot(const QString &name, const ViewRecipe &view, QSizeF size)
 {
     shootCentred(name, view, size, size);
 }
 
-void ScreenRenderer::shootCentred(const QString &name, const ViewSpec &view, QSizeF windowSize, QSizeF frame)
+void ScreenRenderer::shootCentred(const QString &name, const ViewRecipe &view, QSizeF windowSize, QSizeF frame)
 {
     QQuickWindow window;
     window.setFlags(Qt::FramelessWindowHint);
@@ -92,7 +92,7 @@ void ScreenRenderer::shootCentred(const QString &name, const ViewSpec &view, QSi
 }
 
 void ScreenRenderer::shootWhole(
-    const QString &name, const ViewSpec &view, QSizeF size, const char *fullHeightProperty)
+    const QString &name, const ViewRecipe &view, QSizeF size, const char *fullHeightProperty)
 {
     QQuickWindow window;
     window.setFlags(Qt::FramelessWindowHint);
@@ -120,12 +120,12 @@ void ScreenRenderer::shootWhole(
     write(name, window.grabWindow());
 }
 
-void ScreenRenderer::shootFitting(const QString &name, const ViewSpec &view, int settleMs)
+void ScreenRenderer::shootFitting(const QString &name, const ViewRecipe &view, int settleMs)
 {
     write(name, captureFitting(view, settleMs));
 }
 
-QImage ScreenRenderer::captureFitting(const ViewSpec &view, int settleMs, std::optional<QColor> background)
+QImage ScreenRenderer::captureFitting(const ViewRecipe &view, int settleMs, std::optional<QColor> background)
 {
     QQuickWindow window;
     window.setFlags(Qt::FramelessWindowHint);
@@ -145,7 +145,7 @@ QImage ScreenRenderer::captureFitting(const ViewSpec &view, int settleMs, std::o
     return window.grabWindow();
 }
 
-void ScreenRenderer::renderImage(const QString &name, const ViewSpec &view)
+void ScreenRenderer::renderImage(const QString &name, const ViewRecipe &view)
 {
     // Drawn through a render control into a cleared image: what the view does not paint
     // stays transparent, which a window grab cannot promise.

@@ -19,7 +19,7 @@ namespace checks {
 
 // A view to draw: a type of one of Parlio's QML modules and its initial (required)
 // properties.
-struct ViewSpec {
+struct ViewRecipe {
     QString module;
     QString type;
     QVariantMap properties;
@@ -40,27 +40,27 @@ public:
     // The fixed-size route: the view framed at `size`, hosted in a borderless window of
     // that size that is never shown, captured after a 0.4 s turn of the event loop so
     // that queued work (view updates, tasks the views start) runs first.
-    void shoot(const QString &name, const ViewSpec &view, QSizeF size);
+    void shoot(const QString &name, const ViewRecipe &view, QSizeF size);
 
     // The same capture in a window larger than the view's frame, the view at its centre.
-    void shootCentred(const QString &name, const ViewSpec &view, QSizeF window, QSizeF frame);
+    void shootCentred(const QString &name, const ViewRecipe &view, QSizeF window, QSizeF frame);
 
     // Like shoot(), then, when the view's `fullHeightProperty` (the height its whole
     // content needs) exceeds `size`'s height, the picture grows to that height so that
     // nothing is cut at the bottom.
-    void shootWhole(const QString &name, const ViewSpec &view, QSizeF size, const char *fullHeightProperty);
+    void shootWhole(const QString &name, const ViewRecipe &view, QSizeF size, const char *fullHeightProperty);
 
     // The fitting-size route: like shoot(), in a window of the view's own implicit size,
     // after a turn of `settleMs` (0.4 s unless given).
-    void shootFitting(const QString &name, const ViewSpec &view, int settleMs = defaultSettleMs);
+    void shootFitting(const QString &name, const ViewRecipe &view, int settleMs = defaultSettleMs);
     // The same picture, handed back instead of written; null when the view cannot be made.
     // `background` shows wherever the view paints nothing (the run's window colour if none).
     QImage captureFitting(
-        const ViewSpec &view, int settleMs, std::optional<QColor> background = std::nullopt);
+        const ViewRecipe &view, int settleMs, std::optional<QColor> background = std::nullopt);
 
     // The image-renderer route: the view at its own size with a 12-point inset on every
     // edge, two pixels per point, transparent wherever the view paints nothing.
-    void renderImage(const QString &name, const ViewSpec &view);
+    void renderImage(const QString &name, const ViewRecipe &view);
 
     // "<name>.png", or the name unchanged when it already ends in ".png".
     static QString fileName(const QString &name);
@@ -73,7 +73,7 @@ public:
 
 private:
     void settle(int ms) const;
-    QQuickItem *create(const ViewSpec &view, QQuickWindow &window);
+    QQuickItem *create(const ViewRecipe &view, QQuickWindow &window);
     // Encodes and writes on a worker thread, so the next screen is drawn meanwhile.
     void write(const QString &name, const QImage &image);
 

@@ -50,7 +50,7 @@ void renderPillScreens(ScreenRenderer &renderer)
         model.setPhase(row.phase);
         model.setLevel(row.level);
         model.setBadge(row.badge);
-        const ViewSpec view{QStringLiteral("Parlio.App"), QStringLiteral("OverlayView"),
+        const ViewRecipe view{QStringLiteral("Parlio.App"), QStringLiteral("OverlayView"),
             {{QStringLiteral("model"), QVariant::fromValue(&model)}}};
         renderer.renderImage(QString::fromLatin1(row.name), view);
     }

@@ -46,7 +46,7 @@ void shootHome(ScreenRenderer &renderer, const QString &name, Store &store,
     HubScene scene(HubTab::Home);
     scene.nav().setReport(report);
     scene.nav().setReportOffset(offset);
-    const ViewSpec view = scene.view(store);
+    const ViewRecipe view = scene.view(store);
     scene.nav().setTab(HubTab::Home);
     renderer.shoot(name, view, size);
 }

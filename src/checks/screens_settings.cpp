@@ -16,7 +16,7 @@ void renderSettingsScreens(ScreenRenderer &renderer)
     int number = 0;
     for (const hub::SettingsPill &pill : hub::settingsPills()) {
         ++number;
-        const ViewSpec page{QStringLiteral("Parlio.Hub"), QStringLiteral("SettingsPage"),
+        const ViewRecipe page{QStringLiteral("Parlio.Hub"), QStringLiteral("SettingsPage"),
             {{QStringLiteral("initial"), pill.section}}};
         // 860 x 860, taller where a section holds more (the dictation section does).
         renderer.shootWhole(QStringLiteral("12-reglages-%1-%2").arg(number).arg(pill.section), page,

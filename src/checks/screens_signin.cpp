@@ -31,7 +31,7 @@ void renderSignInScreens(ScreenRenderer &renderer)
         {"17d-verification", {{state, QStringLiteral("checking")}}},
     };
     for (const GateRow &row : rows) {
-        const ViewSpec gate{QStringLiteral("Parlio.Account"), QStringLiteral("AccountGateView"),
+        const ViewRecipe gate{QStringLiteral("Parlio.Account"), QStringLiteral("AccountGateView"),
             {{QStringLiteral("account"), QVariant::fromValue(&Account::shared())},
                 {QStringLiteral("preview"), row.preview}}};
         renderer.shootCentred(QString::fromLatin1(row.name), gate, {1440, 810}, {1060, 760});

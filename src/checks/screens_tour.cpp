@@ -51,7 +51,7 @@ void renderTour(ScreenRenderer &renderer, const DemoData &demo)
             = step.kind == tour::TourTarget::Kind::Tab ? hub::rawValue(step.tab) : QStringLiteral("reglages");
         HubScene scene(step.tabShown(), tour::SidebarTour::previewAt(i));
         scene.nav().setTab(step.tabShown());
-        const ViewSpec view = scene.view(*demo.store);
+        const ViewRecipe view = scene.view(*demo.store);
         renderer.shoot(QStringLiteral("21-visite-%1-%2").arg(i + 1).arg(suffix), view, {1060, 760});
         if (i == 0 || step.kind == tour::TourTarget::Kind::Settings)
             renderer.shoot(QStringLiteral("21-visite-min-%1-%2").arg(i + 1).arg(suffix), view, {900, 720});
@@ -69,7 +69,7 @@ void renderCards(ScreenRenderer &renderer, const DemoData &demo)
             list.append(words(earlier, row.wordsBefore, row.secondsBefore));
         }
         const std::unique_ptr<Store> store = previewStore(list, demo.now);
-        const ViewSpec sidebar{QStringLiteral("Parlio.Hub"), QStringLiteral("Sidebar"),
+        const ViewRecipe sidebar{QStringLiteral("Parlio.Hub"), QStringLiteral("Sidebar"),
             {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store.get())},
                 {QStringLiteral("tab"), int(hub::HubTab::Home)},
                 {QStringLiteral("account"), QVariant::fromValue<QObject *>(&Account::shared())}}};

@@ -64,7 +64,7 @@ void renderTransformScreens(ScreenRenderer &renderer, QQmlEngine &engine)
         model.setSource(screen.source);
         // The result's own height at the card's text width, without the panel's cap.
         model.setTextHeight(TransformPanel::measureResult(engine, model.result()) + 4);
-        const ViewSpec view{QStringLiteral("Parlio.App"), QStringLiteral("TransformView"),
+        const ViewRecipe view{QStringLiteral("Parlio.App"), QStringLiteral("TransformView"),
             {{QStringLiteral("m"), QVariant::fromValue(&model)}}};
         renderer.shootFitting(QString::fromLatin1(screen.file), view);
     }
@@ -79,7 +79,7 @@ void renderTransformScreens(ScreenRenderer &renderer, QQmlEngine &engine)
         model.setPhase(row.phase);
         model.setLevel(row.level);
         model.setBadge(toSpanish);
-        const ViewSpec view{QStringLiteral("Parlio.App"), QStringLiteral("OverlayView"),
+        const ViewRecipe view{QStringLiteral("Parlio.App"), QStringLiteral("OverlayView"),
             {{QStringLiteral("model"), QVariant::fromValue(&model)}}};
         renderer.renderImage(QString::fromLatin1(row.name), view);
     }

@@ -88,7 +88,7 @@ void renderTutorialScreens(ScreenRenderer &renderer, const QDateTime &now)
         const std::unique_ptr<Onboarding> model = Onboarding::makePreview(state);
 
         Animated::setFrozenAt(frozen);
-        const ViewSpec view{QStringLiteral("Parlio.Onboarding"), QStringLiteral("OnboardingView"),
+        const ViewRecipe view{QStringLiteral("Parlio.Onboarding"), QStringLiteral("OnboardingView"),
             {{QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(model.get())}}};
         renderer.shoot(QString::fromLatin1(row.name), view, row.small ? QSizeF(900, 720) : QSizeF(1060, 760));
     }

@@ -46,7 +46,7 @@ void renderUpdateScreens(ScreenRenderer &renderer, const DemoData &demo)
         {"31b-maj-pop-up-sans-notes", QStringLiteral("<p>Corrections.</p>")},
     };
     for (const auto &[name, notes] : popups) {
-        const ViewSpec view{QStringLiteral("Parlio.Update"), QStringLiteral("UpdatePopupView"),
+        const ViewRecipe view{QStringLiteral("Parlio.Update"), QStringLiteral("UpdatePopupView"),
             {{QStringLiteral("version"), QStringLiteral("0.12.0")},
                 {QStringLiteral("highlights"), UpdatePopupView::highlights(notes, 3)},
                 {QStringLiteral("mandatory"), false}}};

@@ -30,7 +30,7 @@ enum StreamState : int { Opening = 0, Running = 1, Failed = 2 };
 
 struct SourceFacts {
     QByteArray name;
-    pa_sample_spec spec{};
+    pa_sample_spec sampleFormat{};
     bool found = false;
 };
 
@@ -40,7 +40,7 @@ void onSourceInfo(pa_context *, const pa_source_info *info, int eol, void *userd
     if (eol != 0 || !info || !info->name)
         return;
     facts->name = QByteArray(info->name);
-    facts->spec = info->sample_spec;
+    facts->sampleFormat = info->sample_spec;
     facts->found = true;
 }
 
@@ -62,7 +62,7 @@ public:
             pa_context *context = connection_->contextLocked();
             if (!context || !connection_->readyLocked())
                 return false;
-            format_ = {PA_SAMPLE_FLOAT32LE, source.spec.rate, source.spec.channels};
+            format_ = {PA_SAMPLE_FLOAT32LE, source.sampleFormat.rate, source.sampleFormat.channels};
             if (!pa_sample_spec_valid(&format_))
                 return false;
             pa_proplist *properties = pa_proplist_new();

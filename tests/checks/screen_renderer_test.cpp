@@ -16,9 +16,9 @@
 namespace {
 
 using checks::ScreenRenderer;
-using checks::ViewSpec;
+using checks::ViewRecipe;
 
-const ViewSpec redBlock{QStringLiteral("QtQuick"), QStringLiteral("Rectangle"),
+const ViewRecipe redBlock{QStringLiteral("QtQuick"), QStringLiteral("Rectangle"),
     {{QStringLiteral("color"), QStringLiteral("#ff0000")}, {QStringLiteral("implicitWidth"), 50},
         {QStringLiteral("implicitHeight"), 20}}};
 

@@ -79,7 +79,7 @@ private:
 QString syntheticModel()
 {
     const QString path = test_support::tempHome() + QStringLiteral("/ggml-synthetic.bin");
-    EXPECT_TRUE(speech::synthetic::writeModel(speech::synthetic::ModelSpec{}, path.toStdString()));
+    EXPECT_TRUE(speech::synthetic::writeModel(speech::synthetic::ModelRecipe{}, path.toStdString()));
     return path;
 }
 
@@ -152,10 +152,10 @@ TEST_F(LocalBackendFixture, AModelThatArrivesWhileTheBackendRunsIsUsed)
     ASSERT_FALSE(before.ok());
     EXPECT_EQ(before.failure(), RelayFailure::service(503));
 
-    speech::synthetic::ModelSpec spec;
-    spec.phrase = {" bonjour"};
+    speech::synthetic::ModelRecipe recipe;
+    recipe.phrase = {" bonjour"};
     ASSERT_TRUE(QDir().mkpath(test_support::tempHome() + QStringLiteral("/models")));
-    ASSERT_TRUE(speech::synthetic::writeModel(spec, arriving.toStdString()));
+    ASSERT_TRUE(speech::synthetic::writeModel(recipe, arriving.toStdString()));
     const auto after = test_support::waitTask(
         Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(60)));
     ASSERT_TRUE(after.ok()) << after.failure().message().toStdString();

@@ -15,15 +15,15 @@ namespace {
 using Bytes = std::vector<std::byte>;
 
 // A small model: every section is there, but the whole file is a few tens of kilobytes.
-synthetic::ModelSpec smallSpec()
+synthetic::ModelRecipe smallRecipe()
 {
-    synthetic::ModelSpec spec;
-    spec.nState = 8;
-    spec.nHead = 2;
-    spec.nAudioCtx = 6;
-    spec.nTextCtx = 5;
-    spec.nMels = 3;
-    return spec;
+    synthetic::ModelRecipe recipe;
+    recipe.nState = 8;
+    recipe.nHead = 2;
+    recipe.nAudioCtx = 6;
+    recipe.nTextCtx = 5;
+    recipe.nMels = 3;
+    return recipe;
 }
 
 constexpr std::size_t melOffset = 48;
@@ -210,13 +210,13 @@ class DamagedModel : public testing::TestWithParam<DamageCase> { };
 
 TEST(DamagedModel, TheUndamagedFileLoads)
 {
-    const LoadResult loaded = loadModelFromBytes(synthetic::modelBytes(smallSpec()));
+    const LoadResult loaded = loadModelFromBytes(synthetic::modelBytes(smallRecipe()));
     ASSERT_TRUE(loaded) << loaded.error.message;
 }
 
 TEST_P(DamagedModel, GivesItsError)
 {
-    Bytes bytes = synthetic::modelBytes(smallSpec());
+    Bytes bytes = synthetic::modelBytes(smallRecipe());
     GetParam().damage(bytes);
     const LoadResult loaded = loadModelFromBytes(bytes);
     EXPECT_FALSE(loaded);
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedModel, testing::ValuesIn(damageCases()),
 
 TEST(DamagedModel, EveryTruncationFails)
 {
-    const Bytes whole = synthetic::modelBytes(smallSpec());
+    const Bytes whole = synthetic::modelBytes(smallRecipe());
     for (std::size_t size = 0; size < whole.size(); ++size) {
         const LoadResult loaded = loadModelFromBytes(std::span(whole).first(size));
         ASSERT_FALSE(loaded) << "cut at " << size;

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 using namespace speech;
-using speech::synthetic::ModelSpec;
+using speech::synthetic::ModelRecipe;
 
 namespace {
 
@@ -59,17 +59,17 @@ class LoadEveryType : public testing::TestWithParam<TensorType> { };
 
 TEST_P(LoadEveryType, GivesTheWrittenValuesBack)
 {
-    ModelSpec spec;
-    spec.matrixType = GetParam();
-    spec.nAudioLayer = 2;
-    spec.nTextLayer = 2;
-    spec.seed = 7;
-    const std::vector<std::byte> bytes = synthetic::modelBytes(spec);
+    ModelRecipe recipe;
+    recipe.matrixType = GetParam();
+    recipe.nAudioLayer = 2;
+    recipe.nTextLayer = 2;
+    recipe.seed = 7;
+    const std::vector<std::byte> bytes = synthetic::modelBytes(recipe);
     const LoadResult loaded = loadModelFromBytes(bytes);
     ASSERT_TRUE(loaded) << loaded.error.message;
     const Model &m = *loaded.model;
 
-    EXPECT_EQ(m.hparams(), synthetic::hyperParameters(spec));
+    EXPECT_EQ(m.hparams(), synthetic::hyperParameters(recipe));
     EXPECT_EQ(m.melFilters().nMel, 80);
     EXPECT_EQ(m.melFilters().nFft, 201);
     EXPECT_EQ(m.melFilters().data, synthetic::slaneyMelFilters(80));
@@ -83,12 +83,12 @@ TEST_P(LoadEveryType, GivesTheWrittenValuesBack)
         SCOPED_TRACE(name);
         const Tensor *t = m.find(name);
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->type, synthetic::storedType(spec, name));
+        EXPECT_EQ(t->type, synthetic::storedType(recipe, name));
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t->data) % 64, 0u);
         const std::vector<float> got = valuesOf(*t);
-        const std::vector<float> want = synthetic::weights(spec, name);
+        const std::vector<float> want = synthetic::weights(recipe, name);
         ASSERT_EQ(want.size(), got.size());
-        EXPECT_EQ(want[5], synthetic::weight(spec, name, 5));
+        EXPECT_EQ(want[5], synthetic::weight(recipe, name, 5));
         for (std::size_t i = 0; i < got.size(); i += 7)
             ASSERT_NEAR(got[i], want[i], tolerance(t->type, want, i)) << "element " << i;
     }
@@ -101,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(Types, LoadEveryType,
 
 TEST(ModelLoader, TiesEveryLayerToItsTensors)
 {
-    ModelSpec spec;
-    spec.nAudioLayer = 3;
-    spec.nTextLayer = 2;
-    const LoadResult loaded = loadModelFromBytes(synthetic::modelBytes(spec));
+    ModelRecipe recipe;
+    recipe.nAudioLayer = 3;
+    recipe.nTextLayer = 2;
+    const LoadResult loaded = loadModelFromBytes(synthetic::modelBytes(recipe));
     ASSERT_TRUE(loaded) << loaded.error.message;
     const Model &m = *loaded.model;
     ASSERT_EQ(m.encoder().layers.size(), 3u);
@@ -122,20 +122,20 @@ TEST(ModelLoader, TiesEveryLayerToItsTensors)
 
 TEST(ModelLoader, ReadsAFileFromDisk)
 {
-    ModelSpec spec;
+    ModelRecipe recipe;
     const std::filesystem::path path
         = std::filesystem::temp_directory_path() / "parlio-speech-loader-test.bin";
-    ASSERT_TRUE(synthetic::writeModel(spec, path));
+    ASSERT_TRUE(synthetic::writeModel(recipe, path));
     const LoadResult loaded = loadModel(path);
     std::filesystem::remove(path);
     ASSERT_TRUE(loaded) << loaded.error.message;
     EXPECT_EQ(loaded.model->vocabulary().bytes(220), " ");
     EXPECT_EQ(
         loaded.model->weightBytes(),
-        synthetic::modelBytes(spec).size() - 48 - 8 - 80 * 201 * 4 -
+        synthetic::modelBytes(recipe).size() - 48 - 8 - 80 * 201 * 4 -
             [&] {
                 std::size_t v = 4;
-                for (const std::string &t : synthetic::storedTokens(spec))
+                for (const std::string &t : synthetic::storedTokens(recipe))
                     v += 4 + t.size();
                 return v;
             }()

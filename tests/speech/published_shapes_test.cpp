@@ -66,7 +66,7 @@ std::map<std::pair<std::string, std::int64_t>, std::uint32_t> expectedBits(bool 
         + wanted.str()
         + "}\n"
           "rng=np.random.default_rng(1234);f16=sys.argv[2]=='1'\n"
-          "for name,shape,kind in g.tensor_specs(g.PRESETS['tiny']):\n"
+          "for name,shape,kind in g.tensor_shapes(g.PRESETS['tiny']):\n"
           "  d=g.make(rng,shape,kind).reshape(-1)\n"
           "  h=f16 and len(shape)>=2 and kind not in('b','pe_enc','pe_dec')\n"
           "  for i in want.get(name,[]):\n"

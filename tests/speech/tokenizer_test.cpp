@@ -18,10 +18,10 @@ namespace {
 const Vocabulary &syntheticVocabulary()
 {
     static const Vocabulary vocabulary = [] {
-        const synthetic::ModelSpec spec;
+        const synthetic::ModelRecipe recipe;
         std::string error;
         auto v = Vocabulary::make(
-            synthetic::hyperParameters(spec).nVocab, synthetic::storedTokens(spec), &error);
+            synthetic::hyperParameters(recipe).nVocab, synthetic::storedTokens(recipe), &error);
         if (!v)
             std::abort();
         return std::move(*v);

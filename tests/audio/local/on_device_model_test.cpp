@@ -63,7 +63,7 @@ protected:
     // A small model file in whisper.cpp's format, as the hub would serve one.
     static QByteArray syntheticModel()
     {
-        const std::vector<std::byte> file = speech::synthetic::modelBytes(speech::synthetic::ModelSpec{});
+        const std::vector<std::byte> file = speech::synthetic::modelBytes(speech::synthetic::ModelRecipe{});
         return QByteArray(reinterpret_cast<const char *>(file.data()), qsizetype(file.size()));
     }
 

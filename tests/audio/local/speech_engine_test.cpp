@@ -18,11 +18,11 @@ namespace {
 
 std::string writeSyntheticModel()
 {
-    speech::synthetic::ModelSpec spec;
-    spec.nState = 64;
-    spec.nHead = 2;
+    speech::synthetic::ModelRecipe recipe;
+    recipe.nState = 64;
+    recipe.nHead = 2;
     const std::string path = QDir::homePath().toStdString() + "/ggml-synthetic.bin";
-    EXPECT_TRUE(speech::synthetic::writeModel(spec, path));
+    EXPECT_TRUE(speech::synthetic::writeModel(recipe, path));
     return path;
 }
 
@@ -125,10 +125,10 @@ TEST(SpeechEngine, AStopRequestEndsWithAFailure)
 // the real engine, with its default decoding rules, must read exactly that phrase back.
 TEST(SpeechEngine, APhraseModelSaysItsPhraseWhateverItHears)
 {
-    speech::synthetic::ModelSpec spec;
-    spec.phrase = {" bonjour", " Parlio"};
+    speech::synthetic::ModelRecipe recipe;
+    recipe.phrase = {" bonjour", " Parlio"};
     const std::string path = QDir::homePath().toStdString() + "/ggml-phrase.bin";
-    ASSERT_TRUE(speech::synthetic::writeModel(spec, path));
+    ASSERT_TRUE(speech::synthetic::writeModel(recipe, path));
     auto loaded = defaultEngineLoader()->load(QString::fromStdString(path), {});
     ASSERT_TRUE(loaded.ok()) << loaded.failure().message.toStdString();
     const std::shared_ptr<Engine> engine = loaded.value();

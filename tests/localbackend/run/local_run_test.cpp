@@ -217,9 +217,9 @@ std::string whatHappened(RunScript &run)
 TEST_F(LocalRun, TheRunCommandSignsInLocallyAndADictationIsTranscribedOnDeviceAndPasted)
 {
     const QString model = test_support::tempHome() + QStringLiteral("/ggml-phrase.bin");
-    speech::synthetic::ModelSpec spec;
-    spec.phrase = spokenPhrase;
-    ASSERT_TRUE(speech::synthetic::writeModel(spec, model.toStdString()));
+    speech::synthetic::ModelRecipe recipe;
+    recipe.phrase = spokenPhrase;
+    ASSERT_TRUE(speech::synthetic::writeModel(recipe, model.toStdString()));
     const QStringList environment = runEnvironment({QStringLiteral("PARLIO_LOCAL_MODEL=") + model});
 
     // First start: nobody is signed in; the local sign-in creates the computer's account.

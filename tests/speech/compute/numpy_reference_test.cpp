@@ -50,14 +50,14 @@ INSTANTIATE_TEST_SUITE_P(Types, NumpyReference,
 TEST_P(NumpyReference, EncoderAndFirstLogitsMatch)
 {
     const auto folder = scratchFolder("numpy-reference");
-    synthetic::ModelSpec spec;
-    spec.nState = 64;
-    spec.nHead = 2;
-    spec.nAudioLayer = 2;
-    spec.nTextLayer = 2;
-    spec.matrixType = GetParam().type;
+    synthetic::ModelRecipe recipe;
+    recipe.nState = 64;
+    recipe.nHead = 2;
+    recipe.nAudioLayer = 2;
+    recipe.nTextLayer = 2;
+    recipe.matrixType = GetParam().type;
     const auto modelPath = folder / "model.bin";
-    ASSERT_TRUE(synthetic::writeModel(spec, modelPath));
+    ASSERT_TRUE(synthetic::writeModel(recipe, modelPath));
     const auto loaded = loadModel(modelPath);
     ASSERT_TRUE(loaded) << loaded.error.message;
     const Model &model = *loaded.model;

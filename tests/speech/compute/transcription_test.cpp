@@ -18,10 +18,10 @@ namespace {
 const Vocabulary &syntheticVocabulary()
 {
     static const Vocabulary vocabulary = [] {
-        const synthetic::ModelSpec spec;
+        const synthetic::ModelRecipe recipe;
         std::string error;
         return *Vocabulary::make(
-            synthetic::hyperParameters(spec).nVocab, synthetic::storedTokens(spec), &error);
+            synthetic::hyperParameters(recipe).nVocab, synthetic::storedTokens(recipe), &error);
     }();
     return vocabulary;
 }
@@ -78,11 +78,11 @@ class SyntheticTranscription : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        synthetic::ModelSpec spec;
-        spec.nState = 64;
-        spec.nHead = 2;
-        spec.nAudioCtx = 1500;
-        const auto bytes = synthetic::modelBytes(spec);
+        synthetic::ModelRecipe recipe;
+        recipe.nState = 64;
+        recipe.nHead = 2;
+        recipe.nAudioCtx = 1500;
+        const auto bytes = synthetic::modelBytes(recipe);
         loaded_ = new LoadResult(loadModelFromBytes(bytes));
     }
     static void TearDownTestSuite()

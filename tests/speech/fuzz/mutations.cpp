@@ -83,23 +83,23 @@ void Mutator::mutate(std::vector<std::byte> &b)
 std::vector<std::vector<std::byte>> seedModels()
 {
     std::vector<std::vector<std::byte>> seeds;
-    synthetic::ModelSpec spec;
-    spec.nState = 8;
-    spec.nHead = 2;
-    spec.nAudioCtx = 4;
-    spec.nTextCtx = 3;
-    spec.nMels = 2;
-    spec.words = {"es", " l", " le"};
+    synthetic::ModelRecipe recipe;
+    recipe.nState = 8;
+    recipe.nHead = 2;
+    recipe.nAudioCtx = 4;
+    recipe.nTextCtx = 3;
+    recipe.nMels = 2;
+    recipe.words = {"es", " l", " le"};
     for (const synthetic::VocabularyKind kind : {synthetic::VocabularyKind::Multilingual,
              synthetic::VocabularyKind::English, synthetic::VocabularyKind::LargeV3}) {
-        spec.vocabulary = kind;
-        seeds.push_back(synthetic::modelBytes(spec));
+        recipe.vocabulary = kind;
+        seeds.push_back(synthetic::modelBytes(recipe));
     }
-    spec.vocabulary = synthetic::VocabularyKind::Multilingual;
-    spec.nState = 32;
+    recipe.vocabulary = synthetic::VocabularyKind::Multilingual;
+    recipe.nState = 32;
     for (const TensorType type : {TensorType::F32, TensorType::Q8_0, TensorType::Q5_1, TensorType::Q4_0}) {
-        spec.matrixType = type;
-        seeds.push_back(synthetic::modelBytes(spec));
+        recipe.matrixType = type;
+        seeds.push_back(synthetic::modelBytes(recipe));
     }
     return seeds;
 }

@@ -49,7 +49,7 @@ bool isLayerNormWeight(std::string_view name)
     return endsWith(name, "_ln.weight") || name == "encoder.ln_post.weight" || name == "decoder.ln.weight";
 }
 
-// The decoder of a model that says ModelSpec::phrase. With the blocks passing their input
+// The decoder of a model that says ModelRecipe::phrase. With the blocks passing their input
 // through and no positional embedding, the final layer norm sees the previous token's
 // embedding alone, and the logits are that normalised row times every row. Row i of the
 // phrase lies along two directions shared with its neighbours, each row `step` times longer
@@ -63,19 +63,19 @@ struct PhrasePlan {
     std::unordered_map<std::int32_t, std::vector<float>> rows; // token -> embedding row
 };
 
-PhrasePlan phrasePlan(const ModelSpec &spec)
+PhrasePlan phrasePlan(const ModelRecipe &recipe)
 {
     PhrasePlan plan;
-    if (spec.phrase.empty())
+    if (recipe.phrase.empty())
         return plan;
-    const HyperParameters h = hyperParameters(spec);
+    const HyperParameters h = hyperParameters(recipe);
     std::string error;
-    const std::optional<Vocabulary> vocabulary = Vocabulary::make(h.nVocab, storedTokens(spec), &error);
-    const std::size_t words = spec.phrase.size();
-    if (!vocabulary || 2 * (words + 3) > std::size_t(spec.nState) || words > 8)
+    const std::optional<Vocabulary> vocabulary = Vocabulary::make(h.nVocab, storedTokens(recipe), &error);
+    const std::size_t words = recipe.phrase.size();
+    if (!vocabulary || 2 * (words + 3) > std::size_t(recipe.nState) || words > 8)
         throw std::invalid_argument("synthetic phrase: too long for the model, or no vocabulary");
     const SpecialTokens &special = vocabulary->special();
-    const std::size_t n = std::size_t(spec.nState);
+    const std::size_t n = std::size_t(recipe.nState);
     // Unit directions of zero mean, so that the layer norm keeps them as they are.
     const auto direction = [n](std::size_t i, float length) {
         std::vector<float> row(n, 0.0f);
@@ -96,7 +96,7 @@ PhrasePlan phrasePlan(const ModelSpec &spec)
         plan.rows[special.timestamp(i)] = direction(0, 1.0f);
     float length = 1.0f;
     for (std::size_t i = 1; i <= words; ++i) {
-        const std::optional<std::int32_t> token = vocabulary->find(spec.phrase[i - 1]);
+        const std::optional<std::int32_t> token = vocabulary->find(recipe.phrase[i - 1]);
         if (!token || plan.rows.count(*token))
             throw std::invalid_argument("synthetic phrase: each word must be a distinct stored token");
         length *= step;
@@ -131,7 +131,7 @@ std::optional<float> phraseValue(const PhrasePlan &plan, const ExpectedTensor &t
     return std::nullopt;
 }
 
-float valueOf(const ModelSpec &spec, const PhrasePlan &plan, const ExpectedTensor &t, std::int64_t index)
+float valueOf(const ModelRecipe &recipe, const PhrasePlan &plan, const ExpectedTensor &t, std::int64_t index)
 {
     const std::string_view name = t.name;
     if (const std::optional<float> planned = phraseValue(plan, t, index))
@@ -144,7 +144,7 @@ float valueOf(const ModelSpec &spec, const PhrasePlan &plan, const ExpectedTenso
         const double angle = double(pos) * std::exp(-step * double(c % std::max<std::int64_t>(half, 1)));
         return float(c < half ? std::sin(angle) : std::cos(angle));
     }
-    const std::uint64_t key = splitMix(spec.seed ^ nameHash(name));
+    const std::uint64_t key = splitMix(recipe.seed ^ nameHash(name));
     const float u = uniform(key, index);
     if (isLayerNormWeight(name))
         return 1.0f + 0.05f * u;
@@ -156,15 +156,15 @@ float valueOf(const ModelSpec &spec, const PhrasePlan &plan, const ExpectedTenso
     return u * float(std::sqrt(3.0 / double(fanIn)));
 }
 
-TensorType typeFor(const ModelSpec &spec, const ExpectedTensor &t)
+TensorType typeFor(const ModelRecipe &recipe, const ExpectedTensor &t)
 {
     switch (t.role) {
     case TensorRole::Vector:
         return TensorType::F32;
     case TensorRole::Convolution:
-        return spec.matrixType == TensorType::F32 ? TensorType::F32 : TensorType::F16;
+        return recipe.matrixType == TensorType::F32 ? TensorType::F32 : TensorType::F16;
     case TensorRole::Matrix:
-        return spec.matrixType;
+        return recipe.matrixType;
     }
     return TensorType::F32;
 }
@@ -231,7 +231,7 @@ double melToHz(double m)
 
 } // namespace
 
-std::vector<std::string> ModelSpec::defaultWords()
+std::vector<std::string> ModelRecipe::defaultWords()
 {
     return {"\xc3\xa9", "\xc3\xa8", "\xc3\xa0", "\xc3\xa7", " l", " le", "es", " les", " d", " de", "on",
         "ou", "our", "jour", "bon", "bonjour", " bonjour", " \xc3\xa9", "t\xc3\xa9", " \xc3\xa9t\xc3\xa9",
@@ -241,27 +241,27 @@ std::vector<std::string> ModelSpec::defaultWords()
         "20", "25", "2025", "  ", "\n\n", "'s"};
 }
 
-HyperParameters hyperParameters(const ModelSpec &spec)
+HyperParameters hyperParameters(const ModelRecipe &recipe)
 {
     HyperParameters h;
-    const std::int32_t stored = std::int32_t(storedTokens(spec).size());
-    const std::int32_t languages = spec.vocabulary == VocabularyKind::LargeV3 ? 100 : 99;
+    const std::int32_t stored = std::int32_t(storedTokens(recipe).size());
+    const std::int32_t languages = recipe.vocabulary == VocabularyKind::LargeV3 ? 100 : 99;
     // EOT, SOT, languages, six task and control tokens, 1501 timestamps; ".en" stores EOT.
-    h.nVocab = stored + 2 + languages + 6 + 1501 - (spec.vocabulary == VocabularyKind::English ? 1 : 0);
-    h.nAudioCtx = spec.nAudioCtx;
-    h.nAudioState = spec.nState;
-    h.nAudioHead = spec.nHead;
-    h.nAudioLayer = spec.nAudioLayer;
-    h.nTextCtx = spec.nTextCtx;
-    h.nTextState = spec.nState;
-    h.nTextHead = spec.nHead;
-    h.nTextLayer = spec.nTextLayer;
-    h.nMels = spec.nMels;
-    h.ftype = fileTypeOf(spec.matrixType);
+    h.nVocab = stored + 2 + languages + 6 + 1501 - (recipe.vocabulary == VocabularyKind::English ? 1 : 0);
+    h.nAudioCtx = recipe.nAudioCtx;
+    h.nAudioState = recipe.nState;
+    h.nAudioHead = recipe.nHead;
+    h.nAudioLayer = recipe.nAudioLayer;
+    h.nTextCtx = recipe.nTextCtx;
+    h.nTextState = recipe.nState;
+    h.nTextHead = recipe.nHead;
+    h.nTextLayer = recipe.nTextLayer;
+    h.nMels = recipe.nMels;
+    h.ftype = fileTypeOf(recipe.matrixType);
     return h;
 }
 
-std::vector<std::string> storedTokens(const ModelSpec &spec)
+std::vector<std::string> storedTokens(const ModelRecipe &recipe)
 {
     // GPT-2's byte order: the printable bytes first, then the others in ascending order.
     std::vector<std::string> tokens;
@@ -275,8 +275,8 @@ std::vector<std::string> storedTokens(const ModelSpec &spec)
         if (!printable(b))
             tokens.emplace_back(1, char(b));
     }
-    tokens.insert(tokens.end(), spec.words.begin(), spec.words.end());
-    if (spec.vocabulary == VocabularyKind::English)
+    tokens.insert(tokens.end(), recipe.words.begin(), recipe.words.end());
+    if (recipe.vocabulary == VocabularyKind::English)
         tokens.emplace_back("<|endoftext|>");
     return tokens;
 }
@@ -304,31 +304,31 @@ std::vector<float> slaneyMelFilters(std::int32_t nMels)
     return w;
 }
 
-float weight(const ModelSpec &spec, std::string_view name, std::int64_t index)
+float weight(const ModelRecipe &recipe, std::string_view name, std::int64_t index)
 {
-    const std::vector<ExpectedTensor> all = expectedTensors(hyperParameters(spec));
+    const std::vector<ExpectedTensor> all = expectedTensors(hyperParameters(recipe));
     const ExpectedTensor *t = findExpected(all, name);
-    return t ? valueOf(spec, phrasePlan(spec), *t, index) : 0.0f;
+    return t ? valueOf(recipe, phrasePlan(recipe), *t, index) : 0.0f;
 }
 
-std::vector<float> weights(const ModelSpec &spec, std::string_view name)
+std::vector<float> weights(const ModelRecipe &recipe, std::string_view name)
 {
-    const std::vector<ExpectedTensor> all = expectedTensors(hyperParameters(spec));
+    const std::vector<ExpectedTensor> all = expectedTensors(hyperParameters(recipe));
     const ExpectedTensor *t = findExpected(all, name);
     if (!t)
         return {};
-    const PhrasePlan plan = phrasePlan(spec);
+    const PhrasePlan plan = phrasePlan(recipe);
     std::vector<float> values(std::size_t(t->ne[0] * t->ne[1] * t->ne[2] * t->ne[3]));
     for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = valueOf(spec, plan, *t, std::int64_t(i));
+        values[i] = valueOf(recipe, plan, *t, std::int64_t(i));
     return values;
 }
 
-TensorType storedType(const ModelSpec &spec, std::string_view name)
+TensorType storedType(const ModelRecipe &recipe, std::string_view name)
 {
-    const std::vector<ExpectedTensor> all = expectedTensors(hyperParameters(spec));
+    const std::vector<ExpectedTensor> all = expectedTensors(hyperParameters(recipe));
     const ExpectedTensor *t = findExpected(all, name);
-    return t ? typeFor(spec, *t) : TensorType::F32;
+    return t ? typeFor(recipe, *t) : TensorType::F32;
 }
 
 std::vector<std::byte> encodeValues(TensorType type, const std::vector<float> &values)
@@ -338,27 +338,27 @@ std::vector<std::byte> encodeValues(TensorType type, const std::vector<float> &v
     return out;
 }
 
-std::vector<std::byte> modelBytes(const ModelSpec &spec)
+std::vector<std::byte> modelBytes(const ModelRecipe &recipe)
 {
-    const HyperParameters h = hyperParameters(spec);
-    const PhrasePlan plan = phrasePlan(spec);
+    const HyperParameters h = hyperParameters(recipe);
+    const PhrasePlan plan = phrasePlan(recipe);
     Out out;
     out.i32(0x67676d6c);
     for (std::int32_t v : {h.nVocab, h.nAudioCtx, h.nAudioState, h.nAudioHead, h.nAudioLayer, h.nTextCtx,
              h.nTextState, h.nTextHead, h.nTextLayer, h.nMels, h.ftype})
         out.i32(v);
-    const std::vector<float> mel = slaneyMelFilters(spec.nMels);
-    out.i32(spec.nMels);
+    const std::vector<float> mel = slaneyMelFilters(recipe.nMels);
+    out.i32(recipe.nMels);
     out.i32(melBins);
     out.raw(mel.data(), mel.size() * sizeof(float));
-    const std::vector<std::string> tokens = storedTokens(spec);
+    const std::vector<std::string> tokens = storedTokens(recipe);
     out.i32(std::int32_t(tokens.size()));
     for (const std::string &t : tokens) {
         out.i32(std::int32_t(t.size()));
         out.raw(t.data(), t.size());
     }
     for (const ExpectedTensor &t : expectedTensors(h)) {
-        const TensorType type = typeFor(spec, t);
+        const TensorType type = typeFor(recipe, t);
         out.i32(t.nDims);
         out.i32(std::int32_t(t.name.size()));
         out.i32(std::int32_t(type));
@@ -367,16 +367,16 @@ std::vector<std::byte> modelBytes(const ModelSpec &spec)
         out.raw(t.name.data(), t.name.size());
         std::vector<float> values(std::size_t(t.ne[0] * t.ne[1] * t.ne[2] * t.ne[3]));
         for (std::size_t i = 0; i < values.size(); ++i)
-            values[i] = valueOf(spec, plan, t, std::int64_t(i));
+            values[i] = valueOf(recipe, plan, t, std::int64_t(i));
         const std::vector<std::byte> stored = encodeValues(type, values);
         out.raw(stored.data(), stored.size());
     }
     return std::move(out.bytes);
 }
 
-bool writeModel(const ModelSpec &spec, const std::filesystem::path &path)
+bool writeModel(const ModelRecipe &recipe, const std::filesystem::path &path)
 {
-    const std::vector<std::byte> bytes = modelBytes(spec);
+    const std::vector<std::byte> bytes = modelBytes(recipe);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     file.close();

@@ -22,7 +22,7 @@ enum class VocabularyKind {
     LargeV3, // 100 languages
 };
 
-struct ModelSpec {
+struct ModelRecipe {
     std::int32_t nState = 64; // a multiple of 32 when the matrices are quantised
     std::int32_t nHead = 2;
     std::int32_t nAudioLayer = 1;
@@ -50,32 +50,32 @@ struct ModelSpec {
 };
 
 // The header the file will carry.
-HyperParameters hyperParameters(const ModelSpec &spec);
+HyperParameters hyperParameters(const ModelRecipe &recipe);
 
 // The stored vocabulary, id order (what the file's vocabulary block holds).
-std::vector<std::string> storedTokens(const ModelSpec &spec);
+std::vector<std::string> storedTokens(const ModelRecipe &recipe);
 
 // librosa's Slaney mel filters (sr 16000, n_fft 400), [nMels][201], as whisper's files hold.
 std::vector<float> slaneyMelFilters(std::int32_t nMels);
 
 // The value of element `index` (flat, ne[0] fastest) of tensor `name` before it is stored in
 // its type (quantised tensors hold an approximation of it).
-float weight(const ModelSpec &spec, std::string_view name, std::int64_t index);
+float weight(const ModelRecipe &recipe, std::string_view name, std::int64_t index);
 
 // Every value of tensor `name` (flat, ne[0] fastest), as weight() gives them; empty for a name
 // the model does not have.
-std::vector<float> weights(const ModelSpec &spec, std::string_view name);
+std::vector<float> weights(const ModelRecipe &recipe, std::string_view name);
 
 // The storage type of tensor `name` in the file.
-TensorType storedType(const ModelSpec &spec, std::string_view name);
+TensorType storedType(const ModelRecipe &recipe, std::string_view name);
 
 // Stores `values` in `type` (ggml's reference rounding for the quantised types).
 std::vector<std::byte> encodeValues(TensorType type, const std::vector<float> &values);
 
 // The whole file.
-std::vector<std::byte> modelBytes(const ModelSpec &spec);
+std::vector<std::byte> modelBytes(const ModelRecipe &recipe);
 
 // Writes the file at `path`; false when it cannot be written.
-bool writeModel(const ModelSpec &spec, const std::filesystem::path &path);
+bool writeModel(const ModelRecipe &recipe, const std::filesystem::path &path);
 
 } // namespace speech::synthetic

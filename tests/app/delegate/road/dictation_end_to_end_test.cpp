@@ -180,7 +180,7 @@ TEST_F(DictationEndToEnd, WithTheRelayDownTheOnDeviceModelWritesTheText)
     const QString folder = files::variantDir(QStringLiteral("tiny"));
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(speech::synthetic::writeModel(
-        speech::synthetic::ModelSpec{}, QString(folder + QStringLiteral("/ggml-tiny.bin")).toStdString()));
+        speech::synthetic::ModelRecipe{}, QString(folder + QStringLiteral("/ggml-tiny.bin")).toStdString()));
     ASSERT_TRUE(files::writeMarker(QStringLiteral("tiny"), folder));
     auto loader = std::make_shared<fakes::FakeEngineLoader>();
     const QString text = QStringLiteral("Le modèle de l'ordinateur a pris le relais.");
