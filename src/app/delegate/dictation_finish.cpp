@@ -25,6 +25,7 @@
 #include "store/app_kind.h"
 #include "store/dictation.h"
 #include "store/prefs.h"
+#include "store/view_state.h"
 #include "store/store.h"
 
 #include <QLocale>
@@ -88,7 +89,7 @@ void AppDelegate::finish()
         services_.onboarding().dictationCancelled();
         return;
     }
-    const bool whisper = dictation::setting("whisperMode");
+    const bool whisper = view_state::settings_page::whisper();
     if (recorder_.peak() < dictation::silenceThreshold(whisper, recorder_.usingChosen())) {
         streamer_.cancel();
         overlay_->show(OverlayPhase::error(QStringLiteral("Rien entendu sur ") + recorder_.listeningTo()));
@@ -156,7 +157,7 @@ QCoro::Task<> AppDelegate::transcribeTake(Take take)
     dictation::markStep(dictation::Step::transcribed);
 
     bool pressReturnAfter = false;
-    if (dictation::setting("pressEnterCommand")) {
+    if (view_state::shortcuts_pane::pressEnter()) {
         const TextRules::EnterCommand enter = TextRules::strippingEnterCommand(text);
         if (enter.press && enter.text.isEmpty()) {
             // "Appuie sur Entrée" alone: the key, and nothing else to remember.

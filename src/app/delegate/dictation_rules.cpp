@@ -1,18 +1,10 @@
 #include "app/delegate/dictation_rules.h"
 
-#include "store/defaults.h"
-#include "store/prefs.h"
-
 #include <QStringList>
 
 #include <algorithm>
 
 namespace dictation {
-
-bool setting(const char *key)
-{
-    return Prefs::d().boolean(QString::fromLatin1(key)).value_or(false);
-}
 
 QString badge(const BadgeFacts &facts)
 {

@@ -21,10 +21,6 @@ inline constexpr double keptEmptyFrom = 2.0;
 // After a paste, the history waits this long at most for the field to read the text.
 inline constexpr double pasteReadWait = 0.5;
 
-// A switch of the settings ("whisperMode", "muteWhileDictating", "pressEnterCommand"), off
-// when absent.
-bool setting(const char *key);
-
 // The pill's badge while listening, from the take's circumstances.
 struct BadgeFacts {
     bool selection = false; // the take will be a command on selected text

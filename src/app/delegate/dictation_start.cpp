@@ -18,6 +18,7 @@
 #include "platform/timeline.h"
 #include "store/dictation.h"
 #include "store/prefs.h"
+#include "store/view_state.h"
 #include "store/store.h"
 #include "update/updater.h"
 
@@ -124,7 +125,7 @@ void AppDelegate::begin(bool handsFree, bool translate)
     streamer_.start(Streamer::reading(recorder_));
     readSelection();
 
-    const bool whisper = dictation::setting("whisperMode");
+    const bool whisper = view_state::settings_page::whisper();
     sessionTarget_ = translate ? Prefs::translateKeyTarget() : Prefs::translateTo();
     handsFree_ = handsFree;
     overlayModel().setBadge(dictation::badge({
@@ -138,7 +139,7 @@ void AppDelegate::begin(bool handsFree, bool translate)
     overlay_->show(OverlayPhase::listening());
 
     // Meeting notes, once they join, keep the sound on while they record.
-    if (dictation::setting("muteWhileDictating"))
+    if (view_state::settings_page::muteDictating())
         SystemAudio::mute();
     services_.onboarding().dictationStarted();
 
