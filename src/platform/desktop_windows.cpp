@@ -51,6 +51,7 @@ struct X11DesktopWindows::Link {
     xcb_atom_t utf8 = XCB_NONE;
     xcb_atom_t windowType = XCB_NONE;
     xcb_atom_t typeDesktop = XCB_NONE;
+    xcb_atom_t timeProbe = XCB_NONE;
 
     XcbLink link;
 
@@ -67,6 +68,7 @@ struct X11DesktopWindows::Link {
             utf8 = link.atom("UTF8_STRING");
             windowType = link.atom("_NET_WM_WINDOW_TYPE");
             typeDesktop = link.atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+            timeProbe = link.atom("_PARLIO_TIME_PROBE");
         }
         return true;
     }
@@ -177,6 +179,18 @@ std::optional<QString> X11DesktopWindows::title(quint64 window)
     if (const auto name = link_->property(xcb_window_t(window), XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY))
         return QString::fromLatin1(*name);
     return std::nullopt;
+}
+
+void X11DesktopWindows::refreshApplicationTime()
+{
+    if (!link_->open() || link_->timeProbe == XCB_NONE)
+        return;
+    // The server's clock moves on input events and on a few requests only, a selection
+    // claim with the current time among them: make it move, then change the property.
+    xcb_set_selection_owner(link_->c, XCB_NONE, link_->timeProbe, XCB_CURRENT_TIME);
+    xcb_change_property(
+        link_->c, XCB_PROP_MODE_APPEND, link_->root, link_->timeProbe, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(link_->c);
 }
 
 } // namespace platform

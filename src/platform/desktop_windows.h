@@ -26,6 +26,10 @@ public:
     virtual std::optional<WindowFacts> active() = 0;
     // _NET_WM_NAME, else WM_NAME; nothing when the window has neither or is gone.
     virtual std::optional<QString> title(quint64 window) = 0;
+    // Has the server tell this application's own window-system connection the time now.
+    // Clipboard claims carry that connection's last known time, and an application that
+    // copied at the same instant ignores a claim that is not later than its own copy.
+    virtual void refreshApplicationTime() = 0;
 
     static DesktopWindows &shared();
     static void install(std::unique_ptr<DesktopWindows> windows);
@@ -42,6 +46,9 @@ public:
 
     std::optional<WindowFacts> active() override;
     std::optional<QString> title(quint64 window) override;
+    // A zero-length append to a property of the root window, which Qt watches: the
+    // PropertyNotify that comes back brings it the server's time.
+    void refreshApplicationTime() override;
 
 private:
     struct Link;

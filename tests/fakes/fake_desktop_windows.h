@@ -16,9 +16,11 @@ public:
             return std::nullopt;
         return titles.value(window);
     }
+    void refreshApplicationTime() override { ++timeRefreshes; }
 
     std::optional<platform::WindowFacts> front;
     QHash<quint64, QString> titles;
+    int timeRefreshes = 0;
 };
 
 } // namespace fakes

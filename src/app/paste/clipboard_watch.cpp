@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr std::chrono::milliseconds timeRefreshDelay{5};
+
 platform::SharedSlot<ClipboardWatch> slot;
 
 const QString concealedType = QStringLiteral("org.nspasteboard.ConcealedType");
@@ -32,8 +34,15 @@ ClipboardWatch::ClipboardWatch(QClipboard *clipboard, const platform::Clock &clo
     , clock_(clock)
 {
     connect(clipboard_, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard)
-            ++changes_;
+        if (mode != QClipboard::Clipboard)
+            return;
+        ++changes_;
+        // Another application copied: our next claim of the clipboard (putting the user's
+        // contents back) must bear a later time than its copy, or it may not see the claim.
+        // A few milliseconds on, the server's clock has surely moved past the copy.
+        if (!clipboard_->ownsClipboard())
+            QTimer::singleShot(
+                timeRefreshDelay, this, [] { platform::DesktopWindows::shared().refreshApplicationTime(); });
     });
     count_ = changes_;
     timer_.setInterval(1000);

@@ -103,11 +103,13 @@ TEST_F(PillViewTest, ListeningWithoutBadgePutsTheCancelButtonEightPointsAfterThe
     EXPECT_DOUBLE_EQ(view->implicitHeight(), 28);
     // The content's width is rounded up to whole points.
     EXPECT_DOUBLE_EQ(view->implicitWidth(), 12 + std::ceil(bars->width() + 8 + 16) + 12);
+    // The next view replaces this one, its items with it.
+    const double barsWidth = bars->width();
 
     QQuickItem *withBadge = showView(OverlayPhase::listening(), 0.5, QStringLiteral("Chut"));
     ASSERT_TRUE(withBadge);
     EXPECT_TRUE(named(withBadge, "pillBadge")->isVisible());
-    EXPECT_GT(withBadge->implicitWidth(), 12 + bars->width() + 8 + 16 + 12 + 8);
+    EXPECT_GT(withBadge->implicitWidth(), 12 + barsWidth + 8 + 16 + 12 + 8);
 }
 
 TEST_F(PillViewTest, ThinkingMarginsAndTheSlowNotice)

@@ -24,6 +24,8 @@ TEST(SettingsScreens, WritesTheEightSectionsNumberedInBarOrder)
     checks::ScreenRenderer renderer(engine, out);
 
     checks::renderSettingsScreens(renderer);
+    // The pictures are encoded on worker threads: wait for the last one before reading.
+    renderer.finish();
 
     const QStringList expected{QStringLiteral("12-reglages-1-general.png"),
         QStringLiteral("12-reglages-2-account.png"), QStringLiteral("12-reglages-3-dictation.png"),
