@@ -30,6 +30,7 @@
 #include <xcb/xtest.h>
 
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -55,7 +56,8 @@ void typeKeys(std::initializer_list<quint8> keycodes)
         xcb_test_fake_input(c, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(c, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
-    xcb_flush(c);
+    // A round trip before closing: the server has handled the keys when it answers.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_disconnect(c);
 }
 constexpr quint8 backSpace = 22;
@@ -191,7 +193,8 @@ TEST_F(NamesOnTheDesktop, ANameCorrectedAfterAPasteIsLearned)
         << captured().join(u'\n').toStdString();
 
     typeKeys({backSpace, letterT});
-    ASSERT_TRUE(target.waitFor([](const QString &line) { return line.contains(u"Jean Dupont\""); }));
+    ASSERT_TRUE(target.waitFor([](const QString &line) { return line.contains(u"Jean Dupont\""); }))
+        << target.lines().join(u'\n').toStdString();
     waitUntil([] { return false; }, 1200); // a tick reads the corrected text
     ASSERT_TRUE(target.command(QStringLiteral("focus button")));
     ASSERT_TRUE(waitUntil([&] { return !learned.isEmpty(); }, 5000)) << captured().join(u'\n').toStdString();
