@@ -54,7 +54,7 @@ struct Session {
     }
     ~Session()
     {
-        Updater::now = [] { return QDateTime::currentDateTimeUtc(); };
+        Updater::now = Updater::wallClock();
         Updater::isBusy = [] { return false; };
     }
     Session(const Session &) = delete;

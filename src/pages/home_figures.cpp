@@ -5,6 +5,7 @@
 #include "pages/home_text.h"
 #include "pages/report_text.h"
 #include "pages/week_chart.h"
+#include "platform/clock.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "store/snippet.h"
@@ -72,7 +73,7 @@ const Stats &HomeFigures::shown() const
 
 QDateTime HomeFigures::now() const
 {
-    return store_ ? store_->now() : QDateTime::currentDateTime();
+    return store_ ? store_->now() : platform::Clock::system().now().toLocalTime();
 }
 
 QString HomeFigures::greeting() const

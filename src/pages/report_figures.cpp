@@ -4,6 +4,7 @@
 #include "pages/report_chart.h"
 #include "pages/report_period_names.h"
 #include "pages/report_text.h"
+#include "platform/clock.h"
 #include "platform/timeline.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -84,7 +85,7 @@ void ReportFigures::rebuild()
     // the store to change.
     scheduleNextHour();
 
-    const QDateTime now = store_ ? store_->now() : QDateTime::currentDateTime();
+    const QDateTime now = store_ ? store_->now() : platform::Clock::system().now().toLocalTime();
     report_ = store_ ? Report(store_->shown(), kind(), offset_, now) : Report(Stats{}, kind(), offset_, now);
     std::tie(title_, subtitle_) = ReportText::title(report_);
     // New numbers keep the column under the pointer; another period or offset has other
@@ -256,7 +257,7 @@ int ReportFigures::periodOf(const QString &raw) const
 
 void ReportFigures::scheduleNextHour()
 {
-    const QDateTime now = store_ ? store_->now() : QDateTime::currentDateTime();
+    const QDateTime now = store_ ? store_->now() : platform::Clock::system().now().toLocalTime();
     const QDateTime hour(now.date(), QTime(now.time().hour(), 0), now.timeZone());
     // A second past the hour, so that the clock read then is on the new side of it.
     const qint64 delay = std::max<qint64>(1000, now.msecsTo(hour.addSecs(3600)) + 1000);

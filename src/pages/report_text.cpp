@@ -160,7 +160,7 @@ std::pair<QString, QString> title(const Report &report)
     const QDateTime lastDay = cal.startOfDay(cal.day(report.end).addDays(-1));
     switch (report.period) {
     case ReportPeriod::Day:
-        return {pick(u"Aujourd'hui", u"Hier", u" jours"), longDay(report.start, true)};
+        return {pick(u"Aujourd'hui", u"Hier", u" jours"), longDay(report.start, true, report.now)};
     case ReportPeriod::Week:
         return {pick(u"Cette semaine", u"La semaine dernière", u" semaines"), range(report.start, lastDay)};
     case ReportPeriod::Month:

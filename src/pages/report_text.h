@@ -29,8 +29,8 @@ QString saved(double minutes);
 // "yyyy", …) in French and the current time zone: month and day names in lower case.
 QString format(const QDateTime &moment, const QString &pattern);
 // "Lundi 3 février 2025": the year shown when asked, or when `moment` is not in the year of
-// `today` (the current date unless given).
-QString longDay(const QDateTime &moment, bool year, const QDateTime &today = QDateTime::currentDateTime());
+// `today`.
+QString longDay(const QDateTime &moment, bool year, const QDateTime &today);
 // "Du 3 au 9 février 2025", "Du 27 janvier au 2 février 2025", "Du 30 décembre 2024 au …".
 QString range(const QDateTime &first, const QDateTime &last);
 // "De 9 h à 10 h".

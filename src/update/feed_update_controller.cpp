@@ -3,6 +3,7 @@
 #include "update/appcast.h"
 #include "update/update_defaults.h"
 #include "update/update_delegate.h"
+#include "update/updater.h"
 
 #include "platform/secure_address.h"
 #include "platform/url_opener.h"
@@ -129,7 +130,7 @@ QCoro::Task<> FeedUpdateController::check(bool userInitiated)
             delegate_->userCheckEnded(UserCheckResult::unreachable);
         co_return;
     }
-    Prefs::standard().setValue(lastCheckKey, reference_time::toSeconds(QDateTime::currentDateTimeUtc()));
+    Prefs::standard().setValue(lastCheckKey, reference_time::toSeconds(Updater::now()));
     const std::optional<FeedItem> found = appcast::newestAfter(appcast::parse(*body), currentVersion_);
     setChecking(false);
     if (!delegate_)

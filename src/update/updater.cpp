@@ -3,6 +3,7 @@
 #include "update/release_notes.h"
 #include "update/update_popup_panel.h"
 
+#include "platform/clock.h"
 #include "store/app_info.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -12,7 +13,12 @@
 const QString Updater::checksKey = QStringLiteral("autoUpdateCheck");
 const QString Updater::installsKey = QStringLiteral("autoUpdateInstall");
 
-std::function<QDateTime()> Updater::now = [] { return QDateTime::currentDateTimeUtc(); };
+std::function<QDateTime()> Updater::wallClock()
+{
+    return [] { return platform::Clock::system().now(); };
+}
+
+std::function<QDateTime()> Updater::now = Updater::wallClock();
 std::function<bool()> Updater::isBusy = [] { return false; };
 
 Updater::Updater(std::unique_ptr<UpdateController> controller, Timing timing, QObject *parent)
@@ -20,7 +26,7 @@ Updater::Updater(std::unique_ptr<UpdateController> controller, Timing timing, QO
     , controller_(std::move(controller))
     , timing_(timing)
     , makePopup_(makeUpdatePopupPanel)
-    , launchTime_(QDateTime::currentDateTimeUtc())
+    , launchTime_(now())
 {
     // A stored value of another kind counts as no value.
     automaticallyChecks_ = Prefs::standard().boolean(checksKey).value_or(true);
@@ -354,7 +360,7 @@ bool Updater::willInstallOnQuit(const FeedItem &item, std::function<void()> inst
 
 bool Updater::shouldShowScheduledUpdate(const FeedItem &item, bool immediateFocus)
 {
-    return immediateFocus && launchTime_.msecsTo(QDateTime::currentDateTimeUtc()) < 20'000
+    return immediateFocus && launchTime_.msecsTo(now()) < 20'000
         && isMajor(item.displayVersion, AppInfo::version()) && !isBusy();
 }
 

@@ -58,8 +58,10 @@ public:
     // How long "Plus tard" puts a version off.
     static constexpr qint64 snoozeSeconds = 14'400;
 
-    // Clock of every age and put-off test; the checks install a fake one.
+    // Clock of every age and put-off test, of the check dates and of the time since launch;
+    // the checks install a fake one. `wallClock()` is the real one (platform::Clock::system()).
     static std::function<QDateTime()> now;
+    static std::function<QDateTime()> wallClock();
     // Whether a dictation or a meeting recording is under way; the application installs
     // the real test at launch.
     static std::function<bool()> isBusy;

@@ -39,6 +39,6 @@ void Updater::install(std::unique_ptr<Updater> updater)
 void Updater::resetForTesting()
 {
     slot().install(nullptr);
-    now = [] { return QDateTime::currentDateTimeUtc(); };
+    now = wallClock();
     isBusy = [] { return false; };
 }

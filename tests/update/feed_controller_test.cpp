@@ -85,11 +85,14 @@ TEST_F(FeedControllerTest, QuietCheckReportsANewerReleaseAndLeavesTheShowingToTh
 {
     server.setAnswer(QStringLiteral("/appcast.xml"), rss(feedWith("1.3.0")));
     EXPECT_FALSE(controller.lastCheck().has_value());
+    // The check is dated by the update manager's clock, the one its age test reads.
+    const QDateTime moment(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
+    Updater::now = [moment] { return moment; };
     QSignalSpy canCheck(&controller, &UpdateController::canCheckForUpdatesChanged);
     run(false);
     EXPECT_EQ(delegate.calls, update_doubles::texts({"found 1.3.0", "show 0 1.3.0 0"}));
     EXPECT_TRUE(urls->opened.isEmpty());
-    EXPECT_TRUE(controller.lastCheck().has_value());
+    EXPECT_EQ(controller.lastCheck(), std::optional<QDateTime>(moment));
     // Busy while the request ran, free again after.
     ASSERT_EQ(canCheck.size(), 2);
     EXPECT_FALSE(canCheck[0][0].toBool());

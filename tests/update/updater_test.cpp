@@ -225,6 +225,19 @@ TEST_F(UpdaterTest, AUserCheckThatFindsNothingOrFailsLeavesANote)
     EXPECT_TRUE(updater->checkNote().isEmpty());
 }
 
+// A quiet check's major release shows itself at once only in the first 20 s after the launch,
+// counted on the manager's clock, and only while the application has the focus.
+TEST_F(UpdaterTest, AScheduledMajorReleaseShowsItselfOnlyJustAfterTheLaunch)
+{
+    Updater launched(nullptr, quick());
+    clock = clock.addSecs(19);
+    EXPECT_TRUE(launched.shouldShowScheduledUpdate(item(majorVersion()), true));
+    EXPECT_FALSE(launched.shouldShowScheduledUpdate(item(majorVersion()), false));
+    EXPECT_FALSE(launched.shouldShowScheduledUpdate(item(microVersion()), true));
+    clock = clock.addSecs(1);
+    EXPECT_FALSE(launched.shouldShowScheduledUpdate(item(majorVersion()), true));
+}
+
 TEST_F(UpdaterTest, BackgroundCheckNeedsAnOldEnoughLastCheck)
 {
     controller->last = clock.addSecs(-599);
