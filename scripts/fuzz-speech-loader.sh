@@ -55,51 +55,6 @@ for source in "${sources[@]}"; do library+=("$(object_of "$source")"); done
 "$compiler" "${flags[@]}" "${library[@]}" "$(object_of "${harness[0]}")" "$(object_of "${harness[1]}")" -o "$fuzzer"
 "$compiler" "${flags[@]}" "${library[@]}" "$(object_of "${harness[2]}")" -o "$work/tokenizer_fuzzer"
 
-"$corpus_tool" ] || { echo "--corpus-tool is required" >&2; exit 2; }
-mkdir -p "$work/corpus" "$work/findings"
-
-fuzzer=$work/model_loader_fuzzer
-# The loader's own files only: the compute kernels beside them need other flags and libraries.
-loader=(byte_source dequantize languages model model_builder model_loader tensor_layout tensor_type vocabulary
-  pre_split tokenizer unicode_classes unicode_classes_data)
-sources=("${loader[@]/#/$root/src/speech/}")
-sources=("${sources[@]/%/.cpp}")
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
-  -I"$root/src" -I"$root/tests/speech")
-# Each source compiled once (three at a time), when it or a header is newer than its object.
-objects=$work/objects
-mkdir -p "$objects"
-newest_header=$(ls -t "$root"/src/speech/*.h "$root"/tests/speech/fuzz/*.h | head -1)
-harness=("$root"/tests/speech/fuzz/load_check.cpp "$root"/tests/speech/fuzz/model_loader_fuzzer.cpp
-  "$root"/tests/speech/fuzz/tokenizer_fuzzer.cpp)
-for source in "${sources[@]}" "${harness[@]}"; do
-  object=$objects/$(basename "${source%.cpp}").o
-  if [ ! -f "$object" ] || [ "$source" -nt "$object" ] || [ "$newest_header" -nt "$object" ]; then
-    printf '%s\0%s\0' "$source" "$object"
-  fi
-done | xargs -0 -r -n2 -P3 sh -c '"$0" "$@"' "$compiler" "${flags[@]}" -c -o-placeholder 2>/dev/null || true
-"$corpus_tool" ] || { echo "--corpus-tool is required" >&2; exit 2; }
-mkdir -p "$work/corpus" "$work/findings"
-
-fuzzer=$work/model_loader_fuzzer
-# The loader's own files only: the compute kernels beside them need other flags and libraries.
-loader=(byte_source dequantize languages model model_builder model_loader tensor_layout tensor_type vocabulary
-  pre_split tokenizer unicode_classes unicode_classes_data)
-sources=("${loader[@]/#/$root/src/speech/}")
-sources=("${sources[@]/%/.cpp}")
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
-  -I"$root/src" -I"$root/tests/speech")
-build() { # build OUTPUT SOURCES...: rebuilt when a source or header is newer
-  local out=$1; shift
-  local newest
-  newest=$(ls -t "$@" "$root"/src/speech/*.h | head -1)
-  if [ ! -x "$out" ] || [ "$newest" -nt "$out" ]; then
-    "$compiler" "${flags[@]}" "$@" -o "$out"
-  fi
-}
-build "$fuzzer" "${sources[@]}" "$root"/tests/speech/fuzz/load_check.cpp "$root"/tests/speech/fuzz/model_loader_fuzzer.cpp
-build "$work/tokenizer_fuzzer" "${sources[@]}" "$root"/tests/speech/fuzz/tokenizer_fuzzer.cpp
-
 "$corpus_tool" "$work/corpus" 20
 cd "$work/findings"
 # -malloc_limit_mb: no single allocation may exceed what a small input could justify.
