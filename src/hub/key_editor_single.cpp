@@ -3,8 +3,6 @@
 #include "hub/key_capture.h"
 #include "store/prefs.h"
 
-#include <QPointer>
-
 namespace {
 
 // Every key in use, read from the settings now: translate, hands-free and Enter keys, then
@@ -55,24 +53,13 @@ std::optional<HotkeyDef> SingleKeyEditor::stored() const
 KeyButtonLook SingleKeyEditor::look() const
 {
     const std::optional<HotkeyDef> key = stored();
-    return KeyButtonLook::of(recording_, taken_, key ? std::optional(key->label) : std::nullopt, KeyButtonLook::choose());
+    return KeyButtonLook::of(
+        recording_, taken_, key ? std::optional(key->label) : std::nullopt, KeyButtonLook::choose());
 }
 
 void SingleKeyEditor::click()
 {
-    if (recording_) {
-        KeyCapture::shared().cancel();
-        recording_ = false;
-        Q_EMIT changed();
-        return;
-    }
-    recording_ = true;
-    taken_ = false;
-    QPointer<SingleKeyEditor> self(this);
-    KeyCapture::shared().captureNext(this, [self](std::optional<HotkeyDef> key) {
-        if (self)
-            self->captured(key);
-    });
+    clickKeyButton(this, recording_, taken_, [this](const std::optional<HotkeyDef> &key) { captured(key); });
     Q_EMIT changed();
 }
 

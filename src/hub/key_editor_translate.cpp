@@ -4,7 +4,6 @@
 #include "store/defaults.h"
 #include "store/prefs.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 TranslateHotkeyEditor::TranslateHotkeyEditor(QObject *parent)
@@ -21,7 +20,8 @@ TranslateHotkeyEditor::~TranslateHotkeyEditor()
 
 KeyButtonLook TranslateHotkeyEditor::look() const
 {
-    return KeyButtonLook::of(recording_, taken_, key_ ? std::optional(key_->label) : std::nullopt, KeyButtonLook::choose());
+    return KeyButtonLook::of(
+        recording_, taken_, key_ ? std::optional(key_->label) : std::nullopt, KeyButtonLook::choose());
 }
 
 QString TranslateHotkeyEditor::tooltip() const
@@ -52,19 +52,7 @@ QVariantList TranslateHotkeyEditor::targets()
 
 void TranslateHotkeyEditor::click()
 {
-    if (recording_) {
-        KeyCapture::shared().cancel();
-        recording_ = false;
-        Q_EMIT changed();
-        return;
-    }
-    recording_ = true;
-    taken_ = false;
-    QPointer<TranslateHotkeyEditor> self(this);
-    KeyCapture::shared().captureNext(this, [self](std::optional<HotkeyDef> key) {
-        if (self)
-            self->captured(key);
-    });
+    clickKeyButton(this, recording_, taken_, [this](const std::optional<HotkeyDef> &key) { captured(key); });
     Q_EMIT changed();
 }
 
