@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 // The key editors' side of the one pending capture of the application. The capture itself is
@@ -18,7 +19,9 @@ class KeyCapture : public QObject {
 public:
     using Callback = Hotkey::Capture;
 
+    // The one the key editors use, made on first use; a test may install its own.
     static KeyCapture &shared();
+    static void install(std::unique_ptr<KeyCapture> capture);
 
     // Replaces any pending capture without calling it. The answer arrives once, on the main
     // thread, after the event that ended the capture: none for Escape.

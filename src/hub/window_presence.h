@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QWindow;
 
 namespace hub {
@@ -14,7 +16,9 @@ namespace hub {
 class WindowPresence : public QObject {
     Q_OBJECT
 public:
+    // The application's one state, made on first use; a test may install its own.
     static WindowPresence &shared();
+    static void install(std::unique_ptr<WindowPresence> presence);
 
     bool regular() const { return regular_; }
     void setRegular(bool regular);

@@ -1,10 +1,11 @@
 // Each hub test starts with fresh settings, a fresh history store, a fresh navigation
-// state, the theme's defaults and an in-memory accessibility bus.
+// state and window presence, the theme's defaults and an in-memory accessibility bus.
 #include "hub/hub_nav.h"
-#include "look/sounds.h"
-#include "look/theme.h"
 #include "hub/hub_view_model.h"
 #include "hub/owned_window.h"
+#include "hub/window_presence.h"
+#include "look/sounds.h"
+#include "look/theme.h"
 #include "platform/accessibility_bus.h"
 #include "platform/sound_output.h"
 #include "store/prefs.h"
@@ -22,6 +23,7 @@ namespace {
 const bool registered = [] {
     test_support::onEachTest([] {
         hub::releaseWindows();
+        hub::WindowPresence::install(nullptr);
         fakes::resetAccountServices();
         Store::resetForTesting();
         look::Theme::resetForTesting();

@@ -52,6 +52,17 @@ TEST(KeyCapture, ANewRequestReplacesThePendingOneWithoutCallingIt)
     EXPECT_EQ(second.got.first()->label, QStringLiteral(" F5"));
 }
 
+TEST(KeyCapture, AnAnswerReachesItsEditorAfterTheCaptureWasReplaced)
+{
+    Answers answers;
+    KeyCapture::shared().captureNext(nullptr, answers.callback());
+    KeyCapture::install(std::make_unique<KeyCapture>());
+    sectionsKeyListener().send(typedKey(96));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.got.size(), 1);
+    EXPECT_EQ(answers.got.first()->label, QStringLiteral(" F5"));
+}
+
 TEST(KeyCapture, CancelCallsNothing)
 {
     Answers answers;

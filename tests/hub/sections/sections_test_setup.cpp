@@ -1,6 +1,7 @@
 // Each sections test starts with the settings of its own temporary home, and global hotkeys
 // of its own over a fake key listener, with no capture pending.
 #include "app/hotkey/hotkey.h"
+#include "hub/key_capture.h"
 #include "store/prefs.h"
 
 #include "key_listener.h"
@@ -16,6 +17,7 @@ const bool registered = [] {
         auto tap = std::make_unique<fakes::FakeKeyTap>();
         installed = tap.get();
         Hotkey::install(std::make_unique<Hotkey>(std::move(tap)));
+        KeyCapture::install(nullptr);
     });
     return true;
 }();
