@@ -74,9 +74,11 @@ for path, user in sorted(sources.items()):
                     faults.append(f"upward include: {rel} ({user}) includes {name} ({used})")
                 break
 
+# One stream, so that the summary always comes after the faults it counts.
 for fault in faults:
     print(fault)
 if faults:
-    sys.exit(f"check-layers: {len(faults)} fault(s) against the layer order")
+    print(f"check-layers: {len(faults)} fault(s) against the layer order", flush=True)
+    sys.exit(1)
 print(f"check-layers: {len(targets)} targets, {len(set(links))} links, {len(sources)} files follow the layer order")
 PY
