@@ -81,10 +81,92 @@ void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, 
     });
 }
 
+namespace {
+
+// Keys per task at least: below this the hand-off costs more than the dot products.
+constexpr int smallestKeyRun = 64;
+
+// One query and head over the keys [j0, j1): unnormalised softmax weights relative to their
+// own maximum. partial holds the weighted sum of the values (width floats), then that maximum
+// and the sum of the weights, so runs over other keys can be merged in.
+void attendKeyRun(const float *query, AttentionRows k, AttentionRows v, int column, int width, float scale,
+    int j0, int j1, float *partial)
+{
+    thread_local std::vector<float> scores;
+    scores.resize(std::size_t(j1 - j0));
+    avx2::scaledDots(
+        query, k.data + std::size_t(j0) * k.stride + column, k.stride, j1 - j0, width, scale, scores.data());
+    const float top = *std::max_element(scores.begin(), scores.end());
+    const float sum = avx2::expShiftSum(scores.data(), top, scores.data(), j1 - j0);
+    avx2::weightedRowSum(
+        scores.data(), v.data + std::size_t(j0) * v.stride + column, v.stride, j1 - j0, width, partial);
+    partial[width] = top;
+    partial[width + 1] = sum;
+}
+
+// Every query and head spread over runs of keys as well, so that a few heads over 1500 audio
+// positions still keep every thread busy; the runs' partial sums are merged at the end.
+void attendFewVector(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k,
+    AttentionRows v, float *out, std::size_t ldo)
+{
+    const int d = shape.headDim, heads = shape.heads;
+    const float scale = 1.0f / std::sqrt(float(d));
+    const int pairs = heads * q.rows;
+    const int wanted = (8 * pool.threads() + pairs - 1) / pairs;
+    const int runs = std::clamp(std::min(wanted, k.rows / smallestKeyRun), 1, std::max(1, k.rows));
+    const int runLength = (k.rows + runs - 1) / runs;
+    const std::size_t partialSize = std::size_t(d) + 2;
+    // The calling thread's buffer, reached through a pointer: inside the tasks a thread_local
+    // name would mean each worker's own.
+    thread_local std::vector<float> buffer;
+    buffer.resize(std::size_t(pairs) * runs * partialSize);
+    float *const partials = buffer.data();
+    pool.run(pairs * runs, [&](int task) {
+        const int run = task % runs, h = (task / runs) % heads, i = task / runs / heads;
+        const int visible = visibleKeys(shape, i, k.rows);
+        const int j0 = run * runLength, j1 = std::min(visible, j0 + runLength);
+        float *partial = partials + std::size_t(task) * partialSize;
+        if (j0 >= j1) {
+            partial[d] = -INFINITY;
+            partial[d + 1] = 0.0f;
+            return;
+        }
+        attendKeyRun(
+            q.data + std::size_t(i) * q.stride + std::size_t(h) * d, k, v, h * d, d, scale, j0, j1, partial);
+    });
+    for (int pair = 0; pair < pairs; ++pair) {
+        const int h = pair % heads, i = pair / heads;
+        const float *first = partials + std::size_t(pair) * runs * partialSize;
+        float top = -INFINITY;
+        for (int r = 0; r < runs; ++r)
+            top = std::max(top, first[std::size_t(r) * partialSize + d]);
+        float *o = out + std::size_t(i) * ldo + std::size_t(h) * d;
+        std::fill(o, o + d, 0.0f);
+        if (top == -INFINITY)
+            continue;
+        float total = 0;
+        for (int r = 0; r < runs; ++r) {
+            const float *partial = first + std::size_t(r) * partialSize;
+            if (partial[d] == -INFINITY)
+                continue;
+            const float factor = std::exp(partial[d] - top);
+            total += factor * partial[d + 1];
+            avx2::axpy(factor, partial, o, d);
+        }
+        avx2::scale(o, 1.0f / total, d);
+    }
+}
+
+} // namespace
+
 void attendFew(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k,
     AttentionRows v, float *out, std::size_t ldo)
 {
     const int d = shape.headDim;
+    if (hasAvx2Kernels() && d % 8 == 0 && k.rows > 0) {
+        attendFewVector(pool, shape, q, k, v, out, ldo);
+        return;
+    }
     const float scale = 1.0f / std::sqrt(float(d));
     pool.run(shape.heads * q.rows, [&](int task) {
         const int h = task % shape.heads, i = task / shape.heads;

@@ -19,29 +19,45 @@ namespace {
 // dot products per weight row.
 constexpr int batchedTokens = 8;
 
+MatvecProduct product(const float *x, std::size_t ldx, const Tensor &weight, const Tensor *bias, float *y,
+    std::size_t ldy, bool accumulate = false)
+{
+    return {WeightMatrix::of(weight), x, ldx, y, ldy, bias ? bias->f32() : nullptr, accumulate};
+}
+
+// y (+)= x·Wᵀ + b for m tokens.
 void linear(ThreadPool &pool, int m, const float *x, std::size_t ldx, const Tensor &weight,
     const Tensor *bias, float *y, std::size_t ldy, bool accumulate = false)
 {
-    const WeightMatrix w = WeightMatrix::of(weight);
-    const float *b = bias ? bias->f32() : nullptr;
-    if (m > batchedTokens || accumulate) {
-        matmul(pool, m, x, ldx, w, y, ldy, b, accumulate);
+    if (m > batchedTokens) {
+        matmul(pool, m, x, ldx, WeightMatrix::of(weight), y, ldy, bias ? bias->f32() : nullptr, accumulate);
         return;
     }
-    matvec(pool, m, x, ldx, w, y, ldy, b);
+    const MatvecProduct one = product(x, ldx, weight, bias, y, ldy, accumulate);
+    matvec(pool, m, std::span(&one, 1));
 }
 
-// x += y·Woᵀ + bo, through a scratch buffer for the few-token case.
-void project(ThreadPool &pool, int m, const float *y, int n, const AttentionWeights &attn, float *x,
-    std::vector<float> &scratch)
+// x += y·Woᵀ + bo.
+void project(ThreadPool &pool, int m, const float *y, int n, const AttentionWeights &attn, float *x)
+{
+    linear(pool, m, y, n, *attn.outWeight, attn.outBias, x, n, true);
+}
+
+// The query, key and value of the self-attention: one parallel loop for the three when the
+// tokens are few.
+void queryKeyValue(ThreadPool &pool, int m, const float *h, int n, const AttentionWeights &attn, float *q,
+    float *keys, float *values)
 {
     if (m > batchedTokens) {
-        linear(pool, m, y, n, *attn.outWeight, attn.outBias, x, n, true);
+        linear(pool, m, h, n, *attn.queryWeight, attn.queryBias, q, n);
+        linear(pool, m, h, n, *attn.keyWeight, nullptr, keys, n);
+        linear(pool, m, h, n, *attn.valueWeight, attn.valueBias, values, n);
         return;
     }
-    scratch.resize(std::size_t(m) * n);
-    linear(pool, m, y, n, *attn.outWeight, attn.outBias, scratch.data(), n);
-    addInPlace(x, scratch.data(), scratch.size());
+    const MatvecProduct products[3] = {product(h, n, *attn.queryWeight, attn.queryBias, q, n),
+        product(h, n, *attn.keyWeight, nullptr, keys, n),
+        product(h, n, *attn.valueWeight, attn.valueBias, values, n)};
+    matvec(pool, m, products);
 }
 
 void attend(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k, AttentionRows v,
@@ -103,7 +119,7 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
             weights.positionalEmbedding->f32() + std::size_t(start + i) * n, std::size_t(n));
     }
 
-    std::vector<float> h(x.size()), q(x.size()), attended(x.size()), scratch, hidden(std::size_t(m) * 4 * n);
+    std::vector<float> h(x.size()), q(x.size()), attended(x.size()), hidden(std::size_t(m) * 4 * n);
     const AttentionShape selfShape{hp.nTextHead, n / hp.nTextHead, true, start};
     const AttentionShape crossShape{hp.nTextHead, n / hp.nTextHead, false, 0};
     for (std::size_t l = 0; l < weights.layers.size(); ++l) {
@@ -116,13 +132,11 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
         float *keys = cache.keys[l].data(), *values = cache.values[l].data();
 
         layerNorm(x.data(), h.data(), m, n, n, layer.attnLn.weight->f32(), layer.attnLn.bias->f32());
-        linear(pool, m, h.data(), n, *layer.attn.queryWeight, layer.attn.queryBias, q.data(), n);
-        linear(pool, m, h.data(), n, *layer.attn.keyWeight, nullptr, keys + std::size_t(start) * n, n);
-        linear(pool, m, h.data(), n, *layer.attn.valueWeight, layer.attn.valueBias,
-            values + std::size_t(start) * n, n);
+        queryKeyValue(pool, m, h.data(), n, layer.attn, q.data(), keys + std::size_t(start) * n,
+            values + std::size_t(start) * n);
         attend(pool, selfShape, {q.data(), std::size_t(n), m}, {keys, std::size_t(n), start + m},
             {values, std::size_t(n), start + m}, attended.data(), n);
-        project(pool, m, attended.data(), n, layer.attn, x.data(), scratch);
+        project(pool, m, attended.data(), n, layer.attn, x.data());
 
         layerNorm(
             x.data(), h.data(), m, n, n, layer.crossAttnLn.weight->f32(), layer.crossAttnLn.bias->f32());
@@ -130,18 +144,12 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
         attend(pool, crossShape, {q.data(), std::size_t(n), m},
             {cross.keys[l].data(), std::size_t(n), cross.positions},
             {cross.values[l].data(), std::size_t(n), cross.positions}, attended.data(), n);
-        project(pool, m, attended.data(), n, layer.crossAttn, x.data(), scratch);
+        project(pool, m, attended.data(), n, layer.crossAttn, x.data());
 
         layerNorm(x.data(), h.data(), m, n, n, layer.mlpLn.weight->f32(), layer.mlpLn.bias->f32());
         linear(pool, m, h.data(), n, *layer.mlp.fc1Weight, layer.mlp.fc1Bias, hidden.data(), 4 * n);
         gelu(hidden.data(), hidden.size());
-        if (m > batchedTokens) {
-            linear(pool, m, hidden.data(), 4 * n, *layer.mlp.fc2Weight, layer.mlp.fc2Bias, x.data(), n, true);
-        } else {
-            scratch.resize(std::size_t(m) * n);
-            linear(pool, m, hidden.data(), 4 * n, *layer.mlp.fc2Weight, layer.mlp.fc2Bias, scratch.data(), n);
-            addInPlace(x.data(), scratch.data(), scratch.size());
-        }
+        linear(pool, m, hidden.data(), 4 * n, *layer.mlp.fc2Weight, layer.mlp.fc2Bias, x.data(), n, true);
     }
     cache.length = start + m;
 

@@ -157,6 +157,117 @@ SPEECH_AVX2 float dotHalf(const std::uint8_t *halfRow, const float *x, int count
     return sum;
 }
 
+SPEECH_AVX2 void dotHalfRows4(
+    const std::uint8_t *rows, std::size_t stride, const float *x, int count, float *out)
+{
+    const std::uint8_t *r0 = rows, *r1 = rows + stride, *r2 = rows + 2 * stride, *r3 = rows + 3 * stride;
+    // Two accumulators per row: eight independent chains hide the latency of the FMAs.
+    __m256 a0 = _mm256_setzero_ps(), b0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps(),
+           b1 = _mm256_setzero_ps(), a2 = _mm256_setzero_ps(), b2 = _mm256_setzero_ps(),
+           a3 = _mm256_setzero_ps(), b3 = _mm256_setzero_ps();
+    int k = 0;
+    for (; k + 16 <= count; k += 16) {
+        const __m256 x0 = _mm256_loadu_ps(x + k), x1 = _mm256_loadu_ps(x + k + 8);
+        a0 = _mm256_fmadd_ps(loadHalf8(r0 + 2 * k), x0, a0);
+        b0 = _mm256_fmadd_ps(loadHalf8(r0 + 2 * k + 16), x1, b0);
+        a1 = _mm256_fmadd_ps(loadHalf8(r1 + 2 * k), x0, a1);
+        b1 = _mm256_fmadd_ps(loadHalf8(r1 + 2 * k + 16), x1, b1);
+        a2 = _mm256_fmadd_ps(loadHalf8(r2 + 2 * k), x0, a2);
+        b2 = _mm256_fmadd_ps(loadHalf8(r2 + 2 * k + 16), x1, b2);
+        a3 = _mm256_fmadd_ps(loadHalf8(r3 + 2 * k), x0, a3);
+        b3 = _mm256_fmadd_ps(loadHalf8(r3 + 2 * k + 16), x1, b3);
+    }
+    for (; k + 8 <= count; k += 8) {
+        const __m256 x0 = _mm256_loadu_ps(x + k);
+        a0 = _mm256_fmadd_ps(loadHalf8(r0 + 2 * k), x0, a0);
+        a1 = _mm256_fmadd_ps(loadHalf8(r1 + 2 * k), x0, a1);
+        a2 = _mm256_fmadd_ps(loadHalf8(r2 + 2 * k), x0, a2);
+        a3 = _mm256_fmadd_ps(loadHalf8(r3 + 2 * k), x0, a3);
+    }
+    out[0] = horizontalSum(_mm256_add_ps(a0, b0));
+    out[1] = horizontalSum(_mm256_add_ps(a1, b1));
+    out[2] = horizontalSum(_mm256_add_ps(a2, b2));
+    out[3] = horizontalSum(_mm256_add_ps(a3, b3));
+    for (; k < count; ++k) {
+        float w[4];
+        halfToFloat(r0 + 2 * k, 1, w);
+        halfToFloat(r1 + 2 * k, 1, w + 1);
+        halfToFloat(r2 + 2 * k, 1, w + 2);
+        halfToFloat(r3 + 2 * k, 1, w + 3);
+        for (int i = 0; i < 4; ++i)
+            out[i] += w[i] * x[k];
+    }
+}
+
+SPEECH_AVX2 void scaledDots(const float *query, const float *keys, std::size_t stride, int keyCount,
+    int width, float scale, float *scores)
+{
+    int j = 0;
+    for (; j + 4 <= keyCount; j += 4) {
+        const float *k0 = keys + std::size_t(j) * stride;
+        const float *k1 = k0 + stride, *k2 = k1 + stride, *k3 = k2 + stride;
+        __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(),
+               s3 = _mm256_setzero_ps();
+        for (int c = 0; c < width; c += 8) {
+            const __m256 q = _mm256_loadu_ps(query + c);
+            s0 = _mm256_fmadd_ps(_mm256_loadu_ps(k0 + c), q, s0);
+            s1 = _mm256_fmadd_ps(_mm256_loadu_ps(k1 + c), q, s1);
+            s2 = _mm256_fmadd_ps(_mm256_loadu_ps(k2 + c), q, s2);
+            s3 = _mm256_fmadd_ps(_mm256_loadu_ps(k3 + c), q, s3);
+        }
+        scores[j] = scale * horizontalSum(s0);
+        scores[j + 1] = scale * horizontalSum(s1);
+        scores[j + 2] = scale * horizontalSum(s2);
+        scores[j + 3] = scale * horizontalSum(s3);
+    }
+    for (; j < keyCount; ++j) {
+        const float *k0 = keys + std::size_t(j) * stride;
+        __m256 s0 = _mm256_setzero_ps();
+        for (int c = 0; c < width; c += 8)
+            s0 = _mm256_fmadd_ps(_mm256_loadu_ps(k0 + c), _mm256_loadu_ps(query + c), s0);
+        scores[j] = scale * horizontalSum(s0);
+    }
+}
+
+SPEECH_AVX2 void weightedRowSum(
+    const float *weights, const float *values, std::size_t stride, int count, int width, float *out)
+{
+    int c = 0;
+    // 64 columns (a whole head of the published models) held in registers across the rows.
+    for (; c + 64 <= width; c += 64) {
+        __m256 o0 = _mm256_setzero_ps(), o1 = _mm256_setzero_ps(), o2 = _mm256_setzero_ps(),
+               o3 = _mm256_setzero_ps(), o4 = _mm256_setzero_ps(), o5 = _mm256_setzero_ps(),
+               o6 = _mm256_setzero_ps(), o7 = _mm256_setzero_ps();
+        for (int j = 0; j < count; ++j) {
+            const float *v = values + std::size_t(j) * stride + c;
+            const __m256 w = _mm256_broadcast_ss(weights + j);
+            o0 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v), o0);
+            o1 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 8), o1);
+            o2 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 16), o2);
+            o3 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 24), o3);
+            o4 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 32), o4);
+            o5 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 40), o5);
+            o6 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 48), o6);
+            o7 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 56), o7);
+        }
+        _mm256_storeu_ps(out + c, o0);
+        _mm256_storeu_ps(out + c + 8, o1);
+        _mm256_storeu_ps(out + c + 16, o2);
+        _mm256_storeu_ps(out + c + 24, o3);
+        _mm256_storeu_ps(out + c + 32, o4);
+        _mm256_storeu_ps(out + c + 40, o5);
+        _mm256_storeu_ps(out + c + 48, o6);
+        _mm256_storeu_ps(out + c + 56, o7);
+    }
+    for (; c < width; c += 8) {
+        __m256 o = _mm256_setzero_ps();
+        for (int j = 0; j < count; ++j)
+            o = _mm256_fmadd_ps(
+                _mm256_broadcast_ss(weights + j), _mm256_loadu_ps(values + std::size_t(j) * stride + c), o);
+        _mm256_storeu_ps(out + c, o);
+    }
+}
+
 SPEECH_AVX2 void axpy(float alpha, const float *x, float *y, int count)
 {
     const __m256 a = _mm256_set1_ps(alpha);

@@ -18,6 +18,17 @@ void gemmTile6x16(int mr, int nr, int kc, const float *a, std::size_t lda, const
 
 float dot(const float *a, const float *b, int count);
 float dotHalf(const std::uint8_t *halfRow, const float *x, int count);
+// out[i] = row i · x for the four f16 rows starting `stride` bytes apart: one pass over x for
+// four weight rows, the decoder's per-token products.
+void dotHalfRows4(const std::uint8_t *rows, std::size_t stride, const float *x, int count, float *out);
+
+// The attention of one query over a run of keys, for head widths that are a multiple of 8:
+// scores[j] = scale · (query · key j), then out = Σ weights[j] · value j. Keys and values are
+// rows `stride` floats apart.
+void scaledDots(const float *query, const float *keys, std::size_t stride, int keyCount, int width,
+    float scale, float *scores);
+void weightedRowSum(
+    const float *weights, const float *values, std::size_t stride, int count, int width, float *out);
 // y += alpha · x
 void axpy(float alpha, const float *x, float *y, int count);
 

@@ -160,32 +160,77 @@ void matmul(ThreadPool &pool, int m, const float *a, std::size_t lda, const Weig
     });
 }
 
+namespace {
+
+// Rows [r0, r1) of one product for m vectors.
+void matvecRows(int m, const MatvecProduct &p, int r0, int r1, std::vector<float> &buffer)
+{
+    const WeightMatrix &w = p.w;
+    const auto store = [&](int v, int r, float value) {
+        float &out = p.y[std::size_t(v) * p.ldy + r];
+        value += p.bias ? p.bias[r] : 0.0f;
+        out = p.accumulate ? out + value : value;
+    };
+    int r = r0;
+    if (w.type == TensorType::F16 && hasAvx2Kernels()) {
+        // Four rows at a time; for several vectors the rows are read again from the cache.
+        for (; r + 4 <= r1; r += 4)
+            for (int v = 0; v < m; ++v) {
+                float sums[4];
+                avx2::dotHalfRows4(reinterpret_cast<const std::uint8_t *>(w.row(r)), w.rowStride,
+                    p.x + std::size_t(v) * p.ldx, w.cols, sums);
+                for (int i = 0; i < 4; ++i)
+                    store(v, r + i, sums[i]);
+            }
+    }
+    const bool widen = w.type != TensorType::F32 && (w.type != TensorType::F16 || !hasAvx2Kernels());
+    for (; r < r1; ++r) {
+        if (widen && m > 1) {
+            // Widen the row once for all vectors.
+            dequantize(w.type, w.row(r), buffer.data(), w.cols);
+            for (int v = 0; v < m; ++v)
+                store(v, r, plainDot(buffer.data(), p.x + std::size_t(v) * p.ldx, w.cols));
+            continue;
+        }
+        for (int v = 0; v < m; ++v)
+            store(v, r, rowDot(w, r, p.x + std::size_t(v) * p.ldx, buffer.data()));
+    }
+}
+
+} // namespace
+
+void matvec(ThreadPool &pool, int m, std::span<const MatvecProduct> products)
+{
+    int total = 0;
+    for (const MatvecProduct &p : products)
+        total += p.w.rows;
+    // Chunks of rows large enough to amortise the hand-off, small enough to balance; a multiple
+    // of the four-row kernel.
+    const int rowsPerTask = (std::max(16, total / (8 * pool.threads())) + 3) / 4 * 4;
+    constexpr int mostProducts = 8;
+    int firstTask[mostProducts + 1] = {};
+    const int count = int(std::min<std::size_t>(products.size(), mostProducts));
+    for (int i = 0; i < count; ++i)
+        firstTask[i + 1] = firstTask[i] + (products[std::size_t(i)].w.rows + rowsPerTask - 1) / rowsPerTask;
+    pool.run(firstTask[count], [&](int task) {
+        thread_local std::vector<float> buffer;
+        int i = 0;
+        while (task >= firstTask[i + 1])
+            ++i;
+        const MatvecProduct &p = products[std::size_t(i)];
+        buffer.resize(std::size_t(p.w.cols));
+        const int r0 = (task - firstTask[i]) * rowsPerTask;
+        matvecRows(m, p, r0, std::min(p.w.rows, r0 + rowsPerTask), buffer);
+    });
+    if (products.size() > mostProducts)
+        matvec(pool, m, products.subspan(mostProducts));
+}
+
 void matvec(ThreadPool &pool, int m, const float *x, std::size_t ldx, const WeightMatrix &w, float *y,
     std::size_t ldy, const float *bias)
 {
-    const int n = w.rows;
-    // Chunks of rows large enough to amortise the hand-off, small enough to balance.
-    const int rowsPerTask = std::max(16, n / (8 * pool.threads()));
-    const int tasks = (n + rowsPerTask - 1) / rowsPerTask;
-    pool.run(tasks, [&](int task) {
-        thread_local std::vector<float> buffer;
-        buffer.resize(std::size_t(w.cols));
-        const int r1 = std::min(n, (task + 1) * rowsPerTask);
-        for (int r = task * rowsPerTask; r < r1; ++r) {
-            const bool widen = w.type != TensorType::F32 && (w.type != TensorType::F16 || !hasAvx2Kernels());
-            if (widen && m > 1) {
-                // Widen the row once for all vectors.
-                dequantize(w.type, w.row(r), buffer.data(), w.cols);
-                for (int v = 0; v < m; ++v)
-                    y[std::size_t(v) * ldy + r]
-                        = plainDot(buffer.data(), x + std::size_t(v) * ldx, w.cols) + (bias ? bias[r] : 0.0f);
-                continue;
-            }
-            for (int v = 0; v < m; ++v)
-                y[std::size_t(v) * ldy + r]
-                    = rowDot(w, r, x + std::size_t(v) * ldx, buffer.data()) + (bias ? bias[r] : 0.0f);
-        }
-    });
+    const MatvecProduct product{w, x, ldx, y, ldy, bias};
+    matvec(pool, m, std::span(&product, 1));
 }
 
 void weightRowsToFloat(const WeightMatrix &w, int r0, int r1, float *out)

@@ -3,6 +3,7 @@
 #include "speech/weight_matrix.h"
 
 #include <cstddef>
+#include <span>
 
 namespace speech {
 
@@ -23,6 +24,21 @@ void matmulSerial(int m, const float *a, std::size_t lda, const WeightMatrix &w,
 // W.cols floats (stride ldx), y m vectors of W.rows floats (stride ldy).
 void matvec(ThreadPool &pool, int m, const float *x, std::size_t ldx, const WeightMatrix &w, float *y,
     std::size_t ldy, const float *bias = nullptr);
+
+// One product of a batch of matvec(): with `accumulate`, y += W · x (+ bias).
+struct MatvecProduct {
+    WeightMatrix w;
+    const float *x = nullptr;
+    std::size_t ldx = 0;
+    float *y = nullptr;
+    std::size_t ldy = 0;
+    const float *bias = nullptr;
+    bool accumulate = false;
+};
+
+// Independent products (the query, key and value of one layer) in one parallel loop: their
+// rows are shared out together, so the threads meet once for all of them.
+void matvec(ThreadPool &pool, int m, std::span<const MatvecProduct> products);
 
 // Rows [r0, r1) of W as floats, row after row (for embedding look-ups).
 void weightRowsToFloat(const WeightMatrix &w, int r0, int r1, float *out);

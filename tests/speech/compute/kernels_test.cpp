@@ -123,6 +123,39 @@ TEST_P(EveryKernel, MatrixProductsMatchPlainLoopsInEveryType)
     }
 }
 
+// Several products in one loop, one of them added onto its output; widths that leave a tail
+// past the 16-value steps (300) and row counts that are not a multiple of four.
+TEST_P(EveryKernel, BatchedVectorProductsMatchPlainLoops)
+{
+    ThreadPool pool(4);
+    const int k = 300, m = 2;
+    const auto x = randomValues(std::size_t(m) * k, 11);
+    const int rows[3] = {37, 5, 130};
+    std::vector<StoredMatrix> weights;
+    std::vector<std::vector<float>> outputs, biases;
+    std::vector<MatvecProduct> products;
+    for (int p = 0; p < 3; ++p) {
+        weights.push_back(storedMatrix(TensorType::F16, rows[p], k, 20 + p));
+        biases.push_back(randomValues(std::size_t(rows[p]), 30 + p));
+        outputs.emplace_back(std::size_t(m) * rows[p], 0.25f);
+    }
+    for (int p = 0; p < 3; ++p)
+        products.push_back(
+            {weights[std::size_t(p)].view, x.data(), std::size_t(k), outputs[std::size_t(p)].data(),
+                std::size_t(rows[p]), p == 1 ? nullptr : biases[std::size_t(p)].data(), p == 2});
+    matvec(pool, m, products);
+    for (int p = 0; p < 3; ++p)
+        for (int v = 0; v < m; ++v)
+            for (int r = 0; r < rows[p]; ++r) {
+                double sum = (p == 2 ? 0.25 : 0.0) + (p == 1 ? 0.0 : biases[std::size_t(p)][std::size_t(r)]);
+                for (int kk = 0; kk < k; ++kk)
+                    sum += double(x[std::size_t(v) * k + kk])
+                        * weights[std::size_t(p)].values[std::size_t(r) * k + kk];
+                EXPECT_NEAR(outputs[std::size_t(p)][std::size_t(v) * rows[p] + r], sum, 1e-4)
+                    << p << " " << r;
+            }
+}
+
 TEST_P(EveryKernel, GeluFollowsTheErrorFunction)
 {
     // 0.5·x·(1 + erf(x/√2)) at a few points.
@@ -201,6 +234,48 @@ TEST_P(EveryKernel, OneAttentionHeadByHand)
         EXPECT_NEAR(out[1], 2.0f, 1e-6);
         const double e0 = 1.0, e1 = std::exp(2 / std::sqrt(2.0));
         EXPECT_NEAR(out[2], float((e0 * 1 + e1 * 3) / (e0 + e1)), 1e-5);
+    }
+}
+
+// Heads of the published width (64) over many keys, as a decoding step attends to 1500 audio
+// positions: the keys are split into runs whose partial sums are merged. Against a plain
+// softmax in double precision, causal (queries at positions 690 and 691) and not.
+TEST_P(EveryKernel, AttentionOverManyKeysMatchesPlainSoftmax)
+{
+    ThreadPool pool(4);
+    const int heads = 3, d = 64, keys = 692, queries = 2, width = heads * d;
+    const auto q = randomValues(std::size_t(queries) * width, 41, 0.5f);
+    const auto k = randomValues(std::size_t(keys) * width, 42, 0.5f);
+    const auto v = randomValues(std::size_t(keys) * width, 43);
+    for (const bool causal : {false, true}) {
+        SCOPED_TRACE(causal ? "causal" : "all keys");
+        const AttentionShape shape{heads, d, causal, keys - queries};
+        std::vector<float> out(std::size_t(queries) * width), expected(out.size());
+        attendFew(pool, shape, {q.data(), std::size_t(width), queries}, {k.data(), std::size_t(width), keys},
+            {v.data(), std::size_t(width), keys}, out.data(), width);
+        for (int i = 0; i < queries; ++i)
+            for (int h = 0; h < heads; ++h) {
+                const int visible = causal ? keys - queries + i + 1 : keys;
+                std::vector<double> weights(static_cast<std::size_t>(visible));
+                double top = -1e300, total = 0;
+                for (int j = 0; j < visible; ++j) {
+                    double dot = 0;
+                    for (int c = 0; c < d; ++c)
+                        dot += double(q[std::size_t(i) * width + h * d + c])
+                            * k[std::size_t(j) * width + h * d + c];
+                    weights[std::size_t(j)] = dot / std::sqrt(double(d));
+                    top = std::max(top, weights[std::size_t(j)]);
+                }
+                for (double &w : weights)
+                    total += (w = std::exp(w - top));
+                for (int c = 0; c < d; ++c) {
+                    double sum = 0;
+                    for (int j = 0; j < visible; ++j)
+                        sum += weights[std::size_t(j)] * v[std::size_t(j) * width + h * d + c];
+                    expected[std::size_t(i) * width + h * d + c] = float(sum / total);
+                }
+            }
+        EXPECT_LT(relativeL2(out, expected), 1e-5);
     }
 }
 
