@@ -157,9 +157,12 @@ SPEECH_AVX2 float dotHalf(const std::uint8_t *halfRow, const float *x, int count
     return sum;
 }
 
-SPEECH_AVX2 void dotHalfRows4(
-    const std::uint8_t *rows, std::size_t stride, const float *x, int count, float *out)
+SPEECH_AVX2 void dotHalfRows4(const std::uint8_t *rows, std::size_t stride, const float *x, int count,
+    float *out, const std::uint8_t *ahead)
 {
+    // Without rows to fetch ahead, the hints name the rows at hand: harmless, and no branch.
+    const char *p0 = reinterpret_cast<const char *>(ahead ? ahead : rows);
+    const char *p1 = p0 + stride, *p2 = p1 + stride, *p3 = p2 + stride;
     const std::uint8_t *r0 = rows, *r1 = rows + stride, *r2 = rows + 2 * stride, *r3 = rows + 3 * stride;
     // Two accumulators per row: eight independent chains hide the latency of the FMAs.
     __m256 a0 = _mm256_setzero_ps(), b0 = _mm256_setzero_ps(), a1 = _mm256_setzero_ps(),
@@ -167,6 +170,10 @@ SPEECH_AVX2 void dotHalfRows4(
            a3 = _mm256_setzero_ps(), b3 = _mm256_setzero_ps();
     int k = 0;
     for (; k + 16 <= count; k += 16) {
+        _mm_prefetch(p0 + 2 * k, _MM_HINT_T0);
+        _mm_prefetch(p1 + 2 * k, _MM_HINT_T0);
+        _mm_prefetch(p2 + 2 * k, _MM_HINT_T0);
+        _mm_prefetch(p3 + 2 * k, _MM_HINT_T0);
         const __m256 x0 = _mm256_loadu_ps(x + k), x1 = _mm256_loadu_ps(x + k + 8);
         a0 = _mm256_fmadd_ps(loadHalf8(r0 + 2 * k), x0, a0);
         b0 = _mm256_fmadd_ps(loadHalf8(r0 + 2 * k + 16), x1, b0);

@@ -19,8 +19,11 @@ void gemmTile6x16(int mr, int nr, int kc, const float *a, std::size_t lda, const
 float dot(const float *a, const float *b, int count);
 float dotHalf(const std::uint8_t *halfRow, const float *x, int count);
 // out[i] = row i · x for the four f16 rows starting `stride` bytes apart: one pass over x for
-// four weight rows, the decoder's per-token products.
-void dotHalfRows4(const std::uint8_t *rows, std::size_t stride, const float *x, int count, float *out);
+// four weight rows, the decoder's per-token products. With `ahead`, the four rows starting
+// there (same stride) are fetched into the cache meanwhile: the processor's own prefetcher
+// starts too late on these short rows.
+void dotHalfRows4(const std::uint8_t *rows, std::size_t stride, const float *x, int count, float *out,
+    const std::uint8_t *ahead);
 
 // The attention of one query over a run of keys, for head widths that are a multiple of 8:
 // scores[j] = scale · (query · key j), then out = Σ weights[j] · value j. Keys and values are

@@ -173,12 +173,16 @@ void matvecRows(int m, const MatvecProduct &p, int r0, int r1, std::vector<float
     };
     int r = r0;
     if (w.type == TensorType::F16 && hasAvx2Kernels()) {
-        // Four rows at a time; for several vectors the rows are read again from the cache.
+        // Four rows at a time, fetching about 16 kB ahead within this task's rows; for several
+        // vectors the rows are read again from the cache.
+        const int ahead = std::clamp(int(16384 / w.rowStride) / 4 * 4, 4, 16);
         for (; r + 4 <= r1; r += 4)
             for (int v = 0; v < m; ++v) {
                 float sums[4];
-                avx2::dotHalfRows4(reinterpret_cast<const std::uint8_t *>(w.row(r)), w.rowStride,
-                    p.x + std::size_t(v) * p.ldx, w.cols, sums);
+                const auto *rows = reinterpret_cast<const std::uint8_t *>(w.row(r));
+                const bool fetch = v == 0 && r + ahead + 4 <= r1;
+                avx2::dotHalfRows4(rows, w.rowStride, p.x + std::size_t(v) * p.ldx, w.cols, sums,
+                    fetch ? rows + std::size_t(ahead) * w.rowStride : nullptr);
                 for (int i = 0; i < 4; ++i)
                     store(v, r + i, sums[i]);
             }
