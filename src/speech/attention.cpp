@@ -53,7 +53,7 @@ void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, 
     pool.run(shape.heads, [&](int h) {
         float *dst = valuesT.data() + std::size_t(h) * d * keys;
         for (int j = 0; j < keys; ++j) {
-            const float *src = v.data + std::size_t(j) * v.stride + std::size_t(h) * d;
+            const float *src = v.head(h, d) + std::size_t(j) * v.stride;
             for (int c = 0; c < d; ++c)
                 dst[std::size_t(c) * keys + j] = src[c];
         }
@@ -64,9 +64,9 @@ void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, 
         const int count = std::min(queryBlock, q.rows - i0);
         thread_local std::vector<float> scores;
         scores.resize(std::size_t(queryBlock) * keys);
-        const WeightMatrix keyRows = WeightMatrix::f32(k.data + std::size_t(h) * d, keys, d, int(k.stride));
-        matmulSerial(count, q.data + std::size_t(i0) * q.stride + std::size_t(h) * d, q.stride, keyRows,
-            scores.data(), std::size_t(keys));
+        const WeightMatrix keyRows = WeightMatrix::f32(k.head(h, d), keys, d, int(k.stride));
+        matmulSerial(count, q.head(h, d) + std::size_t(i0) * q.stride, q.stride, keyRows, scores.data(),
+            std::size_t(keys));
         for (int i = 0; i < count; ++i) {
             float *row = scores.data() + std::size_t(i) * keys;
             const int visible = visibleKeys(shape, i0 + i, keys);
@@ -89,17 +89,17 @@ constexpr int smallestKeyRun = 64;
 // One query and head over the keys [j0, j1): unnormalised softmax weights relative to their
 // own maximum. partial holds the weighted sum of the values (width floats), then that maximum
 // and the sum of the weights, so runs over other keys can be merged in.
-void attendKeyRun(const float *query, AttentionRows k, AttentionRows v, int column, int width, float scale,
+void attendKeyRun(const float *query, AttentionRows k, AttentionRows v, int head, int width, float scale,
     int j0, int j1, float *partial)
 {
     thread_local std::vector<float> scores;
     scores.resize(std::size_t(j1 - j0));
-    avx2::scaledDots(
-        query, k.data + std::size_t(j0) * k.stride + column, k.stride, j1 - j0, width, scale, scores.data());
+    avx2::scaledDots(query, k.head(head, width) + std::size_t(j0) * k.stride, k.stride, j1 - j0, width, scale,
+        scores.data());
     const float top = *std::max_element(scores.begin(), scores.end());
     const float sum = avx2::expShiftSum(scores.data(), top, scores.data(), j1 - j0);
     avx2::weightedRowSum(
-        scores.data(), v.data + std::size_t(j0) * v.stride + column, v.stride, j1 - j0, width, partial);
+        scores.data(), v.head(head, width) + std::size_t(j0) * v.stride, v.stride, j1 - j0, width, partial);
     partial[width] = top;
     partial[width + 1] = sum;
 }
@@ -131,8 +131,7 @@ void attendFewVector(ThreadPool &pool, const AttentionShape &shape, AttentionRow
             partial[d + 1] = 0.0f;
             return;
         }
-        attendKeyRun(
-            q.data + std::size_t(i) * q.stride + std::size_t(h) * d, k, v, h * d, d, scale, j0, j1, partial);
+        attendKeyRun(q.head(h, d) + std::size_t(i) * q.stride, k, v, h, d, scale, j0, j1, partial);
     });
     for (int pair = 0; pair < pairs; ++pair) {
         const int h = pair % heads, i = pair / heads;
@@ -173,15 +172,14 @@ void attendFew(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, A
         const int visible = visibleKeys(shape, i, k.rows);
         thread_local std::vector<float> scores;
         scores.resize(std::size_t(std::max(visible, 1)));
-        const float *query = q.data + std::size_t(i) * q.stride + std::size_t(h) * d;
+        const float *query = q.head(h, d) + std::size_t(i) * q.stride;
         for (int j = 0; j < visible; ++j)
-            scores[std::size_t(j)]
-                = scale * dotProduct(query, k.data + std::size_t(j) * k.stride + std::size_t(h) * d, d);
+            scores[std::size_t(j)] = scale * dotProduct(query, k.head(h, d) + std::size_t(j) * k.stride, d);
         softmax(scores.data(), visible);
         float *o = out + std::size_t(i) * ldo + std::size_t(h) * d;
         std::fill(o, o + d, 0.0f);
         for (int j = 0; j < visible; ++j)
-            addScaled(scores[std::size_t(j)], v.data + std::size_t(j) * v.stride + std::size_t(h) * d, o, d);
+            addScaled(scores[std::size_t(j)], v.head(h, d) + std::size_t(j) * v.stride, o, d);
     });
 }
 

@@ -6,11 +6,20 @@ namespace speech {
 
 class ThreadPool;
 
-// Rows of queries, keys or values: row i starts at data + i·stride, head h at column h·headDim.
+// Rows of queries, keys or values: row i of head h starts at data + h·headStride + i·stride.
+// A headStride of 0 means the heads side by side in each row (head h at column h·headDim);
+// the cross-attention cache keeps each head's rows together instead, so that a decoding step
+// reads them as one run.
 struct AttentionRows {
     const float *data = nullptr;
     std::size_t stride = 0;
     int rows = 0;
+    std::size_t headStride = 0;
+
+    const float *head(int h, int headDim) const
+    {
+        return data + std::size_t(h) * (headStride ? headStride : std::size_t(headDim));
+    }
 };
 
 // Multi-head scaled dot-product attention: for each head h and query i,

@@ -71,19 +71,40 @@ void attend(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, Atte
 
 } // namespace
 
+namespace {
+
+// [position][head·d + c] → [head][position][d]: each head's keys or values as one run.
+std::vector<float> headMajor(
+    ThreadPool &pool, const std::vector<float> &rows, int positions, int heads, int d)
+{
+    const std::size_t width = std::size_t(heads) * d;
+    std::vector<float> out(rows.size());
+    pool.run(heads, [&](int h) {
+        float *dst = out.data() + std::size_t(h) * positions * d;
+        for (int j = 0; j < positions; ++j)
+            std::memcpy(dst + std::size_t(j) * d, rows.data() + std::size_t(j) * width + std::size_t(h) * d,
+                sizeof(float) * std::size_t(d));
+    });
+    return out;
+}
+
+} // namespace
+
 CrossAttentionCache crossAttentionCache(ThreadPool &pool, const Model &model, const EncodedAudio &audio)
 {
-    const int n = model.hparams().nTextState;
+    const auto &hp = model.hparams();
+    const int n = hp.nTextState, heads = hp.nTextHead, d = n / heads;
     CrossAttentionCache cache;
     cache.positions = audio.positions;
+    cache.headDim = d;
+    std::vector<float> keys(std::size_t(audio.positions) * n), values(keys.size());
     for (const DecoderLayer &layer : model.decoder().layers) {
-        std::vector<float> keys(std::size_t(audio.positions) * n), values(keys.size());
         matmul(pool, audio.positions, audio.values.data(), n, WeightMatrix::of(*layer.crossAttn.keyWeight),
             keys.data(), n);
         matmul(pool, audio.positions, audio.values.data(), n, WeightMatrix::of(*layer.crossAttn.valueWeight),
             values.data(), n, layer.crossAttn.valueBias->f32());
-        cache.keys.push_back(std::move(keys));
-        cache.values.push_back(std::move(values));
+        cache.keys.push_back(headMajor(pool, keys, audio.positions, heads, d));
+        cache.values.push_back(headMajor(pool, values, audio.positions, heads, d));
     }
     return cache;
 }
@@ -103,7 +124,7 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
 {
     const auto &hp = model.hparams();
     const auto &weights = model.decoder();
-    const int n = hp.nTextState, m = int(tokens.size()), start = cache.length;
+    const int n = hp.nTextState, m = int(tokens.size()), start = cache.length, d = n / hp.nTextHead;
     if (m == 0 || start + m > hp.nTextCtx)
         throw std::invalid_argument("decode: the tokens do not fit the text context");
     for (const std::int32_t token : tokens)
@@ -142,8 +163,9 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
             x.data(), h.data(), m, n, n, layer.crossAttnLn.weight->f32(), layer.crossAttnLn.bias->f32());
         linear(pool, m, h.data(), n, *layer.crossAttn.queryWeight, layer.crossAttn.queryBias, q.data(), n);
         attend(pool, crossShape, {q.data(), std::size_t(n), m},
-            {cross.keys[l].data(), std::size_t(n), cross.positions},
-            {cross.values[l].data(), std::size_t(n), cross.positions}, attended.data(), n);
+            {cross.keys[l].data(), std::size_t(d), cross.positions, std::size_t(cross.positions) * d},
+            {cross.values[l].data(), std::size_t(d), cross.positions, std::size_t(cross.positions) * d},
+            attended.data(), n);
         project(pool, m, attended.data(), n, layer.crossAttn, x.data());
 
         layerNorm(x.data(), h.data(), m, n, n, layer.mlpLn.weight->f32(), layer.mlpLn.bias->f32());

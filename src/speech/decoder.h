@@ -14,7 +14,9 @@ struct EncodedAudio;
 // the encoder's output and shared by every decoding attempt on that window.
 struct CrossAttentionCache {
     int positions = 0;
-    std::vector<std::vector<float>> keys; // [layer][position][width]
+    int headDim = 0;
+    // Each head's rows together, so that a decoding step reads one run per head.
+    std::vector<std::vector<float>> keys; // [layer][head][position][headDim]
     std::vector<std::vector<float>> values;
 };
 
