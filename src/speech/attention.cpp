@@ -14,7 +14,9 @@ namespace speech {
 
 namespace {
 
-constexpr int queryBlock = 48;
+// Queries per task: the keys and values of a head are repacked for every block, so blocks of
+// a few hundred keep that repacking small beside the products.
+constexpr int queryBlock = 192;
 
 int visibleKeys(const AttentionShape &shape, int query, int keys)
 {
@@ -48,10 +50,14 @@ void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, 
 {
     const int d = shape.headDim, keys = k.rows;
     const float scale = 1.0f / std::sqrt(float(d));
-    // Values transposed per head, so the second product reads them as weight rows.
-    std::vector<float> valuesT(std::size_t(shape.heads) * d * keys);
+    // Values transposed per head, so the second product reads them as weight rows; the
+    // calling thread's buffer, kept from call to call (reached through a pointer: inside the
+    // tasks a thread_local name would mean each worker's own).
+    thread_local std::vector<float> transposed;
+    transposed.resize(std::size_t(shape.heads) * d * keys);
+    float *const valuesT = transposed.data();
     pool.run(shape.heads, [&](int h) {
-        float *dst = valuesT.data() + std::size_t(h) * d * keys;
+        float *dst = valuesT + std::size_t(h) * d * keys;
         for (int j = 0; j < keys; ++j) {
             const float *src = v.head(h, d) + std::size_t(j) * v.stride;
             for (int c = 0; c < d; ++c)
@@ -70,12 +76,15 @@ void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, 
         for (int i = 0; i < count; ++i) {
             float *row = scores.data() + std::size_t(i) * keys;
             const int visible = visibleKeys(shape, i0 + i, keys);
-            for (int j = 0; j < visible; ++j)
-                row[j] *= scale;
+            if (hasAvx2Kernels())
+                avx2::scale(row, scale, visible);
+            else
+                for (int j = 0; j < visible; ++j)
+                    row[j] *= scale;
             softmax(row, visible);
             std::fill(row + visible, row + keys, 0.0f);
         }
-        const WeightMatrix valueRows = WeightMatrix::f32(valuesT.data() + std::size_t(h) * d * keys, d, keys);
+        const WeightMatrix valueRows = WeightMatrix::f32(valuesT + std::size_t(h) * d * keys, d, keys);
         matmulSerial(count, scores.data(), std::size_t(keys), valueRows,
             out + std::size_t(i0) * ldo + std::size_t(h) * d, ldo);
     });
@@ -96,7 +105,7 @@ void attendKeyRun(const float *query, AttentionRows k, AttentionRows v, int head
     scores.resize(std::size_t(j1 - j0));
     avx2::scaledDots(query, k.head(head, width) + std::size_t(j0) * k.stride, k.stride, j1 - j0, width, scale,
         scores.data());
-    const float top = *std::max_element(scores.begin(), scores.end());
+    const float top = avx2::maxValue(scores.data(), j1 - j0);
     const float sum = avx2::expShiftSum(scores.data(), top, scores.data(), j1 - j0);
     avx2::weightedRowSum(
         scores.data(), v.head(head, width) + std::size_t(j0) * v.stride, v.stride, j1 - j0, width, partial);

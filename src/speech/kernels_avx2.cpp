@@ -313,6 +313,24 @@ SPEECH_AVX2 void scale(float *values, float factor, int count)
         values[k] *= factor;
 }
 
+SPEECH_AVX2 float maxValue(const float *values, int count)
+{
+    float top = values[0];
+    int k = 0;
+    if (count >= 8) {
+        __m256 m = _mm256_loadu_ps(values);
+        for (k = 8; k + 8 <= count; k += 8)
+            m = _mm256_max_ps(m, _mm256_loadu_ps(values + k));
+        __m128 s = _mm_max_ps(_mm256_castps256_ps128(m), _mm256_extractf128_ps(m, 1));
+        s = _mm_max_ps(s, _mm_movehl_ps(s, s));
+        s = _mm_max_ss(s, _mm_movehdup_ps(s));
+        top = _mm_cvtss_f32(s);
+    }
+    for (; k < count; ++k)
+        top = values[k] > top ? values[k] : top;
+    return top;
+}
+
 SPEECH_AVX2 void geluErf(float *values, int count)
 {
     // 0.5·x·(1 + erf(x/√2)) with erf from Abramowitz & Stegun 7.1.26 (absolute error

@@ -38,6 +38,7 @@ void axpy(float alpha, const float *x, float *y, int count);
 // out[i] = exp(in[i] - shift), returning the sum of the outputs.
 float expShiftSum(const float *in, float shift, float *out, int count);
 void scale(float *values, float factor, int count);
+float maxValue(const float *values, int count); // count ≥ 1
 void geluErf(float *values, int count);
 
 } // namespace speech::avx2

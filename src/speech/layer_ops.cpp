@@ -60,20 +60,24 @@ void gelu(ThreadPool &pool, float *values, std::size_t count)
 
 void softmax(float *values, int count)
 {
-    const float top = *std::max_element(values, values + count);
+    if (count <= 0)
+        return;
+    const bool vector = hasAvx2Kernels();
+    const float top = vector ? avx2::maxValue(values, count) : *std::max_element(values, values + count);
     if (top == -std::numeric_limits<float>::infinity()) {
         std::fill(values, values + count, 0.0f);
         return;
     }
     float sum;
-    if (hasAvx2Kernels()) {
+    if (vector) {
         sum = avx2::expShiftSum(values, top, values, count);
-    } else {
-        sum = 0;
-        for (int i = 0; i < count; ++i) {
-            values[i] = std::exp(values[i] - top);
-            sum += values[i];
-        }
+        avx2::scale(values, 1.0f / sum, count);
+        return;
+    }
+    sum = 0;
+    for (int i = 0; i < count; ++i) {
+        values[i] = std::exp(values[i] - top);
+        sum += values[i];
     }
     const float inverse = 1.0f / sum;
     for (int i = 0; i < count; ++i)
