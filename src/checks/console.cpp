@@ -71,7 +71,10 @@ std::vector<float> tone(double seconds)
     return samples;
 }
 
-QString number(double value)
+namespace {
+
+// The shortest text that reads back as the same value, with ".0" on whole numbers.
+template <typename Real> QString shortestNumber(Real value)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -81,14 +84,16 @@ QString number(double value)
     return text;
 }
 
+} // namespace
+
+QString number(double value)
+{
+    return shortestNumber(value);
+}
+
 QString number(float value)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
-    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text;
+    return shortestNumber(value);
 }
 
 QString truth(bool value)

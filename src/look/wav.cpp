@@ -1,5 +1,7 @@
 #include "look/wav.h"
 
+#include "platform/wav_pcm.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -12,24 +14,10 @@ namespace look {
 
 namespace {
 
-constexpr double tail = 0.02;        // silence after the last note, seconds
-constexpr double attackTime = 0.01;  // linear rise, seconds
+constexpr double tail = 0.02; // silence after the last note, seconds
+constexpr double attackTime = 0.01; // linear rise, seconds
 constexpr double decayFloor = 0.0015; // level left at the end of a note
-constexpr double fullScale = 32000;  // a little headroom under 32767
-
-void put32(QByteArray &out, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-void put16(QByteArray &out, quint16 value)
-{
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
-}
+constexpr double fullScale = 32000; // a little headroom under 32767
 
 } // namespace
 
@@ -58,28 +46,19 @@ QByteArray wav(const QList<Note> &notes)
                 = note.amplitude * std::sin(2 * std::numbers::pi * note.frequency * t) * decay * attack;
             const auto level = std::int32_t(std::clamp(value, -1.0, 1.0) * fullScale);
             // Mixing wraps around like 16-bit two's-complement addition, without saturation.
-            samples[size_t(i)] = std::int16_t(std::uint16_t(std::uint16_t(samples[size_t(i)]) + std::uint16_t(level)));
+            samples[size_t(i)]
+                = std::int16_t(std::uint16_t(std::uint16_t(samples[size_t(i)]) + std::uint16_t(level)));
         }
     }
 
-    const auto dataSize = quint32(2 * count);
-    QByteArray out;
-    out.reserve(wavHeaderSize + qsizetype(dataSize));
-    out.append("RIFF", 4);
-    put32(out, 36 + dataSize);
-    out.append("WAVEfmt ", 8);
-    put32(out, 16);            // format chunk size
-    put16(out, 1);             // integer PCM
-    put16(out, 1);             // one channel
-    put32(out, wavSampleRate); // frames per second
-    put32(out, 2 * wavSampleRate);
-    put16(out, 2); // bytes per frame
-    put16(out, 16);
-    out.append("data", 4);
-    put32(out, dataSize);
-    for (std::int16_t sample : samples)
-        put16(out, quint16(sample));
-    return out;
+    QByteArray pcm;
+    pcm.reserve(2 * count);
+    for (std::int16_t sample : samples) {
+        char bytes[2];
+        qToLittleEndian(quint16(sample), bytes);
+        pcm.append(bytes, 2);
+    }
+    return platform::wavPcmFile({wavSampleRate, 1, pcm});
 }
 
 } // namespace look

@@ -6,8 +6,28 @@ namespace platform {
 
 namespace {
 
-quint32 at32(const QByteArray &bytes, qsizetype offset) { return qFromLittleEndian<quint32>(bytes.constData() + offset); }
-quint16 at16(const QByteArray &bytes, qsizetype offset) { return qFromLittleEndian<quint16>(bytes.constData() + offset); }
+quint32 at32(const QByteArray &bytes, qsizetype offset)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+quint16 at16(const QByteArray &bytes, qsizetype offset)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + offset);
+}
+
+void put32(QByteArray &out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+void put16(QByteArray &out, quint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 2);
+}
 
 } // namespace
 
@@ -41,6 +61,28 @@ std::optional<WavPcm> readWavPcm(const QByteArray &wav)
         offset = body + qsizetype(size) + (size & 1); // chunks are word-aligned
     }
     return std::nullopt;
+}
+
+QByteArray wavPcmFile(const WavPcm &pcm)
+{
+    const auto dataSize = quint32(pcm.samples.size());
+    const auto frameBytes = quint16(2 * pcm.channels);
+    QByteArray out;
+    out.reserve(44 + pcm.samples.size());
+    out.append("RIFF", 4);
+    put32(out, 36 + dataSize);
+    out.append("WAVEfmt ", 8);
+    put32(out, 16); // format chunk size
+    put16(out, 1); // integer PCM
+    put16(out, quint16(pcm.channels));
+    put32(out, quint32(pcm.rate)); // frames per second
+    put32(out, quint32(pcm.rate) * frameBytes);
+    put16(out, frameBytes);
+    put16(out, 16);
+    out.append("data", 4);
+    put32(out, dataSize);
+    out.append(pcm.samples);
+    return out;
 }
 
 } // namespace platform

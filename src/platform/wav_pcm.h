@@ -18,4 +18,8 @@ struct WavPcm {
 // that claims more bytes than the file holds.
 std::optional<WavPcm> readWavPcm(const QByteArray &wav);
 
+// The RIFF/WAVE file of `pcm`: a 16-byte "fmt " chunk, then the "data" chunk (44 bytes of
+// header in all).
+QByteArray wavPcmFile(const WavPcm &pcm);
+
 } // namespace platform

@@ -8,6 +8,7 @@
 
 #include "account/session_store.h"
 #include "account/stored_session.h"
+#include "platform/wav_pcm.h"
 #include "store/defaults.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -45,21 +45,7 @@ void writeWav(const QString &path, double speech, double pause, double after, fl
         add(0);
     for (int i = 0; i < int(after * 16000); ++i)
         add(float(std::sin(i * 0.06)) * loudness);
-    QByteArray wav("RIFF");
-    const auto u32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char *>(&v), 4); };
-    const auto u16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char *>(&v), 2); };
-    u32(quint32(36 + pcm.size()));
-    wav.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(16000);
-    u32(32000);
-    u16(2);
-    u16(16);
-    wav.append("data");
-    u32(quint32(pcm.size()));
-    wav.append(pcm);
+    const QByteArray wav = platform::wavPcmFile({16000, 1, pcm});
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(wav);

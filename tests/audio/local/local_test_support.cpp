@@ -1,5 +1,7 @@
 #include "local_test_support.h"
 
+#include "platform/wav_pcm.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -30,17 +32,7 @@ QString writeWav(const QString &path, int rate, int channels, int frames)
             data.append(reinterpret_cast<const char *>(&le), 2);
         }
     }
-    auto u32 = [](quint32 v) {
-        const auto le = qToLittleEndian(v);
-        return QByteArray(reinterpret_cast<const char *>(&le), 4);
-    };
-    auto u16 = [](quint16 v) {
-        const auto le = qToLittleEndian(v);
-        return QByteArray(reinterpret_cast<const char *>(&le), 2);
-    };
-    QByteArray wav = "RIFF" + u32(quint32(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1)
-        + u16(quint16(channels)) + u32(quint32(rate)) + u32(quint32(rate * channels * 2))
-        + u16(quint16(channels * 2)) + u16(16) + "data" + u32(quint32(data.size())) + data;
+    const QByteArray wav = platform::wavPcmFile({rate, channels, data});
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(wav);

@@ -4,6 +4,7 @@
 #include "platform/pulse_audio_sources.h"
 #include "platform/pulse_connection.h"
 #include "platform/pulse_sound_output.h"
+#include "platform/wav_pcm.h"
 
 #include "support/printers.h"
 #include "support/pulse/private_pulse.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QtEndian>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -109,21 +109,7 @@ TEST_F(AudioInputsPulseTest, OutputAndListingShareOneConnection)
     auto player = output.makePlayer(QStringLiteral("tick"), QByteArray());
     EXPECT_EQ(player, nullptr) << "not a WAV file";
     // 10 ms of 16-bit mono silence at 8 kHz.
-    QByteArray wav(44 + 160, '\0');
-    auto put32 = [&wav](int at, quint32 value) { qToLittleEndian(value, wav.data() + at); };
-    auto put16 = [&wav](int at, quint16 value) { qToLittleEndian(value, wav.data() + at); };
-    wav.replace(0, 4, "RIFF");
-    put32(4, 36 + 160);
-    wav.replace(8, 8, "WAVEfmt ");
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 1);
-    put32(24, 8000);
-    put32(28, 16000);
-    put16(32, 2);
-    put16(34, 16);
-    wav.replace(36, 4, "data");
-    put32(40, 160);
+    const QByteArray wav = platform::wavPcmFile({8000, 1, QByteArray(160, '\0')});
     player = output.makePlayer(QStringLiteral("tick"), wav);
     ASSERT_NE(player, nullptr);
     player->play();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/wav_pcm.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -21,20 +23,7 @@ inline QByteArray toneWav(int rate, int channels, int frames)
             data.append(le, 2);
         }
     }
-    const auto u32 = [](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        return QByteArray(b, 4);
-    };
-    const auto u16 = [](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        return QByteArray(b, 2);
-    };
-    QByteArray wav = "RIFF" + u32(quint32(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1)
-        + u16(quint16(channels)) + u32(quint32(rate)) + u32(quint32(rate * channels * 2))
-        + u16(quint16(channels * 2)) + u16(16) + "data" + u32(quint32(data.size())) + data;
-    return wav;
+    return platform::wavPcmFile({rate, channels, data});
 }
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)

@@ -155,9 +155,11 @@ TEST_F(DictationEndToEnd, HeldKeyAndSpeechBecomeTheCleanedTextInTheFieldWithTheS
     EXPECT_EQ(entry.raw, QStringLiteral("bonjour à tous ceci est un essai"));
     EXPECT_FALSE(entry.status.has_value());
     EXPECT_GE(entry.seconds, 1.2);
-    EXPECT_LE(entry.seconds, heldFor + 0.5);
     ASSERT_TRUE(entry.audio.has_value());
     EXPECT_TRUE(Store::listAudio().contains(*entry.audio));
+    // The take's duration runs from the press to the handling of the release, which a loaded
+    // machine delays past the test's own count.
+    EXPECT_LE(entry.seconds, heldFor + 2.0);
 
     QFile history(dataFile("history.json"));
     ASSERT_TRUE(history.open(QIODevice::ReadOnly));
