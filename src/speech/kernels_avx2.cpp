@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 
 #define SPEECH_AVX2 __attribute__((target("avx2,fma,f16c")))
@@ -206,16 +207,33 @@ SPEECH_AVX2 void dotHalfRows4(const std::uint8_t *rows, std::size_t stride, cons
     }
 }
 
+namespace {
+
+// Rows to fetch ahead over a run of attention rows `stride` floats apart: about 16 kB.
+int rowsAhead(std::size_t stride)
+{
+    return int(std::min<std::size_t>(64, std::max<std::size_t>(4, 4096 / stride)));
+}
+
+} // namespace
+
 SPEECH_AVX2 void scaledDots(const float *query, const float *keys, std::size_t stride, int keyCount,
     int width, float scale, float *scores)
 {
+    const int ahead = rowsAhead(stride);
     int j = 0;
     for (; j + 4 <= keyCount; j += 4) {
         const float *k0 = keys + std::size_t(j) * stride;
         const float *k1 = k0 + stride, *k2 = k1 + stride, *k3 = k2 + stride;
+        // Past the run's end the hints name the rows at hand instead.
+        const std::size_t next = j + 4 + ahead <= keyCount ? std::size_t(ahead) * stride : 0;
         __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(),
                s3 = _mm256_setzero_ps();
         for (int c = 0; c < width; c += 8) {
+            _mm_prefetch(reinterpret_cast<const char *>(k0 + next + c), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(k1 + next + c), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(k2 + next + c), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(k3 + next + c), _MM_HINT_T0);
             const __m256 q = _mm256_loadu_ps(query + c);
             s0 = _mm256_fmadd_ps(_mm256_loadu_ps(k0 + c), q, s0);
             s1 = _mm256_fmadd_ps(_mm256_loadu_ps(k1 + c), q, s1);
@@ -239,6 +257,7 @@ SPEECH_AVX2 void scaledDots(const float *query, const float *keys, std::size_t s
 SPEECH_AVX2 void weightedRowSum(
     const float *weights, const float *values, std::size_t stride, int count, int width, float *out)
 {
+    const int ahead = rowsAhead(stride);
     int c = 0;
     // 64 columns (a whole head of the published models) held in registers across the rows.
     for (; c + 64 <= width; c += 64) {
@@ -247,6 +266,12 @@ SPEECH_AVX2 void weightedRowSum(
                o6 = _mm256_setzero_ps(), o7 = _mm256_setzero_ps();
         for (int j = 0; j < count; ++j) {
             const float *v = values + std::size_t(j) * stride + c;
+            const char *next
+                = reinterpret_cast<const char *>(j + ahead < count ? v + std::size_t(ahead) * stride : v);
+            _mm_prefetch(next, _MM_HINT_T0);
+            _mm_prefetch(next + 64, _MM_HINT_T0);
+            _mm_prefetch(next + 128, _MM_HINT_T0);
+            _mm_prefetch(next + 192, _MM_HINT_T0);
             const __m256 w = _mm256_broadcast_ss(weights + j);
             o0 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v), o0);
             o1 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 8), o1);
