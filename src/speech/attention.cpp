@@ -1,6 +1,7 @@
 #include "speech/attention.h"
 
 #include "speech/cpu_features.h"
+#include "speech/half.h"
 #include "speech/kernels_avx2.h"
 #include "speech/layer_ops.h"
 #include "speech/matmul.h"
@@ -45,6 +46,20 @@ void addScaled(float alpha, const float *x, float *y, int count)
 
 } // namespace
 
+const float *AttentionRows::row(int h, int headDim, int j, float *buffer) const
+{
+    if (!halves)
+        return head(h, headDim) + std::size_t(j) * stride;
+    const std::uint16_t *source = headHalves(h, headDim) + std::size_t(j) * stride;
+    if (hasAvx2Kernels()) {
+        avx2::halfToFloat(reinterpret_cast<const std::uint8_t *>(source), headDim, buffer);
+    } else {
+        for (int c = 0; c < headDim; ++c)
+            buffer[c] = halfToFloat(source[c]);
+    }
+    return buffer;
+}
+
 void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, AttentionRows k,
     AttentionRows v, float *out, std::size_t ldo)
 {
@@ -58,8 +73,9 @@ void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, 
     float *const valuesT = transposed.data();
     pool.run(shape.heads, [&](int h) {
         float *dst = valuesT + std::size_t(h) * d * keys;
+        std::vector<float> widened(static_cast<std::size_t>(d));
         for (int j = 0; j < keys; ++j) {
-            const float *src = v.head(h, d) + std::size_t(j) * v.stride;
+            const float *src = v.row(h, d, j, widened.data());
             for (int c = 0; c < d; ++c)
                 dst[std::size_t(c) * keys + j] = src[c];
         }
@@ -70,7 +86,8 @@ void attendMany(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, 
         const int count = std::min(queryBlock, q.rows - i0);
         thread_local std::vector<float> scores;
         scores.resize(std::size_t(queryBlock) * keys);
-        const WeightMatrix keyRows = WeightMatrix::f32(k.head(h, d), keys, d, int(k.stride));
+        const WeightMatrix keyRows = k.halves ? WeightMatrix::f16(k.headHalves(h, d), keys, d, int(k.stride))
+                                              : WeightMatrix::f32(k.head(h, d), keys, d, int(k.stride));
         matmulSerial(count, q.head(h, d) + std::size_t(i0) * q.stride, q.stride, keyRows, scores.data(),
             std::size_t(keys));
         for (int i = 0; i < count; ++i) {
@@ -103,12 +120,20 @@ void attendKeyRun(const float *query, AttentionRows k, AttentionRows v, int head
 {
     thread_local std::vector<float> scores;
     scores.resize(std::size_t(j1 - j0));
-    avx2::scaledDots(query, k.head(head, width) + std::size_t(j0) * k.stride, k.stride, j1 - j0, width, scale,
-        scores.data());
+    if (k.halves)
+        avx2::scaledDots(query, k.headHalves(head, width) + std::size_t(j0) * k.stride, k.stride, j1 - j0,
+            width, scale, scores.data());
+    else
+        avx2::scaledDots(query, k.head(head, width) + std::size_t(j0) * k.stride, k.stride, j1 - j0, width,
+            scale, scores.data());
     const float top = avx2::maxValue(scores.data(), j1 - j0);
     const float sum = avx2::expShiftSum(scores.data(), top, scores.data(), j1 - j0);
-    avx2::weightedRowSum(
-        scores.data(), v.head(head, width) + std::size_t(j0) * v.stride, v.stride, j1 - j0, width, partial);
+    if (v.halves)
+        avx2::weightedRowSum(scores.data(), v.headHalves(head, width) + std::size_t(j0) * v.stride, v.stride,
+            j1 - j0, width, partial);
+    else
+        avx2::weightedRowSum(scores.data(), v.head(head, width) + std::size_t(j0) * v.stride, v.stride,
+            j1 - j0, width, partial);
     partial[width] = top;
     partial[width + 1] = sum;
 }
@@ -179,16 +204,17 @@ void attendFew(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, A
     pool.run(shape.heads * q.rows, [&](int task) {
         const int h = task % shape.heads, i = task / shape.heads;
         const int visible = visibleKeys(shape, i, k.rows);
-        thread_local std::vector<float> scores;
+        thread_local std::vector<float> scores, widened;
         scores.resize(std::size_t(std::max(visible, 1)));
+        widened.resize(std::size_t(d));
         const float *query = q.head(h, d) + std::size_t(i) * q.stride;
         for (int j = 0; j < visible; ++j)
-            scores[std::size_t(j)] = scale * dotProduct(query, k.head(h, d) + std::size_t(j) * k.stride, d);
+            scores[std::size_t(j)] = scale * dotProduct(query, k.row(h, d, j, widened.data()), d);
         softmax(scores.data(), visible);
         float *o = out + std::size_t(i) * ldo + std::size_t(h) * d;
         std::fill(o, o + d, 0.0f);
         for (int j = 0; j < visible; ++j)
-            addScaled(scores[std::size_t(j)], v.head(h, d) + std::size_t(j) * v.stride, o, d);
+            addScaled(scores[std::size_t(j)], v.row(h, d, j, widened.data()), o, d);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace speech {
 
@@ -9,17 +10,23 @@ class ThreadPool;
 // Rows of queries, keys or values: row i of head h starts at data + h·headStride + i·stride.
 // A headStride of 0 means the heads side by side in each row (head h at column h·headDim);
 // the cross-attention cache keeps each head's rows together instead, so that a decoding step
-// reads them as one run.
+// reads them as one run. Keys and values may be stored as f16 instead (`halves` in place of
+// `data`, same layout), which halves what a decoding step reads from the cache.
 struct AttentionRows {
     const float *data = nullptr;
     std::size_t stride = 0;
     int rows = 0;
     std::size_t headStride = 0;
+    const std::uint16_t *halves = nullptr;
 
-    const float *head(int h, int headDim) const
+    std::size_t headOffset(int h, int headDim) const
     {
-        return data + std::size_t(h) * (headStride ? headStride : std::size_t(headDim));
+        return std::size_t(h) * (headStride ? headStride : std::size_t(headDim));
     }
+    const float *head(int h, int headDim) const { return data + headOffset(h, headDim); }
+    const std::uint16_t *headHalves(int h, int headDim) const { return halves + headOffset(h, headDim); }
+    // Row j of head h as floats: where it is stored, or widened into `buffer` (headDim floats).
+    const float *row(int h, int headDim, int j, float *buffer) const;
 };
 
 // Multi-head scaled dot-product attention: for each head h and query i,

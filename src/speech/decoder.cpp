@@ -1,7 +1,10 @@
 #include "speech/decoder.h"
 
 #include "speech/attention.h"
+#include "speech/cpu_features.h"
 #include "speech/encoder.h"
+#include "speech/half.h"
+#include "speech/kernels_avx2.h"
 #include "speech/layer_ops.h"
 #include "speech/matmul.h"
 #include "speech/model.h"
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace speech {
 
@@ -73,17 +77,27 @@ void attend(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, Atte
 
 namespace {
 
-// [position][head·d + c] → [head][position][d]: each head's keys or values as one run.
-std::vector<float> headMajor(
+// [position][head·d + c] → [head][position][d]: each head's keys or values as one run, as
+// floats or rounded to f16.
+template <typename Stored>
+std::vector<Stored> headMajor(
     ThreadPool &pool, const std::vector<float> &rows, int positions, int heads, int d)
 {
     const std::size_t width = std::size_t(heads) * d;
-    std::vector<float> out(rows.size());
+    std::vector<Stored> out(rows.size());
     pool.run(heads, [&](int h) {
-        float *dst = out.data() + std::size_t(h) * positions * d;
-        for (int j = 0; j < positions; ++j)
-            std::memcpy(dst + std::size_t(j) * d, rows.data() + std::size_t(j) * width + std::size_t(h) * d,
-                sizeof(float) * std::size_t(d));
+        Stored *dst = out.data() + std::size_t(h) * positions * d;
+        for (int j = 0; j < positions; ++j) {
+            const float *src = rows.data() + std::size_t(j) * width + std::size_t(h) * d;
+            Stored *row = dst + std::size_t(j) * d;
+            if constexpr (std::is_same_v<Stored, float>)
+                std::memcpy(row, src, sizeof(float) * std::size_t(d));
+            else if (hasAvx2Kernels())
+                avx2::floatToHalf(src, d, row);
+            else
+                for (int c = 0; c < d; ++c)
+                    row[c] = floatToHalf(src[c]);
+        }
     });
     return out;
 }
@@ -103,10 +117,28 @@ CrossAttentionCache crossAttentionCache(ThreadPool &pool, const Model &model, co
             keys.data(), n);
         matmul(pool, audio.positions, audio.values.data(), n, WeightMatrix::of(*layer.crossAttn.valueWeight),
             values.data(), n, layer.crossAttn.valueBias->f32());
-        cache.keys.push_back(headMajor(pool, keys, audio.positions, heads, d));
-        cache.values.push_back(headMajor(pool, values, audio.positions, heads, d));
+        // A model stored below f32 keeps its keys and values in f16 as well (as whisper.cpp
+        // does): every decoding step reads them all, so this halves those reads.
+        if (layer.crossAttn.keyWeight->type != TensorType::F32) {
+            cache.halfKeys.push_back(headMajor<std::uint16_t>(pool, keys, audio.positions, heads, d));
+            cache.halfValues.push_back(headMajor<std::uint16_t>(pool, values, audio.positions, heads, d));
+        } else {
+            cache.keys.push_back(headMajor<float>(pool, keys, audio.positions, heads, d));
+            cache.values.push_back(headMajor<float>(pool, values, audio.positions, heads, d));
+        }
     }
     return cache;
+}
+
+AttentionRows CrossAttentionCache::rows(bool ofValues, std::size_t layer) const
+{
+    const std::size_t headStride = std::size_t(positions) * headDim;
+    if (!halfKeys.empty()) {
+        const auto &source = ofValues ? halfValues : halfKeys;
+        return {nullptr, std::size_t(headDim), positions, headStride, source[layer].data()};
+    }
+    const auto &source = ofValues ? values : keys;
+    return {source[layer].data(), std::size_t(headDim), positions, headStride};
 }
 
 SelfAttentionCache emptySelfAttentionCache(const Model &model)
@@ -124,7 +156,7 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
 {
     const auto &hp = model.hparams();
     const auto &weights = model.decoder();
-    const int n = hp.nTextState, m = int(tokens.size()), start = cache.length, d = n / hp.nTextHead;
+    const int n = hp.nTextState, m = int(tokens.size()), start = cache.length;
     if (m == 0 || start + m > hp.nTextCtx)
         throw std::invalid_argument("decode: the tokens do not fit the text context");
     for (const std::int32_t token : tokens)
@@ -162,9 +194,7 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
         layerNorm(
             x.data(), h.data(), m, n, n, layer.crossAttnLn.weight->f32(), layer.crossAttnLn.bias->f32());
         linear(pool, m, h.data(), n, *layer.crossAttn.queryWeight, layer.crossAttn.queryBias, q.data(), n);
-        attend(pool, crossShape, {q.data(), std::size_t(n), m},
-            {cross.keys[l].data(), std::size_t(d), cross.positions, std::size_t(cross.positions) * d},
-            {cross.values[l].data(), std::size_t(d), cross.positions, std::size_t(cross.positions) * d},
+        attend(pool, crossShape, {q.data(), std::size_t(n), m}, cross.rows(false, l), cross.rows(true, l),
             attended.data(), n);
         project(pool, m, attended.data(), n, layer.crossAttn, x.data());
 

@@ -6,18 +6,25 @@
 
 namespace speech {
 
+struct AttentionRows;
 class Model;
 class ThreadPool;
 struct EncodedAudio;
 
 // Keys and values of the cross-attention, per decoder layer: computed once per window from
 // the encoder's output and shared by every decoding attempt on that window.
+// Each head's rows together, so that a decoding step reads one run per head; in f16 for a
+// model stored in f16 or below, in f32 for an f32 model.
 struct CrossAttentionCache {
     int positions = 0;
     int headDim = 0;
-    // Each head's rows together, so that a decoding step reads one run per head.
     std::vector<std::vector<float>> keys; // [layer][head][position][headDim]
     std::vector<std::vector<float>> values;
+    std::vector<std::vector<std::uint16_t>> halfKeys; // the same in f16
+    std::vector<std::vector<std::uint16_t>> halfValues;
+
+    // One layer's keys or values as the attention reads them.
+    AttentionRows rows(bool ofValues, std::size_t layer) const;
 };
 
 CrossAttentionCache crossAttentionCache(ThreadPool &pool, const Model &model, const EncodedAudio &audio);

@@ -215,16 +215,27 @@ int rowsAhead(std::size_t stride)
     return int(std::min<std::size_t>(64, std::max<std::size_t>(4, 4096 / stride)));
 }
 
+SPEECH_AVX2 inline __m256 load8(const float *p)
+{
+    return _mm256_loadu_ps(p);
+}
+
+SPEECH_AVX2 inline __m256 load8(const std::uint16_t *p)
+{
+    return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+}
+
 } // namespace
 
-SPEECH_AVX2 void scaledDots(const float *query, const float *keys, std::size_t stride, int keyCount,
+template <typename Stored>
+SPEECH_AVX2 void scaledDotsOf(const float *query, const Stored *keys, std::size_t stride, int keyCount,
     int width, float scale, float *scores)
 {
-    const int ahead = rowsAhead(stride);
+    const int ahead = rowsAhead(stride * sizeof(Stored) / sizeof(float));
     int j = 0;
     for (; j + 4 <= keyCount; j += 4) {
-        const float *k0 = keys + std::size_t(j) * stride;
-        const float *k1 = k0 + stride, *k2 = k1 + stride, *k3 = k2 + stride;
+        const Stored *k0 = keys + std::size_t(j) * stride;
+        const Stored *k1 = k0 + stride, *k2 = k1 + stride, *k3 = k2 + stride;
         // Past the run's end the hints name the rows at hand instead.
         const std::size_t next = j + 4 + ahead <= keyCount ? std::size_t(ahead) * stride : 0;
         __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(),
@@ -235,10 +246,10 @@ SPEECH_AVX2 void scaledDots(const float *query, const float *keys, std::size_t s
             _mm_prefetch(reinterpret_cast<const char *>(k2 + next + c), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char *>(k3 + next + c), _MM_HINT_T0);
             const __m256 q = _mm256_loadu_ps(query + c);
-            s0 = _mm256_fmadd_ps(_mm256_loadu_ps(k0 + c), q, s0);
-            s1 = _mm256_fmadd_ps(_mm256_loadu_ps(k1 + c), q, s1);
-            s2 = _mm256_fmadd_ps(_mm256_loadu_ps(k2 + c), q, s2);
-            s3 = _mm256_fmadd_ps(_mm256_loadu_ps(k3 + c), q, s3);
+            s0 = _mm256_fmadd_ps(load8(k0 + c), q, s0);
+            s1 = _mm256_fmadd_ps(load8(k1 + c), q, s1);
+            s2 = _mm256_fmadd_ps(load8(k2 + c), q, s2);
+            s3 = _mm256_fmadd_ps(load8(k3 + c), q, s3);
         }
         scores[j] = scale * horizontalSum(s0);
         scores[j + 1] = scale * horizontalSum(s1);
@@ -246,18 +257,19 @@ SPEECH_AVX2 void scaledDots(const float *query, const float *keys, std::size_t s
         scores[j + 3] = scale * horizontalSum(s3);
     }
     for (; j < keyCount; ++j) {
-        const float *k0 = keys + std::size_t(j) * stride;
+        const Stored *k0 = keys + std::size_t(j) * stride;
         __m256 s0 = _mm256_setzero_ps();
         for (int c = 0; c < width; c += 8)
-            s0 = _mm256_fmadd_ps(_mm256_loadu_ps(k0 + c), _mm256_loadu_ps(query + c), s0);
+            s0 = _mm256_fmadd_ps(load8(k0 + c), _mm256_loadu_ps(query + c), s0);
         scores[j] = scale * horizontalSum(s0);
     }
 }
 
-SPEECH_AVX2 void weightedRowSum(
-    const float *weights, const float *values, std::size_t stride, int count, int width, float *out)
+template <typename Stored>
+SPEECH_AVX2 void weightedRowSumOf(
+    const float *weights, const Stored *values, std::size_t stride, int count, int width, float *out)
 {
-    const int ahead = rowsAhead(stride);
+    const int ahead = rowsAhead(stride * sizeof(Stored) / sizeof(float));
     int c = 0;
     // 64 columns (a whole head of the published models) held in registers across the rows.
     for (; c + 64 <= width; c += 64) {
@@ -265,7 +277,7 @@ SPEECH_AVX2 void weightedRowSum(
                o3 = _mm256_setzero_ps(), o4 = _mm256_setzero_ps(), o5 = _mm256_setzero_ps(),
                o6 = _mm256_setzero_ps(), o7 = _mm256_setzero_ps();
         for (int j = 0; j < count; ++j) {
-            const float *v = values + std::size_t(j) * stride + c;
+            const Stored *v = values + std::size_t(j) * stride + c;
             const char *next
                 = reinterpret_cast<const char *>(j + ahead < count ? v + std::size_t(ahead) * stride : v);
             _mm_prefetch(next, _MM_HINT_T0);
@@ -273,14 +285,14 @@ SPEECH_AVX2 void weightedRowSum(
             _mm_prefetch(next + 128, _MM_HINT_T0);
             _mm_prefetch(next + 192, _MM_HINT_T0);
             const __m256 w = _mm256_broadcast_ss(weights + j);
-            o0 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v), o0);
-            o1 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 8), o1);
-            o2 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 16), o2);
-            o3 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 24), o3);
-            o4 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 32), o4);
-            o5 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 40), o5);
-            o6 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 48), o6);
-            o7 = _mm256_fmadd_ps(w, _mm256_loadu_ps(v + 56), o7);
+            o0 = _mm256_fmadd_ps(w, load8(v), o0);
+            o1 = _mm256_fmadd_ps(w, load8(v + 8), o1);
+            o2 = _mm256_fmadd_ps(w, load8(v + 16), o2);
+            o3 = _mm256_fmadd_ps(w, load8(v + 24), o3);
+            o4 = _mm256_fmadd_ps(w, load8(v + 32), o4);
+            o5 = _mm256_fmadd_ps(w, load8(v + 40), o5);
+            o6 = _mm256_fmadd_ps(w, load8(v + 48), o6);
+            o7 = _mm256_fmadd_ps(w, load8(v + 56), o7);
         }
         _mm256_storeu_ps(out + c, o0);
         _mm256_storeu_ps(out + c + 8, o1);
@@ -295,9 +307,44 @@ SPEECH_AVX2 void weightedRowSum(
         __m256 o = _mm256_setzero_ps();
         for (int j = 0; j < count; ++j)
             o = _mm256_fmadd_ps(
-                _mm256_broadcast_ss(weights + j), _mm256_loadu_ps(values + std::size_t(j) * stride + c), o);
+                _mm256_broadcast_ss(weights + j), load8(values + std::size_t(j) * stride + c), o);
         _mm256_storeu_ps(out + c, o);
     }
+}
+
+SPEECH_AVX2 void scaledDots(const float *query, const float *keys, std::size_t stride, int keyCount,
+    int width, float scale, float *scores)
+{
+    scaledDotsOf(query, keys, stride, keyCount, width, scale, scores);
+}
+
+SPEECH_AVX2 void scaledDots(const float *query, const std::uint16_t *keys, std::size_t stride, int keyCount,
+    int width, float scale, float *scores)
+{
+    scaledDotsOf(query, keys, stride, keyCount, width, scale, scores);
+}
+
+SPEECH_AVX2 void weightedRowSum(
+    const float *weights, const float *values, std::size_t stride, int count, int width, float *out)
+{
+    weightedRowSumOf(weights, values, stride, count, width, out);
+}
+
+SPEECH_AVX2 void weightedRowSum(
+    const float *weights, const std::uint16_t *values, std::size_t stride, int count, int width, float *out)
+{
+    weightedRowSumOf(weights, values, stride, count, width, out);
+}
+
+SPEECH_AVX2 void floatToHalf(const float *values, int count, std::uint16_t *out)
+{
+    int k = 0;
+    for (; k + 8 <= count; k += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k),
+            _mm256_cvtps_ph(_mm256_loadu_ps(values + k), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+    for (; k < count; ++k)
+        out[k] = std::uint16_t(_mm_extract_epi16(
+            _mm_cvtps_ph(_mm_set_ss(values[k]), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), 0));
 }
 
 SPEECH_AVX2 void axpy(float alpha, const float *x, float *y, int count)

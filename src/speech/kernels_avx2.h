@@ -32,6 +32,15 @@ void scaledDots(const float *query, const float *keys, std::size_t stride, int k
     float scale, float *scores);
 void weightedRowSum(
     const float *weights, const float *values, std::size_t stride, int count, int width, float *out);
+// The same over keys and values stored as f16 (the cross-attention cache of an f16 model).
+void scaledDots(const float *query, const std::uint16_t *keys, std::size_t stride, int keyCount, int width,
+    float scale, float *scores);
+void weightedRowSum(
+    const float *weights, const std::uint16_t *values, std::size_t stride, int count, int width, float *out);
+
+// f32 → f16, rounding to nearest even.
+void floatToHalf(const float *values, int count, std::uint16_t *out);
+
 // y += alpha · x
 void axpy(float alpha, const float *x, float *y, int count);
 

@@ -239,43 +239,75 @@ TEST_P(EveryKernel, OneAttentionHeadByHand)
 
 // Heads of the published width (64) over many keys, as a decoding step attends to 1500 audio
 // positions: the keys are split into runs whose partial sums are merged. Against a plain
-// softmax in double precision, causal (queries at positions 690 and 691) and not.
+// softmax in double precision, causal (queries at positions 690 and 691) and not, for both
+// attention paths, with the keys and values as f32 rows (heads side by side) and as the f16
+// cross-attention cache holds them (each head's rows together).
 TEST_P(EveryKernel, AttentionOverManyKeysMatchesPlainSoftmax)
 {
     ThreadPool pool(4);
     const int heads = 3, d = 64, keys = 692, queries = 2, width = heads * d;
     const auto q = randomValues(std::size_t(queries) * width, 41, 0.5f);
-    const auto k = randomValues(std::size_t(keys) * width, 42, 0.5f);
-    const auto v = randomValues(std::size_t(keys) * width, 43);
-    for (const bool causal : {false, true}) {
-        SCOPED_TRACE(causal ? "causal" : "all keys");
-        const AttentionShape shape{heads, d, causal, keys - queries};
-        std::vector<float> out(std::size_t(queries) * width), expected(out.size());
-        attendFew(pool, shape, {q.data(), std::size_t(width), queries}, {k.data(), std::size_t(width), keys},
-            {v.data(), std::size_t(width), keys}, out.data(), width);
-        for (int i = 0; i < queries; ++i)
-            for (int h = 0; h < heads; ++h) {
-                const int visible = causal ? keys - queries + i + 1 : keys;
-                std::vector<double> weights(static_cast<std::size_t>(visible));
-                double top = -1e300, total = 0;
-                for (int j = 0; j < visible; ++j) {
-                    double dot = 0;
-                    for (int c = 0; c < d; ++c)
-                        dot += double(q[std::size_t(i) * width + h * d + c])
-                            * k[std::size_t(j) * width + h * d + c];
-                    weights[std::size_t(j)] = dot / std::sqrt(double(d));
-                    top = std::max(top, weights[std::size_t(j)]);
-                }
-                for (double &w : weights)
-                    total += (w = std::exp(w - top));
-                for (int c = 0; c < d; ++c) {
-                    double sum = 0;
-                    for (int j = 0; j < visible; ++j)
-                        sum += weights[std::size_t(j)] * v[std::size_t(j) * width + h * d + c];
-                    expected[std::size_t(i) * width + h * d + c] = float(sum / total);
-                }
+    auto k = randomValues(std::size_t(keys) * width, 42, 0.5f);
+    auto v = randomValues(std::size_t(keys) * width, 43);
+    for (const bool half : {false, true}) {
+        std::vector<std::uint16_t> halfKeys(k.size()), halfValues(v.size());
+        if (half) {
+            // The reference then sees exactly the stored values.
+            for (std::size_t i = 0; i < k.size(); ++i) {
+                k[i] = halfToFloat(floatToHalf(k[i]));
+                v[i] = halfToFloat(floatToHalf(v[i]));
             }
-        EXPECT_LT(relativeL2(out, expected), 1e-5);
+            for (int j = 0; j < keys; ++j)
+                for (int h = 0; h < heads; ++h)
+                    for (int c = 0; c < d; ++c) {
+                        const std::size_t from = std::size_t(j) * width + h * d + c;
+                        const std::size_t to = (std::size_t(h) * keys + j) * d + c;
+                        halfKeys[to] = floatToHalf(k[from]);
+                        halfValues[to] = floatToHalf(v[from]);
+                    }
+        }
+        const AttentionRows keyRows = half
+            ? AttentionRows{nullptr, std::size_t(d), keys, std::size_t(keys) * d, halfKeys.data()}
+            : AttentionRows{k.data(), std::size_t(width), keys};
+        const AttentionRows valueRows = half
+            ? AttentionRows{nullptr, std::size_t(d), keys, std::size_t(keys) * d, halfValues.data()}
+            : AttentionRows{v.data(), std::size_t(width), keys};
+        for (const bool causal : {false, true})
+            for (const bool few : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                    << (half ? "f16 " : "f32 ") << (causal ? "causal " : "all keys ")
+                    << (few ? "few" : "many"));
+                const AttentionShape shape{heads, d, causal, keys - queries};
+                std::vector<float> out(std::size_t(queries) * width), expected(out.size());
+                const AttentionRows queryRows{q.data(), std::size_t(width), queries};
+                if (few)
+                    attendFew(pool, shape, queryRows, keyRows, valueRows, out.data(), width);
+                else
+                    attendMany(pool, shape, queryRows, keyRows, valueRows, out.data(), width);
+                for (int i = 0; i < queries; ++i)
+                    for (int h = 0; h < heads; ++h) {
+                        const int visible = causal ? keys - queries + i + 1 : keys;
+                        std::vector<double> weights(static_cast<std::size_t>(visible));
+                        double top = -1e300, total = 0;
+                        for (int j = 0; j < visible; ++j) {
+                            double dot = 0;
+                            for (int c = 0; c < d; ++c)
+                                dot += double(q[std::size_t(i) * width + h * d + c])
+                                    * k[std::size_t(j) * width + h * d + c];
+                            weights[std::size_t(j)] = dot / std::sqrt(double(d));
+                            top = std::max(top, weights[std::size_t(j)]);
+                        }
+                        for (double &w : weights)
+                            total += (w = std::exp(w - top));
+                        for (int c = 0; c < d; ++c) {
+                            double sum = 0;
+                            for (int j = 0; j < visible; ++j)
+                                sum += weights[std::size_t(j)] * v[std::size_t(j) * width + h * d + c];
+                            expected[std::size_t(i) * width + h * d + c] = float(sum / total);
+                        }
+                    }
+                EXPECT_LT(relativeL2(out, expected), 1e-5);
+            }
     }
 }
 
