@@ -214,9 +214,15 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
         std::memcpy(last.data() + std::size_t(r) * n, x.data() + std::size_t(row) * n, sizeof(float) * n);
     }
     layerNorm(last.data(), last.data(), rows, n, n, weights.ln.weight->f32(), weights.ln.bias->f32());
+    std::vector<std::vector<float>> logits;
+    if (rows == 1) {
+        // The usual step: straight into the vector returned, without a copy of 51865 floats.
+        logits.emplace_back(std::size_t(hp.nVocab));
+        matvec(pool, 1, last.data(), n, embedding, logits[0].data(), std::size_t(hp.nVocab));
+        return logits;
+    }
     std::vector<float> all(std::size_t(rows) * hp.nVocab);
     matvec(pool, rows, last.data(), n, embedding, all.data(), std::size_t(hp.nVocab));
-    std::vector<std::vector<float>> logits;
     for (int r = 0; r < rows; ++r)
         logits.emplace_back(
             all.begin() + std::ptrdiff_t(r) * hp.nVocab, all.begin() + std::ptrdiff_t(r + 1) * hp.nVocab);
