@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 #include <map>
 #include <mutex>
 
@@ -19,6 +21,8 @@ public:
 
     QSet<quint32> working{defaultSource};
     QList<std::optional<quint32>> opened; // every open() asked, in order
+    // Called once a capture of that source is live, before open() returns.
+    std::function<void(quint32 source)> onOpen;
 
     std::unique_ptr<platform::AudioCapture> open(std::optional<quint32> source, Receiver receive) override
     {
@@ -26,9 +30,14 @@ public:
         const quint32 key = source.value_or(defaultSource);
         if (!working.contains(key))
             return nullptr;
-        std::lock_guard lock(state_->mutex);
-        const int id = ++state_->next;
-        state_->live.emplace(id, Live{key, std::move(receive)});
+        int id = 0;
+        {
+            std::lock_guard lock(state_->mutex);
+            id = ++state_->next;
+            state_->live.emplace(id, Live{key, std::move(receive)});
+        }
+        if (onOpen)
+            onOpen(key);
         return std::make_unique<Capture>(state_, id);
     }
 

@@ -10,10 +10,9 @@
 
 namespace audio {
 
-DeviceRecorder::DeviceRecorder(std::unique_ptr<platform::M4aWriter> file, int fileRate, bool keepPCM)
+DeviceRecorder::DeviceRecorder(int fileRate, bool keepPCM)
     : keepPCM_(keepPCM)
     , fileRate_(fileRate)
-    , file_(std::move(file))
 {
 }
 
@@ -25,17 +24,28 @@ DeviceRecorder::~DeviceRecorder()
 std::unique_ptr<DeviceRecorder> DeviceRecorder::create(
     std::optional<quint32> device, const QString &path, int fileRate, bool keepPCM)
 {
-    std::unique_ptr<platform::M4aWriter> file = platform::M4aWriter::create(path, fileRate, 1);
-    if (!file)
-        return nullptr;
-    std::unique_ptr<DeviceRecorder> recorder(new DeviceRecorder(std::move(file), fileRate, keepPCM));
+    std::unique_ptr<DeviceRecorder> recorder(new DeviceRecorder(fileRate, keepPCM));
     recorder->input_ = recorder->openInput(device);
-    if (!recorder->input_) {
+    std::unique_ptr<platform::M4aWriter> file
+        = recorder->input_ ? platform::M4aWriter::create(path, fileRate, 1) : nullptr;
+    if (!file) {
+        // No file of an earlier take is left under the name of one that did not start.
         recorder->stop();
         QFile::remove(path);
         return nullptr;
     }
+    recorder->attach(std::move(file));
     return recorder;
+}
+
+void DeviceRecorder::attach(std::unique_ptr<platform::M4aWriter> file)
+{
+    std::lock_guard guard(lock_);
+    file_ = std::move(file);
+    for (const MonoBlock &block : early_)
+        writeLocked(block);
+    early_.clear();
+    early_.shrink_to_fit();
 }
 
 std::unique_ptr<DeviceInput> DeviceRecorder::openInput(std::optional<quint32> device)
@@ -85,6 +95,8 @@ void DeviceRecorder::stop()
         input_.reset();
     }
     std::lock_guard guard(lock_);
+    stopped_ = true;
+    early_.clear();
     if (file_ && converter_) {
         // The end of the stream still sits in the converter's filter.
         converted_.clear();
@@ -131,8 +143,14 @@ void DeviceRecorder::write(const MonoBlock &block)
     gotData_ = true;
     ++blocks_;
     level_ = levelOf(block.samples);
-    if (!file_)
-        return;
+    if (file_)
+        writeLocked(block);
+    else if (!stopped_)
+        early_.push_back(block);
+}
+
+void DeviceRecorder::writeLocked(const MonoBlock &block)
+{
     const std::vector<float> *out = &block.samples;
     if (block.rate != fileRate_) {
         if (!converter_ || converter_->fromRate() != block.rate)

@@ -25,8 +25,10 @@ namespace audio {
 // step. stop() and switchTo() are for the owner's thread (the main thread).
 class DeviceRecorder {
 public:
-    // Creates the file and starts capturing `device` (none: the server's default source);
-    // null when either fails (a file made before the capture failed is removed).
+    // Starts capturing `device` (none: the server's default source), then creates the file;
+    // null when either fails. The capture comes first because making the file's encoder can
+    // take a moment (FFmpeg's libraries load on first use): what the microphone hears
+    // meanwhile waits and goes into the file once it exists.
     static std::unique_ptr<DeviceRecorder> create(
         std::optional<quint32> device, const QString &path, int fileRate, bool keepPCM);
     ~DeviceRecorder();
@@ -59,8 +61,12 @@ public:
     static float levelOf(const std::vector<float> &samples);
 
 private:
-    DeviceRecorder(std::unique_ptr<platform::M4aWriter> file, int fileRate, bool keepPCM);
+    DeviceRecorder(int fileRate, bool keepPCM);
     std::unique_ptr<DeviceInput> openInput(std::optional<quint32> device);
+    // Hands the recorder its file and writes the blocks that came before it.
+    void attach(std::unique_ptr<platform::M4aWriter> file);
+    // The write step once the block is counted, under the lock.
+    void writeLocked(const MonoBlock &block);
 
     const bool keepPCM_;
     const int fileRate_;
@@ -72,6 +78,8 @@ private:
     int blocks_ = 0;
     std::vector<float> pcm_;
     std::vector<float> converted_; // scratch for one block, under the lock
+    std::vector<MonoBlock> early_; // blocks heard before the file existed
+    bool stopped_ = false;
     std::unique_ptr<DeviceInput> input_; // owner's thread only
 };
 

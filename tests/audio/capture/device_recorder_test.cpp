@@ -54,6 +54,28 @@ TEST_F(DeviceRecorderTest, WritesSixteenKilohertzMonoAacOfTheLoudChannelAndKeeps
     EXPECT_NEAR(facts->seconds, 1.5, 0.05);
 }
 
+// Making the file's encoder can take a moment (FFmpeg loads on first use): the microphone is
+// already open by then, and what it heard meanwhile is in the file.
+TEST_F(DeviceRecorderTest, TheMicrophoneOpensBeforeTheFileAndWhatItHeardMeanwhileIsKept)
+{
+    addMic(1, QStringLiteral("mic"), QStringLiteral("Micro"));
+    std::optional<bool> fileAtOpen;
+    streams->onOpen = [&](quint32 source) {
+        fileAtOpen = QFile::exists(path());
+        streams->feed(source, tone(1600, 16000, 1, {0}, 0.5f, 440, 0), 1, 16000);
+    };
+    auto recorder = DeviceRecorder::create(1u, path(), 16000, true);
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(fileAtOpen, std::optional(false));
+    ASSERT_EQ(streams->feed(1, tone(1600, 16000, 1, {0}, 0.5f, 440, 1600), 1, 16000), 1);
+    ASSERT_TRUE(waitUntil([&] { return recorder->blocks() == 2; }));
+    recorder->stop();
+    EXPECT_EQ(recorder->pcmCount(), 3200);
+    const std::optional<platform::AudioFileFacts> facts = platform::probeAudioFile(path());
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_NEAR(facts->seconds, 0.2, 0.03);
+}
+
 TEST_F(DeviceRecorderTest, KeptSamplesAreClampedToWhatExists)
 {
     addMic(1, QStringLiteral("mic"), QStringLiteral("Micro"));
