@@ -8,8 +8,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QThread>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,16 @@ constexpr qint64 pid = 4242;
 const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
 
 // Hands the test's tree to the reading's worker thread (the test only reads it meanwhile),
-// each call taking `delayMs`.
+// each call taking `delayMs`. With a `deadline`, it counts the calls begun after it expired.
 class Borrowed final : public platform::Accessibility {
 public:
-    Borrowed(fakes::FakeAccessibility &tree, int delayMs)
+    Borrowed(fakes::FakeAccessibility &tree, int delayMs, std::optional<QDeadlineTimer> deadline = {})
         : tree_(tree)
         , delayMs_(delayMs)
+        , deadline_(deadline)
     {
     }
+    int lateCalls() const { return lateCalls_; }
     std::optional<AccessibleRef> focusedElement(qint64 p) override { return wait(), tree_.focusedElement(p); }
     std::optional<AccessibleFacts> facts(const AccessibleRef &o) override { return wait(), tree_.facts(o); }
     std::optional<QString> selectedText(const AccessibleRef &o) override
@@ -47,13 +50,17 @@ public:
     bool answers(qint64 p) override { return tree_.answers(p); }
 
 private:
-    void wait() const
+    void wait()
     {
+        if (deadline_ && deadline_->hasExpired())
+            ++lateCalls_;
         if (delayMs_ > 0)
             QThread::msleep(ulong(delayMs_));
     }
     fakes::FakeAccessibility &tree_;
     int delayMs_;
+    std::optional<QDeadlineTimer> deadline_;
+    int lateCalls_ = 0;
 };
 
 AccessibleFacts factsOf(const QString &role, bool text = false, bool active = false)
@@ -155,11 +162,13 @@ TEST_F(ScreenWalk, NoActiveWindowNoAnswerAndTheDeadline)
     for (int i = 0; i < 80; ++i)
         many << label(QStringLiteral("/s%1").arg(i), QStringLiteral("Nom%1").arg(i));
     window(many);
-    QElapsedTimer clock;
-    clock.start();
-    // Each call takes 20 ms: the walk stops at its deadline, within one call of it.
-    const QString text = collect(20, 200);
-    EXPECT_LT(clock.elapsed(), 200 + 20 + 15);
+    // Each call takes at least 20 ms, so a second holds at most 50 of them: fewer than the 80
+    // labels need. The walk stops at its deadline: no call begins after it, but for one that
+    // passed its check just before (the thread may be put aside between the two).
+    const QDeadlineTimer deadline(1000);
+    Borrowed accessibility(tree, 20, deadline);
+    const QString text = ScreenNames::collect(accessibility, pid, deadline);
+    EXPECT_LE(accessibility.lateCalls(), 1);
     EXPECT_GT(text.split(u'\n').size(), 1);
     EXPECT_LT(text.split(u'\n').size(), 20);
 }

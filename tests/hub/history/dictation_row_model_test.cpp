@@ -73,17 +73,18 @@ TEST_F(DictationRowModelTest, CopyPutsTheTextOnTheClipboardAndShowsTheMarkForAWh
 
 TEST_F(DictationRowModelTest, TheEarliestScheduledEndClearsTheMark)
 {
+    // The second copy schedules its end a minute away: only the first copy's end can clear the
+    // mark within the wait, whatever the machine's load does to the timers.
     DictationRowModel::setCopiedDelayForTesting(std::chrono::milliseconds(150));
     auto row = rowFor(done);
-    QElapsedTimer clock;
-    clock.start();
     row->copy();
-    QTest::qWait(60);
-    row->copy(); // its own end would come at about 210 ms
+    DictationRowModel::setCopiedDelayForTesting(std::chrono::minutes(1));
+    row->copy();
+    DictationRowModel::setCopiedDelayForTesting(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(row->copied());
     QSignalSpy copied(row.get(), &DictationRowModel::copiedChanged);
-    ASSERT_TRUE(copied.wait(2000));
+    ASSERT_TRUE(copied.wait(10000));
     EXPECT_FALSE(row->copied());
-    EXPECT_LT(clock.elapsed(), 205);
 }
 
 TEST_F(DictationRowModelTest, FailedRecordsCannotBeCopied)
