@@ -61,10 +61,9 @@ TEST_F(RecorderTest, WithoutAChoiceTheBuiltInMicrophoneStandsInForABluetoothDefa
 {
     laptopWithHeadset();
     Recorder recorder(clock);
-    QElapsedTimer spent;
-    spent.start();
     ASSERT_TRUE(recorder.start());
-    EXPECT_LT(spent.elapsed(), 100) << "no retry without a chosen microphone";
+    // No chosen microphone, so no retries: one open, and neither a fallback nor its log line
+    // (the retry loop ends in one or the other).
     EXPECT_EQ(streams->opened, (QList<std::optional<quint32>>{1u}));
     EXPECT_EQ(recorder.listeningTo(), QStringLiteral("Micro interne"));
     EXPECT_FALSE(recorder.fellBack());

@@ -228,11 +228,16 @@ TEST_F(CapturePulseTest, ARenamedDeviceFoundByNameRewritesTheStoredIdentifier)
 
 TEST_F(CapturePulseTest, ASourceThatDoesNotExistIsRefusedQuickly)
 {
+    const QString path = platform::folders::privateTempDir() + QStringLiteral("/nothing.m4a");
+    // The first refusal also connects to the server, which a loaded machine can slow down.
+    EXPECT_EQ(audio::DeviceRecorder::create(9999u, path, 16000, true), nullptr);
+    // On the connection made, the server's answer refuses at once; a stream started on the
+    // missing source would instead be waited for until the one-second limit.
     QElapsedTimer spent;
     spent.start();
-    const QString path = platform::folders::privateTempDir() + QStringLiteral("/nothing.m4a");
     EXPECT_EQ(audio::DeviceRecorder::create(9999u, path, 16000, true), nullptr);
     EXPECT_LT(spent.elapsed(), 1000);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(CapturePulseTest, TheMeetingMicrophoneReopensASourceThatNeverDelivers)

@@ -122,6 +122,9 @@ TEST_F(DictationEndToEnd, HeldKeyAndSpeechBecomeTheCleanedTextInTheFieldWithTheS
     QElapsedTimer held;
     held.start();
     ASSERT_TRUE(rig->dictate(1.2, [&] { mutedWhileHeld = rig->outputMuted(); }));
+    // The take ends when the delegate has handled the release, which a loaded machine delays.
+    ASSERT_TRUE(spinUntil(
+        [&] { return rig->delegate().overlayModel().phase().kind() != Kind::listening; }, 3000));
     const double heldFor = double(held.elapsed()) / 1000.0;
     EXPECT_EQ(mutedWhileHeld, true);
     EXPECT_TRUE(spinUntil([&] { return rig->outputMuted() == false; }, 3000)) << "the sound comes back";
