@@ -17,8 +17,8 @@
 #include "support/pulse/private_pulse.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 

@@ -121,10 +121,16 @@ TEST_F(DictationEndToEnd, HeldKeyAndSpeechBecomeTheCleanedTextInTheFieldWithTheS
     std::optional<bool> mutedWhileHeld;
     QElapsedTimer held;
     held.start();
-    ASSERT_TRUE(rig->dictate(1.2, [&] { mutedWhileHeld = rig->outputMuted(); }));
+    // Halfway through the hold the sound is muted and half a second of speech has been heard;
+    // on a loaded machine either may come late, so the hold waits for them.
+    const auto halfway = [&] {
+        mutedWhileHeld = spinUntil([&] { return rig->outputMuted() == true; }, 5000);
+        spinUntil([&] { return rig->delegate().recorder().pcm(0, 1 << 20).size() >= 8000; }, 5000);
+    };
+    ASSERT_TRUE(rig->dictate(1.2, halfway));
     // The take ends when the delegate has handled the release, which a loaded machine delays.
-    ASSERT_TRUE(spinUntil(
-        [&] { return rig->delegate().overlayModel().phase().kind() != Kind::listening; }, 3000));
+    ASSERT_TRUE(
+        spinUntil([&] { return rig->delegate().overlayModel().phase().kind() != Kind::listening; }, 3000));
     const double heldFor = double(held.elapsed()) / 1000.0;
     EXPECT_EQ(mutedWhileHeld, true);
     EXPECT_TRUE(spinUntil([&] { return rig->outputMuted() == false; }, 3000)) << "the sound comes back";

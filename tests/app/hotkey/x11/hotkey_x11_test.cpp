@@ -170,20 +170,25 @@ TEST_F(X11Hotkeys, AComboWorksWithCapsLockOn)
 
 TEST_F(X11Hotkeys, ADoublePressIsReportedPressByPressInTime)
 {
+    // The coordinator tells a double press by the time between the two presses as they reach
+    // it: two taps the server holds back to back must come through one by one, the second
+    // well within its 0.4 s of the first.
     QElapsedTimer timer;
     timer.start();
+    QList<qint64> pressedAt;
+    hotkey->onPress = [&](bool) {
+        pressedAt.append(timer.elapsed());
+        reports.append(QStringLiteral("press"));
+    };
     input.tap(xRightAlt);
-    input.sync();
-    ASSERT_TRUE(waitFor([&] { return reports.size() == 2; }));
     input.tap(xRightAlt);
     input.sync();
     ASSERT_TRUE(waitFor([&] { return reports.size() == 4; }));
-    // The coordinator tells a double press by the time between the two: both must arrive well
-    // within its 0.4 s.
-    EXPECT_LT(timer.elapsed(), 400);
     EXPECT_EQ(reports,
         (QStringList{QStringLiteral("press"), QStringLiteral("release"), QStringLiteral("press"),
             QStringLiteral("release")}));
+    ASSERT_EQ(pressedAt.size(), 2);
+    EXPECT_LT(pressedAt[1] - pressedAt[0], 400);
 }
 
 TEST_F(X11Hotkeys, TheHandsFreeKeyReportsItselfOnly)
@@ -299,7 +304,8 @@ TEST_F(X11Hotkeys, ACapturedKeyOfTheLayoutIsNamedByTheLayout)
 
 TEST_F(X11Hotkeys, ALayoutChosenWhileListeningIsFollowed)
 {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us")}), 0);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us")}), 0);
     std::optional<HotkeyDef> got;
     hotkey->captureNext([&](std::optional<HotkeyDef> key) { got = key; });
     input.press(xControl);
