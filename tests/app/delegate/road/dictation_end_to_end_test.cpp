@@ -166,9 +166,9 @@ TEST_F(DictationEndToEnd, HeldKeyAndSpeechBecomeTheCleanedTextInTheFieldWithTheS
     EXPECT_GE(entry.seconds, 1.2);
     ASSERT_TRUE(entry.audio.has_value());
     EXPECT_TRUE(Store::listAudio().contains(*entry.audio));
-    // The take's duration runs from the press to the handling of the release, which a loaded
-    // machine delays past the test's own count.
-    EXPECT_LE(entry.seconds, heldFor + 2.0);
+    // The take's duration runs from the press to the handling of the release, both inside
+    // the test's own count.
+    EXPECT_LE(entry.seconds, heldFor + 0.5);
 
     QFile history(dataFile("history.json"));
     ASSERT_TRUE(history.open(QIODevice::ReadOnly));
