@@ -11,10 +11,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSignalSpy>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 namespace {
 
@@ -22,24 +22,22 @@ using namespace std::chrono_literals;
 using Fixture = StatsSyncFixture;
 
 // Runs the event loop until `condition` holds or the time is up.
-#define ASSERT_WITHIN(condition, ms)                                          \
-    do {                                                                                       \
-        QElapsedTimer waited;                                                                  \
-        waited.start();                                                                        \
-        while (!(condition) && waited.elapsed() < (ms))                                        \
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);                        \
-        ASSERT_TRUE(condition);                                                                \
+#define ASSERT_WITHIN(condition, ms)                                                                         \
+    do {                                                                                                     \
+        QElapsedTimer waited;                                                                                \
+        waited.start();                                                                                      \
+        while (!(condition) && waited.elapsed() < (ms))                                                      \
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);                                      \
+        ASSERT_TRUE(condition);                                                                              \
     } while (false)
 
 QJsonArray oneRemoteRow()
 {
     return QJsonArray{QJsonObject{{QStringLiteral("jour"), QStringLiteral("2026-03-10")},
-                                  {QStringLiteral("device_hash"), QStringLiteral("autre")},
-                                  {QStringLiteral("mots"), 12},
-                                  {QStringLiteral("dictees"), 2},
-                                  {QStringLiteral("secondes"), 30},
-                                  {QStringLiteral("heures"), QJsonObject{}},
-                                  {QStringLiteral("maj"), QStringLiteral("2026-03-10T09:00:00Z")}}};
+        {QStringLiteral("device_hash"), QStringLiteral("autre")}, {QStringLiteral("mots"), 12},
+        {QStringLiteral("dictees"), 2}, {QStringLiteral("secondes"), 30},
+        {QStringLiteral("heures"), QJsonObject{}},
+        {QStringLiteral("maj"), QStringLiteral("2026-03-10T09:00:00Z")}}};
 }
 
 TEST_F(Fixture, ChangesBeforeStartAreIgnored)
@@ -55,7 +53,7 @@ TEST_F(Fixture, StartQueuesTodayKeepsSavedDaysAndDropsBadKeys)
 {
     statistics.stats.add(dictation(dayAt(0), 3));
     stats_sync_files::writePending(stats_sync_files::pendingPath(),
-                                   {{key(5), QStringLiteral("pas-une-date"), QStringLiteral("2026-02-30")}, false});
+        {{key(5), QStringLiteral("pas-une-date"), QStringLiteral("2026-02-30")}, false});
     makeSync();
     sync->start();
     EXPECT_EQ(sync->pending(), (QSet<QString>{key(0), key(5)}));
@@ -86,8 +84,9 @@ TEST_F(Fixture, AConnectionWithNothingPendingOnlyDownloads)
     EXPECT_EQ(saved->first().device, QStringLiteral("autre"));
 
     const fakes::RecordedRequest read = server.requests(readPath).first();
-    EXPECT_EQ(read.json(), (QJsonObject{{QStringLiteral("p_app"), QStringLiteral("parlio")},
-                                        {QStringLiteral("p_device_hash"), Device::hash()}}));
+    EXPECT_EQ(read.json(),
+        (QJsonObject{{QStringLiteral("p_app"), QStringLiteral("parlio")},
+            {QStringLiteral("p_device_hash"), Device::hash()}}));
     EXPECT_EQ(read.header("authorization"), QByteArrayLiteral("Bearer A1"));
     EXPECT_EQ(read.header("apikey"), QByteArrayLiteral("publishable-test-key"));
 }
@@ -102,9 +101,12 @@ TEST_F(Fixture, ABurstOfChangesGivesOneUploadWithTheDaysNumbers)
     ASSERT_TRUE(server.waitForRequests(readPath, 1));
     server.clearRequests();
 
+    QSignalSpy flushed(sync.get(), &StatsSync::flushFinished);
     for (int i = 0; i < 3; ++i)
         statistics.change({key(3)});
     ASSERT_TRUE(server.waitForRequests(postPath, 1));
+    // The answer is handled (and the pending days written) before the flush reports its end.
+    ASSERT_TRUE(flushed.count() > 0 || flushed.wait(5000));
     settle();
     ASSERT_EQ(server.count(postPath), 1);
     const QJsonObject body = server.requests(postPath).first().json();
@@ -114,7 +116,8 @@ TEST_F(Fixture, ABurstOfChangesGivesOneUploadWithTheDaysNumbers)
     EXPECT_EQ(body.value(QStringLiteral("p_mots")).toInt(), 5);
     EXPECT_EQ(body.value(QStringLiteral("p_dictees")).toInt(), 1);
     EXPECT_EQ(body.value(QStringLiteral("p_secondes")).toInt(), 10);
-    const QJsonObject nine = body.value(QStringLiteral("p_heures")).toObject().value(QStringLiteral("9")).toObject();
+    const QJsonObject nine
+        = body.value(QStringLiteral("p_heures")).toObject().value(QStringLiteral("9")).toObject();
     EXPECT_EQ(nine.value(QStringLiteral("m")).toInt(), 5);
     EXPECT_TRUE(sync->pending().isEmpty());
     EXPECT_TRUE(pendingInFile().isEmpty());
@@ -165,9 +168,12 @@ TEST_F(Fixture, AnUnreachableBackendKeepsEveryDayAndLogsTheCount)
     QSignalSpy flushed(sync.get(), &StatsSync::flushFinished);
     ASSERT_TRUE(flushed.wait(5000));
     EXPECT_EQ(sync->pending(), (QSet<QString>{key(2), key(3)}));
-    EXPECT_TRUE(logLines.contains(QStringLiteral("Parlio stats partagées : serveur injoignable, 2 jour(s) en attente")))
+    EXPECT_TRUE(logLines.contains(
+        QStringLiteral("Parlio stats partagées : serveur injoignable, 2 jour(s) en attente")))
         << logLines.join(u'\n').toStdString();
-    EXPECT_EQ(logLines.count(QStringLiteral("Parlio stats partagées : serveur injoignable, 2 jour(s) en attente")), 1);
+    EXPECT_EQ(
+        logLines.count(QStringLiteral("Parlio stats partagées : serveur injoignable, 2 jour(s) en attente")),
+        1);
 }
 
 struct AnswerCase {
@@ -178,9 +184,12 @@ struct AnswerCase {
     QString logLine; // with "%1" for the day key
 };
 
-void PrintTo(const AnswerCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const AnswerCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class Answers : public StatsSyncFixture, public ::testing::WithParamInterface<AnswerCase> {};
+class Answers : public StatsSyncFixture, public ::testing::WithParamInterface<AnswerCase> { };
 
 TEST_P(Answers, DecideWhetherTheDayStays)
 {
@@ -203,19 +212,19 @@ TEST_P(Answers, DecideWhetherTheDayStays)
         EXPECT_EQ(logLines, QStringList{QStringLiteral("Parlio stats partagées : ") + c.logLine.arg(key(1))});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Answers,
-    ::testing::Values(
-        AnswerCase{"accepted", 200, R"({"ok": true, "raison": "ignorée"})", false, {}},
+INSTANTIATE_TEST_SUITE_P(Cases, Answers,
+    ::testing::Values(AnswerCase{"accepted", 200, R"({"ok": true, "raison": "ignorée"})", false, {}},
         AnswerCase{"refusedForGood", 200, R"({"ok": false, "raison": "quantite"})", false,
-                   QStringLiteral("envoi du %1 refusé : quantite")},
-        AnswerCase{"refusedWithoutReason", 200, R"({"ok": false})", true, QStringLiteral("envoi du %1 refusé : ?")},
+            QStringLiteral("envoi du %1 refusé : quantite")},
+        AnswerCase{
+            "refusedWithoutReason", 200, R"({"ok": false})", true, QStringLiteral("envoi du %1 refusé : ?")},
         AnswerCase{"refusedOtherReason", 200, R"({"ok": false, "raison": "maintenance"})", true,
-                   QStringLiteral("envoi du %1 refusé : maintenance")},
-        AnswerCase{"noOk", 200, R"({"raison": "jour"})", true, QStringLiteral("envoi du %1 : réponse illisible")},
+            QStringLiteral("envoi du %1 refusé : maintenance")},
+        AnswerCase{
+            "noOk", 200, R"({"raison": "jour"})", true, QStringLiteral("envoi du %1 : réponse illisible")},
         AnswerCase{"notJson", 201, "<html>", true, QStringLiteral("envoi du %1 : réponse illisible")},
         AnswerCase{"serverError", 503, "{}", true,
-                   QStringLiteral("envoi du %1 refusé (HTTP 503), réessai plus tard")}),
+            QStringLiteral("envoi du %1 refusé (HTTP 503), réessai plus tard")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Fixture, A401RenewsTheTokenOnceThenGivesUp)
@@ -235,8 +244,9 @@ TEST_F(Fixture, A401RenewsTheTokenOnceThenGivesUp)
     EXPECT_EQ(posts[1].header("authorization"), QByteArrayLiteral("Bearer A2"));
     EXPECT_EQ(posts[0].body, posts[1].body);
     EXPECT_TRUE(sync->pending().contains(key(1)));
-    EXPECT_EQ(logLines, QStringList{QStringLiteral("Parlio stats partagées : envoi du ") + key(1)
-                                    + QStringLiteral(" refusé (HTTP 401), réessai plus tard")});
+    EXPECT_EQ(logLines,
+        QStringList{QStringLiteral("Parlio stats partagées : envoi du ") + key(1)
+            + QStringLiteral(" refusé (HTTP 401), réessai plus tard")});
 }
 
 TEST_F(Fixture, TheFirstConnectionBackfillsFourHundredDaysOnce)

@@ -166,11 +166,16 @@ TEST_F(RelayExchangeTest, ClosedPortIsOffline)
 
 TEST_F(RelayExchangeTest, TheCallersTimeLimitIsHonoured)
 {
-    relay->answer(FakeRelay::text(QStringLiteral("trop tard"), seconds(3)));
+    // A first exchange fetches the token, so that only the late answer is timed below.
+    relay->queue(FakeRelay::text(QStringLiteral("à l'heure")));
+    ASSERT_TRUE(transcribe().ok());
+    // The answer would come after 30 s: giving up within 3 s is the caller's 0.3 s at work,
+    // even on a loaded machine.
+    relay->answer(FakeRelay::text(QStringLiteral("trop tard"), seconds(30)));
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(transcribe(milliseconds(300)).failure(), RelayFailure::offline());
-    EXPECT_LT(elapsed.elapsed(), 2000);
+    EXPECT_LT(elapsed.elapsed(), 3000);
 }
 
 TEST_F(RelayExchangeTest, TimedTranscriptCarriesItsSegmentsOrNone)

@@ -26,8 +26,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -247,15 +251,29 @@ TEST_F(SelectionCommandTest, AnOrdinaryDictationAfterTheWindowChangedIsCopied)
     ASSERT_TRUE(target.start());
     const Selection selection
         = select(QStringLiteral("editable"), QStringLiteral("Bonjour tout le monde"), 0, 7);
-    script(QStringLiteral("bonsoir"), QStringLiteral("inutile"), std::chrono::milliseconds(1500),
-        QStringLiteral("Bonsoir"));
+    // The cleaned-up text is held back until another window has taken the focus, however long
+    // that window takes to start on a loaded machine (the server's thread waits; shared, so
+    // that an early end of the test leaves it nothing dangling).
+    const auto focusMoved = std::make_shared<std::atomic<bool>>(false);
+    relay->handle([focusMoved](const fakes::RecordedRequest &request) {
+        if (request.header(QByteArrayLiteral("content-type")).startsWith("multipart/"))
+            return FakeRelay::text(QStringLiteral("bonsoir"));
+        if (request.json().value(QStringLiteral("system")).toString() == Transformer::transformPrompt())
+            return FakeRelay::text(QStringLiteral("inutile"));
+        const QDeadlineTimer cap(20000);
+        while (!focusMoved->load() && !cap.hasExpired())
+            QThread::msleep(10);
+        return FakeRelay::text(QStringLiteral("Bonsoir"));
+    });
 
     recording = test_audio::writeWav(QStringLiteral("parlio.m4a"), 2 * 16000);
     command->runTransform(selection, 2.0);
     ASSERT_TRUE(relay->waitForPosts(2));
     // Another window takes the focus while the text is being cleaned up.
     test_support::TargetApp other;
-    ASSERT_TRUE(other.start({QStringLiteral("--title"), QStringLiteral("Autre fenêtre")}));
+    const bool started = other.start({QStringLiteral("--title"), QStringLiteral("Autre fenêtre")});
+    focusMoved->store(true);
+    ASSERT_TRUE(started);
     ASSERT_TRUE(waitUntil([&] { return runs == 1; }, 10000));
 
     EXPECT_EQ(clipboardText(), QStringLiteral("Bonsoir"));

@@ -121,7 +121,13 @@ TEST_F(TrayProcess, IconRegistersWithTheSilhouetteAndTheTitle)
     ASSERT_TRUE(first.waitForStarted(5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 20000));
     const QString service = watcher.items().first();
-    EXPECT_EQ(itemProperty(service, QStringLiteral("Status")).toString(), QStringLiteral("Active"));
+    // The item registers before the starting program's event loop answers for it, which a
+    // loaded machine can hold back for seconds.
+    QString status;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (status = itemProperty(service, QStringLiteral("Status")).toString()) == u"Active"; },
+        20000))
+        << status.toStdString();
     const auto pixmaps = iconPixmaps(itemProperty(service, QStringLiteral("IconPixmap")));
     ASSERT_FALSE(pixmaps.isEmpty());
     for (const auto &[side, visible] : pixmaps) {
