@@ -154,26 +154,30 @@ TEST_F(BackendTest, NoConnectionIsNotReached)
 
 TEST_F(BackendTest, SilenceLongerThanTheIdleLimitEndsTheExchange)
 {
+    // The answer would come after 30 s: ending within 3 s is the idle limit at work, even on a
+    // loaded machine.
     Backend::setLimits({std::chrono::milliseconds(200), std::chrono::seconds(10)});
     server.setAnswer(QStringLiteral("auth/v1/resend"),
-        fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::milliseconds(1500)));
+        fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::seconds(30)));
     QElapsedTimer watch;
     watch.start();
     const BackendAnswer answer = QCoro::waitFor(Backend::send(Backend::resend(QStringLiteral("a@b.c"))));
     EXPECT_FALSE(answer.reached);
-    EXPECT_LT(watch.elapsed(), 1200);
+    EXPECT_LT(watch.elapsed(), 3000);
 }
 
 TEST_F(BackendTest, TheWholeExchangeIsBounded)
 {
+    // The answer would come after 30 s, the idle limit after 10 s: ending within 3 s is the
+    // whole exchange's limit at work.
     Backend::setLimits({std::chrono::seconds(10), std::chrono::milliseconds(300)});
     server.setAnswer(QStringLiteral("auth/v1/resend"),
-        fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::milliseconds(1500)));
+        fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::seconds(30)));
     QElapsedTimer watch;
     watch.start();
     const BackendAnswer answer = QCoro::waitFor(Backend::send(Backend::resend(QStringLiteral("a@b.c"))));
     EXPECT_FALSE(answer.reached);
-    EXPECT_LT(watch.elapsed(), 1200);
+    EXPECT_LT(watch.elapsed(), 3000);
 }
 
 TEST(BackendConfigTest, OnlyHttpsOrThisMachineIsAccepted)

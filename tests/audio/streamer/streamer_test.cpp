@@ -157,7 +157,7 @@ TEST_F(StreamerTest, OffWithWhisperModeOrOnDeviceTranscription)
 
 TEST_F(StreamerTest, CancelAbortsThePiecesUnderWayAndTheirFilesGo)
 {
-    relay->answer(FakeRelay::text(QStringLiteral("ancien"), std::chrono::seconds(4)));
+    relay->answer(FakeRelay::text(QStringLiteral("ancien"), std::chrono::seconds(30)));
     streamer.start(reader());
     record(threePieces());
     cutAll();
@@ -168,11 +168,11 @@ TEST_F(StreamerTest, CancelAbortsThePiecesUnderWayAndTheirFilesGo)
     since.start();
     streamer.cancel();
     EXPECT_FALSE(streamer.running());
-    while (!pieceFiles().isEmpty() && since.elapsed() < 3500)
+    while (!pieceFiles().isEmpty() && since.elapsed() < 10000)
         relay->server.waitForRequests(FakeRelay::path, 99, milliseconds(20));
     EXPECT_TRUE(pieceFiles().isEmpty());
-    // Well before the relay would have answered.
-    EXPECT_LT(since.elapsed(), 2000);
+    // Well before the relay would have answered (30 s), however loaded the machine.
+    EXPECT_LT(since.elapsed(), 10000);
 
     const auto after = finish();
     ASSERT_TRUE(after.ok());

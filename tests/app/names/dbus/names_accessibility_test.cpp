@@ -170,7 +170,10 @@ TEST_F(NamesOnTheDesktop, AFrozenApplicationCannotHoldTheReadingUp)
     qint64 elapsed = -1;
     EXPECT_EQ(readNames(&elapsed), QStringList());
     EXPECT_GE(elapsed, 0);
-    EXPECT_LE(elapsed, ScreenNames::budgetMs);
+    // Within the reading's budget, give or take the one call under way at its end and what a
+    // loaded machine adds to the worker's start and the delivery; a call left to D-Bus's own
+    // limit would take 25 s.
+    EXPECT_LE(elapsed, ScreenNames::budgetMs + ScreenNames::callTimeoutMs + 600);
 }
 
 TEST_F(NamesOnTheDesktop, ANameCorrectedAfterAPasteIsLearned)

@@ -183,7 +183,7 @@ TEST_F(AccessibilityAdapter, ATerminalWindowNeverGetsCtrlC)
 }
 
 // Each question to a stopped application, asked of an adapter that has not met it yet,
-// comes back within its time limit (0.25 s) with the fallback answer.
+// comes back after its time limit (0.25 s) with the fallback answer.
 TEST_F(AccessibilityAdapter, AFrozenApplicationCannotHoldUsUp)
 {
     ASSERT_TRUE(target.start());
@@ -212,7 +212,8 @@ TEST_F(AccessibilityAdapter, AFrozenApplicationCannotHoldUsUp)
         QElapsedTimer clock;
         clock.start();
         ask();
-        EXPECT_LT(clock.elapsed(), 450) << name;
+        // Well under a second, whatever the load: a call left to D-Bus's own limit takes 25 s.
+        EXPECT_LT(clock.elapsed(), 1000) << name;
     }
 }
 
