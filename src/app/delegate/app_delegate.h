@@ -97,7 +97,9 @@ public:
 
 private:
     struct Take;
-    QCoro::Task<> transcribeTake(Take take);
+    QCoro::Task<> transcribeTake(Take take, QCoro::Task<platform::Outcome<QString, ChainFailure>> hearing);
+    QCoro::Task<platform::Outcome<QString, ChainFailure>> hear(QString file);
+    void readDestination(Take &take);
     QCoro::Task<> commandOnCopied(Take take, QString instruction, QString copied);
     void insert(const Take &take, const QString &text, const QString &raw,
         const std::optional<QString> &notice, bool pressReturn);

@@ -25,8 +25,8 @@
 #include "store/app_kind.h"
 #include "store/dictation.h"
 #include "store/prefs.h"
-#include "store/view_state.h"
 #include "store/store.h"
+#include "store/view_state.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -43,6 +43,7 @@ constexpr double doneShownFor = 0.6;
 // What finish() fixes about a take before its text is made.
 struct AppDelegate::Take {
     QUuid id;
+    QString recording; // the take as recorded
     QString file; // what is transcribed: the recording or its louder copy
     double seconds = 0;
     std::optional<platform::RunningApp> target; // in front when the take started
@@ -80,10 +81,12 @@ void AppDelegate::finish()
     handsFree_ = false;
     stopMeter();
     const double seconds = recorder_.stop();
-    SystemAudio::restore();
     dictation::markStep(dictation::Step::stopped);
 
+    // The sound comes back at once, except for a take that is transcribed: its request
+    // leaves first (see below), a few milliseconds earlier than the sound.
     if (seconds < dictation::shortestTake) {
+        SystemAudio::restore();
         streamer_.cancel();
         showRest();
         services_.onboarding().dictationCancelled();
@@ -91,6 +94,7 @@ void AppDelegate::finish()
     }
     const bool whisper = view_state::settings_page::whisper();
     if (recorder_.peak() < dictation::silenceThreshold(whisper, recorder_.usingChosen())) {
+        SystemAudio::restore();
         streamer_.cancel();
         overlay_->show(OverlayPhase::error(QStringLiteral("Rien entendu sur ") + recorder_.listeningTo()));
         overlay_->hide(1.5);
@@ -99,6 +103,7 @@ void AppDelegate::finish()
         return;
     }
     if (selection_) {
+        SystemAudio::restore();
         const Selection selection = *selection_;
         selection_.reset();
         streamer_.cancel();
@@ -107,15 +112,15 @@ void AppDelegate::finish()
     }
 
     busy_ = true;
-    overlay_->show(OverlayPhase::thinking());
-
     Take take;
     take.id = QUuid::createUuid();
-    take.audio = Store::keepAudio(recorder_.url(), take.id);
-    take.file = recorder_.url();
+    take.recording = recorder_.url();
+    take.file = take.recording;
     // A quiet take is transcribed from its louder copy; the pieces cut from the quiet one
     // while the user spoke are given up.
     if (whisper || recorder_.peak() < dictation::quietPeak) {
+        // Making the copy takes a while: the sound does not wait for it.
+        SystemAudio::restore();
         take.file = audio::Recorder::normalized(recorder_.url());
         streamer_.cancel();
     }
@@ -123,37 +128,28 @@ void AppDelegate::finish()
     take.target = targetApp_;
     take.translateTo = sessionTarget_;
     take.clock = &services_.clock();
-    take.tutorial = services_.onboarding().capturesDictation();
-    if (take.tutorial) {
-        services_.onboarding().dictationWriting();
-        take.focus = Paster::Focus::text;
-    } else {
-        take.focus = Paster::focus();
-    }
-    take.front = platform::frontApplication();
-    take.window = Paster::focusedWindow(take.front);
-    const std::optional<platform::RunningApp> &kindOf = take.front ? take.front : take.target;
-    take.kind = app_kind::of(
-        kindOf ? std::optional<QString>(kindOf->id) : std::nullopt, Paster::title(take.window));
 
-    QCoro::connect(transcribeTake(std::move(take)), this, [] {});
+    // The audio leaves first: the sound's return, the pill, the kept copy and the reading of
+    // where the text goes cost this thread milliseconds that the transcription does not
+    // need, so they are done while the relay listens.
+    QCoro::Task<platform::Outcome<QString, ChainFailure>> hearing = hear(take.file);
+    SystemAudio::restore();
+    QCoro::connect(transcribeTake(std::move(take), std::move(hearing)), this, [] {});
 }
 
-QCoro::Task<> AppDelegate::transcribeTake(Take take)
+QCoro::Task<> AppDelegate::transcribeTake(
+    Take take, QCoro::Task<platform::Outcome<QString, ChainFailure>> hearing)
 {
-    QString text;
-    const platform::Outcome<std::optional<QString>, ChainFailure> streamed = co_await streamer_.finish();
-    if (streamed && *streamed) {
-        text = **streamed;
-    } else {
-        const Transcriber::Result<Transcriber::Transcript> heard
-            = co_await Transcriber::transcribeReporting(take.file, &LocalWhisper::shared());
-        if (!heard) {
-            transcriptionFailed(take, heard.failure());
-            co_return;
-        }
-        text = heard->text;
+    overlay_->show(OverlayPhase::thinking());
+    take.audio = Store::keepAudio(take.recording, take.id);
+    readDestination(take);
+
+    const platform::Outcome<QString, ChainFailure> heard = co_await std::move(hearing);
+    if (!heard) {
+        transcriptionFailed(take, heard.failure());
+        co_return;
     }
+    QString text = *heard;
     dictation::markStep(dictation::Step::transcribed);
 
     bool pressReturnAfter = false;
@@ -187,6 +183,37 @@ QCoro::Task<> AppDelegate::transcribeTake(Take take)
         = co_await Transcriber::polishReporting(text, take.kind, take.translateTo);
     dictation::markStep(dictation::Step::polished);
     insert(take, polished.text, text, polished.notice, pressReturnAfter);
+}
+
+// The take's text: the streamed pieces joined, or else the whole file through the chain.
+QCoro::Task<platform::Outcome<QString, ChainFailure>> AppDelegate::hear(QString file)
+{
+    const platform::Outcome<std::optional<QString>, ChainFailure> streamed = co_await streamer_.finish();
+    if (streamed && *streamed)
+        co_return **streamed;
+    const Transcriber::Result<Transcriber::Transcript> whole
+        = co_await Transcriber::transcribeReporting(file, &LocalWhisper::shared());
+    if (!whole)
+        co_return whole.failure();
+    co_return whole->text;
+}
+
+// Where the text will go: the tutorial's field, or what has the focus in the application in
+// front now, and the kind of that application for the clean-up's style.
+void AppDelegate::readDestination(Take &take)
+{
+    take.tutorial = services_.onboarding().capturesDictation();
+    if (take.tutorial) {
+        services_.onboarding().dictationWriting();
+        take.focus = Paster::Focus::text;
+    } else {
+        take.focus = Paster::focus();
+    }
+    take.front = platform::frontApplication();
+    take.window = Paster::focusedWindow(take.front);
+    const std::optional<platform::RunningApp> &kindOf = take.front ? take.front : take.target;
+    take.kind = app_kind::of(
+        kindOf ? std::optional<QString>(kindOf->id) : std::nullopt, Paster::title(take.window));
 }
 
 QCoro::Task<> AppDelegate::commandOnCopied(Take take, QString instruction, QString copied)

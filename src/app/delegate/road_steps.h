@@ -9,7 +9,7 @@ namespace dictation {
 
 enum class Step {
     released, // keyUp() was called
-    stopped, // the recorder stopped (its file is complete) and the sound is back on
+    stopped, // the recorder stopped (its file is complete)
     transcribed, // the raw text is here (pieces joined, or the whole file transcribed)
     polished, // clean-up and translation are done
     pasted, // the paste (or the clipboard write) was made

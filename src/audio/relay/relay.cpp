@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 #include <cmath>
 
@@ -53,7 +56,8 @@ QCoro::Task<Relay::Result<BackendAnswer>> exchange(Account::CallForToken call)
     co_return *answer;
 }
 
-// The file's bytes and what the form says of them; none when the file cannot be read.
+// The file's bytes and what the form says of them but its seconds; none when the file cannot
+// be read.
 std::optional<RelayAudio> readAudio(
     const QString &file, std::optional<QString> language, std::optional<QString> vocabulary, bool timestamps)
 {
@@ -65,7 +69,6 @@ std::optional<RelayAudio> readAudio(
     if (input.error() != QFileDevice::NoError)
         return std::nullopt;
     audio.filename = QFileInfo(file).fileName();
-    audio.seconds = Relay::wholeSeconds(Relay::duration(file));
     audio.language = std::move(language);
     audio.vocabulary = std::move(vocabulary);
     audio.timestamps = timestamps;
@@ -94,10 +97,14 @@ QCoro::Task<Relay::Result<BackendAnswer>> sendAudio(QString file, std::optional<
     std::optional<QString> vocabulary, std::chrono::milliseconds timeout, bool timestamps,
     std::shared_ptr<BackendAbort> abort)
 {
-    const std::optional<RelayAudio> audio
-        = readAudio(file, std::move(language), std::move(vocabulary), timestamps);
+    std::optional<RelayAudio> audio = readAudio(file, std::move(language), std::move(vocabulary), timestamps);
     if (!audio)
         co_return RelayFailure::service(0);
+    // Counting the seconds decodes the whole file: a worker does it while the caller's
+    // thread goes on with what it has to do beside the request (the pill, the focus read).
+    const QFuture<double> measuring = QtConcurrent::run(&Relay::duration, file);
+    const double seconds = co_await measuring;
+    audio->seconds = Relay::wholeSeconds(seconds);
     // A new boundary for every attempt.
     QCoro::Task<Relay::Result<BackendAnswer>> sending
         = exchange(audioCall(*audio, timeout, std::move(abort)));

@@ -19,6 +19,10 @@ QNetworkRequest postTo(const QString &token, const QByteArray &contentType, std:
     request.setRawHeader("apikey", Backend::config().key);
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    // The answers are a few hundred bytes of JSON: compressing them (brotli, offered by
+    // default) costs the relay and this side more time than it saves on the wire, on the
+    // path between the key's release and the text.
+    request.setRawHeader("Accept-Encoding", "identity");
     return request;
 }
 
