@@ -6,6 +6,7 @@
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 
@@ -148,6 +149,30 @@ std::optional<QDBusMessage> AtspiAccessibility::call(const QString &service, con
     return std::nullopt;
 }
 
+QList<std::optional<QDBusMessage>> AtspiAccessibility::calls(
+    const AccessibleRef &object, const QString &interface, const QStringList &methods)
+{
+    QList<std::optional<QDBusMessage>> replies(methods.size());
+    if (!connected() || object.service.isEmpty() || quiet(object.service))
+        return replies;
+    QList<QDBusPendingCall> pending;
+    for (const QString &method : methods)
+        pending.append(bus_->asyncCall(
+            QDBusMessage::createMethodCall(object.service, object.path, interface, method), callTimeoutMs_));
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        pending[i].waitForFinished();
+        const QDBusMessage reply = pending.at(i).reply();
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+            replies[i] = reply;
+            continue;
+        }
+        const QDBusError::ErrorType error = QDBusError(reply).type();
+        if (error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut)
+            quietUntil_.insert(object.service, clock_.elapsed() + quietMs_);
+    }
+    return replies;
+}
+
 std::optional<QVariant> AtspiAccessibility::property(
     const AccessibleRef &object, const QString &interface, const QString &name)
 {
@@ -249,17 +274,17 @@ std::optional<AccessibleRef> AtspiAccessibility::searchFocus(const AccessibleRef
 
 std::optional<AccessibleFacts> AtspiAccessibility::facts(const AccessibleRef &object)
 {
-    const auto role = call(object.service, object.path, accessibleInterface, QStringLiteral("GetRoleName"));
+    // Asked together: the focus read at a dictation's release waits for these answers.
+    const QList<std::optional<QDBusMessage>> replies = calls(object, accessibleInterface,
+        {QStringLiteral("GetRoleName"), QStringLiteral("GetState"), QStringLiteral("GetInterfaces")});
+    const std::optional<QDBusMessage> &role = replies.at(0);
     if (!role || role->arguments().isEmpty())
         return std::nullopt;
     AccessibleFacts facts;
     facts.role = role->arguments().constFirst().toString();
-    if (const auto states
-        = call(object.service, object.path, accessibleInterface, QStringLiteral("GetState"));
-        states && !states->arguments().isEmpty())
+    if (const std::optional<QDBusMessage> &states = replies.at(1); states && !states->arguments().isEmpty())
         facts.states = readStates(states->arguments().constFirst());
-    if (const auto interfaces
-        = call(object.service, object.path, accessibleInterface, QStringLiteral("GetInterfaces"));
+    if (const std::optional<QDBusMessage> &interfaces = replies.at(2);
         interfaces && !interfaces->arguments().isEmpty()) {
         const QStringList names = interfaces->arguments().constFirst().toStringList();
         facts.text = names.contains(textInterface);

@@ -45,6 +45,11 @@ private:
     // A call to an application, within the time limit; nothing when it failed.
     std::optional<QDBusMessage> call(const QString &service, const QString &path, const QString &interface,
         const QString &method, const QVariantList &arguments = {});
+    // Argument-less calls of one object's methods, all sent before the first answer is
+    // awaited: one round trip instead of one per method. In the methods' order, each
+    // answer or nothing.
+    QList<std::optional<QDBusMessage>> calls(
+        const AccessibleRef &object, const QString &interface, const QStringList &methods);
     std::optional<QVariant> property(
         const AccessibleRef &object, const QString &interface, const QString &name);
     qint64 pidOf(const QString &service);
