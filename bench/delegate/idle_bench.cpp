@@ -76,6 +76,40 @@ double residentMb(qint64 pid)
     return -1;
 }
 
+// The program measured: the one built beside the benchmark, or PARLIO_IDLE_BINARY (an older
+// build kept aside, to alternate old and new binaries under the same load).
+QString parlioBinary()
+{
+    const QString other = qEnvironmentVariable("PARLIO_IDLE_BINARY");
+    return other.isEmpty() ? QString::fromUtf8(PARLIO_BINARY) : other;
+}
+
+// With PARLIO_IDLE_DUMP set to a folder, the idle process's memory map and thread names are
+// copied there, to see what the idle megabytes are.
+void dumpIdleState(qint64 pid)
+{
+    const QString folder = qEnvironmentVariable("PARLIO_IDLE_DUMP");
+    if (folder.isEmpty())
+        return;
+    QFile map(QStringLiteral("/proc/%1/smaps").arg(pid));
+    QFile copy(folder + QStringLiteral("/smaps"));
+    if (map.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        copy.write(map.readAll()); // proc files tell no size: read, not copied
+    QFile threads(folder + QStringLiteral("/threads"));
+    if (!threads.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QProcess list;
+    list.start(QStringLiteral("ps"),
+        {QStringLiteral("-T"), QStringLiteral("-o"), QStringLiteral("spid,comm"), QStringLiteral("-p"),
+            QString::number(pid)});
+    list.waitForFinished(5000);
+    threads.write(list.readAllStandardOutput());
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    tree.waitForFinished(5000);
+    threads.write(tree.readAllStandardOutput());
+}
+
 void stop(QProcess &parlio)
 {
     parlio.terminate();
@@ -90,7 +124,7 @@ void BM_TrayReady(benchmark::State &state)
         QProcess parlio;
         QElapsedTimer clock;
         clock.start();
-        parlio.start(QString::fromUtf8(PARLIO_BINARY), {});
+        parlio.start(parlioBinary(), {});
         if (!QTest::qWaitFor([&] { return sni.items().size() > before; }, 20000)) {
             state.SkipWithError("the tray icon never registered");
             stop(parlio);
@@ -109,7 +143,7 @@ void BM_IdleResidentMemory(benchmark::State &state)
     for (auto _ : state) {
         const qsizetype before = sni.items().size();
         QProcess parlio;
-        parlio.start(QString::fromUtf8(PARLIO_BINARY), {});
+        parlio.start(parlioBinary(), {});
         if (!QTest::qWaitFor(
                 [&] { return sni.items().size() > before && !parlioWindows().isEmpty(); }, 20000)) {
             state.SkipWithError("the program did not come up");
@@ -127,6 +161,7 @@ void BM_IdleResidentMemory(benchmark::State &state)
         }
         QTest::qWait(3000);
         mb = residentMb(parlio.processId());
+        dumpIdleState(parlio.processId());
         stop(parlio);
     }
     state.counters["idle_MB"] = mb;

@@ -27,14 +27,14 @@ platform::SharedSlot<HubWindow> &slot()
 // of a drag.
 constexpr int kFrameSaveDelayMs = 400;
 
-void followWindowBackground(QQuickView &window)
+void followWindowBackground(QQuickWindow &window)
 {
     const auto paint = [&window] { window.setColor(look::UI::bg().resolve(look::Theme::appDark())); };
     QObject::connect(&look::Theme::instance(), &look::Theme::appearanceChanged, &window, paint);
     paint();
 }
 
-void placeWindow(QQuickView &window, const QString &frameName)
+void placeWindow(QQuickWindow &window, const QString &frameName)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const std::optional<QSizeF> available
@@ -52,7 +52,7 @@ void placeWindow(QQuickView &window, const QString &frameName)
     window.setGeometry(frame);
 }
 
-void rememberFrame(OwnedWindow &owner, QQuickView &window, const QString &frameName)
+void rememberFrame(OwnedWindow &owner, QQuickWindow &window, const QString &frameName)
 {
     auto *timer = new QTimer(&window);
     timer->setSingleShot(true);
@@ -85,20 +85,20 @@ void HubWindow::install(std::unique_ptr<HubWindow> window)
     slot().install(std::move(window));
 }
 
-std::unique_ptr<QQuickView> HubWindow::makeWindow(QQmlEngine &engine)
+std::unique_ptr<QQuickItem> HubWindow::makeView(QQmlEngine &engine)
 {
-    auto window = std::make_unique<QQuickView>(&engine, nullptr);
-    window->setTitle(QStringLiteral("Parlio"));
-    followWindowBackground(*window);
-    window->setInitialProperties({{QStringLiteral("account"), QVariant::fromValue(&Account::shared())},
-        {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(onboarding_.data())},
-        {QStringLiteral("updater"), QVariant::fromValue<QObject *>(updater_.data())}});
-    window->setResizeMode(QQuickView::SizeRootObjectToView);
-    window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Account/HubRoot.qml")));
-    keepRootMinimum(*window);
-    placeWindow(*window, frameName());
-    rememberFrame(*this, *window, frameName());
-    return window;
+    return loadRootView(engine, QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Account/HubRoot.qml")),
+        {{QStringLiteral("account"), QVariant::fromValue(&Account::shared())},
+            {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(onboarding_.data())},
+            {QStringLiteral("updater"), QVariant::fromValue<QObject *>(updater_.data())}});
+}
+
+void HubWindow::dressWindow(QQuickWindow &window, QQuickItem * /*root*/)
+{
+    window.setTitle(QStringLiteral("Parlio"));
+    followWindowBackground(window);
+    placeWindow(window, frameName());
+    rememberFrame(*this, window, frameName());
 }
 
 } // namespace hub

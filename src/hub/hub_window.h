@@ -23,13 +23,14 @@ public:
     static void install(std::unique_ptr<HubWindow> window);
 
     // The tutorial's model handed to the root view (read through its `active` property);
-    // none counts as a finished tutorial. Read when the window is made.
+    // none counts as a finished tutorial. Read when the view is made.
     void setOnboarding(QObject *onboarding) { onboarding_ = onboarding; }
     // The update manager the sidebar's update card reads; none hides the card.
     void setUpdater(QObject *updater) { updater_ = updater; }
 
 protected:
-    std::unique_ptr<QQuickView> makeWindow(QQmlEngine &engine) override;
+    std::unique_ptr<QQuickItem> makeView(QQmlEngine &engine) override;
+    void dressWindow(QQuickWindow &window, QQuickItem *root) override;
 
 private:
     QPointer<QObject> onboarding_;

@@ -4,9 +4,11 @@
 #include "hub/settings_window.h"
 #include "hub/window_presence.h"
 #include "look/engine_setup.h"
+#include "platform/free_memory.h"
 #include "platform/shared_slot.h"
 
 #include <QEvent>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QtMath>
@@ -21,6 +23,15 @@ platform::SharedSlot<QQmlEngine> &engineSlot()
     return slot;
 }
 
+// The root view fills the window, as the window is resized.
+void sizeRootToWindow(QQuickWindow &window, QQuickItem &root)
+{
+    const auto fill = [&window, &root] { root.setSize(window.size()); };
+    QObject::connect(&window, &QWindow::widthChanged, &root, fill);
+    QObject::connect(&window, &QWindow::heightChanged, &root, fill);
+    fill();
+}
+
 } // namespace
 
 OwnedWindow::OwnedWindow(QObject *parent)
@@ -28,18 +39,41 @@ OwnedWindow::OwnedWindow(QObject *parent)
 {
 }
 
-OwnedWindow::~OwnedWindow() = default;
+OwnedWindow::~OwnedWindow()
+{
+    // The view leaves its window before either goes, so neither deletes the other.
+    if (root_)
+        root_->setParentItem(nullptr);
+    window_.reset();
+    root_.reset();
+}
 
 void OwnedWindow::show()
 {
-    if (!window_) {
-        window_ = makeWindow(windowEngine());
-        window_->installEventFilter(this);
-    }
+    if (!root_)
+        root_ = makeView(windowEngine());
+    if (!window_)
+        makeWindow();
     WindowPresence::shared().setRegular(true);
     window_->show();
     window_->raise();
     window_->requestActivate();
+}
+
+void OwnedWindow::makeWindow()
+{
+    window_ = std::make_unique<QQuickWindow>();
+    if (root_) {
+        root_->setParentItem(window_->contentItem());
+        sizeRootToWindow(*window_, *root_);
+        keepRootMinimum(*window_, *root_);
+    }
+    dressWindow(*window_, root_.get());
+    if (lastFrame_) {
+        window_->setGeometry(*lastFrame_);
+        window_->setWindowStates(lastStates_);
+    }
+    window_->installEventFilter(this);
 }
 
 bool OwnedWindow::eventFilter(QObject *watched, QEvent *event)
@@ -47,24 +81,37 @@ bool OwnedWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == window_.get() && event->type() == QEvent::Close) {
         Q_EMIT closing();
         WindowPresence::shared().windowClosing(window_.get());
+        // The frame as the window closes; its normal geometry when it is maximised.
+        lastFrame_ = window_->geometry();
+        lastStates_ = window_->windowStates() & Qt::WindowMaximized;
+        // Not during the close itself: the window is still handling its event.
+        QMetaObject::invokeMethod(this, &OwnedWindow::dropClosedWindow, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
 
-void keepRootMinimum(QQuickView &window)
+void OwnedWindow::dropClosedWindow()
 {
-    QQuickItem *root = window.rootObject();
-    if (!root)
+    // A close refused by the view, or a show() since, keeps the window.
+    if (!window_ || window_->isVisible())
         return;
-    const auto keepMinimum = [&window, root] {
-        window.setMinimumSize(QSize(qCeil(root->implicitWidth()), qCeil(root->implicitHeight())));
+    if (root_)
+        root_->setParentItem(nullptr);
+    window_.reset();
+    platform::returnFreeMemory();
+}
+
+void keepRootMinimum(QQuickWindow &window, QQuickItem &root)
+{
+    const auto keepMinimum = [&window, &root] {
+        window.setMinimumSize(QSize(qCeil(root.implicitWidth()), qCeil(root.implicitHeight())));
     };
-    QObject::connect(root, &QQuickItem::implicitWidthChanged, &window, keepMinimum);
-    QObject::connect(root, &QQuickItem::implicitHeightChanged, &window, keepMinimum);
+    QObject::connect(&root, &QQuickItem::implicitWidthChanged, &window, keepMinimum);
+    QObject::connect(&root, &QQuickItem::implicitHeightChanged, &window, keepMinimum);
     keepMinimum();
 }
 
-void refuseSmallerThanMinimum(QQuickView &window)
+void refuseSmallerThanMinimum(QQuickWindow &window)
 {
     const auto refuseSmaller = [&window] {
         const QSize bounded = window.size().expandedTo(window.minimumSize());
@@ -73,6 +120,20 @@ void refuseSmallerThanMinimum(QQuickView &window)
     };
     QObject::connect(&window, &QWindow::widthChanged, &window, refuseSmaller);
     QObject::connect(&window, &QWindow::heightChanged, &window, refuseSmaller);
+}
+
+std::unique_ptr<QQuickItem> loadRootView(
+    QQmlEngine &engine, const QUrl &source, const QVariantMap &properties)
+{
+    QQmlComponent component(&engine, source);
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
+    if (auto *item = qobject_cast<QQuickItem *>(object.get())) {
+        object.release();
+        return std::unique_ptr<QQuickItem>(item);
+    }
+    for (const QQmlError &error : component.errors())
+        qWarning("Parlio : %s", qPrintable(error.toString()));
+    return nullptr;
 }
 
 QQmlEngine &windowEngine()

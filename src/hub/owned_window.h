@@ -1,28 +1,34 @@
 #pragma once
 
 #include <QObject>
-#include <QQuickView>
+#include <QQuickWindow>
 
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
+class QQuickItem;
 
 namespace hub {
 
-// The owner of one of the application's titled windows (the hub, the settings). The window
-// is made on the first show() and kept for the rest of the run: closing it only hides it,
-// and the next show() brings the same window back with its content and view state.
+// The owner of one of the application's titled windows (the hub, the settings). Its root
+// view is made on the first show() and kept for the rest of the run, with its content and
+// view state. The window that hosts it lives only while it is open: once it has closed, the
+// window (its drawing buffer and scene graph, a few megabytes) is dropped, and the next
+// show() hosts the same view in a new window where the last one was.
 class OwnedWindow : public QObject {
     Q_OBJECT
 public:
     ~OwnedWindow() override;
 
-    // Makes the window on first use, then (every call) makes the application regular and
-    // brings the window to the front with the keyboard focus.
+    // Makes the view on first use and the window when none is open, then (every call) makes
+    // the application regular and brings the window to the front with the keyboard focus.
     void show();
 
-    // None until the first show().
-    QQuickView *window() const { return window_.get(); }
+    // The window from show() until it has closed; none before and after.
+    QQuickWindow *window() const { return window_.get(); }
+    // The root view: none until the first show(), or when it failed to load.
+    QQuickItem *rootItem() const { return root_.get(); }
 
 Q_SIGNALS:
     // The window is about to close (hide); it is still visible.
@@ -32,19 +38,35 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     explicit OwnedWindow(QObject *parent = nullptr);
-    // Builds the window hosting its root view, sized and placed, not shown yet.
-    virtual std::unique_ptr<QQuickView> makeWindow(QQmlEngine &engine) = 0;
+    // Builds the root view, once per run; none when it does not load (the errors are logged).
+    virtual std::unique_ptr<QQuickItem> makeView(QQmlEngine &engine) = 0;
+    // Titles, sizes and places a new window that already hosts the root view (`root`, none
+    // when it failed to load), before it is shown. A window made again after a close then
+    // takes the frame the closed one had.
+    virtual void dressWindow(QQuickWindow &window, QQuickItem *root) = 0;
 
 private:
-    std::unique_ptr<QQuickView> window_;
+    void makeWindow();
+    // Drops the window once it has closed (the next turn of the event loop after the close).
+    void dropClosedWindow();
+
+    std::unique_ptr<QQuickItem> root_;
+    std::unique_ptr<QQuickWindow> window_;
+    std::optional<QRect> lastFrame_;
+    Qt::WindowStates lastStates_;
 };
 
 // The window's minimum size follows what its root view asks for (its implicit size); the
 // desktop's window manager honours it.
-void keepRootMinimum(QQuickView &window);
+void keepRootMinimum(QQuickWindow &window, QQuickItem &root);
 // A resize below the window's minimum size is refused (the window grows back), also where
 // no window manager enforces the minimum.
-void refuseSmallerThanMinimum(QQuickView &window);
+void refuseSmallerThanMinimum(QQuickWindow &window);
+
+// The root view of `source` made with `engine` and `properties`; none when it does not
+// load, with the errors logged.
+std::unique_ptr<QQuickItem> loadRootView(
+    QQmlEngine &engine, const QUrl &source, const QVariantMap &properties);
 
 // The engine every owned window loads its views with, made and prepared on first use.
 QQmlEngine &windowEngine();

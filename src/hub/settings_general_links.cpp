@@ -3,7 +3,7 @@
 #include "hub/hub_window.h"
 #include "hub/settings_window.h"
 
-#include <QQuickView>
+#include <QQuickWindow>
 
 namespace hub {
 
@@ -21,7 +21,7 @@ GeneralLinks GeneralLinks::forHubWindows()
 {
     GeneralLinks links;
     links.closeSettingsWindow = [] {
-        if (QQuickView *window = SettingsWindow::shared().window())
+        if (QQuickWindow *window = SettingsWindow::shared().window())
             window->close();
     };
     links.showHubWindow = [] { HubWindow::shared().show(); };

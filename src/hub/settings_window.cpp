@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QScreen>
 
 namespace hub {
@@ -32,22 +33,24 @@ void SettingsWindow::install(std::unique_ptr<SettingsWindow> window)
     slot().install(std::move(window));
 }
 
-std::unique_ptr<QQuickView> SettingsWindow::makeWindow(QQmlEngine &engine)
+std::unique_ptr<QQuickItem> SettingsWindow::makeView(QQmlEngine &engine)
 {
-    auto window = std::make_unique<QQuickView>(&engine, nullptr);
-    window->setTitle(QStringLiteral("Réglages"));
+    return loadRootView(engine, QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Hub/SettingsPage.qml")),
+        {{QStringLiteral("initial"), rawValue(SettingsSection::General)}});
+}
+
+void SettingsWindow::dressWindow(QQuickWindow &window, QQuickItem * /*root*/)
+{
+    window.setTitle(QStringLiteral("Réglages"));
     // Titled, closable and resizable; no minimise button.
-    window->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    window.setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    const auto paint = [w = window.get()] { w->setColor(look::UI::bg().resolve(look::Theme::appDark())); };
-    QObject::connect(&look::Theme::instance(), &look::Theme::appearanceChanged, window.get(), paint);
+    const auto paint = [&window] { window.setColor(look::UI::bg().resolve(look::Theme::appDark())); };
+    QObject::connect(&look::Theme::instance(), &look::Theme::appearanceChanged, &window, paint);
     paint();
-    window->setInitialProperties({{QStringLiteral("initial"), rawValue(SettingsSection::General)}});
-    window->setResizeMode(QQuickView::SizeRootObjectToView);
-    window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Hub/SettingsPage.qml")));
-    // The page asks for 860 x 620 at least, and the window never gets smaller.
-    keepRootMinimum(*window);
-    refuseSmallerThanMinimum(*window);
+    // The page asks for 860 x 620 at least (the window's minimum), and the window never gets
+    // smaller.
+    refuseSmallerThanMinimum(window);
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     const std::optional<QSizeF> available
@@ -56,8 +59,7 @@ std::unique_ptr<QQuickView> SettingsWindow::makeWindow(QQmlEngine &engine)
     QRect frame(0, 0, qRound(size.width()), qRound(size.height()));
     if (screen)
         frame.moveCenter(screen->availableGeometry().center());
-    window->setGeometry(frame);
-    return window;
+    window.setGeometry(frame);
 }
 
 void SettingsWindowOpener::show()

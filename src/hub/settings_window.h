@@ -16,7 +16,8 @@ public:
     static void install(std::unique_ptr<SettingsWindow> window);
 
 protected:
-    std::unique_ptr<QQuickView> makeWindow(QQmlEngine &engine) override;
+    std::unique_ptr<QQuickItem> makeView(QQmlEngine &engine) override;
+    void dressWindow(QQuickWindow &window, QQuickItem *root) override;
 };
 
 // The settings window for QML: SettingsWindowOpener.show() opens SettingsWindow::shared().

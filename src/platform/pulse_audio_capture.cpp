@@ -1,13 +1,9 @@
 #include "platform/pulse_audio_capture.h"
 
+#include "platform/pulse_library.h"
+
 #include "platform/pulse_connection.h"
 #include "platform/shared_slot.h"
-
-#include <pulse/context.h>
-#include <pulse/introspect.h>
-#include <pulse/proplist.h>
-#include <pulse/sample.h>
-#include <pulse/stream.h>
 
 #include <QByteArray>
 
@@ -63,17 +59,17 @@ public:
             if (!context || !connection_->readyLocked())
                 return false;
             format_ = {PA_SAMPLE_FLOAT32LE, source.sampleFormat.rate, source.sampleFormat.channels};
-            if (!pa_sample_spec_valid(&format_))
+            if (!pulse().pa_sample_spec_valid(&format_))
                 return false;
-            pa_proplist *properties = pa_proplist_new();
-            pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "production");
-            pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Parlio");
-            stream_ = pa_stream_new_with_proplist(context, "Parlio", &format_, nullptr, properties);
-            pa_proplist_free(properties);
+            pa_proplist *properties = pulse().pa_proplist_new();
+            pulse().pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "production");
+            pulse().pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Parlio");
+            stream_ = pulse().pa_stream_new_with_proplist(context, "Parlio", &format_, nullptr, properties);
+            pulse().pa_proplist_free(properties);
             if (!stream_)
                 return false;
-            pa_stream_set_state_callback(stream_, &PulseCapture::onState, this);
-            pa_stream_set_read_callback(stream_, &PulseCapture::onReadable, this);
+            pulse().pa_stream_set_state_callback(stream_, &PulseCapture::onState, this);
+            pulse().pa_stream_set_read_callback(stream_, &PulseCapture::onReadable, this);
             // Short stretches: the level meter and the live pieces want audio as it comes,
             // not in the server's default two-second lumps.
             pa_buffer_attr buffer;
@@ -81,9 +77,9 @@ public:
             buffer.tlength = uint32_t(-1);
             buffer.prebuf = uint32_t(-1);
             buffer.minreq = uint32_t(-1);
-            buffer.fragsize = uint32_t(pa_usec_to_bytes(stretchUs, &format_));
+            buffer.fragsize = uint32_t(pulse().pa_usec_to_bytes(stretchUs, &format_));
             const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
-            if (pa_stream_connect_record(stream_, source.name.constData(), &buffer, flags) < 0) {
+            if (pulse().pa_stream_connect_record(stream_, source.name.constData(), &buffer, flags) < 0) {
                 stopLocked();
                 return false;
             }
@@ -108,10 +104,10 @@ private:
             return;
         // Callbacks run under the loop's lock, which is held here: once they are cleared no
         // stretch can reach the receiver any more.
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_set_read_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
+        pulse().pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pulse().pa_stream_set_read_callback(stream_, nullptr, nullptr);
+        pulse().pa_stream_disconnect(stream_);
+        pulse().pa_stream_unref(stream_);
         stream_ = nullptr;
         state_ = Failed;
     }
@@ -119,7 +115,7 @@ private:
     static void onState(pa_stream *stream, void *userdata)
     {
         auto *self = static_cast<PulseCapture *>(userdata);
-        const pa_stream_state_t state = pa_stream_get_state(stream);
+        const pa_stream_state_t state = pulse().pa_stream_get_state(stream);
         if (state == PA_STREAM_READY)
             self->state_ = Running;
         else if (!PA_STREAM_IS_GOOD(state))
@@ -131,11 +127,11 @@ private:
     static void onReadable(pa_stream *stream, size_t, void *userdata)
     {
         auto *self = static_cast<PulseCapture *>(userdata);
-        const size_t frameBytes = pa_frame_size(&self->format_);
-        while (pa_stream_readable_size(stream) > 0) {
+        const size_t frameBytes = pulse().pa_frame_size(&self->format_);
+        while (pulse().pa_stream_readable_size(stream) > 0) {
             const void *data = nullptr;
             size_t bytes = 0;
-            if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
+            if (pulse().pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
                 return;
             // A hole (no data) is a gap in the stream, not silence we heard: skip it.
             if (data && bytes >= frameBytes) {
@@ -144,7 +140,7 @@ private:
                 self->receive_({std::vector<float>(first, first + count), int(self->format_.channels),
                     int(self->format_.rate)});
             }
-            pa_stream_drop(stream);
+            pulse().pa_stream_drop(stream);
         }
     }
 
@@ -177,8 +173,9 @@ std::unique_ptr<AudioCapture> PulseAudioCaptureSources::open(std::optional<quint
     const bool asked = connection_->run(
         [&](pa_context *context) {
             return source
-                ? pa_context_get_source_info_by_index(context, *source, onSourceInfo, &facts)
-                : pa_context_get_source_info_by_name(context, "@DEFAULT_SOURCE@", onSourceInfo, &facts);
+                ? pulse().pa_context_get_source_info_by_index(context, *source, onSourceInfo, &facts)
+                : pulse().pa_context_get_source_info_by_name(
+                    context, "@DEFAULT_SOURCE@", onSourceInfo, &facts);
         },
         openLimit);
     if (!asked || !facts.found)

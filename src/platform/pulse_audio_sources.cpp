@@ -1,12 +1,9 @@
 #include "platform/pulse_audio_sources.h"
 
+#include "platform/pulse_library.h"
+
 #include "platform/pulse_connection.h"
 #include "platform/shared_slot.h"
-
-#include <pulse/context.h>
-#include <pulse/introspect.h>
-#include <pulse/operation.h>
-#include <pulse/proplist.h>
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -24,7 +21,7 @@ constexpr std::chrono::milliseconds answerLimit{1000};
 
 QString property(const pa_proplist *list, const char *key)
 {
-    const char *value = list ? pa_proplist_gets(list, key) : nullptr;
+    const char *value = list ? pulse().pa_proplist_gets(list, key) : nullptr;
     return value ? QString::fromUtf8(value) : QString();
 }
 
@@ -86,8 +83,9 @@ QList<AudioSource> PulseAudioSources::sources()
 {
     SourceListing listing;
     const bool done = connection_->run(
-        [&listing](
-            pa_context *context) { return pa_context_get_source_info_list(context, onSource, &listing); },
+        [&listing](pa_context *context) {
+            return pulse().pa_context_get_source_info_list(context, onSource, &listing);
+        },
         answerLimit);
     if (!done || listing.failed)
         return {};
@@ -98,7 +96,7 @@ std::optional<QString> PulseAudioSources::defaultSourceName()
 {
     std::optional<QString> name;
     const bool done = connection_->run(
-        [&name](pa_context *context) { return pa_context_get_server_info(context, onServer, &name); },
+        [&name](pa_context *context) { return pulse().pa_context_get_server_info(context, onServer, &name); },
         answerLimit);
     return done ? name : std::nullopt;
 }

@@ -1,9 +1,6 @@
 #include "platform/pulse_connection.h"
 
-#include <pulse/context.h>
-#include <pulse/operation.h>
-#include <pulse/proplist.h>
-#include <pulse/thread-mainloop.h>
+#include "platform/pulse_library.h"
 
 #include <algorithm>
 #include <utility>
@@ -30,7 +27,7 @@ struct PendingOperation {
 void onOperationState(pa_operation *operation, void *userdata)
 {
     auto *pending = static_cast<PendingOperation *>(userdata);
-    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+    if (pulse().pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
         return;
     pending->over = true;
     pending->connection->notify();
@@ -40,23 +37,26 @@ void onOperationState(pa_operation *operation, void *userdata)
 
 PulseConnection::Lock::Lock(const PulseConnection &connection)
     : loop_(connection.loop_)
-    , held_(loop_ && !pa_threaded_mainloop_in_thread(loop_))
+    , held_(loop_ && !pulse().pa_threaded_mainloop_in_thread(loop_))
 {
     if (held_)
-        pa_threaded_mainloop_lock(loop_);
+        pulse().pa_threaded_mainloop_lock(loop_);
 }
 
 PulseConnection::Lock::~Lock()
 {
     if (held_)
-        pa_threaded_mainloop_unlock(loop_);
+        pulse().pa_threaded_mainloop_unlock(loop_);
 }
 
 PulseConnection::PulseConnection()
 {
-    loop_ = pa_threaded_mainloop_new();
-    if (loop_ && pa_threaded_mainloop_start(loop_) < 0) {
-        pa_threaded_mainloop_free(loop_);
+    // Without the library there is no loop, as without a sound server.
+    if (!pulseLibrary())
+        return;
+    loop_ = pulse().pa_threaded_mainloop_new();
+    if (loop_ && pulse().pa_threaded_mainloop_start(loop_) < 0) {
+        pulse().pa_threaded_mainloop_free(loop_);
         loop_ = nullptr;
     }
 }
@@ -69,8 +69,8 @@ PulseConnection::~PulseConnection()
         Lock lock(*this);
         dropContextLocked();
     }
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    pulse().pa_threaded_mainloop_stop(loop_);
+    pulse().pa_threaded_mainloop_free(loop_);
 }
 
 std::shared_ptr<PulseConnection> PulseConnection::shared()
@@ -91,23 +91,24 @@ pa_context *PulseConnection::contextLocked()
     if (!loop_)
         return nullptr;
     if (context_) {
-        const pa_context_state_t state = pa_context_get_state(context_);
+        const pa_context_state_t state = pulse().pa_context_get_state(context_);
         if (PA_CONTEXT_IS_GOOD(state))
             return context_;
         dropContextLocked();
     }
-    pa_proplist *properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Parlio");
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "fr.lunafab.parlio");
-    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Parlio", properties);
-    pa_proplist_free(properties);
+    pa_proplist *properties = pulse().pa_proplist_new();
+    pulse().pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Parlio");
+    pulse().pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "fr.lunafab.parlio");
+    context_ = pulse().pa_context_new_with_proplist(
+        pulse().pa_threaded_mainloop_get_api(loop_), "Parlio", properties);
+    pulse().pa_proplist_free(properties);
     if (!context_) {
         state_ = Failed;
         return nullptr;
     }
     state_ = Connecting;
-    pa_context_set_state_callback(context_, &PulseConnection::onContextState, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    pulse().pa_context_set_state_callback(context_, &PulseConnection::onContextState, this);
+    if (pulse().pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         dropContextLocked();
         state_ = Failed;
         return nullptr;
@@ -117,7 +118,7 @@ pa_context *PulseConnection::contextLocked()
 
 bool PulseConnection::readyLocked() const
 {
-    return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
+    return context_ && pulse().pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
 PulseConnection::Ticket PulseConnection::whenReadyLocked(
@@ -147,16 +148,16 @@ void PulseConnection::dropContextLocked()
     waiting_.clear();
     if (!context_)
         return;
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
+    pulse().pa_context_set_state_callback(context_, nullptr, nullptr);
+    pulse().pa_context_disconnect(context_);
+    pulse().pa_context_unref(context_);
     context_ = nullptr;
 }
 
 void PulseConnection::onContextState(pa_context *context, void *userdata)
 {
     auto *self = static_cast<PulseConnection *>(userdata);
-    const pa_context_state_t state = pa_context_get_state(context);
+    const pa_context_state_t state = pulse().pa_context_get_state(context);
     self->state_ = mirror(state);
     if (state == PA_CONTEXT_READY) {
         // A waiting start may ask to wait again (it should not, the context is ready), so
@@ -216,19 +217,19 @@ bool PulseConnection::run(
         operation = ask(context_);
         if (!operation)
             return false;
-        pa_operation_set_state_callback(operation, &onOperationState, &pending);
-        if (pa_operation_get_state(operation) != PA_OPERATION_RUNNING)
+        pulse().pa_operation_set_state_callback(operation, &onOperationState, &pending);
+        if (pulse().pa_operation_get_state(operation) != PA_OPERATION_RUNNING)
             pending.over = true;
     }
     const auto left
         = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     waitFor([&pending] { return pending.over.load(); }, std::max(left, std::chrono::milliseconds(1)));
     Lock lock(*this);
-    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-        pa_operation_cancel(operation);
-    pa_operation_set_state_callback(operation, nullptr, nullptr);
-    const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
-    pa_operation_unref(operation);
+    if (pulse().pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+        pulse().pa_operation_cancel(operation);
+    pulse().pa_operation_set_state_callback(operation, nullptr, nullptr);
+    const bool done = pulse().pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    pulse().pa_operation_unref(operation);
     return done;
 }
 

@@ -1,11 +1,9 @@
 #include "platform/pulse_output_mute.h"
 
+#include "platform/pulse_library.h"
+
 #include "platform/pulse_connection.h"
 #include "platform/shared_slot.h"
-
-#include <pulse/context.h>
-#include <pulse/introspect.h>
-#include <pulse/operation.h>
 
 #include <QProcess>
 
@@ -51,7 +49,7 @@ std::optional<QString> PulseOutputMute::defaultSink()
 {
     std::optional<QString> name;
     const bool done = connection_->run(
-        [&name](pa_context *context) { return pa_context_get_server_info(context, onServer, &name); },
+        [&name](pa_context *context) { return pulse().pa_context_get_server_info(context, onServer, &name); },
         answerLimit);
     return done ? name : std::nullopt;
 }
@@ -62,7 +60,7 @@ std::optional<bool> PulseOutputMute::isMuted(const QString &sink)
     std::optional<bool> muted;
     const bool done = connection_->run(
         [&](pa_context *context) {
-            return pa_context_get_sink_info_by_name(context, name.constData(), onSink, &muted);
+            return pulse().pa_context_get_sink_info_by_name(context, name.constData(), onSink, &muted);
         },
         answerLimit);
     return done ? muted : std::nullopt;
@@ -74,7 +72,7 @@ bool PulseOutputMute::setMuted(const QString &sink, bool muted)
     bool success = false;
     const bool done = connection_->run(
         [&](pa_context *context) {
-            return pa_context_set_sink_mute_by_name(
+            return pulse().pa_context_set_sink_mute_by_name(
                 context, name.constData(), muted ? 1 : 0, onSuccess, &success);
         },
         answerLimit);

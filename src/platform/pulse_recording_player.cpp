@@ -1,17 +1,13 @@
 #include "platform/pulse_recording_player.h"
 
+#include "platform/pulse_library.h"
+
 #include "platform/audio_file_decoder.h"
 #include "platform/pulse_connection.h"
 #include "platform/shared_slot.h"
 
 #include <QMetaObject>
 #include <QObject>
-
-#include <pulse/context.h>
-#include <pulse/operation.h>
-#include <pulse/proplist.h>
-#include <pulse/sample.h>
-#include <pulse/stream.h>
 
 #include <utility>
 
@@ -58,23 +54,24 @@ public:
     void startLocked()
     {
         const pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(pcm_.rate), uint8_t(pcm_.channels)};
-        if (!pa_sample_spec_valid(&format)) {
+        if (!pulse().pa_sample_spec_valid(&format)) {
             endLocked();
             return;
         }
-        pa_proplist *properties = pa_proplist_new();
-        pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
-        pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Parlio");
-        stream_ = pa_stream_new_with_proplist(
+        pa_proplist *properties = pulse().pa_proplist_new();
+        pulse().pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
+        pulse().pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Parlio");
+        stream_ = pulse().pa_stream_new_with_proplist(
             connection_->contextLocked(), "Parlio", &format, nullptr, properties);
-        pa_proplist_free(properties);
+        pulse().pa_proplist_free(properties);
         if (!stream_) {
             endLocked();
             return;
         }
-        pa_stream_set_state_callback(stream_, &PulsePlayback::onStreamState, this);
-        pa_stream_set_write_callback(stream_, &PulsePlayback::onWritable, this);
-        if (pa_stream_connect_playback(stream_, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
+        pulse().pa_stream_set_state_callback(stream_, &PulsePlayback::onStreamState, this);
+        pulse().pa_stream_set_write_callback(stream_, &PulsePlayback::onWritable, this);
+        if (pulse().pa_stream_connect_playback(stream_, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr)
+            < 0)
             endLocked();
     }
 
@@ -96,15 +93,15 @@ public:
         if (waiting_)
             connection_->forgetLocked(std::exchange(waiting_, 0));
         if (drain_) {
-            pa_operation_cancel(drain_);
-            pa_operation_unref(drain_);
+            pulse().pa_operation_cancel(drain_);
+            pulse().pa_operation_unref(drain_);
             drain_ = nullptr;
         }
         if (stream_) {
-            pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_set_write_callback(stream_, nullptr, nullptr);
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
+            pulse().pa_stream_set_state_callback(stream_, nullptr, nullptr);
+            pulse().pa_stream_set_write_callback(stream_, nullptr, nullptr);
+            pulse().pa_stream_disconnect(stream_);
+            pulse().pa_stream_unref(stream_);
             stream_ = nullptr;
         }
     }
@@ -115,7 +112,7 @@ private:
         auto *self = static_cast<PulsePlayback *>(userdata);
         if (stream != self->stream_)
             return;
-        const pa_stream_state_t state = pa_stream_get_state(stream);
+        const pa_stream_state_t state = pulse().pa_stream_get_state(stream);
         if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
             self->endLocked();
     }
@@ -131,15 +128,15 @@ private:
         qsizetype chunk = std::min<qsizetype>(left, qsizetype(wanted));
         chunk -= chunk % frame;
         if (chunk > 0) {
-            pa_stream_write(stream, self->pcm_.samples.constData() + self->written_, size_t(chunk), nullptr,
-                0, PA_SEEK_RELATIVE);
+            pulse().pa_stream_write(stream, self->pcm_.samples.constData() + self->written_, size_t(chunk),
+                nullptr, 0, PA_SEEK_RELATIVE);
             self->written_ += chunk;
         }
         if (self->written_ + frame > self->pcm_.samples.size()) {
             // A recording shorter than the pre-buffer would wait for more data: start it now.
-            if (pa_operation *trigger = pa_stream_trigger(stream, nullptr, nullptr))
-                pa_operation_unref(trigger);
-            self->drain_ = pa_stream_drain(stream, &PulsePlayback::onDrained, self);
+            if (pa_operation *trigger = pulse().pa_stream_trigger(stream, nullptr, nullptr))
+                pulse().pa_operation_unref(trigger);
+            self->drain_ = pulse().pa_stream_drain(stream, &PulsePlayback::onDrained, self);
         }
     }
 
@@ -148,7 +145,7 @@ private:
         auto *self = static_cast<PulsePlayback *>(userdata);
         if (stream != self->stream_)
             return;
-        pa_operation_unref(std::exchange(self->drain_, nullptr));
+        pulse().pa_operation_unref(std::exchange(self->drain_, nullptr));
         self->endLocked();
     }
 

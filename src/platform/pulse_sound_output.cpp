@@ -1,14 +1,10 @@
 #include "platform/pulse_sound_output.h"
 
+#include "platform/pulse_library.h"
+
 #include "platform/pulse_connection.h"
 #include "platform/shared_slot.h"
 #include "platform/wav_pcm.h"
-
-#include <pulse/context.h>
-#include <pulse/operation.h>
-#include <pulse/proplist.h>
-#include <pulse/sample.h>
-#include <pulse/stream.h>
 
 #include <utility>
 
@@ -62,24 +58,25 @@ private:
     void startLocked()
     {
         const pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(pcm_.rate), uint8_t(pcm_.channels)};
-        pa_proplist *properties = pa_proplist_new();
-        pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
-        pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, name_.constData());
-        stream_ = pa_stream_new_with_proplist(
+        pa_proplist *properties = pulse().pa_proplist_new();
+        pulse().pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
+        pulse().pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, name_.constData());
+        stream_ = pulse().pa_stream_new_with_proplist(
             connection_->contextLocked(), name_.constData(), &format, nullptr, properties);
-        pa_proplist_free(properties);
+        pulse().pa_proplist_free(properties);
         if (!stream_)
             return;
-        pa_stream_set_state_callback(stream_, &PulsePlayer::onStreamState, this);
+        pulse().pa_stream_set_state_callback(stream_, &PulsePlayer::onStreamState, this);
         // Ask for a short latency: the server's default (about 2 s of buffering) would let
         // the output render far ahead and delay the click the user expects at once.
         pa_buffer_attr buffer;
         buffer.maxlength = uint32_t(-1);
-        buffer.tlength = uint32_t(pa_usec_to_bytes(targetLatencyUs, &format));
+        buffer.tlength = uint32_t(pulse().pa_usec_to_bytes(targetLatencyUs, &format));
         buffer.prebuf = uint32_t(-1);
         buffer.minreq = uint32_t(-1);
         buffer.fragsize = uint32_t(-1);
-        if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr)
+        if (pulse().pa_stream_connect_playback(
+                stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr)
             < 0)
             stopLocked();
     }
@@ -89,14 +86,14 @@ private:
         if (waiting_)
             connection_->forgetLocked(std::exchange(waiting_, 0));
         if (drain_) {
-            pa_operation_cancel(drain_);
-            pa_operation_unref(drain_);
+            pulse().pa_operation_cancel(drain_);
+            pulse().pa_operation_unref(drain_);
             drain_ = nullptr;
         }
         if (stream_) {
-            pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
+            pulse().pa_stream_set_state_callback(stream_, nullptr, nullptr);
+            pulse().pa_stream_disconnect(stream_);
+            pulse().pa_stream_unref(stream_);
             stream_ = nullptr;
         }
     }
@@ -106,16 +103,16 @@ private:
         auto *self = static_cast<PulsePlayer *>(userdata);
         if (stream != self->stream_)
             return;
-        switch (pa_stream_get_state(stream)) {
+        switch (pulse().pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
             // The whole sound at once: a few tens of kilobytes at most, well within the
             // server's buffer. A sound shorter than the pre-buffer would wait for more data:
             // trigger starts it now. Then drain, and close once played.
-            pa_stream_write(stream, self->pcm_.samples.constData(), size_t(self->pcm_.samples.size()),
+            pulse().pa_stream_write(stream, self->pcm_.samples.constData(), size_t(self->pcm_.samples.size()),
                 nullptr, 0, PA_SEEK_RELATIVE);
-            if (pa_operation *trigger = pa_stream_trigger(stream, nullptr, nullptr))
-                pa_operation_unref(trigger);
-            self->drain_ = pa_stream_drain(stream, &PulsePlayer::onDrained, self);
+            if (pa_operation *trigger = pulse().pa_stream_trigger(stream, nullptr, nullptr))
+                pulse().pa_operation_unref(trigger);
+            self->drain_ = pulse().pa_stream_drain(stream, &PulsePlayer::onDrained, self);
             break;
         case PA_STREAM_FAILED:
         case PA_STREAM_TERMINATED:
@@ -132,7 +129,7 @@ private:
         if (stream != self->stream_)
             return;
         // The operation is finishing: release it rather than cancel it.
-        pa_operation_unref(std::exchange(self->drain_, nullptr));
+        pulse().pa_operation_unref(std::exchange(self->drain_, nullptr));
         self->stopLocked();
     }
 

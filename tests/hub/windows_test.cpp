@@ -7,6 +7,7 @@
 #include "store/prefs.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QScreen>
 #include <QTest>
@@ -35,30 +36,71 @@ protected:
     }
 };
 
-TEST_F(WindowsTest, HubWindowIsMadeOnceSizedForTheScreenAndCentred)
+TEST_F(WindowsTest, HubWindowIsSizedForTheScreenAndCentred)
 {
     HubWindow::shared().show();
-    QQuickView *window = HubWindow::shared().window();
+    QQuickWindow *window = HubWindow::shared().window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->title(), QStringLiteral("Parlio"));
     EXPECT_EQ(window->size(), expected(hub::hubWindowSize(available())));
     expectCentred(*window);
     EXPECT_TRUE(WindowPresence::shared().regular());
+}
+
+// A closed window keeps no drawing buffer or scene graph: it is dropped, and the next show()
+// hosts the same view, with its state, in a new window that opens where the last one was.
+TEST_F(WindowsTest, ClosedWindowIsDroppedAndTheSameViewReopensWhereItWas)
+{
+    HubWindow::shared().show();
+    QPointer<QQuickWindow> window = HubWindow::shared().window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    QQuickItem *root = HubWindow::shared().rootItem();
+    ASSERT_NE(root, nullptr);
+    root->setProperty("parlioTestMark", 7);
+    const QRect moved(16, 18, 1100, 730);
+    window->setGeometry(moved);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == moved; }));
 
     window->close();
     EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+    EXPECT_EQ(HubWindow::shared().window(), nullptr);
+    EXPECT_EQ(root->window(), nullptr);
+
     HubWindow::shared().show();
-    EXPECT_EQ(HubWindow::shared().window(), window); // the same window comes back
+    QQuickWindow *reopened = HubWindow::shared().window();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->isVisible());
+    EXPECT_EQ(HubWindow::shared().rootItem(), root);
+    EXPECT_EQ(root->property("parlioTestMark").toInt(), 7);
+    EXPECT_EQ(root->window(), reopened);
+    EXPECT_EQ(reopened->geometry(), moved);
+    EXPECT_EQ(reopened->minimumSize(), QSize(900, 720));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->size() == QSizeF(moved.size()); }));
+    EXPECT_TRUE(WindowPresence::shared().regular());
+}
+
+TEST_F(WindowsTest, ShowRightAfterCloseKeepsTheWindow)
+{
+    HubWindow::shared().show();
+    QPointer<QQuickWindow> window = HubWindow::shared().window();
+    window->close();
+    HubWindow::shared().show();
+    QTest::qWait(0);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(HubWindow::shared().window(), window.data());
     EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(WindowsTest, HubWindowHostsTheRootViewWithItsMinimumSize)
 {
     HubWindow::shared().show();
-    QQuickView *window = HubWindow::shared().window();
-    ASSERT_NE(window->rootObject(), nullptr);
-    EXPECT_TRUE(window->errors().isEmpty());
+    QQuickWindow *window = HubWindow::shared().window();
+    QQuickItem *root = HubWindow::shared().rootItem();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->window(), window);
+    EXPECT_EQ(root->size(), QSizeF(window->size()));
     // The sign-in gate shows first and asks for 900 x 720.
     EXPECT_EQ(window->minimumSize(), QSize(900, 720));
 }
@@ -81,7 +123,7 @@ TEST_F(WindowsTest, FrameOffEveryScreenIsNotRestored)
 TEST_F(WindowsTest, MovedFrameIsKeptWhenTheWindowCloses)
 {
     HubWindow::shared().show();
-    QQuickView *window = HubWindow::shared().window();
+    QQuickWindow *window = HubWindow::shared().window();
     const QRect moved(12, 14, 1100, 720);
     window->setGeometry(moved);
     window->close();
@@ -107,13 +149,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, UnreadableFrame,
 TEST_F(WindowsTest, SettingsWindowOpensOnTheGeneralSection)
 {
     SettingsWindow::shared().show();
-    QQuickView *window = SettingsWindow::shared().window();
+    QQuickWindow *window = SettingsWindow::shared().window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title(), QStringLiteral("Réglages"));
     EXPECT_EQ(window->size(), expected(hub::settingsWindowSize(available())));
     EXPECT_FALSE(window->flags().testFlag(Qt::WindowMinimizeButtonHint));
-    ASSERT_NE(window->rootObject(), nullptr);
-    EXPECT_EQ(window->rootObject()->property("initial").toString(), QStringLiteral("general"));
+    QQuickItem *root = SettingsWindow::shared().rootItem();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->property("initial").toString(), QStringLiteral("general"));
 
     SettingsWindow::shared().show();
     EXPECT_EQ(SettingsWindow::shared().window(), window);
@@ -122,20 +165,20 @@ TEST_F(WindowsTest, SettingsWindowOpensOnTheGeneralSection)
 TEST_F(WindowsTest, SettingsWindowRefusesToBeMadeSmallerThanItsPage)
 {
     SettingsWindow::shared().show();
-    QQuickView *window = SettingsWindow::shared().window();
+    QQuickWindow *window = SettingsWindow::shared().window();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     // What the page asks for is what bounds the window.
-    const QSize page(
-        qCeil(window->rootObject()->implicitWidth()), qCeil(window->rootObject()->implicitHeight()));
+    QQuickItem *root = SettingsWindow::shared().rootItem();
+    const QSize page(qCeil(root->implicitWidth()), qCeil(root->implicitHeight()));
     EXPECT_EQ(window->minimumSize(), page);
 
     window->resize(500, 300);
     QTest::qWait(50);
     EXPECT_GE(window->width(), page.width());
     EXPECT_GE(window->height(), page.height());
-    EXPECT_GE(window->rootObject()->width(), page.width());
-    EXPECT_GE(window->rootObject()->height(), page.height());
+    EXPECT_GE(root->width(), page.width());
+    EXPECT_GE(root->height(), page.height());
 
     // Larger is fine.
     window->resize(1000, 900);

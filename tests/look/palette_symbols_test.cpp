@@ -36,7 +36,7 @@ Coverage inspect(const QImage &image, QColor colour)
             // Faint edge pixels lose colour precision once premultiplied.
             if (pixel.alpha() >= 64
                 && (qAbs(pixel.red() - colour.red()) > 2 || qAbs(pixel.green() - colour.green()) > 2
-                || qAbs(pixel.blue() - colour.blue()) > 2))
+                    || qAbs(pixel.blue() - colour.blue()) > 2))
                 ++result.offColour;
         }
     }
@@ -63,7 +63,8 @@ TEST(Symbols, EveryListedSymbolIsBundledAndDraws)
 {
     const QStringList names = bundledNames();
     // The names the account row buttons, theme button and close buttons rely on.
-    for (const char *needed : {"speaker.wave.2", "speaker.slash", "moon", "sun.max", "circle.lefthalf.filled", "xmark"})
+    for (const char *needed :
+        {"speaker.wave.2", "speaker.slash", "moon", "sun.max", "circle.lefthalf.filled", "xmark"})
         EXPECT_TRUE(names.contains(QLatin1String(needed))) << needed;
     for (const QString &name : names) {
         const Coverage coverage = inspect(SymbolImageProvider::render(name, 24, Qt::red), Qt::red);
@@ -110,7 +111,8 @@ TEST(Symbols, TheSymbolItemLoadsThroughTheEngine)
     QQmlEngine engine;
     look::prepareEngine(engine);
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Parlio.Look\nSymbol { name: \"moon\"; size: 14; color: \"#ff0000\" }",
+    component.setData(
+        "import QtQuick\nimport Parlio.Look\nSymbol { name: \"moon\"; size: 14; color: \"#ff0000\" }",
         QUrl(QStringLiteral("file:///symbol.qml")));
     std::unique_ptr<QObject> symbol(component.create());
     ASSERT_TRUE(symbol) << component.errorString().toStdString();
@@ -125,4 +127,28 @@ TEST(Fonts, InterIsTheApplicationFont)
     EXPECT_EQ(QGuiApplication::font().family(), QStringLiteral("Inter"));
     EXPECT_TRUE(QFontDatabase::styles(QStringLiteral("Inter")).contains(QStringLiteral("Semi Bold")))
         << QFontDatabase::styles(QStringLiteral("Inter")).join(u',').toStdString();
+}
+
+// A bundled face is left to the desktop's copy only when that copy is the very same build.
+TEST(Fonts, OnlyTheSameBuildOfAFaceCountsAsInstalled)
+{
+    QFile bundled(QStringLiteral(":/qt/qml/Parlio/Look/resources/fonts/Inter-SemiBold.otf"));
+    ASSERT_TRUE(bundled.open(QIODevice::ReadOnly));
+    const QByteArray face = bundled.readAll();
+    // fonts-inter (in the project's package list) ships this very file.
+    EXPECT_TRUE(look::desktopHasFace(face));
+
+    QByteArray otherBuild = face;
+    const qsizetype tables = (uchar(face[4]) << 8) | uchar(face[5]);
+    for (qsizetype i = 0; i < tables; ++i) {
+        const qsizetype record = 12 + 16 * i;
+        if (face.mid(record, 4) == "head") {
+            const qsizetype head = (uchar(face[record + 8]) << 24) | (uchar(face[record + 9]) << 16)
+                | (uchar(face[record + 10]) << 8) | uchar(face[record + 11]);
+            otherBuild[head + 8] = char(otherBuild[head + 8] ^ 0x5a); // another checksum
+        }
+    }
+    EXPECT_FALSE(look::desktopHasFace(otherBuild));
+    EXPECT_FALSE(look::desktopHasFace(QByteArray()));
+    EXPECT_FALSE(look::desktopHasFace(face.left(40)));
 }

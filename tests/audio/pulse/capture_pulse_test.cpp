@@ -10,6 +10,7 @@
 #include "platform/m4a_writer.h"
 #include "platform/pulse_audio_capture.h"
 #include "platform/pulse_audio_sources.h"
+#include "platform/pulse_library.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -69,6 +70,9 @@ class CapturePulseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // libpulse is opened at its first use; opened here, the cases that time a refusal time
+        // only the refusal.
+        platform::pulseLibrary();
         fifos = new QTemporaryDir(QStringLiteral("/tmp/parlio-fifo-XXXXXX"));
         const QString dir = fifos->path();
         pulse = new PrivatePulse({

@@ -5,7 +5,7 @@
 #include "hub/settings_general_links.h"
 #include "hub/settings_window.h"
 
-#include <QQuickView>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,8 @@ TEST_F(HubWindowLinks, ClosesTheSettingsWindowAndShowsTheHub)
     links.closeSettingsWindow();
     links.showHubWindow();
 
-    EXPECT_FALSE(hub::SettingsWindow::shared().window()->isVisible());
+    const QQuickWindow *settings = hub::SettingsWindow::shared().window();
+    EXPECT_TRUE(settings == nullptr || !settings->isVisible()); // dropped once it has closed
     ASSERT_NE(hub::HubWindow::shared().window(), nullptr);
     EXPECT_TRUE(hub::HubWindow::shared().window()->isVisible());
 }

@@ -177,8 +177,9 @@ TEST_F(TrayProcess, TheSessionsEndQuitsInOrder)
 }
 
 // What the idle program has mapped: FFmpeg's libraries (and the hundred-odd libraries they
-// bring) are opened by the first recording, not by the start.
-TEST_F(TrayProcess, TheIdleProgramHasNotOpenedFFmpeg)
+// bring) are opened by the first recording, libpulse (and its codecs) by the first use of the
+// sound server, not by the start.
+TEST_F(TrayProcess, TheIdleProgramHasNotOpenedFFmpegNorPulseAudio)
 {
     first.start(binary(), {});
     ASSERT_TRUE(first.waitForStarted(5000));
@@ -194,6 +195,7 @@ TEST_F(TrayProcess, TheIdleProgramHasNotOpenedFFmpeg)
     ASSERT_TRUE(mapped.contains("libQt6Core")); // the list is the program's
     EXPECT_FALSE(mapped.contains("libavcodec"));
     EXPECT_FALSE(mapped.contains("libavformat"));
+    EXPECT_FALSE(mapped.contains("libpulse"));
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
