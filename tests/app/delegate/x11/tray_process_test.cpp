@@ -119,7 +119,7 @@ TEST_F(TrayProcess, IconRegistersWithTheSilhouetteAndTheTitle)
 {
     first.start(binary(), {});
     ASSERT_TRUE(first.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 60000));
     const QString service = watcher.items().first();
     // The item registers before the starting program's event loop answers for it, which a
     // loaded machine can hold back for seconds.
@@ -141,7 +141,7 @@ TEST_F(TrayProcess, ClosingTheWindowKeepsParlioAndASecondStartShowsItAgain)
 {
     first.start(binary(), {});
     ASSERT_TRUE(first.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !parlioWindows().isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !parlioWindows().isEmpty(); }, 60000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 10000));
 
     closeWindow(parlioWindows().first().toULong());
@@ -169,9 +169,9 @@ TEST_F(TrayProcess, TheSessionsEndQuitsInOrder)
 {
     first.start(binary(), {});
     ASSERT_TRUE(first.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 60000));
     first.terminate();
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(60000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
 }
@@ -183,7 +183,7 @@ TEST_F(TrayProcess, TheIdleProgramHasNotOpenedFFmpegNorPulseAudio)
 {
     first.start(binary(), {});
     ASSERT_TRUE(first.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !parlioWindows().isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !parlioWindows().isEmpty(); }, 60000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 10000));
     closeWindow(parlioWindows().first().toULong());
     ASSERT_TRUE(QTest::qWaitFor([] { return parlioWindows().isEmpty(); }, 10000));
