@@ -58,6 +58,10 @@ function(parlio_qml_module target)
     SOURCES ${sources}
     QML_FILES ${qml_files}
     RESOURCES ${resource_files}
+    DEPENDENCIES QtQuick
+    # Not compiled ahead: with Qt 6.4 each view becomes a generated C++ file of its own
+    # (about 150 more compilations, several minutes of a 2-core CI run); the views load from
+    # source and qmllint (scripts/qmllint.sh) checks them instead.
     NO_CACHEGEN)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
   target_link_libraries(${target} PUBLIC Qt6::Quick ${M_LINKS} PRIVATE parlio_options)

@@ -27,7 +27,7 @@ class Appearance : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Appearance is an attached property")
-    QML_ATTACHED(AppearanceAttached)
+    QML_ATTACHED(look::AppearanceAttached)
 public:
     static AppearanceAttached *qmlAttachedProperties(QObject *object);
 
@@ -41,6 +41,7 @@ public:
 
 class AppearanceAttached : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString forced READ forcedName WRITE setForcedName NOTIFY forcedChanged)
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
 public:

@@ -21,7 +21,7 @@ class UI : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("UI is the palette, used as an attached type")
-    QML_ATTACHED(UIAttached)
+    QML_ATTACHED(look::UIAttached)
 public:
     static UIAttached *qmlAttachedProperties(QObject *object);
 
@@ -53,6 +53,7 @@ public:
 // The palette as seen from one object of a view.
 class UIAttached : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool dark READ dark NOTIFY paletteChanged)
     Q_PROPERTY(QColor bg READ bg NOTIFY paletteChanged)
     Q_PROPERTY(QColor sidebar READ sidebar NOTIFY paletteChanged)

@@ -32,7 +32,7 @@ class SidebarTour : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Use SidebarTour.shared, or a preview made in C++")
-    QML_ATTACHED(SidebarTourAttached)
+    QML_ATTACHED(tour::SidebarTourAttached)
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(bool preview READ preview CONSTANT)

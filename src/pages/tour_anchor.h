@@ -32,13 +32,14 @@ class TourAnchor : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("TourAnchor is an attached property: TourAnchor.target")
-    QML_ATTACHED(TourAnchorAttached)
+    QML_ATTACHED(tour::TourAnchorAttached)
 public:
     static TourAnchorAttached *qmlAttachedProperties(QObject *object);
 };
 
 class TourAnchorAttached : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString target READ target WRITE setTarget NOTIFY targetChanged)
 public:
     explicit TourAnchorAttached(QObject *owner);
