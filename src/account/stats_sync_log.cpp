@@ -1,6 +1,7 @@
 #include "account/stats_sync_log.h"
 
-Q_LOGGING_CATEGORY(statsSyncLog, "parlio.stats")
+// Under the account's category, so "parlio.account*" rules reach it too.
+Q_LOGGING_CATEGORY(statsSyncLog, "parlio.account.stats")
 
 void logStatsSync(const QString &message)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "audio/audio_log.h"
 
-// The transcription chain's diagnostic lines ("Parlio : …").
-Q_DECLARE_LOGGING_CATEGORY(transcriberLog)
+// The transcription chain's diagnostic lines ("Parlio : …"), in the audio subsystem's category.
+inline const QLoggingCategory &transcriberLog()
+{
+    return audioLog();
+}

@@ -1,7 +1,8 @@
 #include "platform/key_tap.h"
 #include "platform/key_tap_log.h"
 
-Q_LOGGING_CATEGORY(keyTapLog, "parlio.keys")
+// Under the platform's category, so "parlio.platform*" rules reach it too.
+Q_LOGGING_CATEGORY(keyTapLog, "parlio.platform.keys")
 
 namespace platform {
 

@@ -1,5 +1,8 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "app/app_log.h"
 
-Q_DECLARE_LOGGING_CATEGORY(lcDelegate)
+inline const QLoggingCategory &lcDelegate()
+{
+    return appLog();
+}

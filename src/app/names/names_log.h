@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "app/app_log.h"
 
 // The names read from the screen and the names learned from corrections.
-Q_DECLARE_LOGGING_CATEGORY(lcNames)
+inline const QLoggingCategory &lcNames()
+{
+    return appLog();
+}

@@ -1,5 +1,8 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "app/app_log.h"
 
-Q_DECLARE_LOGGING_CATEGORY(lcPaste)
+inline const QLoggingCategory &lcPaste()
+{
+    return appLog();
+}

@@ -1,6 +1,10 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "audio/audio_log.h"
 
-// The recorder's and the meeting microphone's log lines ("Parlio : …").
-Q_DECLARE_LOGGING_CATEGORY(captureLog)
+// The recorder's and the meeting microphone's log lines ("Parlio : …"), in the audio
+// subsystem's category.
+inline const QLoggingCategory &captureLog()
+{
+    return audioLog();
+}

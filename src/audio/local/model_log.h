@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "audio/audio_log.h"
 
 // The on-device model's lines, in the audio subsystem's category.
-Q_DECLARE_LOGGING_CATEGORY(modelLog)
+inline const QLoggingCategory &modelLog()
+{
+    return audioLog();
+}

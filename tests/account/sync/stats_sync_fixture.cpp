@@ -25,7 +25,7 @@ QtMessageHandler previousHandler = nullptr;
 
 void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (context.category && QByteArray(context.category) == "parlio.stats")
+    if (context.category && QByteArray(context.category) == "parlio.account.stats")
         StatsSyncFixture::logLinesForHandler().append(message);
     else if (previousHandler)
         previousHandler(type, context, message);

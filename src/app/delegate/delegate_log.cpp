@@ -1,3 +1,0 @@
-#include "app/delegate/delegate_log.h"
-
-Q_LOGGING_CATEGORY(lcDelegate, "parlio.app")

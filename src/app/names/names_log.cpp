@@ -1,3 +1,0 @@
-#include "app/names/names_log.h"
-
-Q_LOGGING_CATEGORY(lcNames, "parlio.app")

@@ -1,3 +1,0 @@
-#include "audio/local/model_log.h"
-
-Q_LOGGING_CATEGORY(modelLog, "parlio.audio")
