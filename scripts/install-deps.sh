@@ -13,7 +13,8 @@ if ((${#missing[@]})); then
     if ! command -v sudo >/dev/null 2>&1; then
       echo "These Debian packages are missing and there is no sudo to install them:" >&2
       printf '  %s\n' "${missing[@]}" >&2
-      echo "Install them as root: apt-get install ${missing[*]}" >&2
+      echo "Install them as root (for instance with su -c '...'), then run this again:" >&2
+      echo "  apt-get install -y --no-install-recommends ${missing[*]}" >&2
       exit 1
     fi
     sudo="sudo"
