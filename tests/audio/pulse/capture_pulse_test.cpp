@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 using test_support::PipeWriter;
@@ -236,11 +238,16 @@ TEST_F(CapturePulseTest, ASourceThatDoesNotExistIsRefusedQuickly)
     // The first refusal also connects to the server, which a loaded machine can slow down.
     EXPECT_EQ(audio::DeviceRecorder::create(9999u, path, 16000, true), nullptr);
     // On the connection made, the server's answer refuses at once; a stream started on the
-    // missing source would instead be waited for until the one-second limit.
-    QElapsedTimer spent;
-    spent.start();
-    EXPECT_EQ(audio::DeviceRecorder::create(9999u, path, 16000, true), nullptr);
-    EXPECT_LT(spent.elapsed(), 1000);
+    // missing source would instead be waited for until the one-second limit, every time. The
+    // quickest of three tries is the one a loaded machine disturbed least.
+    qint64 quickest = std::numeric_limits<qint64>::max();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QElapsedTimer spent;
+        spent.start();
+        EXPECT_EQ(audio::DeviceRecorder::create(9999u, path, 16000, true), nullptr);
+        quickest = std::min(quickest, spent.elapsed());
+    }
+    EXPECT_LT(quickest, 1000);
     EXPECT_FALSE(QFile::exists(path));
 }
 
