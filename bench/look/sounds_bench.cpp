@@ -11,9 +11,9 @@ namespace {
 // An output whose players do nothing, so only our own work is measured.
 class SilentOutput final : public platform::SoundOutput {
     class Player final : public platform::SoundPlayer {
-        void prepare() override {}
-        void rewind() override {}
-        void play() override {}
+        void prepare() override { }
+        void rewind() override { }
+        void play() override { }
     };
 
 public:

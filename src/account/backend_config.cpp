@@ -5,7 +5,6 @@
 #include "account/account_log.h"
 #include "account/backend_defaults.h"
 
-
 namespace {
 
 QByteArray environment(const char *name, const char *fallback)
@@ -21,7 +20,8 @@ BackendConfig BackendConfig::fromEnvironment()
     BackendConfig config;
     const QUrl url(QString::fromUtf8(environment("PARLIO_BACKEND_URL", PARLIO_BACKEND_URL_DEFAULT)));
     if (url.isEmpty())
-        qCWarning(accountLog).noquote() << QStringLiteral("Parlio : aucun backend configuré (PARLIO_BACKEND_URL)");
+        qCWarning(accountLog).noquote()
+            << QStringLiteral("Parlio : aucun backend configuré (PARLIO_BACKEND_URL)");
     else if (acceptable(url))
         config.url = url;
     else

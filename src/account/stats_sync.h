@@ -35,7 +35,7 @@ public:
 
     // `statistics`, `account` and `clock` must outlive the sync.
     StatsSync(SyncedStatistics &statistics, Account &account, const platform::Clock &clock,
-              QObject *parent = nullptr);
+        QObject *parent = nullptr);
     ~StatsSync() override;
 
     // Made on first use over the shared store and account.

@@ -59,7 +59,7 @@ bool writePending(const QString &path, const Pending &pending)
     QStringList days(pending.days.begin(), pending.days.end());
     std::sort(days.begin(), days.end());
     QJsonObject object{{QStringLiteral("jours"), QJsonArray::fromStringList(days)},
-                       {QStringLiteral("reprise"), pending.backfilled}};
+        {QStringLiteral("reprise"), pending.backfilled}};
     return writeWhole(path, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 

@@ -76,7 +76,8 @@ void ScreenRenderer::shoot(const QString &name, const ViewRecipe &view, QSizeF s
     shootCentred(name, view, size, size);
 }
 
-void ScreenRenderer::shootCentred(const QString &name, const ViewRecipe &view, QSizeF windowSize, QSizeF frame)
+void ScreenRenderer::shootCentred(
+    const QString &name, const ViewRecipe &view, QSizeF windowSize, QSizeF frame)
 {
     QQuickWindow window;
     window.setFlags(Qt::FramelessWindowHint);

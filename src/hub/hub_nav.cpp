@@ -36,7 +36,10 @@ HubNav &HubNav::shared()
     return slot().get([] { return std::make_unique<HubNav>(HubTab::Home); });
 }
 
-void HubNav::install(std::unique_ptr<HubNav> nav) { slot().install(std::move(nav)); }
+void HubNav::install(std::unique_ptr<HubNav> nav)
+{
+    slot().install(std::move(nav));
+}
 
 HubNav *HubNav::create(QQmlEngine *, QJSEngine *)
 {
@@ -63,9 +66,15 @@ void HubNav::setMeeting(std::optional<QUuid> meeting)
     Q_EMIT meetingChanged();
 }
 
-QString HubNav::meetingText() const { return meeting_ ? uuidText(*meeting_) : QString(); }
+QString HubNav::meetingText() const
+{
+    return meeting_ ? uuidText(*meeting_) : QString();
+}
 
-void HubNav::setMeetingText(const QString &text) { setMeeting(uuidFromText(text)); }
+void HubNav::setMeetingText(const QString &text)
+{
+    setMeeting(uuidFromText(text));
+}
 
 void HubNav::setReport(std::optional<ReportPeriod> report)
 {

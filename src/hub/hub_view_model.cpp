@@ -17,7 +17,10 @@ std::optional<bool> &previewTrust()
     return preview;
 }
 
-bool onboardingDone() { return Prefs::standard().boolean(QStringLiteral("onboardingDone")).value_or(false); }
+bool onboardingDone()
+{
+    return Prefs::standard().boolean(QStringLiteral("onboardingDone")).value_or(false);
+}
 
 } // namespace
 
@@ -125,7 +128,10 @@ void HubViewModel::putTrustOff()
     Q_EMIT trustChanged();
 }
 
-void HubViewModel::refreshTrust() { setTrusted(platform::AccessibilityBus::shared().isEnabled()); }
+void HubViewModel::refreshTrust()
+{
+    setTrusted(platform::AccessibilityBus::shared().isEnabled());
+}
 
 void HubViewModel::setTrusted(bool trusted)
 {
@@ -151,7 +157,8 @@ void HubViewModel::viewShown()
     QMetaObject::invokeMethod(tour_, "start", Q_ARG(double, tourDelay));
 }
 
-bool HubViewModel::showsTrustPage(std::optional<bool> preview, bool trusted, bool trustLater, bool onboardingDone)
+bool HubViewModel::showsTrustPage(
+    std::optional<bool> preview, bool trusted, bool trustLater, bool onboardingDone)
 {
     if (preview)
         return *preview;
@@ -191,8 +198,14 @@ QString HubViewModel::pageKey(HubTab tab, bool reportOpen, bool meetingOpen)
     return key;
 }
 
-std::optional<bool> HubViewModel::previewTrustPage() { return previewTrust(); }
+std::optional<bool> HubViewModel::previewTrustPage()
+{
+    return previewTrust();
+}
 
-void HubViewModel::setPreviewTrustPage(std::optional<bool> preview) { previewTrust() = preview; }
+void HubViewModel::setPreviewTrustPage(std::optional<bool> preview)
+{
+    previewTrust() = preview;
+}
 
 } // namespace hub

@@ -71,7 +71,8 @@ public:
     Q_INVOKABLE void viewShown();
 
     // The rules themselves.
-    static bool showsTrustPage(std::optional<bool> preview, bool trusted, bool trustLater, bool onboardingDone);
+    static bool showsTrustPage(
+        std::optional<bool> preview, bool trusted, bool trustLater, bool onboardingDone);
     static Page pageFor(HubTab tab, bool reportOpen);
     static QString pageKey(HubTab tab, bool reportOpen, bool meetingOpen);
 

@@ -37,7 +37,8 @@ QVariantList AboutSection::links()
     };
     QVariantList out;
     for (const auto &[title, url] : rows)
-        out.append(QVariantMap{{QStringLiteral("title"), QString::fromUtf8(title)}, {QStringLiteral("url"), url}});
+        out.append(
+            QVariantMap{{QStringLiteral("title"), QString::fromUtf8(title)}, {QStringLiteral("url"), url}});
     return out;
 }
 

@@ -10,7 +10,8 @@ QVariantList toVariants(const QList<settings_dictation::Option> &options)
 {
     QVariantList list;
     for (const settings_dictation::Option &option : options)
-        list.append(QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("label"), option.label}});
+        list.append(
+            QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("label"), option.label}});
     return list;
 }
 
@@ -19,7 +20,8 @@ QList<AudioInputs::Input> toInputs(const QVariantList &list)
     QList<AudioInputs::Input> inputs;
     for (const QVariant &item : list) {
         const QVariantMap map = item.toMap();
-        inputs.append({map.value(QStringLiteral("id")).toString(), map.value(QStringLiteral("name")).toString()});
+        inputs.append(
+            {map.value(QStringLiteral("id")).toString(), map.value(QStringLiteral("name")).toString()});
     }
     return inputs;
 }

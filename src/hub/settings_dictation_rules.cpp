@@ -24,7 +24,8 @@ QList<Option> translateOptions()
 
 QList<Option> cleanupOptions()
 {
-    return {{QStringLiteral("none"), QStringLiteral("Aucun")}, {QStringLiteral("light"), QStringLiteral("Léger")},
+    return {{QStringLiteral("none"), QStringLiteral("Aucun")},
+        {QStringLiteral("light"), QStringLiteral("Léger")},
         {QStringLiteral("medium"), QStringLiteral("Moyen")}};
 }
 
@@ -56,17 +57,20 @@ bool micUnplugged(const QString &micUID, const QList<AudioInputs::Input> &inputs
 QString micHelp(const QString &micUID, const QList<AudioInputs::Input> &inputs)
 {
     if (micUnplugged(micUID, inputs))
-        return QStringLiteral("Débranché : Nimbo écoute ") + AudioInputs::defaultName() + QStringLiteral(" en attendant");
+        return QStringLiteral("Débranché : Nimbo écoute ") + AudioInputs::defaultName()
+            + QStringLiteral(" en attendant");
     const std::optional<AudioInputs::DeviceId> standIn = AudioInputs::macMicInsteadOfBluetooth();
     QString name;
     if (AudioInputs::chosen())
         name = Prefs::d().text(QStringLiteral("micName")).value_or(QString());
     else if (standIn)
-        name = AudioInputs::string(*standIn, AudioInputs::Property::Name).value_or(QStringLiteral("le micro"));
+        name
+            = AudioInputs::string(*standIn, AudioInputs::Property::Name).value_or(QStringLiteral("le micro"));
     else
         name = AudioInputs::defaultName();
     if (standIn)
-        return QStringLiteral("Casque Bluetooth : Nimbo écoute ") + name + QStringLiteral(", ton casque garde sa qualité");
+        return QStringLiteral("Casque Bluetooth : Nimbo écoute ") + name
+            + QStringLiteral(", ton casque garde sa qualité");
     return QStringLiteral("Nimbo écoute ") + name;
 }
 
@@ -132,8 +136,8 @@ LocalRow localRow(bool localMode, std::optional<LocalWhisper::State> state, doub
         row.help = QStringLiteral("Préparation, quelques minutes la première fois : en ligne en attendant");
         break;
     case State::Ready:
-        row.help = QStringLiteral(
-            "Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, pour le nettoyer ou le traduire");
+        row.help = QStringLiteral("Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, "
+                                  "pour le nettoyer ou le traduire");
         row.good = true;
         break;
     case State::Unsupported:

@@ -41,11 +41,11 @@ QString micNameFor(const QString &uid, const QList<AudioInputs::Input> &inputs);
 // The on-device transcription row.
 struct LocalRow {
     QString help;
-    bool good = false;      // the help is green
-    bool retry = false;     // "Réessayer" is shown
-    bool progress = false;  // the download bar is shown
+    bool good = false; // the help is green
+    bool retry = false; // "Réessayer" is shown
+    bool progress = false; // the download bar is shown
     double fraction = 0;
-    bool toggle = true;     // the switch is shown
+    bool toggle = true; // the switch is shown
     friend bool operator==(const LocalRow &, const LocalRow &) = default;
 };
 

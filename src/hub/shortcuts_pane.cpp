@@ -19,8 +19,8 @@ void ShortcutsPane::togglePressEnter()
 void ShortcutsPane::reset()
 {
     Prefs::setHotkeys(Prefs::builtInHotkeys());
-    for (const QString &key : {QStringLiteral("handsFreeHotkey"), QStringLiteral("enterHotkey"),
-             QStringLiteral("translateHotkey")})
+    for (const QString &key :
+        {QStringLiteral("handsFreeHotkey"), QStringLiteral("enterHotkey"), QStringLiteral("translateHotkey")})
         Prefs::d().remove(key);
     ++version_;
     Q_EMIT versionChanged();

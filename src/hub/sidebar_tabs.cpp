@@ -23,7 +23,10 @@ QList<int> valuesOf(const QList<HubTab> &tabs)
 
 } // namespace
 
-QList<HubTab> SidebarTabs::mainTabs() { return {HubTab::Home, HubTab::History, HubTab::Notebook, HubTab::Meetings}; }
+QList<HubTab> SidebarTabs::mainTabs()
+{
+    return {HubTab::Home, HubTab::History, HubTab::Notebook, HubTab::Meetings};
+}
 
 QList<HubTab> SidebarTabs::toolTabs()
 {
@@ -54,8 +57,14 @@ QString SidebarTabs::symbol(HubTab tab)
 }
 
 // The row's title is the tab's page title, its tooltip the line under that title.
-QString SidebarTabs::title(HubTab tab) { return hub::title(tab); }
-QString SidebarTabs::tooltip(HubTab tab) { return hub::subtitle(tab); }
+QString SidebarTabs::title(HubTab tab)
+{
+    return hub::title(tab);
+}
+QString SidebarTabs::tooltip(HubTab tab)
+{
+    return hub::subtitle(tab);
+}
 
 QString SidebarTabs::symbol(int tab)
 {
@@ -75,7 +84,13 @@ QString SidebarTabs::tooltip(int tab)
     return t ? tooltip(*t) : QString();
 }
 
-QList<int> SidebarTabs::mainValues() { return valuesOf(mainTabs()); }
-QList<int> SidebarTabs::toolValues() { return valuesOf(toolTabs()); }
+QList<int> SidebarTabs::mainValues()
+{
+    return valuesOf(mainTabs());
+}
+QList<int> SidebarTabs::toolValues()
+{
+    return valuesOf(toolTabs());
+}
 
 } // namespace hub

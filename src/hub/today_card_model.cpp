@@ -57,11 +57,15 @@ void TodayCardModel::recount()
     Q_EMIT wordsChanged();
 }
 
-QString TodayCardModel::wordsText() const { return QLocale(QLocale::French, QLocale::France).toString(words_); }
+QString TodayCardModel::wordsText() const
+{
+    return QLocale(QLocale::French, QLocale::France).toString(words_);
+}
 
 QString TodayCardModel::goalText()
 {
-    return QStringLiteral("Ton objectif du jour : ") + QLocale().toString(dailyGoal) + QStringLiteral(" mots");
+    return QStringLiteral("Ton objectif du jour : ") + QLocale().toString(dailyGoal)
+        + QStringLiteral(" mots");
 }
 
 QString TodayCardModel::email() const
@@ -71,11 +75,20 @@ QString TodayCardModel::email() const
     return shownEmail(account_->status() == Account::Status::Connected, account_->email());
 }
 
-QString TodayCardModel::avatarLetter() const { return avatarLetter(email()); }
+QString TodayCardModel::avatarLetter() const
+{
+    return avatarLetter(email());
+}
 
-QString TodayCardModel::accountTooltip() const { return accountTooltip(email()); }
+QString TodayCardModel::accountTooltip() const
+{
+    return accountTooltip(email());
+}
 
-QString TodayCardModel::shownEmail(bool connected, const QString &address) { return connected ? address : QString(); }
+QString TodayCardModel::shownEmail(bool connected, const QString &address)
+{
+    return connected ? address : QString();
+}
 
 QString TodayCardModel::avatarLetter(const QString &email)
 {

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-
 namespace hub {
 
 // What the today card shows: the words dictated today (this computer's days merged with the

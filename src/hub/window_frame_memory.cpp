@@ -32,7 +32,8 @@ void WindowFrameMemory::save(const QString &name, const QRect &frame)
     if (!frame.isValid())
         return;
     const QString text = QString::number(frame.x()) + QLatin1Char(' ') + QString::number(frame.y())
-        + QLatin1Char(' ') + QString::number(frame.width()) + QLatin1Char(' ') + QString::number(frame.height());
+        + QLatin1Char(' ') + QString::number(frame.width()) + QLatin1Char(' ')
+        + QString::number(frame.height());
     if (Prefs::standard().text(name) != text)
         Prefs::standard().setValue(name, text);
 }

@@ -35,7 +35,8 @@ QSizeF settingsWindowSize(std::optional<QSizeF> available)
     if (!available)
         return {kSettingsWidth, kSettingsHeightWithoutScreen};
     // The upper bound first, so that a short screen still gets the lower one.
-    const double height = std::max(std::min(available->height() - kMargin, kSettingsMaxHeight), kSettingsMinHeight);
+    const double height
+        = std::max(std::min(available->height() - kMargin, kSettingsMaxHeight), kSettingsMinHeight);
     return {kSettingsWidth, height};
 }
 

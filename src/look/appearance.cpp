@@ -52,7 +52,8 @@ AppearanceAttached *Appearance::qmlAttachedProperties(QObject *object)
 
 void Appearance::force(QObject *target, std::optional<Theme::Mode> mode)
 {
-    auto *attached = qobject_cast<AppearanceAttached *>(qmlAttachedPropertiesObject<Appearance>(target, true));
+    auto *attached
+        = qobject_cast<AppearanceAttached *>(qmlAttachedPropertiesObject<Appearance>(target, true));
     if (!mode || *mode == Theme::Mode::Auto)
         attached->setForced(std::nullopt);
     else
@@ -68,7 +69,9 @@ bool Appearance::isDark(const QObject *target)
     return Theme::appDark();
 }
 
-AppearanceAttached::AppearanceAttached(QObject *target) : QObject(target), target_(target)
+AppearanceAttached::AppearanceAttached(QObject *target)
+    : QObject(target)
+    , target_(target)
 {
     connect(&Theme::instance(), &Theme::appearanceChanged, this, &AppearanceAttached::refresh);
     connect(&ForcingBus::instance(), &ForcingBus::changed, this, &AppearanceAttached::refresh);
@@ -113,7 +116,8 @@ void AppearanceAttached::follow()
             ancestry_ << connect(item, &QQuickItem::parentChanged, this, &AppearanceAttached::rechain);
             ancestry_ << connect(item, &QQuickItem::windowChanged, this, &AppearanceAttached::rechain);
         } else if (auto *window = qobject_cast<QWindow *>(object)) {
-            ancestry_ << connect(window, &QWindow::transientParentChanged, this, &AppearanceAttached::rechain);
+            ancestry_ << connect(
+                window, &QWindow::transientParentChanged, this, &AppearanceAttached::rechain);
         }
     }
 }

@@ -10,9 +10,18 @@ namespace look {
 
 namespace {
 
-QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
-QColor black(double alpha) { return QColor::fromRgbF(0, 0, 0, float(alpha)); }
+QColor rgb(int r, int g, int b)
+{
+    return QColor(r, g, b);
+}
+QColor white(double alpha)
+{
+    return QColor::fromRgbF(1, 1, 1, float(alpha));
+}
+QColor black(double alpha)
+{
+    return QColor::fromRgbF(0, 0, 0, float(alpha));
+}
 
 } // namespace
 
@@ -44,11 +53,20 @@ PARLIO_PAIR(sakura, rgb(255, 105, 97), rgb(196, 48, 43))
 
 #undef PARLIO_PAIR
 
-const ColorPair &UI::ramune() { return soft(); }
+const ColorPair &UI::ramune()
+{
+    return soft();
+}
 
-ColorPair UI::tint(double alpha) { return {white(alpha), black(0.7 * alpha)}; }
+ColorPair UI::tint(double alpha)
+{
+    return {white(alpha), black(0.7 * alpha)};
+}
 
-UIAttached *UI::qmlAttachedProperties(QObject *object) { return new UIAttached(object); }
+UIAttached *UI::qmlAttachedProperties(QObject *object)
+{
+    return new UIAttached(object);
+}
 
 UIAttached::UIAttached(QObject *target)
     : QObject(target)
@@ -59,7 +77,10 @@ UIAttached::UIAttached(QObject *target)
         connect(appearance_, &AppearanceAttached::darkChanged, this, &UIAttached::paletteChanged);
 }
 
-bool UIAttached::dark() const { return appearance_ ? appearance_->dark() : Theme::appDark(); }
+bool UIAttached::dark() const
+{
+    return appearance_ ? appearance_->dark() : Theme::appDark();
+}
 
 QJSValue UIAttached::tintFunction() const
 {
@@ -70,8 +91,9 @@ QJSValue UIAttached::tintFunction() const
     if (!engine)
         return {};
     // Same values as UI::tint(); Qt.rgba takes components from 0 to 1.
-    function = engine->evaluate(dark() ? QStringLiteral("(function (a) { return Qt.rgba(1, 1, 1, a) })")
-                                       : QStringLiteral("(function (a) { return Qt.rgba(0, 0, 0, 0.7 * a) })"));
+    function
+        = engine->evaluate(dark() ? QStringLiteral("(function (a) { return Qt.rgba(1, 1, 1, a) })")
+                                  : QStringLiteral("(function (a) { return Qt.rgba(0, 0, 0, 0.7 * a) })"));
     return function;
 }
 

@@ -39,7 +39,8 @@ void Sounds::play(const QString &name, const QList<Note> &notes)
     auto &cache = players();
     auto found = cache.find(name);
     if (found == cache.end()) {
-        std::unique_ptr<platform::SoundPlayer> player = platform::SoundOutput::shared().makePlayer(name, wav(notes));
+        std::unique_ptr<platform::SoundPlayer> player
+            = platform::SoundOutput::shared().makePlayer(name, wav(notes));
         if (!player)
             return; // not kept: the next play of this name tries again
         player->prepare();
@@ -57,8 +58,14 @@ void Sounds::play(const QString &name)
         play(name, done());
 }
 
-bool Sounds::hasPlayer(const QString &name) { return players().count(name) > 0; }
+bool Sounds::hasPlayer(const QString &name)
+{
+    return players().count(name) > 0;
+}
 
-void Sounds::resetForTesting() { players().clear(); }
+void Sounds::resetForTesting()
+{
+    players().clear();
+}
 
 } // namespace look

@@ -12,7 +12,10 @@ namespace {
 constexpr int defaultPixels = 16;
 }
 
-SymbolImageProvider::SymbolImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+SymbolImageProvider::SymbolImageProvider()
+    : QQuickImageProvider(QQuickImageProvider::Image)
+{
+}
 
 QString SymbolImageProvider::resourcePath(const QString &name)
 {
@@ -20,7 +23,8 @@ QString SymbolImageProvider::resourcePath(const QString &name)
     static const QRegularExpression valid(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9]+)*$"));
     if (!valid.match(name).hasMatch())
         return {};
-    const QString path = QStringLiteral(":/qt/qml/Parlio/Look/resources/symbols/") + name + QStringLiteral(".svg");
+    const QString path
+        = QStringLiteral(":/qt/qml/Parlio/Look/resources/symbols/") + name + QStringLiteral(".svg");
     return QFile::exists(path) ? path : QString();
 }
 

@@ -66,7 +66,10 @@ void Theme::setMode(Mode mode)
     Q_EMIT theme.changed();
 }
 
-std::optional<Theme::Mode> Theme::previewMode() { return instance().previewMode_; }
+std::optional<Theme::Mode> Theme::previewMode()
+{
+    return instance().previewMode_;
+}
 
 void Theme::setPreviewMode(std::optional<Mode> mode)
 {
@@ -78,7 +81,10 @@ void Theme::setPreviewMode(std::optional<Mode> mode)
     Q_EMIT theme.modeChanged();
 }
 
-bool Theme::frozen() { return instance().frozen_; }
+bool Theme::frozen()
+{
+    return instance().frozen_;
+}
 
 void Theme::setFrozen(bool frozen)
 {
@@ -122,8 +128,8 @@ bool Theme::appDark()
 void Theme::applyAppearance()
 {
     Theme &theme = instance();
-    const bool dark
-        = windowAppearance().value_or(desktop().preference() == platform::DesktopColorScheme::Preference::Dark);
+    const bool dark = windowAppearance().value_or(
+        desktop().preference() == platform::DesktopColorScheme::Preference::Dark);
     const bool wasApplied = theme.applied_;
     theme.applied_ = true;
     if (wasApplied && dark == theme.appDark_)
@@ -155,7 +161,8 @@ void Theme::installDesktop(std::unique_ptr<platform::DesktopColorScheme> source)
 
 void Theme::connectDesktop()
 {
-    connect(desktop_.get(), &platform::DesktopColorScheme::preferenceChanged, this, [] { applyAppearance(); });
+    connect(
+        desktop_.get(), &platform::DesktopColorScheme::preferenceChanged, this, [] { applyAppearance(); });
 }
 
 void Theme::resetForTesting()

@@ -9,8 +9,8 @@ namespace look {
 // that falls to 0.0015 of the peak at the end of `duration`.
 struct Note {
     double frequency = 0; // Hz
-    double start = 0;     // seconds from the start of the sound
-    double duration = 0;  // seconds
+    double start = 0; // seconds from the start of the sound
+    double duration = 0; // seconds
     double amplitude = 0; // peak, as a fraction of full scale
     friend bool operator==(const Note &, const Note &) = default;
 };

@@ -10,9 +10,9 @@ const QList<DictionaryExample> &DictionaryExample::all()
 {
     static const QList<DictionaryExample> examples{
         {QStringLiteral("je t'envoie la maquette sur figma"), QStringLiteral("Je t'envoie la maquette sur "),
-         QStringLiteral("Figue Ma"), QStringLiteral("Figma"), QStringLiteral(".")},
-        {QStringLiteral("merci à maëlys pour son aide"), QStringLiteral("Merci à "), QStringLiteral("Ma Elise"),
-         QStringLiteral("Maëlys"), QStringLiteral(" pour son aide.")},
+            QStringLiteral("Figue Ma"), QStringLiteral("Figma"), QStringLiteral(".")},
+        {QStringLiteral("merci à maëlys pour son aide"), QStringLiteral("Merci à "),
+            QStringLiteral("Ma Elise"), QStringLiteral("Maëlys"), QStringLiteral(" pour son aide.")},
     };
     return examples;
 }

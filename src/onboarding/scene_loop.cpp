@@ -3,7 +3,10 @@
 #include "look/theme.h"
 #include "onboarding/scene_loop_run.h"
 
-SceneLoop::SceneLoop(QObject *parent) : QObject(parent) {}
+SceneLoop::SceneLoop(QObject *parent)
+    : QObject(parent)
+{
+}
 
 SceneLoop::~SceneLoop()
 {

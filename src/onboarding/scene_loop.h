@@ -38,7 +38,7 @@ public:
     bool running() const { return running_; }
     void setRunning(bool running);
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
 Q_SIGNALS:

@@ -10,7 +10,8 @@ namespace {
 
 class TimerSleep final : public SceneLoopEnvironment::Sleep {
 public:
-    TimerSleep(int ms, std::function<void()> wake) : timer_(new QTimer)
+    TimerSleep(int ms, std::function<void()> wake)
+        : timer_(new QTimer)
     {
         timer_->setSingleShot(true);
         timer_->setTimerType(Qt::PreciseTimer);

@@ -9,7 +9,10 @@ static_assert(static_cast<int>(Onboarding::Practice::Listening) == 2);
 static_assert(static_cast<int>(Onboarding::Practice::Writing) == 3);
 static_assert(static_cast<int>(Onboarding::Practice::Done) == 4);
 
-StepScenes::StepScenes(QObject *parent) : QObject(parent) {}
+StepScenes::StepScenes(QObject *parent)
+    : QObject(parent)
+{
+}
 
 PracticeShown StepScenes::practiceShown(int practice)
 {
@@ -46,6 +49,7 @@ QString StepScenes::withCaret(const QString &text, bool caret, const QColor &car
 {
     QString html = text.toHtmlEscaped();
     if (caret)
-        html += QStringLiteral("<span style=\"color:") + caretColor.name(QColor::HexRgb) + QStringLiteral("\">|</span>");
+        html += QStringLiteral("<span style=\"color:") + caretColor.name(QColor::HexRgb)
+            + QStringLiteral("\">|</span>");
     return html;
 }

@@ -22,7 +22,6 @@ qsizetype prefixLength(const QString &text, int count)
     return end;
 }
 
-
 } // namespace
 
 QString prefix(const QString &text, int count)
@@ -35,8 +34,8 @@ QString reveal(const QString &text, int count)
     const qsizetype shown = prefixLength(text, count);
     QString html = text.left(shown).toHtmlEscaped();
     if (shown < text.size())
-        html += QStringLiteral("<span style=\"color:transparent\">")
-            + text.mid(shown).toHtmlEscaped() + QStringLiteral("</span>");
+        html += QStringLiteral("<span style=\"color:transparent\">") + text.mid(shown).toHtmlEscaped()
+            + QStringLiteral("</span>");
     return html;
 }
 
@@ -55,8 +54,8 @@ QString selected(const QString &text, int count, const QColor &highlight)
                                    .arg(highlight.green())
                                    .arg(highlight.blue())
                                    .arg(highlight.alpha());
-    return QStringLiteral("<span style=\"background-color:") + background + QStringLiteral("\">") + text.left(shown).toHtmlEscaped() + QStringLiteral("</span>")
-        + text.mid(shown).toHtmlEscaped();
+    return QStringLiteral("<span style=\"background-color:") + background + QStringLiteral("\">")
+        + text.left(shown).toHtmlEscaped() + QStringLiteral("</span>") + text.mid(shown).toHtmlEscaped();
 }
 
 } // namespace scene_text

@@ -10,11 +10,11 @@ const QList<SnippetExample> &SnippetExample::all()
 {
     static const QList<SnippetExample> examples{
         {QStringLiteral("mon adresse"), QStringLiteral("Tu peux m'envoyer le colis ici : "),
-         QStringLiteral("12 rue des Lilas, 75011 Paris")},
+            QStringLiteral("12 rue des Lilas, 75011 Paris")},
         {QStringLiteral("mon lien de rendez-vous"), QString(),
-         QStringLiteral("Choisis un créneau ici : https://agenda.example.com/rendez-vous")},
+            QStringLiteral("Choisis un créneau ici : https://agenda.example.com/rendez-vous")},
         {QStringLiteral("réponse absence"), QString(),
-         QStringLiteral("Merci pour ton message. Je ne suis pas là cette semaine, je te réponds lundi.")},
+            QStringLiteral("Merci pour ton message. Je ne suis pas là cette semaine, je te réponds lundi.")},
     };
     return examples;
 }

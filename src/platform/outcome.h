@@ -8,8 +8,7 @@ namespace platform {
 // The answer of an operation that can fail: a value, or a typed failure. Asynchronous work
 // hands failures back as values rather than exceptions, so a coroutine's caller sees every
 // way it can end in its signature.
-template <typename T, typename E>
-class Outcome {
+template <typename T, typename E> class Outcome {
 public:
     Outcome(T value)
         : v_(std::in_place_index<0>, std::move(value))

@@ -7,11 +7,9 @@ namespace platform {
 
 // Holds the one shared instance of a service. The instance is made on first use by the
 // factory the owner passes in; a test or the screen generator may install its own first.
-template <typename T>
-class SharedSlot {
+template <typename T> class SharedSlot {
 public:
-    template <typename Factory>
-    T &get(Factory &&make)
+    template <typename Factory> T &get(Factory &&make)
     {
         if (!instance_)
             instance_ = std::forward<Factory>(make)();

@@ -17,12 +17,12 @@ struct Dictation {
     double seconds = 0;
     QString appName;
     QString appPath;
-    std::optional<QString> status;     // absent or "ok", "dismissed", "failed"
-    std::optional<QString> failure;    // "plafond_jour" or the error's own text
-    std::optional<QString> audio;      // "<ID>.m4a" in the audio folder
+    std::optional<QString> status; // absent or "ok", "dismissed", "failed"
+    std::optional<QString> failure; // "plafond_jour" or the error's own text
+    std::optional<QString> audio; // "<ID>.m4a" in the audio folder
     std::optional<QString> translated; // target language code
-    std::optional<bool> note;          // true: the text went to the notebook
-    std::optional<QString> transform;  // spoken instruction of a command
+    std::optional<bool> note; // true: the text went to the notebook
+    std::optional<QString> transform; // spoken instruction of a command
     std::optional<QDateTime> recovered;
     // Set on the records made from the older list of recent texts. Those texts were counted
     // by the version that wrote them, so the statistics never count such a record.

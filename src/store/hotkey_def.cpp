@@ -24,9 +24,8 @@ std::optional<quint64> wholeNumber(const QJsonValue &value, double max)
 QJsonObject HotkeyDef::toJson() const
 {
     return QJsonObject{{QStringLiteral("kind"), kind},
-                       {QStringLiteral("keyCode"), static_cast<double>(keyCode)},
-                       {QStringLiteral("mask"), static_cast<double>(mask)},
-                       {QStringLiteral("label"), label}};
+        {QStringLiteral("keyCode"), static_cast<double>(keyCode)},
+        {QStringLiteral("mask"), static_cast<double>(mask)}, {QStringLiteral("label"), label}};
 }
 
 std::optional<HotkeyDef> HotkeyDef::fromJson(const QJsonValue &json)

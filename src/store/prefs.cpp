@@ -84,8 +84,7 @@ bool Prefs::demo()
 
 void Prefs::useDemoDefaults()
 {
-    const QString path =
-        platform::folders::configDir() + u'/' + demoSuiteName + QStringLiteral(".json");
+    const QString path = platform::folders::configDir() + u'/' + demoSuiteName + QStringLiteral(".json");
     QFile::remove(path);
     demoStore = std::make_unique<store::Defaults>(path);
     demoMode = true;
@@ -101,7 +100,7 @@ void Prefs::resetForTesting()
 QList<HotkeyDef> Prefs::builtInHotkeys()
 {
     return {HotkeyDef{QStringLiteral("mod"), 63, 0x800000, QStringLiteral("fn")},
-            HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")}};
+        HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")}};
 }
 
 QList<HotkeyDef> Prefs::hotkeys()
@@ -182,14 +181,35 @@ QString Prefs::style(AppKind kind)
     return QStringLiteral("normal");
 }
 
-bool Prefs::showPill() { return trueUnlessFalse(QStringLiteral("showPill")); }
-bool Prefs::screenNames() { return trueUnlessFalse(QStringLiteral("screenNames")); }
-bool Prefs::interfaceSounds() { return trueUnlessFalse(QStringLiteral("interfaceSounds")); }
-bool Prefs::learnWords() { return trueUnlessFalse(QStringLiteral("learnWords")); }
-bool Prefs::meetingLiveText() { return trueUnlessFalse(QStringLiteral("meetingLiveText")); }
+bool Prefs::showPill()
+{
+    return trueUnlessFalse(QStringLiteral("showPill"));
+}
+bool Prefs::screenNames()
+{
+    return trueUnlessFalse(QStringLiteral("screenNames"));
+}
+bool Prefs::interfaceSounds()
+{
+    return trueUnlessFalse(QStringLiteral("interfaceSounds"));
+}
+bool Prefs::learnWords()
+{
+    return trueUnlessFalse(QStringLiteral("learnWords"));
+}
+bool Prefs::meetingLiveText()
+{
+    return trueUnlessFalse(QStringLiteral("meetingLiveText"));
+}
 
-std::optional<ScreenSpot> Prefs::pillSpot() { return spot(QStringLiteral("pillSpot")); }
-std::optional<ScreenSpot> Prefs::meetingSpot() { return spot(QStringLiteral("meetingSpot")); }
+std::optional<ScreenSpot> Prefs::pillSpot()
+{
+    return spot(QStringLiteral("pillSpot"));
+}
+std::optional<ScreenSpot> Prefs::meetingSpot()
+{
+    return spot(QStringLiteral("meetingSpot"));
+}
 
 std::optional<QPointF> Prefs::pillPosition()
 {
@@ -222,8 +242,7 @@ QString Prefs::displayName()
         return *stored;
     if (demoMode)
         return demoFirstName();
-    const QStringList pieces =
-        platform::UserAccount::shared().fullName().split(u' ', Qt::SkipEmptyParts);
+    const QStringList pieces = platform::UserAccount::shared().fullName().split(u' ', Qt::SkipEmptyParts);
     return pieces.isEmpty() ? QString() : pieces.first();
 }
 

@@ -80,7 +80,7 @@ public:
     static QString languageName(const QString &code);
 
     // Keys and defaults of the settings read directly on d().
-    static QString language();      // "language", "fr"
-    static QString translateTo();   // "translateTo", ""
-    static QString vocabulary();    // "vocabulary", "Nimbo, Parlio, Lustrin"
+    static QString language(); // "language", "fr"
+    static QString translateTo(); // "translateTo", ""
+    static QString vocabulary(); // "vocabulary", "Nimbo, Parlio, Lustrin"
 };

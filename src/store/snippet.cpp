@@ -42,8 +42,7 @@ QByteArray Snippet::encodeList(const QList<Snippet> &snippets)
     QJsonArray array;
     for (const Snippet &snippet : snippets) {
         array.append(QJsonObject{{QStringLiteral("id"), uuidText(snippet.id)},
-                                 {QStringLiteral("trigger"), snippet.trigger},
-                                 {QStringLiteral("text"), snippet.text}});
+            {QStringLiteral("trigger"), snippet.trigger}, {QStringLiteral("text"), snippet.text}});
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }

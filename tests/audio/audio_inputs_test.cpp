@@ -119,7 +119,7 @@ struct CurrentCase {
     std::optional<quint32> current;
 };
 
-class CurrentInputTest : public AudioInputsTest, public ::testing::WithParamInterface<CurrentCase> {};
+class CurrentInputTest : public AudioInputsTest, public ::testing::WithParamInterface<CurrentCase> { };
 
 TEST_P(CurrentInputTest, PicksTheDeviceToRecord)
 {
@@ -131,17 +131,22 @@ TEST_P(CurrentInputTest, PicksTheDeviceToRecord)
     EXPECT_EQ(AudioInputs::current(), c.current) << c.what;
 }
 
-const platform::AudioSource internalMic = FakeAudioSources::mic(1, QStringLiteral("internal"), QStringLiteral("Interne"), builtIn);
-const platform::AudioSource headset = FakeAudioSources::mic(2, QStringLiteral("bt"), QStringLiteral("Casque"), bluetooth);
-const platform::AudioSource usbMic = FakeAudioSources::mic(3, QStringLiteral("usb"), QStringLiteral("Yeti"), usb);
+const platform::AudioSource internalMic
+    = FakeAudioSources::mic(1, QStringLiteral("internal"), QStringLiteral("Interne"), builtIn);
+const platform::AudioSource headset
+    = FakeAudioSources::mic(2, QStringLiteral("bt"), QStringLiteral("Casque"), bluetooth);
+const platform::AudioSource usbMic
+    = FakeAudioSources::mic(3, QStringLiteral("usb"), QStringLiteral("Yeti"), usb);
 
 INSTANTIATE_TEST_SUITE_P(Policy, CurrentInputTest,
     ::testing::Values(
         CurrentCase{"headset default, built-in present", {internalMic, headset}, "bt", "", 1u, 1u},
         CurrentCase{"headset default, no built-in", {headset, usbMic}, "bt", "", std::nullopt, 2u},
         CurrentCase{"usb default", {internalMic, usbMic}, "usb", "", std::nullopt, 3u},
-        CurrentCase{"chosen present wins over headset", {internalMic, headset, usbMic}, "bt", "usb", std::nullopt, 3u},
-        CurrentCase{"chosen unplugged keeps the headset default", {internalMic, headset}, "bt", "usb", std::nullopt, 2u},
+        CurrentCase{"chosen present wins over headset", {internalMic, headset, usbMic}, "bt", "usb",
+            std::nullopt, 3u},
+        CurrentCase{"chosen unplugged keeps the headset default", {internalMic, headset}, "bt", "usb",
+            std::nullopt, 2u},
         CurrentCase{"no default at all", {usbMic}, "", "", std::nullopt, std::nullopt}));
 
 TEST_F(AudioInputsTest, OtherMicSkipsTheGivenDeviceMonitorsAndTheAggregate)

@@ -8,7 +8,10 @@ namespace fakes {
 // portal's SettingChanged does.
 class FakeDesktopColorScheme final : public platform::DesktopColorScheme {
 public:
-    explicit FakeDesktopColorScheme(Preference preference = Preference::None) : preference_(preference) {}
+    explicit FakeDesktopColorScheme(Preference preference = Preference::None)
+        : preference_(preference)
+    {
+    }
 
     Preference preference() const override { return preference_; }
     void set(Preference preference)

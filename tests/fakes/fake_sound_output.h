@@ -27,7 +27,10 @@ public:
         bool refuse = false;
     };
 
-    FakeSoundOutput() : log_(std::make_shared<Log>()) {}
+    FakeSoundOutput()
+        : log_(std::make_shared<Log>())
+    {
+    }
 
     // Shared with the players, so it stays readable after the output is installed.
     std::shared_ptr<Log> log() const { return log_; }
@@ -43,7 +46,11 @@ public:
 private:
     class Player final : public platform::SoundPlayer {
     public:
-        Player(std::shared_ptr<Log> log, QString name) : log_(std::move(log)), name_(std::move(name)) {}
+        Player(std::shared_ptr<Log> log, QString name)
+            : log_(std::move(log))
+            , name_(std::move(name))
+        {
+        }
         void prepare() override { log_->calls << name_ + QStringLiteral(":prepare"); }
         void rewind() override { log_->calls << name_ + QStringLiteral(":rewind"); }
         void play() override { log_->calls << name_ + QStringLiteral(":play"); }

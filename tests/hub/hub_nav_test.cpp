@@ -13,9 +13,12 @@ namespace {
 struct ChangeLog {
     explicit ChangeLog(HubNav &nav)
     {
-        QObject::connect(&nav, &HubNav::tabChanged, &context, [this] { names.append(QStringLiteral("tab")); });
-        QObject::connect(&nav, &HubNav::meetingChanged, &context, [this] { names.append(QStringLiteral("meeting")); });
-        QObject::connect(&nav, &HubNav::reportChanged, &context, [this] { names.append(QStringLiteral("report")); });
+        QObject::connect(
+            &nav, &HubNav::tabChanged, &context, [this] { names.append(QStringLiteral("tab")); });
+        QObject::connect(
+            &nav, &HubNav::meetingChanged, &context, [this] { names.append(QStringLiteral("meeting")); });
+        QObject::connect(
+            &nav, &HubNav::reportChanged, &context, [this] { names.append(QStringLiteral("report")); });
         QObject::connect(&nav, &HubNav::reportOffsetChanged, &context,
             [this] { names.append(QStringLiteral("reportOffset")); });
     }
@@ -54,7 +57,8 @@ TEST(HubNavTest, OpenClearsTheReportThenOpensTheMeetingThenTheTab)
 
     nav.open(id);
 
-    EXPECT_EQ(log.names, (QStringList{QStringLiteral("report"), QStringLiteral("meeting"), QStringLiteral("tab")}));
+    EXPECT_EQ(
+        log.names, (QStringList{QStringLiteral("report"), QStringLiteral("meeting"), QStringLiteral("tab")}));
     EXPECT_EQ(nav.report(), std::nullopt);
     EXPECT_EQ(nav.meeting(), id);
     EXPECT_EQ(nav.tab(), HubTab::Meetings);

@@ -301,8 +301,7 @@ TEST_P(TourStart, StartsAfterTheDelayUnlessPreviewDoneOrTutorialRunning)
 
 INSTANTIATE_TEST_SUITE_P(Cases, TourStart,
     ::testing::Values(TourCase{"FirstShow", false, false, false, true},
-        TourCase{"Preview", true, false, false, false},
-        TourCase{"AlreadyDone", false, true, false, false},
+        TourCase{"Preview", true, false, false, false}, TourCase{"AlreadyDone", false, true, false, false},
         TourCase{"TutorialRunning", false, false, true, false}),
     [](const auto &info) { return std::string(info.param.label); });
 

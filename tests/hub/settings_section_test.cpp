@@ -6,9 +6,9 @@ using hub::SettingsSection;
 
 TEST(SettingsSectionTest, SectionsInBarOrderWithTheirTexts)
 {
-    const QStringList expected{QStringLiteral("general"), QStringLiteral("account"), QStringLiteral("dictation"),
-        QStringLiteral("shortcuts"), QStringLiteral("meetings"), QStringLiteral("permissions"),
-        QStringLiteral("updates"), QStringLiteral("about")};
+    const QStringList expected{QStringLiteral("general"), QStringLiteral("account"),
+        QStringLiteral("dictation"), QStringLiteral("shortcuts"), QStringLiteral("meetings"),
+        QStringLiteral("permissions"), QStringLiteral("updates"), QStringLiteral("about")};
     QStringList raws;
     for (SettingsSection section : hub::allSections()) {
         raws.append(hub::rawValue(section));

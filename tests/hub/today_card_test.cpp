@@ -11,7 +11,10 @@ using hub::TodayCardModel;
 
 namespace {
 
-QDateTime noon() { return QDateTime(QDate(2026, 3, 10), QTime(12, 0)); }
+QDateTime noon()
+{
+    return QDateTime(QDate(2026, 3, 10), QTime(12, 0));
+}
 
 Dictation dictation(int words, const QDateTime &date)
 {

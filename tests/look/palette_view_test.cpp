@@ -26,7 +26,8 @@ protected:
     std::unique_ptr<QObject> load(const QByteArray &qml)
     {
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Parlio.Look\n" + qml, QUrl(QStringLiteral("file:///view.qml")));
+        component.setData(
+            "import QtQuick\nimport Parlio.Look\n" + qml, QUrl(QStringLiteral("file:///view.qml")));
         std::unique_ptr<QObject> root(component.create());
         EXPECT_TRUE(root) << component.errorString().toStdString();
         return root;

@@ -104,8 +104,9 @@ TEST_F(SoundsPlay, QmlPlaysTheNamedSoundsWithTheirOwnNotes)
     QQmlEngine engine;
     look::prepareEngine(engine);
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Parlio.Look\nQtObject { Component.onCompleted: { Sounds.play(\"done\"); "
-                      "Sounds.play(\"unknown\") } }",
+    component.setData(
+        "import QtQuick\nimport Parlio.Look\nQtObject { Component.onCompleted: { Sounds.play(\"done\"); "
+        "Sounds.play(\"unknown\") } }",
         QUrl(QStringLiteral("file:///sounds.qml")));
     std::unique_ptr<QObject> object(component.create());
     ASSERT_TRUE(object) << component.errorString().toStdString();

@@ -13,9 +13,18 @@ using look::Sounds;
 
 namespace {
 
-quint32 u32(const QByteArray &bytes, int offset) { return qFromLittleEndian<quint32>(bytes.constData() + offset); }
-quint16 u16(const QByteArray &bytes, int offset) { return qFromLittleEndian<quint16>(bytes.constData() + offset); }
-qint16 sample(const QByteArray &bytes, int index) { return qFromLittleEndian<qint16>(bytes.constData() + 44 + 2 * index); }
+quint32 u32(const QByteArray &bytes, int offset)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+quint16 u16(const QByteArray &bytes, int offset)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + offset);
+}
+qint16 sample(const QByteArray &bytes, int index)
+{
+    return qFromLittleEndian<qint16>(bytes.constData() + 44 + 2 * index);
+}
 
 struct SizeCase {
     const char *name;
@@ -24,7 +33,7 @@ struct SizeCase {
     int bytes;
 };
 
-class WavSize : public ::testing::TestWithParam<SizeCase> {};
+class WavSize : public ::testing::TestWithParam<SizeCase> { };
 
 } // namespace
 
@@ -85,12 +94,13 @@ TEST(Wav, TickRisesFromZeroStaysUnderItsAmplitudeAndEndsSilent)
 TEST(Wav, SamplesMatchTheSynthesisFormula)
 {
     const QByteArray tick = look::wav(Sounds::tick());
-    const std::pair<int, int> tickSamples[] = {{1, 0}, {20, 13}, {441, 249}, {1000, -431}, {3000, 19}, {4409, -1}};
+    const std::pair<int, int> tickSamples[]
+        = {{1, 0}, {20, 13}, {441, 249}, {1000, -431}, {3000, 19}, {4409, -1}};
     for (auto [index, value] : tickSamples)
         EXPECT_EQ(sample(tick, index), value) << "tick " << index;
     const QByteArray done = look::wav(Sounds::done());
-    const std::pair<int, int> doneSamples[]
-        = {{100, -181}, {3087, -148}, {3100, 107}, {5000, -749}, {7055, 242}, {7056, 198}, {12000, 2}, {17198, 0}};
+    const std::pair<int, int> doneSamples[] = {{100, -181}, {3087, -148}, {3100, 107}, {5000, -749},
+        {7055, 242}, {7056, 198}, {12000, 2}, {17198, 0}};
     for (auto [index, value] : doneSamples)
         EXPECT_EQ(sample(done, index), value) << "done " << index;
 }
@@ -145,8 +155,8 @@ TEST(WavPcm, RefusesWhatIsNotSixteenBitPcm)
     QByteArray eightBit = good;
     eightBit[34] = 8;
     QByteArray shortData = good.left(good.size() - 10);
-    const QByteArray cases[] = {QByteArray(), QByteArray("RIFF"), good.left(44).replace(0, 4, "RIFX"), floatFormat,
-        eightBit, shortData};
+    const QByteArray cases[] = {QByteArray(), QByteArray("RIFF"), good.left(44).replace(0, 4, "RIFX"),
+        floatFormat, eightBit, shortData};
     for (const QByteArray &bytes : cases)
         EXPECT_FALSE(platform::readWavPcm(bytes)) << bytes.left(8).toHex().toStdString();
 }

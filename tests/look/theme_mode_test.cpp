@@ -22,7 +22,10 @@ fakes::FakeDesktopColorScheme &installDesktop(Preference preference)
     return ref;
 }
 
-void storeAppearance(const QVariant &value) { Prefs::d().setValue(QStringLiteral("appearance"), value); }
+void storeAppearance(const QVariant &value)
+{
+    Prefs::d().setValue(QStringLiteral("appearance"), value);
+}
 
 } // namespace
 
@@ -37,7 +40,7 @@ struct StoredCase {
     Mode expected;
 };
 
-class ThemeStoredMode : public ::testing::TestWithParam<StoredCase> {};
+class ThemeStoredMode : public ::testing::TestWithParam<StoredCase> { };
 
 TEST_P(ThemeStoredMode, ReadsTheStoredText)
 {
@@ -46,9 +49,10 @@ TEST_P(ThemeStoredMode, ReadsTheStoredText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ThemeStoredMode,
-    ::testing::Values(StoredCase{QStringLiteral("night"), Mode::Night}, StoredCase{QStringLiteral("day"), Mode::Day},
-        StoredCase{QStringLiteral("auto"), Mode::Auto}, StoredCase{QStringLiteral("Night"), Mode::Auto},
-        StoredCase{QStringLiteral("sombre"), Mode::Auto}, StoredCase{QString(), Mode::Auto},
+    ::testing::Values(StoredCase{QStringLiteral("night"), Mode::Night},
+        StoredCase{QStringLiteral("day"), Mode::Day}, StoredCase{QStringLiteral("auto"), Mode::Auto},
+        StoredCase{QStringLiteral("Night"), Mode::Auto}, StoredCase{QStringLiteral("sombre"), Mode::Auto},
+        StoredCase{QString(), Mode::Auto},
         // A value of another kind counts as absent.
         StoredCase{true, Mode::Auto}, StoredCase{1, Mode::Auto}));
 

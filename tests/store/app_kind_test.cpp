@@ -16,7 +16,7 @@ struct KindCase {
     AppKind expected;
 };
 
-class AppKindOf : public ::testing::TestWithParam<KindCase> {};
+class AppKindOf : public ::testing::TestWithParam<KindCase> { };
 
 TEST_P(AppKindOf, Classifies)
 {
@@ -25,13 +25,12 @@ TEST_P(AppKindOf, Classifies)
         << GetParam().title.value_or(QStringLiteral("<none>")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, AppKindOf,
-    ::testing::Values(
-        KindCase{QStringLiteral("com.apple.MobileSMS"), std::nullopt, AppKind::messages},
+INSTANTIATE_TEST_SUITE_P(Tables, AppKindOf,
+    ::testing::Values(KindCase{QStringLiteral("com.apple.MobileSMS"), std::nullopt, AppKind::messages},
         KindCase{QStringLiteral("com.apple.mail"), std::nullopt, AppKind::email},
         KindCase{QStringLiteral("com.apple.mailextra"), std::nullopt, AppKind::email},
-        KindCase{QStringLiteral("com.apple.Safari"), QStringLiteral("Boîte de réception - GMAIL"), AppKind::email},
+        KindCase{
+            QStringLiteral("com.apple.Safari"), QStringLiteral("Boîte de réception - GMAIL"), AppKind::email},
         KindCase{QStringLiteral("com.google.Chrome"), QStringLiteral("(3) WhatsApp"), AppKind::messages},
         KindCase{QStringLiteral("com.google.chrome"), QStringLiteral("gmail et slack"), AppKind::email},
         KindCase{QStringLiteral("org.mozilla.firefox"), std::nullopt, AppKind::other},
@@ -54,7 +53,7 @@ TEST(AppKind, RawValuesAreExact)
 TEST(Snippets, RoundTripKeepsIdsAndOrder)
 {
     const QList<Snippet> list{Snippet::make(QStringLiteral("ma signature"), QStringLiteral("Camille\nParis")),
-                              Snippet::make(QStringLiteral("adresse"), QStringLiteral("1 rue de la Paix"))};
+        Snippet::make(QStringLiteral("adresse"), QStringLiteral("1 rue de la Paix"))};
     Prefs::setSnippets(list);
     EXPECT_EQ(Prefs::snippets(), list);
     const QString json = QString::fromUtf8(*Prefs::d().data(QStringLiteral("snippets")));

@@ -13,7 +13,10 @@
 
 namespace {
 
-store::Defaults &d() { return Prefs::d(); }
+store::Defaults &d()
+{
+    return Prefs::d();
+}
 
 TEST(Prefs, FreshInstallationReadsTheDefaults)
 {
@@ -49,8 +52,8 @@ TEST(Prefs, BuiltInKeysAreFnAndRightOption)
 
 TEST(Prefs, UnreadableOrEmptyHotkeyListGivesBuiltInKeys)
 {
-    for (const QByteArray &stored : {QByteArray("[]"), QByteArray("not json"),
-                                     QByteArray(R"([{"kind":"mod","keyCode":1}])")}) {
+    for (const QByteArray &stored :
+        {QByteArray("[]"), QByteArray("not json"), QByteArray(R"([{"kind":"mod","keyCode":1}])")}) {
         d().setValue(QStringLiteral("hotkeys"), stored);
         EXPECT_EQ(Prefs::hotkeys(), Prefs::builtInHotkeys()) << stored.toStdString();
     }
@@ -113,9 +116,12 @@ struct SpotCase {
     std::optional<ScreenSpot> expected;
 };
 
-void PrintTo(const SpotCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SpotCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class PillSpot : public ::testing::TestWithParam<SpotCase> {};
+class PillSpot : public ::testing::TestWithParam<SpotCase> { };
 
 TEST_P(PillSpot, ReadsOnlyThreeFiniteNumbers)
 {
@@ -128,10 +134,8 @@ TEST_P(PillSpot, ReadsOnlyThreeFiniteNumbers)
 
 const double inf = std::numeric_limits<double>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PillSpot,
-    ::testing::Values(
-        SpotCase{"plain", {2, 0.5, 0.25}, ScreenSpot{2, 0.5, 0.25}},
+INSTANTIATE_TEST_SUITE_P(Cases, PillSpot,
+    ::testing::Values(SpotCase{"plain", {2, 0.5, 0.25}, ScreenSpot{2, 0.5, 0.25}},
         SpotCase{"truncated", {2.9, 1, 1}, ScreenSpot{2, 1, 1}},
         SpotCase{"twoNumbers", {0.5, 0.25}, std::nullopt},
         SpotCase{"textInside", {2, QStringLiteral("x"), 1}, std::nullopt},
@@ -189,7 +193,8 @@ TEST(Prefs, HistoryOfAnotherKindReadsEmpty)
 
 TEST(Prefs, GreetingName)
 {
-    platform::UserAccount::install(std::make_unique<fakes::FakeUserAccount>(QStringLiteral("  Anne  Dupont")));
+    platform::UserAccount::install(
+        std::make_unique<fakes::FakeUserAccount>(QStringLiteral("  Anne  Dupont")));
     EXPECT_EQ(Prefs::displayName(), QStringLiteral("Anne"));
     platform::UserAccount::install(std::make_unique<fakes::FakeUserAccount>(QString()));
     EXPECT_EQ(Prefs::displayName(), QString());

@@ -24,8 +24,7 @@ std::unique_ptr<QTemporaryDir> current;
 class TempHomeListener final : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
     {
-        current = std::make_unique<QTemporaryDir>(QDir::tempPath()
-                                                  + QStringLiteral("/parlio-test-XXXXXX"));
+        current = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/parlio-test-XXXXXX"));
         pointHomeAt(current->path());
         for (const auto &reset : resets())
             reset();
@@ -72,7 +71,7 @@ void pointHomeAt(const QString &root)
         qputenv(name, QFile::encodeName(path));
     }
     QFile::setPermissions(root + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace test_support

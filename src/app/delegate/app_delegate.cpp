@@ -52,9 +52,8 @@ AppDelegate::AppDelegate(AppServices &services, std::unique_ptr<OverlayPanel> pi
     , services_(services)
     // The pill loads its views with the windows' engine: one engine (and one loader thread and
     // compiled copy of the shared views) for the whole program.
-    , overlay_(pill ? std::move(pill) : std::make_unique<OverlayPanel>([]() -> QQmlEngine & {
-        return hub::windowEngine();
-    }))
+    , overlay_(pill ? std::move(pill)
+                    : std::make_unique<OverlayPanel>([]() -> QQmlEngine & { return hub::windowEngine(); }))
     , recorder_(services.clock())
     , transformPanel_(std::make_unique<TransformPanel>())
 {

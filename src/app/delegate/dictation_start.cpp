@@ -18,8 +18,8 @@
 #include "platform/timeline.h"
 #include "store/dictation.h"
 #include "store/prefs.h"
-#include "store/view_state.h"
 #include "store/store.h"
+#include "store/view_state.h"
 #include "update/updater.h"
 
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "account/stats_sync_files.h"
 
 #include "store/report_calendar.h"
-#include "store/store.h"
 #include "store/stats.h"
+#include "store/store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -104,7 +104,8 @@ QStringList StatsSyncFixture::pendingInFile() const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList days;
-    for (const QJsonValue &day : QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("jours")).toArray())
+    for (const QJsonValue &day :
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("jours")).toArray())
         days.append(day.toString());
     return days;
 }
@@ -114,6 +115,7 @@ std::optional<bool> StatsSyncFixture::repriseInFile() const
     QFile file(stats_sync_files::pendingPath());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QJsonValue reprise = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("reprise"));
+    const QJsonValue reprise
+        = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("reprise"));
     return reprise.isBool() ? std::optional<bool>(reprise.toBool()) : std::nullopt;
 }

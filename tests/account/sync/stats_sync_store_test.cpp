@@ -29,13 +29,12 @@ protected:
 TEST_F(SharedStatsSync, ADictationGoesUpAndOtherRowsOnlyReachTheShownFigures)
 {
     const QString today = Stats::keyFormat().text(QDateTime::currentDateTime());
-    server.setAnswer(readPath, fakes::ScriptedAnswer::json(
-                                   200, QJsonArray{QJsonObject{{QStringLiteral("jour"), today},
-                                                               {QStringLiteral("device_hash"), QStringLiteral("autre")},
-                                                               {QStringLiteral("mots"), 100},
-                                                               {QStringLiteral("dictees"), 4},
-                                                               {QStringLiteral("secondes"), 60},
-                                                               {QStringLiteral("heures"), QJsonObject{}}}}));
+    server.setAnswer(readPath,
+        fakes::ScriptedAnswer::json(200,
+            QJsonArray{QJsonObject{{QStringLiteral("jour"), today},
+                {QStringLiteral("device_hash"), QStringLiteral("autre")}, {QStringLiteral("mots"), 100},
+                {QStringLiteral("dictees"), 4}, {QStringLiteral("secondes"), 60},
+                {QStringLiteral("heures"), QJsonObject{}}}}));
     signIn();
     Account::install(std::move(account));
     StatsSync &sync = StatsSync::shared();

@@ -30,7 +30,7 @@ struct SlotCase {
     QList<HotkeyDef> result;
 };
 
-class DictationSlotTest : public ::testing::TestWithParam<SlotCase> {};
+class DictationSlotTest : public ::testing::TestWithParam<SlotCase> { };
 
 TEST_P(DictationSlotTest, PlacesTheCapturedKey)
 {
@@ -60,7 +60,8 @@ TEST(HotkeyEditor, SlotsShowLabelsAddAndTheRecordingOne)
     EXPECT_EQ(editor.slotTones(), (QStringList{QStringLiteral("ink"), QStringLiteral("soft")}));
     EXPECT_FALSE(editor.showsRemove());
     editor.click(1);
-    EXPECT_EQ(editor.look(1), (KeyButtonLook{QStringLiteral("Touche ou bouton…"), QStringLiteral("recording")}));
+    EXPECT_EQ(
+        editor.look(1), (KeyButtonLook{QStringLiteral("Touche ou bouton…"), QStringLiteral("recording")}));
     // Clicking the other slot moves the capture there.
     editor.click(0);
     EXPECT_EQ(editor.recordingSlot(), 0);
@@ -122,7 +123,7 @@ struct SingleCase {
     bool refused;
 };
 
-class HandsFreeConflictTest : public ::testing::TestWithParam<SingleCase> {};
+class HandsFreeConflictTest : public ::testing::TestWithParam<SingleCase> { };
 
 TEST_P(HandsFreeConflictTest, RefusesKeysInUseExceptItsOwn)
 {
@@ -136,13 +137,15 @@ TEST_P(HandsFreeConflictTest, RefusesKeysInUseExceptItsOwn)
     editor.captured(c.key);
     EXPECT_EQ(editor.taken(), c.refused) << c.what;
     EXPECT_EQ(Prefs::storedKey(handsFree), c.refused ? fn() : c.key) << c.what;
-    EXPECT_EQ(editor.buttonText(), c.refused ? QStringLiteral("Déjà prise") : shownKeyLabel(c.key.label)) << c.what;
+    EXPECT_EQ(editor.buttonText(), c.refused ? QStringLiteral("Déjà prise") : shownKeyLabel(c.key.label))
+        << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, HandsFreeConflictTest,
-    ::testing::Values(SingleCase{"a dictation key", a(), true}, SingleCase{"the second dictation key", b(), true},
-        SingleCase{"the translate key", c(), true}, SingleCase{"the Enter key", d(), true},
-        SingleCase{"its own key again", fn(), false}, SingleCase{"a free key", e(), false}));
+    ::testing::Values(SingleCase{"a dictation key", a(), true},
+        SingleCase{"the second dictation key", b(), true}, SingleCase{"the translate key", c(), true},
+        SingleCase{"the Enter key", d(), true}, SingleCase{"its own key again", fn(), false},
+        SingleCase{"a free key", e(), false}));
 
 TEST(SingleKeyEditor, AKeyInUseIsRefusedEvenWhenNothingIsStored)
 {

@@ -19,7 +19,8 @@ SectionLoader::~SectionLoader() = default;
 QQuickItem *SectionLoader::load(const QString &type, const QVariantMap &properties, QSize size)
 {
     QQmlComponent component(&engine_);
-    component.setData("import Parlio.Hub\n" + type.toUtf8() + " {}\n", QUrl(QStringLiteral("file:///section.qml")));
+    component.setData(
+        "import Parlio.Hub\n" + type.toUtf8() + " {}\n", QUrl(QStringLiteral("file:///section.qml")));
     if (component.isError()) {
         for (const QQmlError &error : component.errors())
             warnings_.append(error.toString());

@@ -24,13 +24,15 @@ namespace {
 TEST(DictationOptions, PickersOfferTheirChoicesInOrder)
 {
     EXPECT_EQ(rules::languageOptions(),
-        (QList<rules::Option>{{QString(), QStringLiteral("Auto")}, {QStringLiteral("fr"), QStringLiteral("Français")},
+        (QList<rules::Option>{{QString(), QStringLiteral("Auto")},
+            {QStringLiteral("fr"), QStringLiteral("Français")},
             {QStringLiteral("en"), QStringLiteral("English")}}));
     const QList<rules::Option> translate = rules::translateOptions();
     ASSERT_EQ(translate.size(), 11);
     EXPECT_EQ(translate.first(), (rules::Option{QString(), QStringLiteral("Désactivée")}));
     EXPECT_EQ(translate[4], (rules::Option{QStringLiteral("no"), QStringLiteral("Norvégien")}));
-    EXPECT_EQ(rules::cleanupOptions().last(), (rules::Option{QStringLiteral("medium"), QStringLiteral("Moyen")}));
+    EXPECT_EQ(
+        rules::cleanupOptions().last(), (rules::Option{QStringLiteral("medium"), QStringLiteral("Moyen")}));
 }
 
 TEST(DictationOptions, CleanupExampleFollowsTheLevel)
@@ -46,7 +48,8 @@ TEST(DictationOptions, CleanupExampleFollowsTheLevel)
         {"", "Je te rappelle lundi matin."},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(rules::cleanupExampleOutput(QString::fromUtf8(c.level)), QString::fromUtf8(c.output)) << c.level;
+        EXPECT_EQ(rules::cleanupExampleOutput(QString::fromUtf8(c.level)), QString::fromUtf8(c.output))
+            << c.level;
 }
 
 // The microphone row, with a sound server that the test fills.
@@ -60,7 +63,8 @@ protected:
         server->list = {FakeAudioSources::mic(1, QStringLiteral("internal"), QStringLiteral("Micro interne"),
                             AudioTransport::BuiltIn),
             FakeAudioSources::mic(2, QStringLiteral("usb"), QStringLiteral("Yeti")),
-            FakeAudioSources::mic(3, QStringLiteral("bt"), QStringLiteral("AirPods"), AudioTransport::Bluetooth)};
+            FakeAudioSources::mic(
+                3, QStringLiteral("bt"), QStringLiteral("AirPods"), AudioTransport::Bluetooth)};
         server->defaultName = QStringLiteral("usb");
     }
     void TearDown() override { platform::AudioSources::install(nullptr); }
@@ -83,7 +87,8 @@ TEST_F(MicRowTest, AChosenPresentMicIsNamedByItsStoredName)
 {
     Prefs::d().setValue(QStringLiteral("micUID"), QStringLiteral("internal"));
     Prefs::d().setValue(QStringLiteral("micName"), QStringLiteral("Micro interne"));
-    EXPECT_EQ(rules::micHelp(QStringLiteral("internal"), inputs()), QStringLiteral("Nimbo écoute Micro interne"));
+    EXPECT_EQ(
+        rules::micHelp(QStringLiteral("internal"), inputs()), QStringLiteral("Nimbo écoute Micro interne"));
     EXPECT_EQ(rules::micEntries(QStringLiteral("internal"), inputs()).size(), 4) << "no unplugged entry";
 }
 
@@ -92,13 +97,15 @@ TEST_F(MicRowTest, AnUnpluggedChoiceStaysInThePickerAndTheDefaultStandsIn)
     Prefs::d().setValue(QStringLiteral("micUID"), QStringLiteral("rode"));
     Prefs::d().setValue(QStringLiteral("micName"), QStringLiteral("Rode NT"));
     EXPECT_TRUE(rules::micUnplugged(QStringLiteral("rode"), inputs()));
-    EXPECT_EQ(rules::micHelp(QStringLiteral("rode"), inputs()), QStringLiteral("Débranché : Nimbo écoute Yeti en attendant"));
+    EXPECT_EQ(rules::micHelp(QStringLiteral("rode"), inputs()),
+        QStringLiteral("Débranché : Nimbo écoute Yeti en attendant"));
     const QList<rules::Option> entries = rules::micEntries(QStringLiteral("rode"), inputs());
     ASSERT_EQ(entries.size(), 5);
     EXPECT_EQ(entries[1], (rules::Option{QStringLiteral("rode"), QStringLiteral("Rode NT (débranché)")}));
 
     Prefs::d().setValue(QStringLiteral("micName"), QString());
-    EXPECT_EQ(rules::micEntries(QStringLiteral("rode"), inputs())[1].label, QStringLiteral("Micro choisi (débranché)"));
+    EXPECT_EQ(rules::micEntries(QStringLiteral("rode"), inputs())[1].label,
+        QStringLiteral("Micro choisi (débranché)"));
 }
 
 TEST_F(MicRowTest, ABluetoothDefaultIsReplacedByTheBuiltInMic)
@@ -110,11 +117,13 @@ TEST_F(MicRowTest, ABluetoothDefaultIsReplacedByTheBuiltInMic)
 
 TEST_F(MicRowTest, ChoosingStoresTheNameBesideTheIdentifier)
 {
-    const QVariantList list{QVariantMap{{QStringLiteral("id"), QStringLiteral("usb")}, {QStringLiteral("name"), QStringLiteral("Yeti")}}};
+    const QVariantList list{QVariantMap{
+        {QStringLiteral("id"), QStringLiteral("usb")}, {QStringLiteral("name"), QStringLiteral("Yeti")}}};
     SettingsDictation::storeMicName(QStringLiteral("usb"), list);
     EXPECT_EQ(Prefs::d().text(QStringLiteral("micName")), QStringLiteral("Yeti"));
     SettingsDictation::storeMicName(QString(), list);
-    EXPECT_EQ(Prefs::d().text(QStringLiteral("micName")), QString()) << "the system default stores an empty name";
+    EXPECT_EQ(Prefs::d().text(QStringLiteral("micName")), QString())
+        << "the system default stores an empty name";
 }
 
 // The on-device row for each switch position and model state.
@@ -125,7 +134,7 @@ struct LocalCase {
     rules::LocalRow row;
 };
 
-class LocalRowTest : public ::testing::TestWithParam<LocalCase> {};
+class LocalRowTest : public ::testing::TestWithParam<LocalCase> { };
 
 TEST_P(LocalRowTest, ShowsTheModelsState)
 {
@@ -144,20 +153,24 @@ INSTANTIATE_TEST_SUITE_P(States, LocalRowTest,
         LocalCase{false, State::Downloading, 0.5, {off, false, false, false, 0, true}},
         LocalCase{false, State::Failed, 0, {off, false, false, false, 0, true}},
         LocalCase{true, State::Downloading, 0,
-            {QStringLiteral("Téléchargement 0 % (650 Mo) : en ligne en attendant"), false, false, true, 0, true}},
+            {QStringLiteral("Téléchargement 0 % (650 Mo) : en ligne en attendant"), false, false, true, 0,
+                true}},
         LocalCase{true, State::Downloading, 0.999,
-            {QStringLiteral("Téléchargement 99 % (650 Mo) : en ligne en attendant"), false, false, true, 0.999, true}},
+            {QStringLiteral("Téléchargement 99 % (650 Mo) : en ligne en attendant"), false, false, true,
+                0.999, true}},
         LocalCase{true, State::Downloading, std::numeric_limits<double>::quiet_NaN(),
-            {QStringLiteral("Téléchargement 0 % (650 Mo) : en ligne en attendant"), false, false, true, 0, true}},
+            {QStringLiteral("Téléchargement 0 % (650 Mo) : en ligne en attendant"), false, false, true, 0,
+                true}},
         LocalCase{true, State::Failed, 0,
             {QStringLiteral("Téléchargement raté : en ligne en attendant"), false, true, false, 0, true}},
         LocalCase{true, State::Waiting, 0,
             {QStringLiteral("Pas encore prêt : en ligne en attendant"), false, false, false, 0, true}},
         LocalCase{true, State::Loading, 0,
-            {QStringLiteral("Préparation, quelques minutes la première fois : en ligne en attendant"), false, false,
-                false, 0, true}},
+            {QStringLiteral("Préparation, quelques minutes la première fois : en ligne en attendant"), false,
+                false, false, 0, true}},
         LocalCase{true, State::Ready, 0,
-            {QStringLiteral("Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, pour le nettoyer ou le "
+            {QStringLiteral("Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, pour le "
+                            "nettoyer ou le "
                             "traduire"),
                 true, false, false, 0, true}}));
 

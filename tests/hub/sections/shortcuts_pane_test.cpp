@@ -27,7 +27,10 @@ TEST(ShortcutsPane, WithNothingStoredShowsTheDefaults)
     EXPECT_EQ(SingleKeyEditor(QStringLiteral("enterHotkey")).buttonText(), QStringLiteral("Choisir"));
     TranslateHotkeyEditor translate;
     EXPECT_EQ(translate.buttonText(), QStringLiteral("Choisir"));
-    EXPECT_EQ(TranslateHotkeyEditor::targets().value(translate.targetIndex()).toMap().value(QStringLiteral("label")),
+    EXPECT_EQ(TranslateHotkeyEditor::targets()
+                  .value(translate.targetIndex())
+                  .toMap()
+                  .value(QStringLiteral("label")),
         QStringLiteral("Anglais"));
 }
 

@@ -50,7 +50,8 @@ TEST(ShortcutsView, ResetRebuildsTheEditorsFromTheSettings)
     QMetaObject::invokeMethod(SectionLoader::named(section, QStringLiteral("resetShortcuts")), "action");
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(keyText(SectionLoader::named(section, QStringLiteral("enterEditor"))), QStringLiteral("Choisir"));
+    EXPECT_EQ(
+        keyText(SectionLoader::named(section, QStringLiteral("enterEditor"))), QStringLiteral("Choisir"));
     EXPECT_EQ(SectionLoader::visibleTexts(section, QStringLiteral("Ctrl+A")).size(), 0);
     EXPECT_EQ(SectionLoader::visibleTexts(section, QStringLiteral("fn")).size(), 1);
     EXPECT_FALSE(SectionLoader::named(section, QStringLiteral("resetButton"))->isVisible());

@@ -62,8 +62,8 @@ TEST_P(LaunchTexts, HelpNoteAndToggleFollowTheStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, LaunchTexts,
-    ::testing::Values(
-        LaunchCase{"enabled", Status::enabled, "", "Activé : Parlio s'ouvre quand tu allumes ton ordinateur.", ""},
+    ::testing::Values(LaunchCase{"enabled", Status::enabled, "",
+                          "Activé : Parlio s'ouvre quand tu allumes ton ordinateur.", ""},
         LaunchCase{"approval", Status::requiresApproval, "",
             "En attente : autorise Parlio dans les paramètres du système.",
             "Le système attend ton accord pour ouvrir Parlio au démarrage."},

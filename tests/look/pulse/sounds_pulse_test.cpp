@@ -31,8 +31,8 @@ public:
     {
         process_.start(QStringLiteral("parec"),
             {QStringLiteral("--device=") + PrivatePulse::outputMonitor(), QStringLiteral("--raw"),
-                QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"), QStringLiteral("--rate=44100"),
-                QStringLiteral("--latency-msec=20")});
+                QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                QStringLiteral("--rate=44100"), QStringLiteral("--latency-msec=20")});
         process_.waitForStarted(5000);
     }
     ~MonitorRecorder()
@@ -72,9 +72,11 @@ public:
         process_.waitForStarted(5000);
         QDeadlineTimer deadline(5000);
         while (!deadline.hasExpired() && !events_.contains(QLatin1String("on module"))) {
-            const QString module = pulse.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                                                   QStringLiteral("sink_name=parlio_probe")})
-                                       .trimmed();
+            const QString module
+                = pulse
+                      .pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                          QStringLiteral("sink_name=parlio_probe")})
+                      .trimmed();
             if (!module.isEmpty())
                 pulse.pactl({QStringLiteral("unload-module"), module});
             if (process_.waitForReadyRead(100))
@@ -158,7 +160,8 @@ TEST_F(SoundsThroughPulse, ARestartDropsTheSoundingStreamAndStreamsCloseOncePlay
     EXPECT_EQ(watch.newStreamsWithin(700), 1);
     Sounds::play(QStringLiteral("done"), Sounds::done());
     EXPECT_EQ(watch.newStreamsWithin(700), 2);
-    const QStringList listInputs{QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")};
+    const QStringList listInputs{
+        QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")};
     EXPECT_EQ(pulse->pactl(listInputs).trimmed().count(u'\n'), 0) << "one stream at a time for one name";
     QDeadlineTimer deadline(6000);
     while (!deadline.hasExpired() && !pulse->pactl(listInputs).trimmed().isEmpty())

@@ -15,13 +15,13 @@ struct CommandCase {
     CommandSceneState expected;
 };
 
-CommandSceneState frame(int step, int selected, double copyBadge, double voice, bool keyDown, int said, int wave,
-    double panel, int result, double pasteBadge, double pasted)
+CommandSceneState frame(int step, int selected, double copyBadge, double voice, bool keyDown, int said,
+    int wave, double panel, int result, double pasteBadge, double pasted)
 {
     return {step, selected, copyBadge, voice, keyDown, said, wave, panel, result, pasteBadge, pasted};
 }
 
-class CommandTimelineAt : public ::testing::TestWithParam<CommandCase> {};
+class CommandTimelineAt : public ::testing::TestWithParam<CommandCase> { };
 
 TEST_P(CommandTimelineAt, GivesTheFrameOfItsTime)
 {
@@ -92,8 +92,9 @@ TEST(CommandTimeline, CountsFollowEachExamplesTexts)
 TEST(CommandTimeline, CountsAreCharactersNotCodeUnits)
 {
     // An emoji is two UTF-16 units but one character; a letter with a combining accent too.
-    const CommandExample example{QStringLiteral("x"), QStringLiteral("X"), QStringLiteral("e\u0301\U0001F600"),
-        QStringLiteral("ab"), QStringLiteral("\U0001F600\U0001F600"), false};
+    const CommandExample example{QStringLiteral("x"), QStringLiteral("X"),
+        QStringLiteral("e\u0301\U0001F600"), QStringLiteral("ab"), QStringLiteral("\U0001F600\U0001F600"),
+        false};
     const CommandSceneState s = CommandTimeline::at(8.5, example);
     EXPECT_EQ(s.said, 2);
     EXPECT_EQ(s.result, 2);
@@ -104,10 +105,12 @@ TEST(CommandExamples, AreTheFiveInPickerOrderAndAnUnknownIdPlaysTranslate)
     QStringList names;
     for (const CommandExample &example : CommandExample::all())
         names << example.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Traduire"), QStringLiteral("Résumer"), QStringLiteral("Corriger"),
-                         QStringLiteral("Raccourcir"), QStringLiteral("Répondre")}));
+    EXPECT_EQ(names,
+        (QStringList{QStringLiteral("Traduire"), QStringLiteral("Résumer"), QStringLiteral("Corriger"),
+            QStringLiteral("Raccourcir"), QStringLiteral("Répondre")}));
     EXPECT_EQ(CommandExample::byId(QStringLiteral("nope")).id, QStringLiteral("translate"));
-    EXPECT_EQ(CommandExample::byId(QStringLiteral("fix")).copied, QStringLiteral("Je vous est envoyer le fichier hier."));
+    EXPECT_EQ(CommandExample::byId(QStringLiteral("fix")).copied,
+        QStringLiteral("Je vous est envoyer le fichier hier."));
 }
 
 } // namespace

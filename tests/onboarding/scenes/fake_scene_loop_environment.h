@@ -20,7 +20,10 @@ public:
         int pendingId = 0;
     };
 
-    FakeSceneLoopEnvironment() : shared_(std::make_shared<Shared>()) {}
+    FakeSceneLoopEnvironment()
+        : shared_(std::make_shared<Shared>())
+    {
+    }
 
     std::shared_ptr<Shared> state() const { return shared_; }
 
@@ -47,7 +50,11 @@ public:
 private:
     class FakeSleep final : public Sleep {
     public:
-        FakeSleep(std::shared_ptr<Shared> shared, int id) : shared_(std::move(shared)), id_(id) {}
+        FakeSleep(std::shared_ptr<Shared> shared, int id)
+            : shared_(std::move(shared))
+            , id_(id)
+        {
+        }
         ~FakeSleep() override
         {
             // Cancelled before it ended: the wake-up never comes.

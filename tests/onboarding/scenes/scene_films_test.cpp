@@ -43,8 +43,10 @@ TEST(SceneText, TheSpokenInstructionOpensItsGuillemetWithTheFirstCharacter)
 {
     const QString hidden = QStringLiteral("<span style=\"color:transparent\">");
     EXPECT_EQ(scene_text::spoken(QStringLiteral("résume"), 0), hidden + QStringLiteral("« résume »</span>"));
-    EXPECT_EQ(scene_text::spoken(QStringLiteral("résume"), 1), QStringLiteral("« r") + hidden + QStringLiteral("ésume »</span>"));
-    EXPECT_EQ(scene_text::spoken(QStringLiteral("résume"), 6), QStringLiteral("« résume") + hidden + QStringLiteral(" »</span>"));
+    EXPECT_EQ(scene_text::spoken(QStringLiteral("résume"), 1),
+        QStringLiteral("« r") + hidden + QStringLiteral("ésume »</span>"));
+    EXPECT_EQ(scene_text::spoken(QStringLiteral("résume"), 6),
+        QStringLiteral("« résume") + hidden + QStringLiteral(" »</span>"));
 }
 
 class SceneFilmsTest : public ::testing::Test {
@@ -82,7 +84,8 @@ TEST_F(SceneFilmsTest, PickingAnotherExamplePlaysTickButTheSameOneStaysSilent)
     auto output = std::make_unique<fakes::FakeSoundOutput>();
     const auto log = output->log();
     platform::SoundOutput::install(std::move(output));
-    EXPECT_EQ(films.choose(QStringLiteral("translate"), QStringLiteral("translate")), QStringLiteral("translate"));
+    EXPECT_EQ(
+        films.choose(QStringLiteral("translate"), QStringLiteral("translate")), QStringLiteral("translate"));
     EXPECT_TRUE(log->calls.isEmpty());
     EXPECT_EQ(films.choose(QStringLiteral("translate"), QStringLiteral("reply")), QStringLiteral("reply"));
     EXPECT_EQ(log->calls.count(QStringLiteral("tick:play")), 1);
@@ -106,7 +109,8 @@ TEST_F(SceneFilmsTest, TabsAndExamplesComeFromTheTables)
     ASSERT_EQ(tabs.size(), 5);
     EXPECT_EQ(tabs[4].toMap()[QStringLiteral("value")].toString(), QStringLiteral("reply"));
     EXPECT_EQ(tabs[4].toMap()[QStringLiteral("label")].toString(), QStringLiteral("Répondre"));
-    EXPECT_EQ(films.commandExample(QStringLiteral("unknown"))[QStringLiteral("id")].toString(), QStringLiteral("translate"));
+    EXPECT_EQ(films.commandExample(QStringLiteral("unknown"))[QStringLiteral("id")].toString(),
+        QStringLiteral("translate"));
     EXPECT_EQ(films.snippetExample(7)[QStringLiteral("said")].toString(), QStringLiteral("réponse absence"));
     EXPECT_EQ(films.snippetWindowText(0, 3),
         QStringLiteral("Tu peux m'envoyer le colis ici : <span style=\"font-weight:500\">12 "

@@ -43,7 +43,7 @@ struct PassCase {
     int ticksPerPass;
 };
 
-class SceneLoopPass : public SceneLoopRunTest, public ::testing::WithParamInterface<PassCase> {};
+class SceneLoopPass : public SceneLoopRunTest, public ::testing::WithParamInterface<PassCase> { };
 
 TEST_P(SceneLoopPass, OnePassTicksEvery50MsThenWrapsToExactlyZero)
 {
@@ -61,8 +61,8 @@ TEST_P(SceneLoopPass, OnePassTicksEvery50MsThenWrapsToExactlyZero)
         EXPECT_EQ(ms, 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Films, SceneLoopPass,
-    ::testing::Values(PassCase{9.6, 192}, PassCase{19.2, 384}, PassCase{18.0, 360}));
+INSTANTIATE_TEST_SUITE_P(
+    Films, SceneLoopPass, ::testing::Values(PassCase{9.6, 192}, PassCase{19.2, 384}, PassCase{18.0, 360}));
 
 TEST_F(SceneLoopRunTest, WhileInactiveItWakesEvery500MsWithoutTickingOrAdvancing)
 {
@@ -106,12 +106,12 @@ TEST_F(SceneLoopRunTest, ACancelledRunMakesNoFurtherCall)
 TEST_F(SceneLoopRunTest, ATickThatCancelsItsOwnRunSchedulesNothing)
 {
     std::shared_ptr<SceneLoopRun> run;
-    run = std::make_shared<SceneLoopRun>(environment, 9.6,
-        SceneLoopRun::Actions{nullptr, [&](double) {
-                                  ticks.append(0);
-                                  run->cancel();
-                                  run.reset(); // the last owner goes away mid-tick
-                              }});
+    run = std::make_shared<SceneLoopRun>(
+        environment, 9.6, SceneLoopRun::Actions{nullptr, [&](double) {
+                                                    ticks.append(0);
+                                                    run->cancel();
+                                                    run.reset(); // the last owner goes away mid-tick
+                                                }});
     run->start(false);
     EXPECT_EQ(ticks.size(), 1);
     EXPECT_FALSE(wake());

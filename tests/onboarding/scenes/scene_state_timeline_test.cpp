@@ -13,12 +13,13 @@ struct SnippetCase {
     SnippetSceneState expected;
 };
 
-SnippetSceneState snippet(int index, int step, double voice, bool keyDown, int said, int wave, int written, double fade)
+SnippetSceneState snippet(
+    int index, int step, double voice, bool keyDown, int said, int wave, int written, double fade)
 {
     return {index, step, voice, keyDown, said, wave, written, fade};
 }
 
-class SnippetAt : public ::testing::TestWithParam<SnippetCase> {};
+class SnippetAt : public ::testing::TestWithParam<SnippetCase> { };
 
 TEST_P(SnippetAt, GivesTheFrameOfItsTime)
 {
@@ -35,8 +36,7 @@ TEST_P(SnippetAt, GivesTheFrameOfItsTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Film, SnippetAt,
-    ::testing::Values(
-        SnippetCase{0.0, snippet(0, 1, 0, false, 0, 0, 0, 1)},
+    ::testing::Values(SnippetCase{0.0, snippet(0, 1, 0, false, 0, 0, 0, 1)},
         // The key goes down at 0.5 s, the trigger is half said at 1.3 s.
         SnippetCase{0.5, snippet(0, 1, 0.35, true, 0, 6, 0, 1)},
         SnippetCase{1.3, snippet(0, 2, 1, true, 5, 15, 0, 1)},
@@ -72,13 +72,13 @@ struct DictionaryCase {
     DictionarySceneState expected;
 };
 
-DictionarySceneState dictionary(int index, int step, double voice, bool keyDown, int said, int wave, double wrongText,
-    double rightText, double adder, int typed, bool added)
+DictionarySceneState dictionary(int index, int step, double voice, bool keyDown, int said, int wave,
+    double wrongText, double rightText, double adder, int typed, bool added)
 {
     return {index, step, voice, keyDown, said, wave, wrongText, rightText, adder, typed, added};
 }
 
-class DictionaryAt : public ::testing::TestWithParam<DictionaryCase> {};
+class DictionaryAt : public ::testing::TestWithParam<DictionaryCase> { };
 
 TEST_P(DictionaryAt, GivesTheFrameOfItsTime)
 {
@@ -98,8 +98,7 @@ TEST_P(DictionaryAt, GivesTheFrameOfItsTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Film, DictionaryAt,
-    ::testing::Values(
-        DictionaryCase{0.0, dictionary(0, 1, 0, false, 0, 0, 0, 0, 0, 0, false)},
+    ::testing::Values(DictionaryCase{0.0, dictionary(0, 1, 0, false, 0, 0, 0, 0, 0, 0, false)},
         // The first dictation: the key is held from 0.4 s, the sentence said as it goes.
         DictionaryCase{1.0, dictionary(0, 1, 1, true, 13, 12, 0, 0, 0, 0, false)},
         // The misheard line is up; the add field has half the word typed, not yet added.
@@ -147,7 +146,8 @@ TEST(DictionaryExamples, TheSecondNameIsMisheardAsTwoWords)
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[1].wrong.split(u' ').size(), 2);
     EXPECT_TRUE(all[1].said.contains(all[1].right.toLower()));
-    EXPECT_EQ(all[0].before + all[0].right + all[0].after, QStringLiteral("Je t'envoie la maquette sur Figma."));
+    EXPECT_EQ(
+        all[0].before + all[0].right + all[0].after, QStringLiteral("Je t'envoie la maquette sur Figma."));
 }
 
 } // namespace

@@ -11,7 +11,8 @@ constexpr double epoch = 120.0 * 1000;
 
 TEST(HoldScene, AtItsStillTimeTheSentenceIsAlmostTypedAndTheLastCaptionLit)
 {
-    const HoldSceneFrame f = HoldSceneFrame::at(epoch + HoldSceneFrame::still, PracticeShown::waiting, sentence);
+    const HoldSceneFrame f
+        = HoldSceneFrame::at(epoch + HoldSceneFrame::still, PracticeShown::waiting, sentence);
     EXPECT_FALSE(f.keyDown);
     EXPECT_FALSE(f.listening);
     EXPECT_EQ(f.mood, QStringLiteral("content"));

@@ -60,7 +60,10 @@ TEST_F(StepSceneView, HoldSceneDrawsTheFrameOfTheFrozenTime)
         QStringLiteral("J'arrive dans dix minutes"));
     EXPECT_TRUE(findItem(scene, QStringLiteral("writtenBeat"))->property("on").toBool());
     EXPECT_FALSE(findItem(scene, QStringLiteral("key"))->property("down").toBool());
-    EXPECT_TRUE(test_render::writePng(renderer.grab(), test_render::rendersDir() + QStringLiteral("/") + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QStringLiteral(".png")));
+    EXPECT_TRUE(test_render::writePng(renderer.grab(),
+        test_render::rendersDir() + QStringLiteral("/")
+            + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            + QStringLiteral(".png")));
 }
 
 TEST_F(StepSceneView, HoldSceneMirrorsAListeningPractice)
@@ -77,11 +80,15 @@ TEST_F(StepSceneView, HoldSceneMirrorsAListeningPractice)
 TEST_F(StepSceneView, HandsFreeSceneShowsItsCaptionAndBadge)
 {
     Animated::setFrozenAt(0.6);
-    QQuickItem *scene = load("HandsFreeScene { key: \"fn\"; sentence: \"Je te rappelle après le déjeuner.\" }");
+    QQuickItem *scene
+        = load("HandsFreeScene { key: \"fn\"; sentence: \"Je te rappelle après le déjeuner.\" }");
     ASSERT_TRUE(scene);
     EXPECT_EQ(caption(scene, "tapBeat"), QStringLiteral("Deux appuis"));
     EXPECT_EQ(findItem(scene, QStringLiteral("tapBadge"))->opacity(), 1.0);
-    EXPECT_TRUE(test_render::writePng(renderer.grab(), test_render::rendersDir() + QStringLiteral("/") + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QStringLiteral(".png")));
+    EXPECT_TRUE(test_render::writePng(renderer.grab(),
+        test_render::rendersDir() + QStringLiteral("/")
+            + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            + QStringLiteral(".png")));
 }
 
 TEST_F(StepSceneView, CommandSceneShowsTheRewrittenTextAtItsStillTime)
@@ -92,10 +99,15 @@ TEST_F(StepSceneView, CommandSceneShowsTheRewrittenTextAtItsStillTime)
     ASSERT_TRUE(scene);
     EXPECT_EQ(caption(scene, "speakBeat"), QStringLiteral("Garde fn et dis quoi faire"));
     EXPECT_TRUE(findItem(scene, QStringLiteral("rewrittenBeat"))->property("on").toBool());
-    EXPECT_TRUE(findItem(scene, QStringLiteral("afterText"))->property("text").toString().startsWith(
-        QStringLiteral("Léa, je serai un peu en retard demain. Désolé !<span")));
+    EXPECT_TRUE(findItem(scene, QStringLiteral("afterText"))
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("Léa, je serai un peu en retard demain. Désolé !<span")));
     EXPECT_EQ(findItem(scene, QStringLiteral("spokenCommand"))->opacity(), 0.0);
-    EXPECT_TRUE(test_render::writePng(renderer.grab(), test_render::rendersDir() + QStringLiteral("/") + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QStringLiteral(".png")));
+    EXPECT_TRUE(test_render::writePng(renderer.grab(),
+        test_render::rendersDir() + QStringLiteral("/")
+            + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            + QStringLiteral(".png")));
 }
 
 } // namespace

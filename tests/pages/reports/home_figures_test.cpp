@@ -103,8 +103,8 @@ TEST(HomeFigures, RecentListsTheThreeNewestOrSaysNothingSinceTwoHours)
     store->purge(at(2025, 2, 5, 18));
     EXPECT_GE(changed.count(), 1);
     EXPECT_TRUE(home.recentIds().isEmpty());
-    EXPECT_EQ(
-        home.recentEmpty(), QString::fromUtf8("Rien depuis 2 h. Maintiens fn ou Alt droite, parle, relâche."));
+    EXPECT_EQ(home.recentEmpty(),
+        QString::fromUtf8("Rien depuis 2 h. Maintiens fn ou Alt droite, parle, relâche."));
 }
 
 TEST(HomeFigures, FollowsTheKeysAndTheName)
