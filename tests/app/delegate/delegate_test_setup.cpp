@@ -1,5 +1,6 @@
 // Each delegate test starts from fresh settings, account, store, update manager and theme,
 // with an accessibility bus that is off and a desktop that states no colour preference.
+#include "account/stats_sync.h"
 #include "hub/owned_window.h"
 #include "look/theme.h"
 #include "platform/accessibility_bus.h"
@@ -20,6 +21,9 @@ const bool registered = [] {
     test_support::onEachTest([] {
         hub::releaseWindows();
         fakes::resetAccountServices();
+        // The shared statistics sync reads the store it was made with: it goes before the
+        // store it would outlive.
+        StatsSync::install(nullptr);
         Store::resetForTesting();
         Updater::resetForTesting();
         look::Theme::resetForTesting();
