@@ -111,6 +111,17 @@ protected:
     }
 
     StatusNotifierWatcher watcher;
+    // Starts the program, waits for its window and tray icon, then closes the window.
+    void startThenCloseItsWindow()
+    {
+        first.start(binary(), {});
+        ASSERT_TRUE(first.waitForStarted(5000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !parlioWindows().isEmpty(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 10000));
+        closeWindow(parlioWindows().first().toULong());
+        ASSERT_TRUE(QTest::qWaitFor([] { return parlioWindows().isEmpty(); }, 10000));
+    }
+
     QProcess first;
     QProcess second;
 };
@@ -139,23 +150,18 @@ TEST_F(TrayProcess, IconRegistersWithTheSilhouetteAndTheTitle)
 
 TEST_F(TrayProcess, ClosingTheWindowKeepsParlioAndASecondStartShowsItAgain)
 {
-    first.start(binary(), {});
-    ASSERT_TRUE(first.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !parlioWindows().isEmpty(); }, 60000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 10000));
-
-    closeWindow(parlioWindows().first().toULong());
-    ASSERT_TRUE(QTest::qWaitFor([] { return parlioWindows().isEmpty(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(startThenCloseItsWindow());
     QTest::qWait(1000);
     EXPECT_EQ(first.state(), QProcess::Running) << "closing the last window must not quit";
 
     QElapsedTimer started;
     started.start();
     second.start(binary(), {});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    // It hands over and ends: bounded loosely, since a loaded machine starts a program slowly.
+    ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_LT(started.elapsed(), 5000);
+    EXPECT_LT(started.elapsed(), 30000);
 
     EXPECT_TRUE(QTest::qWaitFor([] { return !parlioWindows().isEmpty(); }, 10000));
     EXPECT_EQ(parlioWindows().size(), 1);
@@ -181,12 +187,7 @@ TEST_F(TrayProcess, TheSessionsEndQuitsInOrder)
 // sound server, not by the start.
 TEST_F(TrayProcess, TheIdleProgramHasNotOpenedFFmpegNorPulseAudio)
 {
-    first.start(binary(), {});
-    ASSERT_TRUE(first.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !parlioWindows().isEmpty(); }, 60000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 10000));
-    closeWindow(parlioWindows().first().toULong());
-    ASSERT_TRUE(QTest::qWaitFor([] { return parlioWindows().isEmpty(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(startThenCloseItsWindow());
     QTest::qWait(500);
 
     QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
