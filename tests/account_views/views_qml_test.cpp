@@ -1,18 +1,21 @@
 #include "account/views/account_pane.h"
 
 #include "gate_fixture.h"
-#include "view_loader.h"
 
 #include "look/palette.h"
 #include "look/theme.h"
 #include "platform/accessibility_bus.h"
 
 #include "fakes/fake_accessibility_bus.h"
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
 
 #include <QSignalSpy>
-#include <QTest>
 
 namespace {
+
+using test_support::named;
+using test_support::showsText;
 
 class AccountViews : public GateFixture {
 protected:
@@ -22,65 +25,68 @@ protected:
             {QStringLiteral("preview"), preview}};
     }
 
-    ViewLoader views;
+    QQuickItem *load(const QString &type, const QVariantMap &properties, QSize size = {1060, 760})
+    {
+        return views.load(type, properties, size);
+    }
+
+    test_support::ViewLoader views{{QStringLiteral("Parlio.Account")}};
 };
 
 const QString signedOut = QStringLiteral("signedOut");
 
 TEST_F(AccountViews, TheSignInFormShowsItsTextsAndLinks)
 {
-    QQuickItem *view
-        = views.load(QStringLiteral("AccountGateView"), gate({{QStringLiteral("state"), signedOut}}));
+    QQuickItem *view = load(QStringLiteral("AccountGateView"), gate({{QStringLiteral("state"), signedOut}}));
     ASSERT_TRUE(view);
     for (const char *text : {"Connecte-toi à ton compte Nimbo pour dicter avec Parlio.", "Email",
              "Mot de passe", "Me connecter", "Créer un compte", "Mot de passe oublié ?",
              "Parlio est gratuit pour l'instant. Ton compte est le même que pour Lustrin."})
-        EXPECT_TRUE(ViewLoader::showsText(view, QString::fromUtf8(text))) << text;
-    EXPECT_FALSE(ViewLoader::showsText(view, QStringLiteral("Ta session a expiré. Reconnecte-toi.")));
-    EXPECT_TRUE(views.warnings().isEmpty()) << views.warnings().join(u'\n').toStdString();
+        EXPECT_TRUE(showsText(view, QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(showsText(view, QStringLiteral("Ta session a expiré. Reconnecte-toi.")));
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
 TEST_F(AccountViews, AnExpiredSessionShowsItsNote)
 {
-    QQuickItem *view = views.load(QStringLiteral("AccountGateView"),
+    QQuickItem *view = load(QStringLiteral("AccountGateView"),
         gate({{QStringLiteral("state"), QStringLiteral("sessionExpired")}}));
-    EXPECT_TRUE(ViewLoader::showsText(view, QStringLiteral("Ta session a expiré. Reconnecte-toi.")));
+    EXPECT_TRUE(showsText(view, QStringLiteral("Ta session a expiré. Reconnecte-toi.")));
 }
 
 TEST_F(AccountViews, TheCodeEntryNamesThePendingEmail)
 {
-    QQuickItem *view = views.load(QStringLiteral("AccountGateView"),
+    QQuickItem *view = load(QStringLiteral("AccountGateView"),
         gate({{QStringLiteral("state"), signedOut},
             {QStringLiteral("code"), QStringLiteral("ana@example.org")}}));
-    EXPECT_TRUE(ViewLoader::showsText(view, QStringLiteral("Vérifie ton email")));
-    EXPECT_TRUE(ViewLoader::showsText(view,
+    EXPECT_TRUE(showsText(view, QStringLiteral("Vérifie ton email")));
+    EXPECT_TRUE(showsText(view,
         QStringLiteral("Ton compte n'est pas encore confirmé. On t'a envoyé un code à 6 chiffres à "
                        "ana@example.org. Tape-le ici.")));
     for (const char *text : {"Code", "Valider le code", "Renvoyer le code", "Retour"})
-        EXPECT_TRUE(ViewLoader::showsText(view, QString::fromUtf8(text))) << text;
-    EXPECT_TRUE(views.warnings().isEmpty()) << views.warnings().join(u'\n').toStdString();
+        EXPECT_TRUE(showsText(view, QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
 TEST_F(AccountViews, TheWaitingScreenHasNoForm)
 {
-    QQuickItem *view = views.load(
+    QQuickItem *view = load(
         QStringLiteral("AccountGateView"), gate({{QStringLiteral("state"), QStringLiteral("checking")}}));
-    EXPECT_TRUE(ViewLoader::showsText(view, QStringLiteral("Vérification de ta session…")));
-    EXPECT_FALSE(ViewLoader::showsText(view, QStringLiteral("Me connecter")));
-    EXPECT_TRUE(views.warnings().isEmpty()) << views.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(showsText(view, QStringLiteral("Vérification de ta session…")));
+    EXPECT_FALSE(showsText(view, QStringLiteral("Me connecter")));
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
 TEST_F(AccountViews, ADisabledPrimaryButtonIsNeutralAndInert)
 {
-    QQuickItem *button = views.load(QStringLiteral("NimboButton"),
+    QQuickItem *button = load(QStringLiteral("NimboButton"),
         {{QStringLiteral("title"), QStringLiteral("Me connecter")}, {QStringLiteral("primary"), true},
             {QStringLiteral("disabled"), true}},
         {200, 40});
     ASSERT_TRUE(button);
     button->setSize({200, 38});
-    views.window().show();
     QSignalSpy action(button, SIGNAL(action()));
-    QTest::mouseClick(&views.window(), Qt::LeftButton, {}, QPoint(100, 19));
+    views.clickAt(QPointF(100, 19));
     EXPECT_EQ(action.count(), 0);
     const bool dark = look::Theme::appDark();
     const auto *background = button->childItems().first();
@@ -89,29 +95,29 @@ TEST_F(AccountViews, ADisabledPrimaryButtonIsNeutralAndInert)
 
     button->setProperty("disabled", false);
     EXPECT_EQ(background->property("color").value<QColor>(), look::UI::accent().resolve(dark));
-    QTest::mouseClick(&views.window(), Qt::LeftButton, {}, QPoint(100, 19));
+    views.clickAt(QPointF(100, 19));
     EXPECT_EQ(action.count(), 1);
 }
 
 TEST_F(AccountViews, TheAccountPaneInvitesASignedOutUser)
 {
-    QQuickItem *pane = views.load(QStringLiteral("AccountSettingsPane"),
+    QQuickItem *pane = load(QStringLiteral("AccountSettingsPane"),
         {{QStringLiteral("account"), QVariant::fromValue(account.get())}}, {600, 200});
     ASSERT_TRUE(pane);
     for (const char *text : {"Pas connecté", "Connecte-toi pour dicter avec Parlio", "Ouvrir Parlio"})
-        EXPECT_TRUE(ViewLoader::showsText(pane, QString::fromUtf8(text))) << text;
-    EXPECT_FALSE(ViewLoader::showsText(pane, QStringLiteral("COMPTE")));
-    EXPECT_TRUE(views.warnings().isEmpty()) << views.warnings().join(u'\n').toStdString();
+        EXPECT_TRUE(showsText(pane, QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(showsText(pane, QStringLiteral("COMPTE")));
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
 TEST_F(AccountViews, TheAccountPaneShowsTheDemonstrationIdentity)
 {
     Account::demo = true;
-    QQuickItem *pane = views.load(QStringLiteral("AccountSettingsPane"),
+    QQuickItem *pane = load(QStringLiteral("AccountSettingsPane"),
         {{QStringLiteral("account"), QVariant::fromValue(account.get())}}, {600, 200});
     for (const QString &text : {QStringLiteral("COMPTE"), QStringLiteral("Camille"), AccountPane::demoEmail(),
              QStringLiteral("Me déconnecter"), QStringLiteral("Ton compte est commun à la gamme Nimbo.")})
-        EXPECT_TRUE(ViewLoader::showsText(pane, text)) << text.toStdString();
+        EXPECT_TRUE(showsText(pane, text)) << text.toStdString();
 }
 
 TEST_F(AccountViews, TheTrustPageRepairsAndPutsOff)
@@ -119,25 +125,23 @@ TEST_F(AccountViews, TheTrustPageRepairsAndPutsOff)
     auto bus = std::make_unique<fakes::FakeAccessibilityBus>(false);
     fakes::FakeAccessibilityBus &accessibility = *bus;
     platform::AccessibilityBus::install(std::move(bus));
-    QQuickItem *page = views.load(QStringLiteral("TrustPage"), {}, {900, 720});
-    ASSERT_TRUE(page) << views.warnings().join(u'\n').toStdString();
+    QQuickItem *page = load(QStringLiteral("TrustPage"), {}, {900, 720});
+    ASSERT_TRUE(page) << views.warningText();
     for (const char *text :
         {"Nimbo ne peut plus écrire", "Le système lui a retiré l'accès. Tu le lui rends en 2 étapes.", "1",
             "Ouvre les réglages avec le bouton", "2", "Allume Parlio dans la liste", "Ouvrir les réglages",
             "Plus tard"})
-        EXPECT_TRUE(ViewLoader::showsText(page, QString::fromUtf8(text))) << text;
-    EXPECT_TRUE(views.warnings().isEmpty()) << views.warnings().join(u'\n').toStdString();
+        EXPECT_TRUE(showsText(page, QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 
-    QMetaObject::invokeMethod(ViewLoader::named(page, QStringLiteral("openSettingsButton")), "action");
+    QMetaObject::invokeMethod(named(page, QStringLiteral("openSettingsButton")), "action");
     EXPECT_TRUE(accessibility.enabled);
     EXPECT_EQ(accessibility.enableRequests, 1);
 
-    views.window().show();
     QSignalSpy later(page, SIGNAL(later()));
-    QQuickItem *laterButton = ViewLoader::named(page, QStringLiteral("laterButton"));
+    QQuickItem *laterButton = named(page, QStringLiteral("laterButton"));
     ASSERT_TRUE(laterButton);
-    const QPointF centre = laterButton->mapToScene({laterButton->width() / 2, laterButton->height() / 2});
-    QTest::mouseClick(&views.window(), Qt::LeftButton, {}, centre.toPoint());
+    views.click(laterButton);
     EXPECT_EQ(later.count(), 1);
     EXPECT_EQ(accessibility.enableRequests, 1);
 }

@@ -11,16 +11,20 @@
 #include "fake_local_whisper.h"
 #include "fakes/fake_accessibility_bus.h"
 #include "fakes/fake_audio_sources.h"
-#include "section_loader.h"
 #include "support/printers.h"
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QFont>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 using State = LocalWhisper::State;
+using test_support::named;
+using test_support::showsText;
+using test_support::ViewLoader;
 
 namespace {
 
@@ -62,17 +66,15 @@ protected:
     QQuickItem *open(const QString &type)
     {
         page = std::make_unique<hub::SettingsPageState>();
-        section = loader.load(type, {{QStringLiteral("page"), QVariant::fromValue<QObject *>(page.get())}});
-        EXPECT_NE(section, nullptr) << loader.warnings().join(u'\n').toStdString();
+        section = loader.load(type, {{QStringLiteral("page"), QVariant::fromValue<QObject *>(page.get())}},
+            {720, 900}, ViewLoader::Sizing::Width);
+        EXPECT_NE(section, nullptr) << loader.warningText();
         return section;
     }
-    QQuickItem *part(const char *name) const
-    {
-        return SectionLoader::named(section, QString::fromLatin1(name));
-    }
+    QQuickItem *part(const char *name) const { return named(section, QString::fromLatin1(name)); }
     QString detailOf(const char *row) const
     {
-        QQuickItem *detail = SectionLoader::named(part(row), QStringLiteral("rowDetail"));
+        QQuickItem *detail = named(part(row), QStringLiteral("rowDetail"));
         return detail ? detail->property("text").toString() : QStringLiteral("<none>");
     }
     static void act(QQuickItem *item) { QMetaObject::invokeMethod(item, "action"); }
@@ -80,7 +82,7 @@ protected:
     Sources *sources = nullptr;
     // Outlives the view, whose bindings read it until the end.
     std::unique_ptr<hub::SettingsPageState> page;
-    SectionLoader loader;
+    ViewLoader loader{{QStringLiteral("Parlio.Hub")}};
     QQuickItem *section = nullptr;
 };
 
@@ -101,7 +103,7 @@ TEST_F(SectionsView, DictationWithNothingStored)
     // No speech model in this program yet: the row says so and offers no switch.
     EXPECT_EQ(detailOf("localRow"), QStringLiteral("Indisponible sur cet ordinateur"));
     EXPECT_FALSE(part("localToggle")->isVisible());
-    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 
 TEST_F(SectionsView, DropDownsWearTheKitsLookAtNight)
@@ -126,9 +128,8 @@ TEST_F(SectionsView, DropDownsWearTheKitsLookAtNight)
     }
     // Its list names every choice.
     part("translatePicker")->property("popup").value<QObject *>()->setProperty("visible", true);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(
-        SectionLoader::visibleTexts(section->window()->contentItem(), QStringLiteral("Anglais")).isEmpty());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return showsText(loader.window().contentItem(), QStringLiteral("Anglais")); }));
     look::Theme::resetForTesting();
 }
 
@@ -195,7 +196,7 @@ TEST_F(SectionsView, MeetingTogglesStoreAndReachTheRecording)
     act(part("detectToggle"));
     EXPECT_EQ(Prefs::standard().boolean(QStringLiteral("meetingDetect")), false);
     MeetingLiveSwitch::install(nullptr);
-    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 
 TEST_F(SectionsView, PermissionsAskForAccessibilityAndShowTheRest)
@@ -204,9 +205,9 @@ TEST_F(SectionsView, PermissionsAskForAccessibilityAndShowTheRest)
     fakes::FakeAccessibilityBus *bus = owned.get();
     platform::AccessibilityBus::install(std::move(owned));
     ASSERT_TRUE(open(QStringLiteral("SettingsPermissionsSection")));
-    EXPECT_TRUE(SectionLoader::named(part("micRow"), QStringLiteral("grantedMark"))->isVisible());
-    EXPECT_TRUE(SectionLoader::named(part("screenRow"), QStringLiteral("grantedMark"))->isVisible());
-    QQuickItem *allow = SectionLoader::named(part("trustedRow"), QStringLiteral("allowButton"));
+    EXPECT_TRUE(named(part("micRow"), QStringLiteral("grantedMark"))->isVisible());
+    EXPECT_TRUE(named(part("screenRow"), QStringLiteral("grantedMark"))->isVisible());
+    QQuickItem *allow = named(part("trustedRow"), QStringLiteral("allowButton"));
     ASSERT_TRUE(allow && allow->isVisible());
 
     // The session turns the bus on: the row shows it at once, without waiting for a refresh.
@@ -214,7 +215,7 @@ TEST_F(SectionsView, PermissionsAskForAccessibilityAndShowTheRest)
     EXPECT_EQ(bus->enableRequests, 1);
     EXPECT_TRUE(page->trusted());
     EXPECT_FALSE(allow->isVisible());
-    EXPECT_TRUE(SectionLoader::named(part("trustedRow"), QStringLiteral("grantedMark"))->isVisible());
+    EXPECT_TRUE(named(part("trustedRow"), QStringLiteral("grantedMark"))->isVisible());
     platform::AccessibilityBus::install(nullptr);
 }
 

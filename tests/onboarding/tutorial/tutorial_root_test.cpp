@@ -1,11 +1,15 @@
+#include "look/engine_setup.h"
 #include "look/theme.h"
 #include "onboarding/onboarding.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
 #include "gate_fixture.h"
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
 #include "tutorial_doubles.h"
-#include "tutorial_view_loader.h"
+
+#include <QQmlComponent>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 
 namespace {
 
+using test_support::shownNamed;
 using tutorial_test::FakeTutorialSystem;
 using tutorial_test::ManualTutorialTimer;
 
@@ -27,9 +32,10 @@ protected:
 
     QQuickItem *showRoot()
     {
-        return loader.load(QStringLiteral("Parlio.Account"), QStringLiteral("HubRoot"),
+        return loader.load(QStringLiteral("HubRoot"),
             {{QStringLiteral("account"), QVariant::fromValue(account.get())},
-                {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(model.get())}});
+                {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(model.get())}},
+            {1060, 760});
     }
 
     void signIn()
@@ -42,28 +48,28 @@ protected:
     std::shared_ptr<FakeTutorialSystem> system = std::make_shared<FakeTutorialSystem>();
     std::shared_ptr<ManualTutorialTimer> timer = std::make_shared<ManualTutorialTimer>();
     std::unique_ptr<Onboarding> model;
-    TutorialViewLoader loader;
+    test_support::ViewLoader loader{{QStringLiteral("Parlio.Account")}};
 };
 
 TEST_F(TutorialInRoot, SignedInWithTheTutorialActiveShowsTheTutorialThenTheHub)
 {
     model = std::make_unique<Onboarding>(system, timer);
     QQuickItem *root = showRoot();
-    ASSERT_NE(root, nullptr) << loader.warnings().join(u'\n').toStdString();
-    EXPECT_NE(TutorialViewLoader::named(root, QStringLiteral("accountGate")), nullptr);
-    EXPECT_EQ(TutorialViewLoader::named(root, QStringLiteral("tutorialPage")), nullptr);
+    ASSERT_NE(root, nullptr) << loader.warningText();
+    EXPECT_NE(shownNamed(root, QStringLiteral("accountGate")), nullptr);
+    EXPECT_EQ(shownNamed(root, QStringLiteral("tutorialPage")), nullptr);
 
     signIn();
-    QQuickItem *tutorial = TutorialViewLoader::named(root, QStringLiteral("tutorialPage"));
+    QQuickItem *tutorial = shownNamed(root, QStringLiteral("tutorialPage"));
     ASSERT_NE(tutorial, nullptr);
     EXPECT_EQ(tutorial->property("onboarding").value<QObject *>(), model.get());
     EXPECT_EQ(tutorial->property("practiceFocused").toBool(), false);
     EXPECT_EQ(tutorial->opacity(), 1.0);
 
     model->close(false);
-    EXPECT_EQ(TutorialViewLoader::named(root, QStringLiteral("tutorialPage")), nullptr);
-    EXPECT_NE(TutorialViewLoader::named(root, QStringLiteral("hubPage")), nullptr);
-    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(u'\n').toStdString();
+    EXPECT_EQ(shownNamed(root, QStringLiteral("tutorialPage")), nullptr);
+    EXPECT_NE(shownNamed(root, QStringLiteral("hubPage")), nullptr);
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 
 TEST_F(TutorialInRoot, AFinishedTutorialGoesStraightToTheHub)
@@ -73,12 +79,12 @@ TEST_F(TutorialInRoot, AFinishedTutorialGoesStraightToTheHub)
     QQuickItem *root = showRoot();
     ASSERT_NE(root, nullptr);
     signIn();
-    EXPECT_EQ(TutorialViewLoader::named(root, QStringLiteral("tutorialPage")), nullptr);
-    EXPECT_NE(TutorialViewLoader::named(root, QStringLiteral("hubPage")), nullptr);
+    EXPECT_EQ(shownNamed(root, QStringLiteral("tutorialPage")), nullptr);
+    EXPECT_NE(shownNamed(root, QStringLiteral("hubPage")), nullptr);
 
     // The settings' replay brings it back.
     model->restart();
-    EXPECT_NE(TutorialViewLoader::named(root, QStringLiteral("tutorialPage")), nullptr);
+    EXPECT_NE(shownNamed(root, QStringLiteral("tutorialPage")), nullptr);
 }
 
 TEST_F(TutorialInRoot, TheSharedTutorialIsTheQmlSingleton)

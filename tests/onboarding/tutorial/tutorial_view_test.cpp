@@ -6,8 +6,9 @@
 #include "store/defaults.h"
 #include "store/prefs.h"
 
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
 #include "tutorial_doubles.h"
-#include "tutorial_view_loader.h"
 
 #include <QImage>
 #include <QTest>
@@ -20,6 +21,8 @@
 namespace {
 
 using Mic = onboarding::MicStatus;
+using test_support::shownNamed;
+using test_support::showsText;
 using tutorial_test::FakeTutorialSystem;
 using tutorial_test::ManualTutorialTimer;
 
@@ -37,22 +40,20 @@ protected:
 
     QQuickItem *show()
     {
-        QQuickItem *view = loader.load(QStringLiteral("Parlio.Onboarding"), QStringLiteral("OnboardingView"),
-            {{QStringLiteral("onboarding"), QVariant::fromValue(model.get())}});
-        loader.window().show();
-        return view;
+        return loader.load(QStringLiteral("OnboardingView"),
+            {{QStringLiteral("onboarding"), QVariant::fromValue(model.get())}}, {1060, 760});
     }
 
     // The page of the step shown now.
     QQuickItem *page(QQuickItem *view)
     {
-        return TutorialViewLoader::named(view, QStringLiteral("stepPage%1").arg(model->step()));
+        return shownNamed(view, QStringLiteral("stepPage%1").arg(model->step()));
     }
 
     std::shared_ptr<FakeTutorialSystem> system = std::make_shared<FakeTutorialSystem>();
     std::shared_ptr<ManualTutorialTimer> timer = std::make_shared<ManualTutorialTimer>();
     std::unique_ptr<Onboarding> model;
-    TutorialViewLoader loader;
+    test_support::ViewLoader loader{{QStringLiteral("Parlio.Onboarding")}};
 };
 
 struct StepCase {
@@ -88,20 +89,20 @@ TEST_P(TutorialViewSteps, EachStepLoadsAndDrawsItsTexts)
 {
     model->go(GetParam().step);
     QQuickItem *view = show();
-    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    ASSERT_NE(view, nullptr) << loader.warningText();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&loader.window()));
     QQuickItem *shown = page(view);
     ASSERT_NE(shown, nullptr);
     const QString key = tutorial::keyLabel();
-    EXPECT_TRUE(TutorialViewLoader::showsText(shown, tutorial::title(GetParam().step, std::nullopt)));
-    EXPECT_TRUE(TutorialViewLoader::showsText(shown, tutorial::help(GetParam().step, key)));
-    EXPECT_TRUE(TutorialViewLoader::showsText(view, QString::fromUtf8(GetParam().primary)));
-    EXPECT_EQ(TutorialViewLoader::named(view, QStringLiteral("backLink")) != nullptr, GetParam().step > 0);
+    EXPECT_TRUE(showsText(shown, tutorial::title(GetParam().step, std::nullopt)));
+    EXPECT_TRUE(showsText(shown, tutorial::help(GetParam().step, key)));
+    EXPECT_TRUE(showsText(view, QString::fromUtf8(GetParam().primary)));
+    EXPECT_EQ(shownNamed(view, QStringLiteral("backLink")) != nullptr, GetParam().step > 0);
     const QImage image = loader.window().grabWindow();
     ASSERT_FALSE(image.isNull());
 
     // The step's picture stands above the title in its 150-point slot, and is drawn.
-    QQuickItem *scene = TutorialViewLoader::named(shown, QStringLiteral("stepScene"));
+    QQuickItem *scene = shownNamed(shown, QStringLiteral("stepScene"));
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(
         QString::fromLatin1(scene->metaObject()->className()).startsWith(QLatin1String(GetParam().scene)))
@@ -110,11 +111,11 @@ TEST_P(TutorialViewSteps, EachStepLoadsAndDrawsItsTexts)
     EXPECT_GT(sceneBox.width(), 100);
     EXPECT_GT(sceneBox.height(), 60);
     EXPECT_LE(sceneBox.height(), 150);
-    QQuickItem *title = TutorialViewLoader::named(shown, QStringLiteral("title"));
+    QQuickItem *title = shownNamed(shown, QStringLiteral("title"));
     ASSERT_NE(title, nullptr);
     EXPECT_GE(title->mapToScene(QPointF(0, 0)).y(), sceneBox.bottom());
     EXPECT_GT(drawnShare(image, sceneBox, view->property("color").value<QColor>()), 0.05);
-    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
     // The page starts the permission poll when it appears.
     EXPECT_TRUE(model->polling());
 }
@@ -129,46 +130,43 @@ TEST_F(TutorialView, TheFirstStepShowsThePermissionsAndTheNextRequest)
     system->trust = false;
     model = std::make_unique<Onboarding>(system, timer);
     QQuickItem *view = show();
-    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
-    EXPECT_TRUE(TutorialViewLoader::showsText(view, QStringLiteral("Ouvrir le réglage")));
-    EXPECT_TRUE(TutorialViewLoader::showsText(view, QStringLiteral("Autorisé")));
-    EXPECT_EQ(TutorialViewLoader::named(view, QStringLiteral("switchHint")), nullptr);
+    ASSERT_NE(view, nullptr) << loader.warningText();
+    EXPECT_TRUE(showsText(view, QStringLiteral("Ouvrir le réglage")));
+    EXPECT_TRUE(showsText(view, QStringLiteral("Autorisé")));
+    EXPECT_EQ(shownNamed(view, QStringLiteral("switchHint")), nullptr);
     model->askNextAccess();
-    EXPECT_NE(TutorialViewLoader::named(view, QStringLiteral("switchHint")), nullptr);
-    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warnings().join(u'\n').toStdString();
+    EXPECT_NE(shownNamed(view, QStringLiteral("switchHint")), nullptr);
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 
 TEST_F(TutorialView, AStepChangeReplacesThePage)
 {
     QQuickItem *view = show();
-    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    ASSERT_NE(view, nullptr) << loader.warningText();
     model->next();
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownNamed(view, QStringLiteral("stepPage0")) == nullptr; }));
     QQuickItem *shown = page(view);
     ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(TutorialViewLoader::showsText(shown, QStringLiteral("Garde, parle, lâche")));
-    EXPECT_EQ(TutorialViewLoader::named(view, QStringLiteral("stepPage0")), nullptr);
+    EXPECT_TRUE(showsText(shown, QStringLiteral("Garde, parle, lâche")));
 }
 
 TEST_F(TutorialView, ThePracticeFieldAndItsStatusFollowTheModel)
 {
     model->go(1);
     QQuickItem *view = show();
-    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
-    QQuickItem *field = TutorialViewLoader::named(view, QStringLiteral("practiceField"));
+    ASSERT_NE(view, nullptr) << loader.warningText();
+    QQuickItem *field = shownNamed(view, QStringLiteral("practiceField"));
     ASSERT_NE(field, nullptr);
-    EXPECT_NE(TutorialViewLoader::named(view, QStringLiteral("placeholder")), nullptr);
-    EXPECT_TRUE(TutorialViewLoader::showsText(
-        view, QStringLiteral("C'est un vrai essai : ce que tu dis s'écrit dans la case.")));
+    EXPECT_NE(shownNamed(view, QStringLiteral("placeholder")), nullptr);
+    EXPECT_TRUE(showsText(view, QStringLiteral("C'est un vrai essai : ce que tu dis s'écrit dans la case.")));
 
     // Typed by hand: the model gets the text and the practice is achieved.
     field->setProperty("text", QStringLiteral("Bonjour Nimbo"));
     EXPECT_EQ(model->practiceText(), QStringLiteral("Bonjour Nimbo"));
     EXPECT_EQ(model->practice(), Onboarding::Practice::Done);
-    EXPECT_TRUE(TutorialViewLoader::showsText(
-        view, QStringLiteral("Bravo, c'est toi qui as écrit ça, avec ta voix.")));
-    EXPECT_EQ(TutorialViewLoader::named(view, QStringLiteral("placeholder")), nullptr);
-    QQuickItem *border = TutorialViewLoader::named(view, QStringLiteral("practiceBorder"));
+    EXPECT_TRUE(showsText(view, QStringLiteral("Bravo, c'est toi qui as écrit ça, avec ta voix.")));
+    EXPECT_EQ(shownNamed(view, QStringLiteral("placeholder")), nullptr);
+    QQuickItem *border = shownNamed(view, QStringLiteral("practiceBorder"));
     ASSERT_NE(border, nullptr);
     EXPECT_EQ(border->property("border").value<QObject *>()->property("width").toInt(), 2);
 }
@@ -177,10 +175,10 @@ TEST_F(TutorialView, AFailureIsShownVerbatim)
 {
     model->go(1);
     QQuickItem *view = show();
-    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    ASSERT_NE(view, nullptr) << loader.warningText();
     const QString message = QStringLiteral("Le service <b>ne répond pas</b> (%1)");
     model->dictationFailed(message);
-    EXPECT_TRUE(TutorialViewLoader::showsText(view, message));
+    EXPECT_TRUE(showsText(view, message));
 }
 
 TEST_F(TutorialView, ThePillButtonShowsThePillAndGivesWayToTheHint)
@@ -189,29 +187,27 @@ TEST_F(TutorialView, ThePillButtonShowsThePillAndGivesWayToTheHint)
     model = std::make_unique<Onboarding>(system, timer);
     model->go(2);
     QQuickItem *view = show();
-    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    ASSERT_NE(view, nullptr) << loader.warningText();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&loader.window()));
-    QQuickItem *button = TutorialViewLoader::named(view, QStringLiteral("showPillButton"));
+    QQuickItem *button = shownNamed(view, QStringLiteral("showPillButton"));
     ASSERT_NE(button, nullptr);
-    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-    QTest::mouseClick(&loader.window(), Qt::LeftButton, {}, centre.toPoint());
+    loader.click(button);
     EXPECT_TRUE(model->pillShown());
     EXPECT_EQ(Prefs::d().boolean(QStringLiteral("showPill")), true);
     EXPECT_TRUE(system->requests.contains(QStringLiteral("pillChanged")));
-    EXPECT_EQ(TutorialViewLoader::named(view, QStringLiteral("showPillButton")), nullptr);
-    EXPECT_NE(TutorialViewLoader::named(view, QStringLiteral("pillHint")), nullptr);
+    EXPECT_EQ(shownNamed(view, QStringLiteral("showPillButton")), nullptr);
+    EXPECT_NE(shownNamed(view, QStringLiteral("pillHint")), nullptr);
 }
 
 TEST_F(TutorialView, EscapeSkipsAndReturnPressesTheDefaultButton)
 {
     model->go(2);
     QQuickItem *view = show();
-    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
-    loader.window().requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&loader.window()));
-    QTest::keyClick(&loader.window(), Qt::Key_Return);
+    ASSERT_NE(view, nullptr) << loader.warningText();
+    ASSERT_TRUE(loader.activate());
+    loader.keyClick(Qt::Key_Return);
     EXPECT_EQ(model->step(), 3);
-    QTest::keyClick(&loader.window(), Qt::Key_Escape);
+    loader.keyClick(Qt::Key_Escape);
     EXPECT_FALSE(model->active());
     EXPECT_EQ(Prefs::d().boolean(QStringLiteral("sidebarTourDone")), true);
 }
@@ -221,9 +217,8 @@ TEST_F(TutorialView, EachNewStepIsAnnouncedToTheScreenReader)
     QStringList said;
     ScreenReaderNotice::setListenerForTesting([&said](const QString &text) { said.append(text); });
     QQuickItem *view = show();
-    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
-    loader.window().requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&loader.window()));
+    ASSERT_NE(view, nullptr) << loader.warningText();
+    ASSERT_TRUE(loader.activate());
     model->next();
     model->go(0);
     ScreenReaderNotice::setListenerForTesting({});
@@ -235,7 +230,7 @@ TEST_F(TutorialView, EachNewStepIsAnnouncedToTheScreenReader)
         QStringLiteral(
             "Garde, parle, lâche. Garde %1, parle, puis lâche : le texte s'écrit là où est ton curseur.")
             .arg(key));
-    QQuickItem *notice = TutorialViewLoader::named(view, QStringLiteral("stepNotice"));
+    QQuickItem *notice = shownNamed(view, QStringLiteral("stepNotice"));
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->property("text").toString(), said.value(1));
 }
@@ -243,9 +238,9 @@ TEST_F(TutorialView, EachNewStepIsAnnouncedToTheScreenReader)
 TEST_F(TutorialView, TheMascotMovesOnlyWhenPicturesAreNotFrozen)
 {
     QQuickItem *view = show();
-    ASSERT_NE(view, nullptr) << loader.warnings().join(u'\n').toStdString();
+    ASSERT_NE(view, nullptr) << loader.warningText();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&loader.window()));
-    QQuickItem *body = TutorialViewLoader::named(view, QStringLiteral("body"));
+    QQuickItem *body = shownNamed(view, QStringLiteral("body"));
     ASSERT_NE(body, nullptr);
     auto *clock = qobject_cast<Animated *>(body->parentItem());
     ASSERT_NE(clock, nullptr);

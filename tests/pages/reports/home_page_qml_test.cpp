@@ -1,7 +1,6 @@
 // The home page loaded offscreen on a preview store: it draws without a QML warning, lays
 // its sections out by width, lists the three newest dictations, and asks the hub for the
 // week's report or the history tab.
-#include "page_loader.h"
 #include "reports_test_support.h"
 
 #include "look/theme.h"
@@ -11,15 +10,19 @@
 
 #include "support/markup_check.h"
 #include "support/printers.h"
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
 
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using reports_test::dictation;
+using test_support::allShownNamed;
+using test_support::showsText;
+using test_support::ViewLoader;
 
 std::unique_ptr<Store> previewStore(int records)
 {
@@ -39,19 +42,20 @@ protected:
     {
         store_ = previewStore(records);
         QQuickItem *page = loader_.load(QStringLiteral("HomePage"),
-            {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store_.get())}}, QSize(width, 1400));
-        EXPECT_NE(page, nullptr) << loader_.warnings().join(u'\n').toStdString();
+            {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store_.get())}}, QSize(width, 1400),
+            ViewLoader::Sizing::Width);
+        EXPECT_NE(page, nullptr) << loader_.warningText();
         return page;
     }
 
     QQuickItem *only(QQuickItem *page, const char *name)
     {
-        const QList<QQuickItem *> items = PageLoader::named(page, QString::fromLatin1(name));
+        const QList<QQuickItem *> items = allShownNamed(page, QString::fromLatin1(name));
         EXPECT_EQ(items.size(), 1) << name;
         return items.value(0);
     }
 
-    PageLoader loader_;
+    ViewLoader loader_{{QStringLiteral("Parlio.Pages")}};
     std::unique_ptr<Store> store_;
 };
 
@@ -59,17 +63,17 @@ TEST_F(HomePageQml, DrawsWithoutWarnings)
 {
     QQuickItem *page = loadPage(4, 1100);
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
     // 480 words in 80 s: 9.6 − 1.33 = 8.27 → 8 min.
     EXPECT_EQ(only(page, "total")->property("text").toString(), QStringLiteral("8 min"));
-    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Ta semaine")));
-    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("Dernières dictées")));
-    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("Où tu dictes le plus")));
-    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("480 mots · le rapport")));
-    EXPECT_EQ(PageLoader::named(page, QStringLiteral("figure")).size(), 6);
-    EXPECT_EQ(PageLoader::named(page, QStringLiteral("column")).size(), 7);
-    EXPECT_EQ(PageLoader::named(page, QStringLiteral("recentRow")).size(), 3);
-    EXPECT_EQ(PageLoader::named(page, QStringLiteral("key")).size(), 2);
+    EXPECT_TRUE(showsText(page, QStringLiteral("Ta semaine")));
+    EXPECT_TRUE(showsText(page, QString::fromUtf8("Dernières dictées")));
+    EXPECT_TRUE(showsText(page, QString::fromUtf8("Où tu dictes le plus")));
+    EXPECT_TRUE(showsText(page, QString::fromUtf8("480 mots · le rapport")));
+    EXPECT_EQ(allShownNamed(page, QStringLiteral("figure")).size(), 6);
+    EXPECT_EQ(allShownNamed(page, QStringLiteral("column")).size(), 7);
+    EXPECT_EQ(allShownNamed(page, QStringLiteral("recentRow")).size(), 3);
+    EXPECT_EQ(allShownNamed(page, QStringLiteral("key")).size(), 2);
     EXPECT_EQ(only(page, "sections")->property("columns").toInt(), 3);
 }
 
@@ -83,7 +87,8 @@ TEST_F(HomePageQml, OutsideTextsAreShownAsWritten)
     d.text = QStringLiteral("<b>gras</b> <img src=\"x.png\">");
     store_ = std::make_unique<Store>(QList<Dictation>{d}, QSet<QString>{});
     QQuickItem *page = loader_.load(QStringLiteral("HomePage"),
-        {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store_.get())}}, QSize(1100, 1400));
+        {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store_.get())}}, QSize(1100, 1400),
+        ViewLoader::Sizing::Width);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(only(page, "greeting")->property("text").toString().contains(QStringLiteral("<b>Élise</b>")));
     EXPECT_EQ(test_support::markupReaders(page, QStringLiteral("<b>")), QStringList());
@@ -95,11 +100,11 @@ TEST_F(HomePageQml, NarrowPagesStackTheSections)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(only(page, "sections")->property("columns").toInt(), 1);
     page->setWidth(800);
-    PageLoader::settle();
+    loader_.settle();
     EXPECT_EQ(only(page, "sections")->property("columns").toInt(), 2);
-    EXPECT_TRUE(PageLoader::showsText(
+    EXPECT_TRUE(showsText(
         page, QString::fromUtf8("Rien pour l'instant. Maintiens fn ou Alt droite, parle, relâche.")));
-    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
 }
 
 TEST_F(HomePageQml, OneKeyHasNoOr)
@@ -107,8 +112,8 @@ TEST_F(HomePageQml, OneKeyHasNoOr)
     Prefs::setHotkeys({Prefs::builtInHotkeys().front()});
     QQuickItem *page = loadPage(0, 1100);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(PageLoader::named(page, QStringLiteral("key")).size(), 1);
-    EXPECT_FALSE(PageLoader::showsText(page, QStringLiteral("ou")));
+    EXPECT_EQ(allShownNamed(page, QStringLiteral("key")).size(), 1);
+    EXPECT_FALSE(showsText(page, QStringLiteral("ou")));
 }
 
 TEST_F(HomePageQml, LinksAskTheHub)
@@ -123,8 +128,7 @@ TEST_F(HomePageQml, LinksAskTheHub)
 
     // A click in the empty space above the bars opens the report too.
     QQuickItem *chart = only(page, "weekChart");
-    const QPointF top = chart->mapToScene(QPointF(chart->width() / 2, 4));
-    QTest::mouseClick(&loader_.window(), Qt::LeftButton, {}, top.toPoint());
+    loader_.clickAt(chart->mapToScene(QPointF(chart->width() / 2, 4)));
     EXPECT_EQ(report.count(), 2);
 
     QMetaObject::invokeMethod(only(page, "recentHeading"), "clicked");

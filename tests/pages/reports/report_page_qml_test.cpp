@@ -1,13 +1,13 @@
 // The report page loaded offscreen on a preview store: it draws without a QML warning,
 // shows the week by default, and its controls write the navigation as the hub expects.
-#include "page_loader.h"
 #include "reports_test_support.h"
 
 #include "look/theme.h"
 #include "store/report_calendar.h"
 #include "store/store.h"
 
-#include <QTest>
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,22 @@ namespace {
 using reports_test::day;
 using reports_test::put;
 using reports_test::tally;
+using test_support::allShownNamed;
+using test_support::showsText;
+using test_support::ViewLoader;
+
+// The two fields of the hub's navigation state that the report page reads and writes.
+class NavDouble : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int report MEMBER report NOTIFY reportChanged)
+    Q_PROPERTY(int reportOffset MEMBER reportOffset NOTIFY reportOffsetChanged)
+public:
+    int report = 1; // week
+    int reportOffset = 0;
+Q_SIGNALS:
+    void reportChanged();
+    void reportOffsetChanged();
+};
 
 // A preview store (real clock) with numbers today and six weeks ago.
 std::unique_ptr<Store> previewStore()
@@ -37,21 +53,28 @@ protected:
     QQuickItem *loadPage()
     {
         store_ = previewStore();
+        return load();
+    }
+
+    // The page at the hub's page width, its height its own.
+    QQuickItem *load()
+    {
         QQuickItem *page = loader_.load(QStringLiteral("ReportPage"),
             {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store_.get())},
-                {QStringLiteral("nav"), QVariant::fromValue<QObject *>(&nav_)}});
-        EXPECT_NE(page, nullptr) << loader_.warnings().join(u'\n').toStdString();
+                {QStringLiteral("nav"), QVariant::fromValue<QObject *>(&nav_)}},
+            {1000, 1400}, ViewLoader::Sizing::Width);
+        EXPECT_NE(page, nullptr) << loader_.warningText();
         return page;
     }
 
     QQuickItem *only(QQuickItem *page, const char *name)
     {
-        const QList<QQuickItem *> items = PageLoader::named(page, QString::fromLatin1(name));
+        const QList<QQuickItem *> items = allShownNamed(page, QString::fromLatin1(name));
         EXPECT_EQ(items.size(), 1) << name;
         return items.value(0);
     }
 
-    PageLoader loader_;
+    ViewLoader loader_{{QStringLiteral("Parlio.Pages")}};
     NavDouble nav_;
     std::unique_ptr<Store> store_;
 };
@@ -60,15 +83,15 @@ TEST_F(ReportPageQml, DrawsTheWeekWithoutWarnings)
 {
     QQuickItem *page = loadPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warnings().join(u'\n').toStdString();
-    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Cette semaine")));
-    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Accueil")));
+    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
+    EXPECT_TRUE(showsText(page, QStringLiteral("Cette semaine")));
+    EXPECT_TRUE(showsText(page, QStringLiteral("Accueil")));
     // Still frames: the count-up stands on its final value. 1234 words in 300 s: 19.68 min.
     EXPECT_EQ(only(page, "headline")->property("text").toString(), QStringLiteral("20 min"));
-    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("gagnées cette semaine")));
-    EXPECT_EQ(PageLoader::named(page, QStringLiteral("bar")).size(), 7);
-    EXPECT_EQ(PageLoader::named(page, QStringLiteral("total")).size(), 4);
-    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("1\u202F234")));
+    EXPECT_TRUE(showsText(page, QString::fromUtf8("gagnées cette semaine")));
+    EXPECT_EQ(allShownNamed(page, QStringLiteral("bar")).size(), 7);
+    EXPECT_EQ(allShownNamed(page, QStringLiteral("total")).size(), 4);
+    EXPECT_TRUE(showsText(page, QStringLiteral("1\u202F234")));
     EXPECT_GT(page->implicitHeight(), 400);
 }
 
@@ -81,9 +104,9 @@ TEST_F(ReportPageQml, ControlsWriteTheNavigation)
 
     QMetaObject::invokeMethod(only(page, "previous"), "action");
     EXPECT_EQ(nav_.reportOffset, -1);
-    PageLoader::settle();
-    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("La semaine dernière")));
-    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("Aucune dictée cette semaine-là")));
+    loader_.settle();
+    EXPECT_TRUE(showsText(page, QString::fromUtf8("La semaine dernière")));
+    EXPECT_TRUE(showsText(page, QString::fromUtf8("Aucune dictée cette semaine-là")));
     EXPECT_TRUE(next->isEnabled());
 
     // Any pill brings the offset back to 0, the one already shown too.
@@ -93,15 +116,15 @@ TEST_F(ReportPageQml, ControlsWriteTheNavigation)
     nav_.reportOffset = -3;
     QMetaObject::invokeMethod(only(page, "periods"), "pick", Q_ARG(QString, QStringLiteral("month")));
     EXPECT_EQ(nav_.reportOffset, 0);
-    PageLoader::settle();
-    EXPECT_TRUE(PageLoader::showsText(page, QStringLiteral("Ce mois-ci")));
+    loader_.settle();
+    EXPECT_TRUE(showsText(page, QStringLiteral("Ce mois-ci")));
 
     // Back home: the report closes, the offset stays.
     nav_.reportOffset = -2;
     QMetaObject::invokeMethod(only(page, "back"), "clicked");
     EXPECT_EQ(nav_.report, -1);
     EXPECT_EQ(nav_.reportOffset, -2);
-    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
 }
 
 TEST_F(ReportPageQml, ALongRangeKeepsClearOfTheStepButtons)
@@ -109,11 +132,8 @@ TEST_F(ReportPageQml, ALongRangeKeepsClearOfTheStepButtons)
     // A week that straddles two years has the longest subtitle of all.
     store_ = reports_test::storeAt(reports_test::at(2025, 1, 8, 12));
     nav_.reportOffset = -1;
-    QQuickItem *page = loader_.load(QStringLiteral("ReportPage"),
-        {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store_.get())},
-            {QStringLiteral("nav"), QVariant::fromValue<QObject *>(&nav_)}});
-    ASSERT_NE(page, nullptr) << loader_.warnings().join(u'\n').toStdString();
-    PageLoader::settle();
+    QQuickItem *page = load();
+    ASSERT_NE(page, nullptr);
     QQuickItem *subtitle = only(page, "subtitle");
     ASSERT_NE(subtitle, nullptr);
     EXPECT_EQ(
@@ -133,9 +153,8 @@ TEST_F(ReportPageQml, EscapeGoesBackHome)
 {
     QQuickItem *page = loadPage();
     ASSERT_NE(page, nullptr);
-    loader_.window().requestActivate();
-    PageLoader::settle();
-    QTest::keyClick(&loader_.window(), Qt::Key_Escape);
+    ASSERT_TRUE(loader_.activate());
+    loader_.keyClick(Qt::Key_Escape);
     EXPECT_EQ(nav_.report, -1);
 }
 
@@ -147,9 +166,11 @@ TEST_F(ReportPageQml, EmptyCurrentPeriodNamesTheKeys)
     Q_EMIT nav_.reportChanged();
     nav_.reportOffset = -30;
     Q_EMIT nav_.reportOffsetChanged();
-    PageLoader::settle();
-    EXPECT_TRUE(PageLoader::showsText(page, QString::fromUtf8("Aucune dictée cette année-là")));
-    EXPECT_TRUE(PageLoader::named(page, QStringLiteral("headline")).isEmpty());
+    loader_.settle();
+    EXPECT_TRUE(showsText(page, QString::fromUtf8("Aucune dictée cette année-là")));
+    EXPECT_TRUE(allShownNamed(page, QStringLiteral("headline")).isEmpty());
 }
 
 } // namespace
+
+#include "report_page_qml_test.moc"

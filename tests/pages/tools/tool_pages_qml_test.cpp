@@ -4,10 +4,10 @@
 #include "store/defaults.h"
 #include "store/prefs.h"
 
-#include "qml_scene.h"
-
 #include "support/markup_check.h"
 #include "support/printers.h"
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
 
 #include <QTest>
 
@@ -15,11 +15,10 @@
 
 namespace {
 
-void type(QWindow &window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(&window, c.toLatin1());
-}
+using test_support::allNamed;
+using test_support::named;
+using test_support::showsText;
+using test_support::textsShowing;
 
 QString joined(const QStringList &lines)
 {
@@ -32,7 +31,7 @@ protected:
 
     QQuickItem *load(const QString &type, QSize size = {860, 2000})
     {
-        QQuickItem *page = scene.loadType(type, {}, size);
+        QQuickItem *page = scene.load(type, {}, size);
         EXPECT_NE(page, nullptr) << joined(scene.warnings()).toStdString();
         return page;
     }
@@ -42,7 +41,7 @@ protected:
         EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
     }
 
-    QmlScene scene;
+    test_support::ViewLoader scene{{QStringLiteral("QtQuick"), QStringLiteral("Parlio.Pages")}};
 };
 
 TEST_F(ToolPagesTest, EmptySnippetsPageShowsFormAndIdeasWithoutList)
@@ -50,13 +49,13 @@ TEST_F(ToolPagesTest, EmptySnippetsPageShowsFormAndIdeasWithoutList)
     QQuickItem *page = load(QStringLiteral("SnippetsPage"));
     ASSERT_NE(page, nullptr);
     EXPECT_DOUBLE_EQ(page->property("triggerWidth").toDouble(), 230);
-    EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("Snippets")));
-    EXPECT_NE(QmlScene::named(page, QStringLiteral("snippetScene")), nullptr);
-    EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("Quand je dis")));
-    EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("Des idées à reprendre")));
-    EXPECT_FALSE(QmlScene::showsText(page, QStringLiteral("Tes snippets")));
-    EXPECT_EQ(QmlScene::allNamed(page, QStringLiteral("takeIdea")).size(), 4);
-    QQuickItem *add = QmlScene::named(page, QStringLiteral("addButton"));
+    EXPECT_TRUE(showsText(page, QStringLiteral("Snippets")));
+    EXPECT_NE(named(page, QStringLiteral("snippetScene")), nullptr);
+    EXPECT_TRUE(showsText(page, QStringLiteral("Quand je dis")));
+    EXPECT_TRUE(showsText(page, QStringLiteral("Des idées à reprendre")));
+    EXPECT_FALSE(showsText(page, QStringLiteral("Tes snippets")));
+    EXPECT_EQ(allNamed(page, QStringLiteral("takeIdea")).size(), 4);
+    QQuickItem *add = named(page, QStringLiteral("addButton"));
     EXPECT_DOUBLE_EQ(add->opacity(), 0.45);
     EXPECT_FALSE(add->isEnabled());
     EXPECT_GT(page->implicitHeight(), 300);
@@ -70,34 +69,31 @@ TEST_F(ToolPagesTest, IdeaThenAddShowsTheListAndDeleteHidesIt)
     auto *editor = page->property("editor").value<snippets::SnippetsEditor *>();
     ASSERT_NE(editor, nullptr);
 
-    QQuickItem *idea = QmlScene::allNamed(page, QStringLiteral("takeIdea")).at(0);
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
-        idea->mapToScene(QPointF(idea->width() / 2, idea->height() / 2)).toPoint());
+    QQuickItem *idea = allNamed(page, QStringLiteral("takeIdea")).at(0);
+    scene.click(idea);
     scene.settle();
-    EXPECT_EQ(QmlScene::named(page, QStringLiteral("triggerField"))->property("text").toString(),
+    EXPECT_EQ(named(page, QStringLiteral("triggerField"))->property("text").toString(),
         QStringLiteral("mon adresse"));
-    EXPECT_EQ(QmlScene::named(page, QStringLiteral("textField"))->property("text").toString(),
+    EXPECT_EQ(named(page, QStringLiteral("textField"))->property("text").toString(),
         QStringLiteral("12 rue des Lilas, 75011 Paris"));
-    QQuickItem *add = QmlScene::named(page, QStringLiteral("addButton"));
+    QQuickItem *add = named(page, QStringLiteral("addButton"));
     EXPECT_DOUBLE_EQ(add->opacity(), 1.0);
 
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
-        add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+    scene.click(add);
     scene.settle();
     EXPECT_EQ(Prefs::snippets().size(), 1);
-    EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("Tes snippets")));
-    EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("1")));
-    EXPECT_EQ(QmlScene::visibleTexts(page, QStringLiteral("« mon adresse »")).size(), 2); // row + idea
-    EXPECT_TRUE(QmlScene::named(page, QStringLiteral("triggerField"))->property("text").toString().isEmpty());
-    EXPECT_TRUE(QmlScene::named(page, QStringLiteral("textField"))->property("text").toString().isEmpty());
+    EXPECT_TRUE(showsText(page, QStringLiteral("Tes snippets")));
+    EXPECT_TRUE(showsText(page, QStringLiteral("1")));
+    EXPECT_EQ(textsShowing(page, QStringLiteral("« mon adresse »")).size(), 2); // row + idea
+    EXPECT_TRUE(named(page, QStringLiteral("triggerField"))->property("text").toString().isEmpty());
+    EXPECT_TRUE(named(page, QStringLiteral("textField"))->property("text").toString().isEmpty());
 
-    QQuickItem *trash = QmlScene::named(page, QStringLiteral("deleteSnippet"));
+    QQuickItem *trash = named(page, QStringLiteral("deleteSnippet"));
     ASSERT_NE(trash, nullptr);
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
-        trash->mapToScene(QPointF(trash->width() / 2, trash->height() / 2)).toPoint());
+    scene.click(trash);
     scene.settle();
     EXPECT_TRUE(Prefs::snippets().isEmpty());
-    EXPECT_FALSE(QmlScene::showsText(page, QStringLiteral("Tes snippets")));
+    EXPECT_FALSE(showsText(page, QStringLiteral("Tes snippets")));
     expectNoWarnings();
 }
 
@@ -106,18 +102,18 @@ TEST_F(ToolPagesTest, TypingFillsTheEditorAndReturnAddsNothing)
     QQuickItem *page = load(QStringLiteral("SnippetsPage"));
     ASSERT_NE(page, nullptr);
     auto *editor = page->property("editor").value<snippets::SnippetsEditor *>();
-    QQuickItem *trigger = QmlScene::named(page, QStringLiteral("triggerField"));
-    scene.window().requestActivate();
+    QQuickItem *trigger = named(page, QStringLiteral("triggerField"));
+    ASSERT_TRUE(scene.activate());
     trigger->forceActiveFocus();
-    type(scene.window(), QStringLiteral("  sig "));
+    scene.type(QStringLiteral("  sig "));
     EXPECT_EQ(editor->trigger(), QStringLiteral("  sig "));
-    QQuickItem *text = QmlScene::named(page, QStringLiteral("textField"));
+    QQuickItem *text = named(page, QStringLiteral("textField"));
     text->forceActiveFocus();
-    type(scene.window(), QStringLiteral("Bises"));
+    scene.type(QStringLiteral("Bises"));
     EXPECT_EQ(editor->text(), QStringLiteral("Bises"));
     EXPECT_TRUE(editor->canAdd());
     trigger->forceActiveFocus();
-    QTest::keyClick(&scene.window(), Qt::Key_Return);
+    scene.keyClick(Qt::Key_Return);
     EXPECT_EQ(editor->count(), 0);
     expectNoWarnings();
 }
@@ -138,8 +134,7 @@ TEST_F(ToolPagesTest, LongSnippetTextIsCutToThreeLinesInItsRow)
     Prefs::setSnippets({Snippet::make(QStringLiteral("long"), QStringLiteral("1\n2\n3\n4\n5"))});
     QQuickItem *page = load(QStringLiteral("SnippetsPage"));
     ASSERT_NE(page, nullptr);
-    QQuickItem *row = QmlScene::named(
-        QmlScene::named(page, QStringLiteral("yourSnippets")), QStringLiteral("snippetText"));
+    QQuickItem *row = named(named(page, QStringLiteral("yourSnippets")), QStringLiteral("snippetText"));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->property("lineCount").toInt(), 3);
     EXPECT_TRUE(row->property("truncated").toBool());
@@ -151,29 +146,28 @@ TEST_F(ToolPagesTest, StylePageShowsEachKindAndStoresAPick)
     Prefs::d().setValue(QStringLiteral("style.other"), QStringLiteral("pirate"));
     QQuickItem *page = load(QStringLiteral("StylePage"));
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(QmlScene::showsText(page, QStringLiteral("« ok je regarde ça ce soir et je te redis »")));
-    QQuickItem *email = QmlScene::named(page, QStringLiteral("style_email"));
+    EXPECT_TRUE(showsText(page, QStringLiteral("« ok je regarde ça ce soir et je te redis »")));
+    QQuickItem *email = named(page, QStringLiteral("style_email"));
     ASSERT_NE(email, nullptr);
-    EXPECT_EQ(QmlScene::named(email, QStringLiteral("tonePicker"))->property("selection").toString(),
+    EXPECT_EQ(named(email, QStringLiteral("tonePicker"))->property("selection").toString(),
         QStringLiteral("formal"));
-    QQuickItem *other = QmlScene::named(page, QStringLiteral("style_other"));
-    EXPECT_TRUE(QmlScene::named(other, QStringLiteral("sample"))->property("text").toString().isEmpty());
+    QQuickItem *other = named(page, QStringLiteral("style_other"));
+    EXPECT_TRUE(named(other, QStringLiteral("sample"))->property("text").toString().isEmpty());
 
     // "Naturel" on the e-mails row.
-    QQuickItem *natural = QmlScene::allNamed(email, QStringLiteral("option")).at(1);
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
-        natural->mapToScene(QPointF(natural->width() / 2, natural->height() / 2)).toPoint());
+    QQuickItem *natural = allNamed(email, QStringLiteral("option")).at(1);
+    scene.click(natural);
     scene.settle();
     EXPECT_EQ(Prefs::d().text(QStringLiteral("style.email")), QStringLiteral("normal"));
-    email = QmlScene::named(page, QStringLiteral("style_email"));
-    EXPECT_EQ(QmlScene::named(email, QStringLiteral("sample"))->property("text").toString(),
+    email = named(page, QStringLiteral("style_email"));
+    EXPECT_EQ(named(email, QStringLiteral("sample"))->property("text").toString(),
         QStringLiteral("OK, je regarde ça ce soir et je te redis."));
     expectNoWarnings();
 }
 
 TEST_F(ToolPagesTest, SectionWithThreeRowsShowsFourRules)
 {
-    QQuickItem *root = scene.load(R"(
+    QQuickItem *root = scene.loadQml(R"(
 import QtQuick
 import Parlio.Pages
 Column {
@@ -188,9 +182,9 @@ Column {
 }
 )");
     ASSERT_NE(root, nullptr) << joined(scene.warnings()).toStdString();
-    QQuickItem *section = QmlScene::named(root, QStringLiteral("section"));
-    EXPECT_EQ(QmlScene::allNamed(section, QStringLiteral("rule")).size(), 4);
-    EXPECT_FALSE(QmlScene::named(section, QStringLiteral("sectionTrailing"))->isVisible());
+    QQuickItem *section = named(root, QStringLiteral("section"));
+    EXPECT_EQ(allNamed(section, QStringLiteral("rule")).size(), 4);
+    EXPECT_FALSE(named(section, QStringLiteral("sectionTrailing"))->isVisible());
     expectNoWarnings();
 }
 

@@ -4,12 +4,16 @@
 #include "pages/tour_anchor.h"
 
 #include "fakes/fake_desktop_motion.h"
-#include "qml_scene.h"
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+using test_support::named;
+using test_support::showsText;
+using test_support::ViewLoader;
 using tour::SidebarTour;
 using tour::TourAnchors;
 
@@ -73,9 +77,9 @@ protected:
     void SetUp() override
     {
         look::Theme::setFrozen(true);
-        root = scene.load(kHub, {}, QSize(900, 700));
-        ASSERT_NE(root, nullptr) << scene.warnings().join(QLatin1Char('\n')).toStdString();
-        overlay = QmlScene::named(root, QStringLiteral("overlay"));
+        root = scene.loadQml(kHub, {}, QSize(900, 700));
+        ASSERT_NE(root, nullptr) << scene.warningText();
+        overlay = named(root, QStringLiteral("overlay"));
         ASSERT_NE(overlay, nullptr);
     }
 
@@ -87,11 +91,11 @@ protected:
 
     QRectF itemRect(const QString &name) const
     {
-        QQuickItem *item = QmlScene::named(root, name);
+        QQuickItem *item = named(root, name);
         return item->mapRectToItem(overlay, QRectF(0, 0, item->width(), item->height()));
     }
 
-    QmlScene scene;
+    ViewLoader scene;
     QQuickItem *root = nullptr;
     QQuickItem *overlay = nullptr;
 };
@@ -102,7 +106,7 @@ TEST_F(TourOverlayTest, DrawsNothingWithoutAnActiveTour)
     auto idle = SidebarTour::inactivePreview();
     show(idle.get());
     EXPECT_FALSE(overlay->isVisible());
-    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warningText();
 }
 
 TEST_F(TourOverlayTest, FirstStepRingsTheHomeRowWithItsBubble)
@@ -112,24 +116,24 @@ TEST_F(TourOverlayTest, FirstStepRingsTheHomeRowWithItsBubble)
     ASSERT_TRUE(overlay->isVisible());
     const QRectF hole = overlay->property("hole").toRectF();
     EXPECT_EQ(hole, itemRect(QStringLiteral("row_home")).adjusted(-4, -3, 4, 3));
-    QQuickItem *ring = QmlScene::named(overlay, QStringLiteral("ring"));
+    QQuickItem *ring = named(overlay, QStringLiteral("ring"));
     EXPECT_EQ(QRectF(ring->x(), ring->y(), ring->width(), ring->height()), hole);
 
-    QQuickItem *bubble = QmlScene::named(overlay, QStringLiteral("bubble"));
+    QQuickItem *bubble = named(overlay, QStringLiteral("bubble"));
     EXPECT_DOUBLE_EQ(bubble->x(), hole.right() + 52);
     EXPECT_DOUBLE_EQ(bubble->width(), 320);
     // Close to the top: kept 16 from it.
     EXPECT_DOUBLE_EQ(bubble->y(), 16);
     EXPECT_DOUBLE_EQ(overlay->property("bubbleHeight").toDouble(), bubble->height());
-    EXPECT_TRUE(QmlScene::showsText(bubble, QStringLiteral("Accueil")));
-    EXPECT_TRUE(QmlScene::showsText(bubble, QStringLiteral("1 sur 9")));
-    EXPECT_TRUE(QmlScene::showsText(bubble, QStringLiteral("Passer")));
-    EXPECT_TRUE(QmlScene::showsText(bubble, QStringLiteral("Suivant")));
+    EXPECT_TRUE(showsText(bubble, QStringLiteral("Accueil")));
+    EXPECT_TRUE(showsText(bubble, QStringLiteral("1 sur 9")));
+    EXPECT_TRUE(showsText(bubble, QStringLiteral("Passer")));
+    EXPECT_TRUE(showsText(bubble, QStringLiteral("Suivant")));
 
-    QQuickItem *arrow = QmlScene::named(overlay, QStringLiteral("arrow"));
+    QQuickItem *arrow = named(overlay, QStringLiteral("arrow"));
     EXPECT_DOUBLE_EQ(arrow->x(), hole.right() + 17); // still frames: t = 0
     EXPECT_DOUBLE_EQ(arrow->y(), hole.center().y() - 10);
-    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warningText();
 }
 
 TEST_F(TourOverlayTest, TheArrowStandsStillWhenTheDesktopReducesMotion)
@@ -140,16 +144,17 @@ TEST_F(TourOverlayTest, TheArrowStandsStillWhenTheDesktopReducesMotion)
     look::Motion::installDesktop(std::move(desktop));
     auto tour = SidebarTour::previewAt(0);
     show(tour.get());
+    // An observation window, not a wait for something: a moving arrow would have had several
+    // 16 ms frames to move in it.
     QTest::qWait(60);
     const QRectF hole = overlay->property("hole").toRectF();
-    QQuickItem *arrow = QmlScene::named(overlay, QStringLiteral("arrow"));
+    QQuickItem *arrow = named(overlay, QStringLiteral("arrow"));
     EXPECT_DOUBLE_EQ(arrow->x(), hole.right() + 17);
     EXPECT_DOUBLE_EQ(overlay->property("t").toDouble(), 0);
 
     // Motion allowed again: the arrow follows the clock.
     motion->set(false);
-    QTest::qWait(60);
-    EXPECT_GT(overlay->property("t").toDouble(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->property("t").toDouble() > 0; }));
 }
 
 TEST_F(TourOverlayTest, LastStepPointsAtTheAccountRowWithoutPass)
@@ -159,12 +164,11 @@ TEST_F(TourOverlayTest, LastStepPointsAtTheAccountRowWithoutPass)
     ASSERT_TRUE(overlay->isVisible());
     EXPECT_EQ(
         overlay->property("hole").toRectF(), itemRect(QStringLiteral("account")).adjusted(-4, -3, 4, 3));
-    QQuickItem *bubble = QmlScene::named(overlay, QStringLiteral("bubble"));
-    EXPECT_TRUE(QmlScene::showsText(bubble, QStringLiteral("9 sur 9")));
-    EXPECT_TRUE(QmlScene::showsText(bubble, QStringLiteral("Terminer")));
-    EXPECT_FALSE(QmlScene::showsText(bubble, QStringLiteral("Passer")));
-    EXPECT_EQ(QmlScene::named(bubble, QStringLiteral("mascot"))->property("mood").toString(),
-        QStringLiteral("fier"));
+    QQuickItem *bubble = named(overlay, QStringLiteral("bubble"));
+    EXPECT_TRUE(showsText(bubble, QStringLiteral("9 sur 9")));
+    EXPECT_TRUE(showsText(bubble, QStringLiteral("Terminer")));
+    EXPECT_FALSE(showsText(bubble, QStringLiteral("Passer")));
+    EXPECT_EQ(named(bubble, QStringLiteral("mascot"))->property("mood").toString(), QStringLiteral("fier"));
     // Low on the window: the bubble's bottom stays 16 above the edge.
     EXPECT_DOUBLE_EQ(bubble->y() + bubble->height(), 700 - 16);
 }
@@ -189,10 +193,10 @@ TEST_F(TourOverlayTest, FollowsTheStepAndTheLaterOfTwoMarks)
 TEST_F(TourOverlayTest, TargetWithoutAnAnchorDrawsNothingAndKeysDoNothing)
 {
     auto tour = SidebarTour::previewAt(2);
-    QmlScene::named(root, QStringLiteral("row_notebook"))->setVisible(false);
+    named(root, QStringLiteral("row_notebook"))->setVisible(false);
     show(tour.get());
     EXPECT_FALSE(overlay->isVisible());
-    QTest::keyClick(&scene.window(), Qt::Key_Return);
+    scene.keyClick(Qt::Key_Return);
     EXPECT_EQ(tour->index(), 2);
 }
 
@@ -200,17 +204,15 @@ TEST_F(TourOverlayTest, ClicksReachTheHoleButNotTheDarkPart)
 {
     auto tour = SidebarTour::previewAt(1);
     show(tour.get());
-    QQuickItem *history = QmlScene::named(root, QStringLiteral("row_history"));
-    const QPointF inHole = history->mapToScene(QPointF(90, 15));
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, inHole.toPoint());
+    QQuickItem *history = named(root, QStringLiteral("row_history"));
+    scene.clickAt(history->mapToScene(QPointF(90, 15)));
     EXPECT_EQ(history->property("clicks").toInt(), 1);
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, QPoint(800, 650));
+    scene.clickAt(QPointF(800, 650));
     EXPECT_EQ(root->property("pageClicks").toInt(), 0);
 
     // Without the tour the page takes the click.
     root->setProperty("tour", QVariant());
-    scene.settle();
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, QPoint(800, 650));
+    scene.clickAt(QPointF(800, 650));
     EXPECT_EQ(root->property("pageClicks").toInt(), 1);
 }
 
@@ -225,24 +227,23 @@ TEST_F(TourOverlayTest, ReturnGoesOnAndEscapeEndsOnTheSharedTour)
     SidebarTour &shared = SidebarTour::shared();
     shared.start(0.8);
     show(&shared);
-    scene.window().requestActivate();
-    scene.settle();
-    QTest::keyClick(&scene.window(), Qt::Key_Return);
+    ASSERT_TRUE(scene.activate());
+    scene.keyClick(Qt::Key_Return);
     EXPECT_EQ(shared.index(), 1);
-    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    scene.keyClick(Qt::Key_Escape);
     EXPECT_FALSE(shared.active());
     EXPECT_TRUE(SidebarTour::done());
 }
 
 TEST(TourAnchorQmlTest, SharedTourIsReachableFromQml)
 {
-    QmlScene scene;
-    QQuickItem *item = scene.load(R"(
+    ViewLoader scene;
+    QQuickItem *item = scene.loadQml(R"(
 import QtQuick
 import Parlio.Pages
 Item { property var tour: SidebarTour.shared }
 )");
-    ASSERT_NE(item, nullptr) << scene.warnings().join(QLatin1Char('\n')).toStdString();
+    ASSERT_NE(item, nullptr) << scene.warningText();
     EXPECT_EQ(item->property("tour").value<QObject *>(), &SidebarTour::shared());
 }
 
