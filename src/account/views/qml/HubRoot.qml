@@ -1,13 +1,9 @@
 import QtQuick
-import Parlio.Look
 import Parlio.Account
-import Parlio.Hub
-import Parlio.Onboarding
-import Parlio.Pages
 
 // The root of the main window: the sign-in gate while nobody is signed in, then the
-// tutorial while it is active, otherwise the hub. Each screen is a separate branch: a
-// change of choice drops the screen that was shown with all its view-local state.
+// tutorial while it is active, otherwise the hub. A change of choice drops the screen that
+// was shown with all its view-local state.
 Item {
     id: root
 
@@ -28,55 +24,31 @@ Item {
         onboarding: root.onboarding
     }
 
+    // Each screen is its own file, compiled when its screen is first chosen rather than with
+    // the root: a Parlio that has only shown the sign-in gate carries none of the tutorial's
+    // or the hub's views (several megabytes of compiled types) while it sits in the tray.
     Loader {
+        id: screen
         anchors.fill: parent
-        sourceComponent: choice.screen === HubRootChoice.Gate ? gate
-                       : choice.screen === HubRootChoice.Tutorial ? tutorial : hub
     }
 
-    Component {
-        id: gate
-        AccountGateView {
-            objectName: "accountGate"
-            account: root.account
-        }
+    Connections {
+        target: choice
+        function onScreenChanged() { root.showScreen() }
     }
+    Component.onCompleted: showScreen()
 
-    // The tutorial fades in; its practice field starts without the focus.
-    Component {
-        id: tutorial
-        OnboardingView {
-            objectName: "tutorialPage"
-            onboarding: root.onboarding
-            practiceFocused: false
-            opacity: 0
-            Component.onCompleted: opacity = 1
-            Behavior on opacity {
-                enabled: !Theme.frozen
-                NumberAnimation { duration: 350; easing.type: Easing.InOutQuad }
-            }
-        }
-    }
-
-    // The hub is handed the shared navigation state and its own 2 s trust poll, which
-    // goes away with it. The meetings store and the sidebar tour are not part of the
-    // application yet: the hub shows what it can without them.
-    Component {
-        id: hub
-        HubView {
-            objectName: "hubPage"
-            store: Store
-            meetings: null
-            nav: HubNav
-            tour: SidebarTour.shared
-            trustPoll: trustPoll
-            account: root.account
-            onboarding: root.onboarding
-            updater: root.updater
-
-            TrustPoll {
-                id: trustPoll
-            }
+    function showScreen() {
+        switch (choice.screen) {
+        case HubRootChoice.Gate:
+            screen.setSource("AccountGateView.qml", { objectName: "accountGate", account: root.account })
+            break
+        case HubRootChoice.Tutorial:
+            screen.setSource("HubRootTutorial.qml", { onboarding: root.onboarding })
+            break
+        default:
+            screen.setSource("HubRootHub.qml",
+                             { account: root.account, onboarding: root.onboarding, updater: root.updater })
         }
     }
 }
