@@ -45,7 +45,7 @@ std::optional<Pending> readPending(const QString &path)
     if (!document.isObject() || !days.isArray())
         return std::nullopt;
     Pending pending;
-    for (const QJsonValue &day : days.toArray()) {
+    for (const QJsonValue day : days.toArray()) {
         if (!day.isString())
             return std::nullopt;
         pending.days.insert(day.toString());

@@ -38,7 +38,7 @@ QVariant fromJson(const QJsonValue &json)
     }
     case QJsonValue::Array: {
         QVariantList list;
-        for (const QJsonValue &element : json.toArray())
+        for (const QJsonValue element : json.toArray())
             list.append(fromJson(element));
         return list;
     }

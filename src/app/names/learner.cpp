@@ -214,7 +214,7 @@ QCoro::Task<QStringList> Learner::classify(QStringList words)
     if (!document.isObject() || !document.object().value(QStringLiteral("mots")).isArray())
         co_return QStringList();
     QSet<QString> kept;
-    for (const QJsonValue &value : document.object().value(QStringLiteral("mots")).toArray()) {
+    for (const QJsonValue value : document.object().value(QStringLiteral("mots")).toArray()) {
         if (!value.isString())
             co_return QStringList();
         kept.insert(value.toString());

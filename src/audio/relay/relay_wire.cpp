@@ -155,12 +155,12 @@ std::optional<TranscriptSegments> Relay::segments(const QByteArray &data)
     if (!list.isArray())
         return std::nullopt;
     const QJsonArray array = list.toArray();
-    for (const QJsonValue &element : array) {
+    for (const QJsonValue element : array) {
         if (!element.isObject())
             return std::nullopt;
     }
     TranscriptSegments read;
-    for (const QJsonValue &element : array) {
+    for (const QJsonValue element : array) {
         const QJsonObject segment = element.toObject();
         const QJsonValue start = segment.value(QStringLiteral("debut"));
         const QJsonValue end = segment.value(QStringLiteral("fin"));
