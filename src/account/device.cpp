@@ -43,7 +43,7 @@ QString Device::fallbackID()
     store::Defaults &standard = Prefs::standard();
     if (const auto stored = standard.text(fallbackKey); stored && !stored->isEmpty())
         return *stored;
-    const QString fresh = uuidText(QUuid::createUuid());
+    QString fresh = uuidText(QUuid::createUuid());
     standard.setValue(fallbackKey, fresh);
     return fresh;
 }

@@ -37,7 +37,7 @@ QString Recorder::normalized(const QString &path)
     for (float &sample : audio->samples)
         sample *= gain;
 
-    const QString target = QFileInfo(path).absolutePath() + QStringLiteral("/parlio-fort.m4a");
+    QString target = QFileInfo(path).absolutePath() + QStringLiteral("/parlio-fort.m4a");
     QFile::remove(target);
     std::unique_ptr<platform::M4aWriter> writer
         = platform::M4aWriter::create(target, audio->rate, audio->channels);
