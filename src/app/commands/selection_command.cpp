@@ -142,7 +142,7 @@ QCoro::Task<> SelectionCommand::command(Run run, QString instruction)
         fail(run, applied.failure());
         co_return;
     }
-    const QString result = *applied;
+    const QString &result = *applied;
     if (result.isEmpty()) {
         fail(run, TranscriberFailure::http(0, QStringLiteral("transform")));
         co_return;

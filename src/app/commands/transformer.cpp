@@ -105,7 +105,7 @@ bool Transformer::looksLikeCommand(const QString &text, bool onCopied)
     const QStringList words = normalized.split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty())
         return false;
-    const QString first = words.at(0);
+    const QString &first = words.at(0);
     const QString second = words.size() > 1 ? words.at(1) : QString();
 
     if (isVetoed(first, second))

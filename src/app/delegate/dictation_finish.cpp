@@ -233,7 +233,7 @@ QCoro::Task<> AppDelegate::commandOnCopied(Take take, QString instruction, QStri
         busy_ = false;
         co_return;
     }
-    const QString result = *applied;
+    const QString &result = *applied;
     TransformModel::putOnClipboard(result);
     const QString at = QLocale(QLocale::French).toString(copiedAt.toLocalTime().time(), QLocale::ShortFormat);
     transformPanel_->show(instruction, result, copied, QStringLiteral("TEXTE COPIÉ (Ctrl+C) À ") + at);
