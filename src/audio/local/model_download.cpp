@@ -89,8 +89,8 @@ DownloadFailure cancelled()
 // answers the Range request (206 from that byte), starts over on a whole answer (200).
 class PartWriter {
 public:
-    PartWriter(QString path, qint64 offset)
-        : file_(std::move(path))
+    PartWriter(const QString &path, qint64 offset)
+        : file_(path)
         , offset_(offset)
     {
     }
