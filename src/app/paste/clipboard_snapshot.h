@@ -19,7 +19,7 @@ struct ClipboardSnapshot {
 namespace clipboard_snapshot {
 
 // A single format larger than this is not kept: a copied film must not fill the memory.
-constexpr qsizetype maxFormatBytes = 32 * 1024 * 1024;
+constexpr qsizetype maxFormatBytes = qsizetype{32} * 1024 * 1024;
 
 // Copies every format of the clipboard, skipping the X selection's own meta-targets.
 ClipboardSnapshot take(const ClipboardWatch &watch);

@@ -139,7 +139,7 @@ double Relay::duration(const QString &file)
     const std::optional<platform::WavPcm> pcm = platform::decodeAudioFile(file);
     if (!pcm || pcm->rate <= 0 || pcm->channels <= 0)
         return 0;
-    const qsizetype frames = pcm->samples.size() / (2 * pcm->channels);
+    const qsizetype frames = pcm->samples.size() / (qsizetype{2} * pcm->channels);
     return static_cast<double>(frames) / pcm->rate;
 }
 
