@@ -255,15 +255,12 @@ void AppDelegate::insert(const Take &take, const QString &text, const QString &r
     bool pasted = false;
     if (take.toNotebook()) {
         TransformModel::putOnClipboard(text);
-    } else if (take.tutorial) {
+    } else if (take.tutorial || Paster::stillOn(take.front, take.window)) {
         Paster::paste(text);
         pasted = true;
-    } else if (!Paster::stillOn(take.front, take.window)) {
+    } else {
         TransformModel::putOnClipboard(text);
         windowChanged = true;
-    } else {
-        Paster::paste(text);
-        pasted = true;
     }
     dictation::markStep(dictation::Step::pasted);
 

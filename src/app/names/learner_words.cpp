@@ -106,11 +106,8 @@ QList<std::pair<QString, QString>> Learner::substitutions(const QStringList &a, 
             flush();
             ++i;
             ++j;
-        } else if (i == n) {
-            added.append(b.at(j++));
-        } else if (j == m) {
-            removed.append(a.at(i++));
-        } else if (lcs[i][j + 1] >= lcs[i + 1][j]) {
+        } else if (j < m && (i == n || lcs[i][j + 1] >= lcs[i + 1][j])) {
+            // b's word when a is used up, or when passing over it keeps the longer common part.
             added.append(b.at(j++));
         } else {
             removed.append(a.at(i++));
