@@ -299,9 +299,8 @@ void AppDelegate::insert(const Take &take, const QString &text, const QString &r
     }
 
     const bool follow = pasted && !take.tutorial;
-    auto record = [this, d, text, follow, front = take.front] {
+    auto record = [this, d, text, follow, front = take.front, self = QPointer<AppDelegate>(this)] {
         if (follow) {
-            QPointer<AppDelegate> self(this);
             Learner::watch(text, front, [self](const QStringList &words) {
                 if (self)
                     self->learned(words);
