@@ -2,10 +2,6 @@
 
 #include "account/backend.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-
 const QString GateFixture::tokenPath = QStringLiteral("auth/v1/token");
 const QString GateFixture::resendPath = QStringLiteral("auth/v1/resend");
 const QString GateFixture::verifyPath = QStringLiteral("auth/v1/verify");
@@ -32,16 +28,4 @@ fakes::ScriptedAnswer GateFixture::refusal(int status, const QString &code)
     return fakes::ScriptedAnswer::json(status,
         QJsonObject{
             {QStringLiteral("msg"), QStringLiteral("refused")}, {QStringLiteral("error_code"), code}});
-}
-
-bool GateFixture::waitFor(const std::function<bool()> &done, std::chrono::milliseconds limit)
-{
-    QDeadlineTimer deadline(limit);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }

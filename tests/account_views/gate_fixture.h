@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 
 // A real account wired to a fake backend on 127.0.0.1, a manual clock and an in-memory
@@ -28,10 +27,6 @@ protected:
     // The answers of the backend's sign-in endpoints.
     static fakes::ScriptedAnswer tokens(const QString &email = QStringLiteral("ana@example.org"));
     static fakes::ScriptedAnswer refusal(int status, const QString &code);
-
-    // Runs the event loop until `done` holds or a few seconds pass.
-    static bool waitFor(
-        const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
     fakes::FakeBackend server;
     fakes::ManualClock clock;

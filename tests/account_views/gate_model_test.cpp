@@ -7,6 +7,7 @@
 #include "fakes/fake_url_opener.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(GateModel, SpacesOnlyReachTheAccountWhichRefusesTheAddress)
     gate.setEmail(QStringLiteral("   "));
     gate.setPassword(QStringLiteral("secret"));
     gate.signIn();
-    ASSERT_TRUE(waitFor([&] { return account->issue().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->issue().has_value(); }));
     EXPECT_EQ(account->issue()->kind, LoginIssue::Kind::badEmail);
     EXPECT_EQ(server.count(tokenPath), 0);
     EXPECT_EQ(gate.password(), QStringLiteral("secret"));
@@ -129,7 +130,7 @@ TEST_F(GateModel, AWrongPasswordStaysAndTheMascotWorries)
     gate.setEmail(QStringLiteral("Ana@Example.org "));
     gate.setPassword(QStringLiteral("wrong"));
     gate.signIn();
-    ASSERT_TRUE(waitFor([&] { return account->issue().has_value() && !account->busy(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->issue().has_value() && !account->busy(); }));
     EXPECT_EQ(gate.issueText(), QStringLiteral("Email ou mot de passe incorrect."));
     EXPECT_EQ(gate.mood(), inquiet);
     EXPECT_EQ(gate.password(), QStringLiteral("wrong"));
@@ -144,8 +145,8 @@ TEST_F(GateModel, ASuccessfulSignInClearsThePassword)
     gate.signIn();
     EXPECT_TRUE(gate.busy());
     EXPECT_FALSE(gate.signInEnabled());
-    ASSERT_TRUE(waitFor([&] { return account->signedIn(); }));
-    ASSERT_TRUE(waitFor([&] { return gate.password().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->signedIn(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.password().isEmpty(); }));
     EXPECT_EQ(gate.email(), QStringLiteral("ana@example.org"));
 }
 
@@ -156,7 +157,7 @@ TEST_F(GateModel, AnUnconfirmedAccountLeadsToTheCodeAndBackKeepsTheEmail)
     gate.setEmail(QStringLiteral("ana@example.org"));
     gate.setPassword(QStringLiteral("secret"));
     gate.signIn();
-    ASSERT_TRUE(waitFor([&] { return gate.screen() == Screen::Code && !gate.busy(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.screen() == Screen::Code && !gate.busy(); }));
     EXPECT_EQ(gate.pendingEmail(), QStringLiteral("ana@example.org"));
     EXPECT_TRUE(gate.issueGood());
     EXPECT_TRUE(gate.password().isEmpty());
@@ -213,7 +214,7 @@ TEST_F(GateModel, ConfirmingSendsTheSixDigitsForThePendingEmail)
     EXPECT_EQ(server.count(verifyPath), 0);
     gate.setCode(QStringLiteral("123456"));
     gate.confirm();
-    ASSERT_TRUE(waitFor([&] { return account->signedIn(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->signedIn(); }));
     ASSERT_EQ(server.count(verifyPath), 1);
     EXPECT_EQ(server.requests(verifyPath).first().json().value(QStringLiteral("token")).toString(),
         QStringLiteral("123456"));
@@ -229,7 +230,7 @@ TEST_F(GateModel, ResendIsRefusedWhileBusy)
     EXPECT_TRUE(gate.busy());
     gate.resendCode();
     server.release();
-    ASSERT_TRUE(waitFor([&] { return !gate.busy(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gate.busy(); }));
     EXPECT_EQ(server.count(resendPath), 1);
     EXPECT_TRUE(gate.issueGood());
 }

@@ -2,7 +2,6 @@
 // the report in place of the home page, the trust page and its way out, the sidebar.
 #include "hub/hub_nav.h"
 #include "hub/hub_view_model.h"
-#include "look/engine_setup.h"
 #include "pages/sidebar_tour.h"
 #include "platform/accessibility_bus.h"
 #include "store/defaults.h"
@@ -10,17 +9,17 @@
 #include "store/store.h"
 
 #include "fakes/fake_accessibility_bus.h"
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using hub::HubNav;
 using hub::HubTab;
 using hub::ReportPeriod;
+using test_support::named;
 
 namespace {
 
@@ -31,48 +30,18 @@ Q_SIGNALS:
     void tick();
 };
 
-QQuickItem *named(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *hit = named(child, name))
-            return hit;
-    }
-    return nullptr;
-}
-
 class HubViewQml : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        look::prepareEngine(engine);
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &errors) {
-            for (const QQmlError &error : errors)
-                warnings.append(error.toString());
-        });
-    }
-
     QQuickItem *load(QSize size = {1100, 760}, QObject *tour = nullptr)
     {
-        QQmlComponent component(&engine);
-        component.setData("import Parlio.Hub\nHubView {}\n", QUrl(QStringLiteral("file:///hub.qml")));
-        EXPECT_FALSE(component.isError()) << component.errorString().toStdString();
-        auto *item = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        QQuickItem *item = views.load(QStringLiteral("HubView"),
             {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())},
                 {QStringLiteral("meetings"), QVariant::fromValue<QObject *>(nullptr)},
                 {QStringLiteral("nav"), QVariant::fromValue(&HubNav::shared())},
                 {QStringLiteral("tour"), QVariant::fromValue<QObject *>(tour)},
-                {QStringLiteral("trustPoll"), QVariant::fromValue<QObject *>(&poll)}}));
-        EXPECT_NE(item, nullptr) << component.errorString().toStdString();
-        if (!item)
-            return nullptr;
-        item->setParent(window.contentItem());
-        item->setParentItem(window.contentItem());
-        window.resize(size);
-        item->setSize(size);
+                {QStringLiteral("trustPoll"), QVariant::fromValue<QObject *>(&poll)}},
+            size);
+        EXPECT_NE(item, nullptr) << views.warningText();
         return item;
     }
 
@@ -90,10 +59,8 @@ protected:
         QMetaObject::invokeMethod(row, "action");
     }
 
-    QQmlEngine engine;
-    QQuickWindow window;
     PollDouble poll;
-    QStringList warnings;
+    test_support::ViewLoader views{{QStringLiteral("Parlio.Hub")}};
 };
 
 TEST_F(HubViewQml, EachTabShowsItsPage)
@@ -110,7 +77,7 @@ TEST_F(HubViewQml, EachTabShowsItsPage)
         EXPECT_EQ(HubNav::shared().tab(), tab);
         EXPECT_EQ(pageName(view), QString::fromUtf8(name)) << hub::rawValue(tab).toStdString();
     }
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
 TEST_F(HubViewQml, PagesAreHandedTheirModels)
@@ -168,20 +135,21 @@ TEST_F(HubViewQml, EscapeEndsTheTourOverAReportThenClosesTheReport)
     ASSERT_EQ(pageName(view), QStringLiteral("reportPage"));
     tour.start(0.8);
     ASSERT_TRUE(tour.active());
-    window.show();
-    window.requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(views.activate());
 
     // The tour is in front: Escape is its own.
-    QTest::keyClick(&window, Qt::Key_Escape);
+    views.keyClick(Qt::Key_Escape);
     EXPECT_FALSE(tour.active());
     EXPECT_EQ(HubNav::shared().report(), ReportPeriod::Week);
-    QTest::qWait(50);
 
-    // Then it is the report's again.
-    QTest::keyClick(&window, Qt::Key_Escape);
+    // Then it is the report's again, once the overlay has let the key go.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto *page = view->property("page").value<QQuickItem *>();
+        return page && page->property("escapeCloses").toBool();
+    }));
+    views.keyClick(Qt::Key_Escape);
     EXPECT_EQ(HubNav::shared().report(), std::nullopt);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
 TEST_F(HubViewQml, TheSidebarStartsRightUnderTheWindowsOwnTitleBar)
@@ -232,7 +200,6 @@ TEST_F(HubViewQml, RowsScrollOnlyWhenTheWindowIsTooShort)
     ASSERT_NE(view, nullptr);
     QQuickItem *rows = named(view, QStringLiteral("sidebarRows"));
     ASSERT_NE(rows, nullptr);
-    window.show();
     // Laid out: the rows get their whole height and stay plain.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const double content = rows->property("contentHeight").toDouble();
@@ -240,7 +207,7 @@ TEST_F(HubViewQml, RowsScrollOnlyWhenTheWindowIsTooShort)
     }));
     EXPECT_FALSE(rows->property("interactive").toBool());
 
-    window.resize(1100, 300);
+    views.window().resize(1100, 300);
     view->setHeight(300);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows->property("interactive").toBool(); }));
     EXPECT_LT(rows->height(), rows->property("contentHeight").toDouble());

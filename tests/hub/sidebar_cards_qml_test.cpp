@@ -1,18 +1,16 @@
 // The two sidebar cards loaded offscreen: the update card against an update manager double,
 // the today card against the history store.
-#include "look/engine_setup.h"
 #include "store/dictation.h"
 #include "store/store.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include "support/markup_check.h"
 #include "support/printers.h"
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
 
 namespace {
 
@@ -32,59 +30,21 @@ Q_SIGNALS:
     void changed();
 };
 
-QList<QQuickItem *> visibleTexts(QQuickItem *root)
-{
-    QList<QQuickItem *> found;
-    if (!root || !root->isVisible())
-        return found;
-    if (root->inherits("QQuickText"))
-        found.append(root);
-    for (QQuickItem *child : root->childItems())
-        found.append(visibleTexts(child));
-    return found;
-}
-
-QStringList shownTexts(QQuickItem *root)
-{
-    QStringList texts;
-    for (QQuickItem *text : visibleTexts(root))
-        texts.append(text->property("text").toString());
-    return texts;
-}
-
-QQuickItem *named(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *hit = named(child, name))
-            return hit;
-    }
-    return nullptr;
-}
+using test_support::named;
+using test_support::shownTexts;
 
 class SidebarCards : public ::testing::Test {
 protected:
-    void SetUp() override { look::prepareEngine(engine); }
-
+    // A card at the sidebar's width, its height its own.
     QQuickItem *load(const char *type, const QVariantMap &properties)
     {
-        QQmlComponent component(&engine);
-        component.setData(QByteArray("import Parlio.Hub\n") + type + " { width: 194 }\n",
-            QUrl(QStringLiteral("file:///card.qml")));
-        auto *item = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
-        EXPECT_NE(item, nullptr) << component.errorString().toStdString();
-        if (item) {
-            item->setParent(window.contentItem());
-            item->setParentItem(window.contentItem());
-        }
+        QQuickItem *item = views.loadQml(QByteArray("import Parlio.Hub\n") + type + " { width: 194 }\n",
+            properties, {194, 700}, test_support::ViewLoader::Sizing::Own);
+        EXPECT_NE(item, nullptr) << views.warningText();
         return item;
     }
 
-    QQmlEngine engine;
-    QQuickWindow window;
+    test_support::ViewLoader views;
 };
 
 TEST_F(SidebarCards, UpdateCardAbsentWithoutAPendingVersion)

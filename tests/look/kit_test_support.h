@@ -2,6 +2,7 @@
 
 #include "look/engine_setup.h"
 #include "support/render/offscreen_render.h"
+#include "support/views/item_search.h"
 
 #include <QAccessible>
 #include <QQmlContext>
@@ -41,14 +42,7 @@ protected:
 // The items named `name` under `root` (itself included), depth first in child order.
 inline QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
 {
-    QList<QQuickItem *> found;
-    if (!root)
-        return found;
-    if (root->objectName() == name)
-        found.append(root);
-    for (QQuickItem *child : root->childItems())
-        found += itemsNamed(child, name);
-    return found;
+    return test_support::allNamed(root, name);
 }
 
 // An attached property as QML reads it, such as "ToolTip.text".
@@ -59,8 +53,7 @@ inline QVariant attached(QQuickItem *item, const char *name)
 
 inline QQuickItem *itemNamed(QQuickItem *root, const char *name)
 {
-    const QList<QQuickItem *> found = itemsNamed(root, QString::fromUtf8(name));
-    return found.isEmpty() ? nullptr : found.first();
+    return test_support::named(root, QString::fromUtf8(name));
 }
 
 // What assistive technologies are told about an item.

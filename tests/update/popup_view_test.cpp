@@ -4,11 +4,9 @@
 #include "fakes/fake_floating_panels.h"
 #include "support/markup_check.h"
 #include "support/printers.h"
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
 
-#include "look/engine_setup.h"
-
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
 
@@ -18,54 +16,50 @@
 
 namespace {
 
-std::unique_ptr<QQuickItem> makePopup(QQmlEngine &engine, const QVariantMap &properties)
+using test_support::ViewLoader;
+
+// The pop-up's card at its own size.
+QQuickItem *makePopup(ViewLoader &views, const QVariantMap &properties)
 {
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Update/UpdatePopupView.qml")));
-    if (component.isError()) {
-        ADD_FAILURE() << component.errorString().toStdString();
-        return nullptr;
-    }
-    std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
-    if (!object)
-        ADD_FAILURE() << component.errorString().toStdString();
-    return std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem *>(object.release()));
+    QQuickItem *popup
+        = views.load(QStringLiteral("UpdatePopupView"), properties, {400, 400}, ViewLoader::Sizing::Own);
+    EXPECT_NE(popup, nullptr) << views.warningText();
+    return popup;
 }
 
 QQuickItem *child(QQuickItem *root, const char *name)
 {
-    return root->findChild<QQuickItem *>(QString::fromLatin1(name));
+    return test_support::named(root, QString::fromLatin1(name));
 }
 
 TEST(UpdatePopupView, NormalCardNamesTheVersionAndOffersBothButtons)
 {
-    QQmlEngine engine;
-    look::prepareEngine(engine);
-    auto popup = makePopup(
-        engine, {{QStringLiteral("version"), QStringLiteral("1.4")}, {QStringLiteral("mandatory"), false}});
+    ViewLoader views({QStringLiteral("Parlio.Update")});
+    QQuickItem *popup = makePopup(
+        views, {{QStringLiteral("version"), QStringLiteral("1.4")}, {QStringLiteral("mandatory"), false}});
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->width(), 380); // 360 and the 10-point margin on both sides
-    EXPECT_EQ(child(popup.get(), "normalMessage")->property("text").toString(),
+    EXPECT_EQ(child(popup, "normalMessage")->property("text").toString(),
         u"La version 1.4 est prête. Pense à mettre ton app à jour.");
-    EXPECT_TRUE(child(popup.get(), "laterButton")->isVisible());
-    QSignalSpy later(popup.get(), SIGNAL(later()));
-    QMetaObject::invokeMethod(child(popup.get(), "laterButton"), "clicked");
+    EXPECT_TRUE(child(popup, "laterButton")->isVisible());
+    QSignalSpy later(popup, SIGNAL(later()));
+    QMetaObject::invokeMethod(child(popup, "laterButton"), "clicked");
     EXPECT_EQ(later.size(), 1);
 }
 
 TEST(UpdatePopupView, MandatoryCardListsAtMostThreePointsAndHasNoLater)
 {
-    QQmlEngine engine;
-    look::prepareEngine(engine);
+    ViewLoader views({QStringLiteral("Parlio.Update")});
     const QStringList points = UpdatePopupView::highlights(
         QStringLiteral("<ul><li>Un</li><li>Deux</li><li>Trois</li><li>Quatre</li></ul>"), 5);
-    auto popup = makePopup(engine,
+    QQuickItem *popup = makePopup(views,
         {{QStringLiteral("version"), QStringLiteral("2.0")}, {QStringLiteral("mandatory"), true},
             {QStringLiteral("highlights"), points}});
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->width(), 340);
-    EXPECT_FALSE(child(popup.get(), "laterButton")->isVisible());
-    EXPECT_EQ(child(popup.get(), "mandatoryTitle")->property("text").toString(), u"Parlio 2.0");
-    QQuickItem *list = child(popup.get(), "keyPoints");
+    EXPECT_FALSE(child(popup, "laterButton")->isVisible());
+    EXPECT_EQ(child(popup, "mandatoryTitle")->property("text").toString(), u"Parlio 2.0");
+    QQuickItem *list = child(popup, "keyPoints");
     EXPECT_TRUE(list->isVisible());
     int rows = 0;
     for (QQuickItem *item : list->childItems())
@@ -81,18 +75,15 @@ TEST(UpdatePopupView, MandatoryCardListsAtMostThreePointsAndHasNoLater)
 // shown as written, never drawn.
 TEST(UpdatePopupView, TheFeedsTextsAreShownAsWritten)
 {
-    QQmlEngine engine;
-    look::prepareEngine(engine);
+    ViewLoader views({QStringLiteral("Parlio.Update")});
     for (const bool mandatory : {false, true}) {
-        auto popup = makePopup(engine,
+        QQuickItem *popup = makePopup(views,
             {{QStringLiteral("version"), QStringLiteral("<b>9.0</b>")},
                 {QStringLiteral("highlights"), QStringList{QStringLiteral("<img src=\"x.png\">Plus vite")}},
                 {QStringLiteral("mandatory"), mandatory}});
         ASSERT_TRUE(popup);
-        EXPECT_EQ(test_support::markupReaders(popup.get(), QStringLiteral("<b>")), QStringList())
-            << mandatory;
-        EXPECT_EQ(test_support::markupReaders(popup.get(), QStringLiteral("<img")), QStringList())
-            << mandatory;
+        EXPECT_EQ(test_support::markupReaders(popup, QStringLiteral("<b>")), QStringList()) << mandatory;
+        EXPECT_EQ(test_support::markupReaders(popup, QStringLiteral("<img")), QStringList()) << mandatory;
     }
 }
 

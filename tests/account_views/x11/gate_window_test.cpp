@@ -1,13 +1,11 @@
 // The sign-in gate in a real X11 window, driven by key and mouse events like a user.
 #include "../gate_fixture.h"
 
-#include "look/engine_setup.h"
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
 #include <QTest>
 
 namespace {
@@ -18,38 +16,32 @@ protected:
     {
         GateFixture::SetUp();
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        look::prepareEngine(*view.engine());
-        view.setInitialProperties({{QStringLiteral("account"), QVariant::fromValue(account.get())},
-            {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(nullptr)}});
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Account/HubRoot.qml")));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.resize(1000, 760);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        view.requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        QQuickItem *root = views.load(QStringLiteral("HubRoot"),
+            {{QStringLiteral("account"), QVariant::fromValue(account.get())},
+                {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(nullptr)}},
+            {1000, 760});
+        ASSERT_NE(root, nullptr) << views.warningText();
+        ASSERT_TRUE(views.activate());
     }
 
-    QQuickItem *find(const QString &name) const { return view.rootObject()->findChild<QQuickItem *>(name); }
+    QQuickItem *find(const QString &name) const { return test_support::named(views.item(), name); }
 
     // Clicks the middle of the named item, as a user would.
     void click(const QString &name)
     {
         QQuickItem *item = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (item = find(name)) && item->isVisible(); })) << name.toStdString();
-        const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (item = find(name)) && test_support::isShown(item); }))
+            << name.toStdString();
+        views.click(item);
     }
 
     void typeInto(const QString &field, const QString &text)
     {
         click(field);
-        for (const QChar c : text)
-            QTest::keyClick(&view, c.toLatin1());
+        views.type(text);
     }
 
-    QQuickView view;
+    test_support::ViewLoader views{{QStringLiteral("Parlio.Account")}};
 };
 
 TEST_F(GateWindow, TypingAndPressingTheButtonSignsIn)
@@ -59,14 +51,14 @@ TEST_F(GateWindow, TypingAndPressingTheButtonSignsIn)
     typeInto(QStringLiteral("passwordField"), QStringLiteral("secret"));
     click(QStringLiteral("signInButton"));
 
-    ASSERT_TRUE(waitFor([&] { return account->signedIn(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->signedIn(); }));
     ASSERT_EQ(server.count(tokenPath), 1);
     const QJsonObject sent = server.requests(tokenPath).first().json();
     EXPECT_EQ(sent.value(QStringLiteral("email")).toString(), QStringLiteral("ana@example.org"));
     EXPECT_EQ(sent.value(QStringLiteral("password")).toString(), QStringLiteral("secret"));
     // The gate gives way to the signed-in screens.
-    EXPECT_TRUE(
-        waitFor([&] { return find(QStringLiteral("hubPage")) && !find(QStringLiteral("accountGate")); }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return find(QStringLiteral("hubPage")) && !find(QStringLiteral("accountGate")); }));
 }
 
 TEST_F(GateWindow, ReturnInThePasswordFieldSignsInToo)
@@ -74,8 +66,8 @@ TEST_F(GateWindow, ReturnInThePasswordFieldSignsInToo)
     server.setAnswer(tokenPath, tokens());
     typeInto(QStringLiteral("emailField"), QStringLiteral("ana@example.org"));
     typeInto(QStringLiteral("passwordField"), QStringLiteral("secret"));
-    QTest::keyClick(&view, Qt::Key_Return);
-    EXPECT_TRUE(waitFor([&] { return account->signedIn(); }));
+    views.keyClick(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return account->signedIn(); }));
 }
 
 TEST_F(GateWindow, AnUnconfirmedAccountLeadsToTheCodeScreen)
@@ -87,7 +79,7 @@ TEST_F(GateWindow, AnUnconfirmedAccountLeadsToTheCodeScreen)
     typeInto(QStringLiteral("passwordField"), QStringLiteral("secret"));
     click(QStringLiteral("signInButton"));
 
-    ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("codeField")) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("codeField")) != nullptr; }));
     EXPECT_EQ(account->codeEmail(), QStringLiteral("ana@example.org"));
     EXPECT_EQ(server.count(resendPath), 1);
 
@@ -97,7 +89,7 @@ TEST_F(GateWindow, AnUnconfirmedAccountLeadsToTheCodeScreen)
     ASSERT_TRUE(input);
     EXPECT_EQ(input->property("text").toString(), QStringLiteral("123456"));
     click(QStringLiteral("confirmButton"));
-    ASSERT_TRUE(waitFor([&] { return account->signedIn(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->signedIn(); }));
     EXPECT_EQ(server.requests(verifyPath).first().json().value(QStringLiteral("token")).toString(),
         QStringLiteral("123456"));
 }

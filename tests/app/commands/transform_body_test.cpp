@@ -2,6 +2,7 @@
 // paragraphs. The pictures land in the build tree's "renders" folder.
 #include "look/engine_setup.h"
 #include "support/render/offscreen_render.h"
+#include "support/views/item_search.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -10,15 +11,7 @@
 
 namespace {
 
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    if (root->objectName() == name)
-        found.append(root);
-    for (QQuickItem *child : root->childItems())
-        found += itemsNamed(child, name);
-    return found;
-}
+using test_support::allNamed;
 
 class TransformBodyTest : public ::testing::Test {
 protected:
@@ -36,7 +29,7 @@ protected:
             return nullptr;
         root->setProperty("text", text);
         renderer.settle();
-        return itemsNamed(root, QStringLiteral("body")).value(0);
+        return allNamed(root, QStringLiteral("body")).value(0);
     }
 
     QQmlEngine engine;
@@ -50,12 +43,12 @@ TEST_F(TransformBodyTest, DrawsAConversationWithOneHeaderPerSpeakerAndHour)
         "[26/09/2026 09:13:30] Client : Vous êtes là ?\n"
         "[26/09/2026 09:20:00] Support : Oui, elle part ce soir.\nVous recevrez un suivi par e-mail."));
     ASSERT_TRUE(body);
-    const QList<QQuickItem *> headers = itemsNamed(body, QStringLiteral("turnHeader"));
+    const QList<QQuickItem *> headers = allNamed(body, QStringLiteral("turnHeader"));
     ASSERT_EQ(headers.size(), 3);
     EXPECT_TRUE(headers[0]->isVisible());
     EXPECT_FALSE(headers[1]->isVisible());
     EXPECT_TRUE(headers[2]->isVisible());
-    const QList<QQuickItem *> bubbles = itemsNamed(body, QStringLiteral("bubbleText"));
+    const QList<QQuickItem *> bubbles = allNamed(body, QStringLiteral("bubbleText"));
     ASSERT_EQ(bubbles.size(), 3);
     EXPECT_EQ(bubbles[2]->property("text").toString(),
         QStringLiteral("Oui, elle part ce soir.\nVous recevrez un suivi par e-mail."));
@@ -74,8 +67,8 @@ TEST_F(TransformBodyTest, DrawsParagraphsTenPointsApart)
     QQuickItem *body = show(QStringLiteral("Première partie du résultat, assez longue pour passer à la ligne "
                                            "dans la largeur offerte par le panneau.\n\nSeconde partie"));
     ASSERT_TRUE(body);
-    EXPECT_TRUE(itemsNamed(body, QStringLiteral("turnHeader")).isEmpty());
-    const QList<QQuickItem *> paragraphs = itemsNamed(body, QStringLiteral("paragraph"));
+    EXPECT_TRUE(allNamed(body, QStringLiteral("turnHeader")).isEmpty());
+    const QList<QQuickItem *> paragraphs = allNamed(body, QStringLiteral("paragraph"));
     ASSERT_EQ(paragraphs.size(), 2);
     EXPECT_EQ(paragraphs[1]->y(), paragraphs[0]->y() + paragraphs[0]->height() + 10);
     EXPECT_EQ(body->height(), paragraphs[1]->y() + paragraphs[1]->height());

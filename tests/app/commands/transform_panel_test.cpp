@@ -5,6 +5,7 @@
 #include "app/paste/clipboard_watch.h"
 #include "look/engine_setup.h"
 #include "platform/clock.h"
+#include "support/views/item_search.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,15 +18,7 @@
 
 namespace {
 
-QQuickItem *itemNamed(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    return nullptr;
-}
+using test_support::named;
 
 class TransformPanelTest : public ::testing::Test {
 protected:
@@ -64,7 +57,7 @@ TEST_F(TransformPanelTest, ShowsTheResultAtItsMeasuredHeightAboveTheBottom)
     EXPECT_EQ(frame.x(), 720 - 300);
     EXPECT_EQ(frame.y(), 30 + 52);
     EXPECT_TRUE(panel.window()->flags() & Qt::WindowDoesNotAcceptFocus);
-    EXPECT_TRUE(itemNamed(view(), QStringLiteral("transformSource"))->isVisible());
+    EXPECT_TRUE(named(view(), QStringLiteral("transformSource"))->isVisible());
 }
 
 TEST_F(TransformPanelTest, ALongResultScrollsInHalfTheScreenAndAnEmptySourceHasNoBox)
@@ -76,7 +69,7 @@ TEST_F(TransformPanelTest, ALongResultScrollsInHalfTheScreenAndAnEmptySourceHasN
     EXPECT_EQ(panel.model().title(), QStringLiteral("Résultat"));
     EXPECT_EQ(panel.model().textHeight(), 435); // half of 870
     EXPECT_TRUE(panel.model().source().isEmpty());
-    EXPECT_FALSE(itemNamed(view(), QStringLiteral("transformSource"))->isVisible());
+    EXPECT_FALSE(named(view(), QStringLiteral("transformSource"))->isVisible());
 
     // On a low screen: 180 points of text, and too tall to sit 52 above the bottom, so its
     // top stays 10 below the top of the visible frame (y-up).

@@ -5,6 +5,7 @@
 #include "look/engine_setup.h"
 #include "look/theme.h"
 #include "support/render/offscreen_render.h"
+#include "support/views/item_search.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -17,15 +18,7 @@
 
 namespace {
 
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    if (root->objectName() == name)
-        found.append(root);
-    for (QQuickItem *child : root->childItems())
-        found += itemsNamed(child, name);
-    return found;
-}
+using test_support::allNamed;
 
 class PillViewTest : public ::testing::Test {
 protected:
@@ -55,7 +48,7 @@ protected:
             return nullptr;
         root->setProperty("pill", QVariant::fromValue<QObject *>(&model));
         renderer.settle();
-        QQuickItem *view = itemsNamed(root, QStringLiteral("view")).value(0);
+        QQuickItem *view = allNamed(root, QStringLiteral("view")).value(0);
         if (view) {
             root->setSize({view->implicitWidth(), view->implicitHeight()});
             view->setSize(root->size());
@@ -66,7 +59,7 @@ protected:
 
     QQuickItem *named(QQuickItem *view, const char *name)
     {
-        return itemsNamed(view, QString::fromLatin1(name)).value(0);
+        return allNamed(view, QString::fromLatin1(name)).value(0);
     }
 
     // The model outlives the views that show it.
@@ -81,7 +74,7 @@ TEST_F(PillViewTest, LevelBarsFollowTheVoice)
     for (const double level : {0.0, 1.0}) {
         QQuickItem *view = showView(OverlayPhase::listening(), level);
         ASSERT_TRUE(view);
-        const QList<QQuickItem *> bars = itemsNamed(view, QStringLiteral("pillBar"));
+        const QList<QQuickItem *> bars = allNamed(view, QStringLiteral("pillBar"));
         ASSERT_EQ(bars.size(), 9);
         for (int i = 0; i < 9; ++i)
             EXPECT_DOUBLE_EQ(bars[i]->height(), PillRules::barHeight(level, i)) << i;

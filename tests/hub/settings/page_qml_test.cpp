@@ -15,6 +15,9 @@
 
 namespace {
 
+using test_support::named;
+using test_support::showsText;
+
 QByteArray pageOn(const QString &section)
 {
     return "SettingsPage { width: 860; height: 620; initial: \"" + section.toUtf8() + "\" }";
@@ -40,7 +43,7 @@ TEST_P(EachSection, OpensOnItWithoutWarnings)
     QQuickItem *holder = named(page, QStringLiteral("sectionHolder"));
     ASSERT_TRUE(holder);
     EXPECT_TRUE(holder->property("item").value<QQuickItem *>()) << "no section content";
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, EachSection,
@@ -55,8 +58,8 @@ TEST_F(PageView, ShowsTheGeneralRowsAndTheAccountPane)
     EXPECT_TRUE(showsText(page, QStringLiteral("Visite des menus")));
     EXPECT_TRUE(showsText(page, QStringLiteral("Réunions")));
 
-    renderer.click(named(page, QStringLiteral("pill_account")));
-    renderer.settle();
+    views.click(named(page, QStringLiteral("pill_account")));
+    views.settle();
 
     EXPECT_EQ(stateOf(page)->section(), QStringLiteral("account"));
     EXPECT_TRUE(showsText(page, QStringLiteral("Pas connecté")));
@@ -97,7 +100,7 @@ TEST_F(PageView, ClickingThePillToggleStoresTheSetting)
 {
     QQuickItem *page = load(pageOn(QStringLiteral("general")));
     ASSERT_TRUE(page);
-    renderer.click(named(page, QStringLiteral("pillToggle")));
+    views.click(named(page, QStringLiteral("pillToggle")));
     EXPECT_EQ(Prefs::d().value(QStringLiteral("showPill")), QVariant(false));
     EXPECT_FALSE(named(page, QStringLiteral("pillToggle"))->property("isOn").toBool());
 }
@@ -109,7 +112,7 @@ TEST_F(PageView, AStoredPlaceShowsTheResetButtonUntilPressed)
     ASSERT_TRUE(page);
     QQuickItem *reset = named(page, QStringLiteral("pillReset"));
     ASSERT_TRUE(reset->isVisible());
-    renderer.click(reset);
+    views.click(reset);
     EXPECT_FALSE(reset->isVisible());
     EXPECT_FALSE(Prefs::d().contains(QStringLiteral("pillPosition")));
 }
@@ -145,7 +148,7 @@ TEST_F(PageView, APermissionRowTurnsToAllowedWhenGranted)
     QQuickItem *allow = named(row, QStringLiteral("allowButton"));
     EXPECT_TRUE(allow->isVisible());
     EXPECT_FALSE(named(row, QStringLiteral("grantedMark"))->isVisible());
-    renderer.click(allow);
+    views.click(allow);
     EXPECT_EQ(fixes.count(), 1);
 
     row->setProperty("granted", true);

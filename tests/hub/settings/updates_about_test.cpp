@@ -21,6 +21,9 @@
 
 namespace {
 
+using test_support::named;
+using test_support::showsText;
+
 hub::SettingsPageState *stateOf(QQuickItem *page)
 {
     return page ? page->property("pageState").value<hub::SettingsPageState *>() : nullptr;
@@ -100,13 +103,13 @@ TEST_F(UpdatesSectionView, ThePendingRowComesAndGoesWithThePendingVersion)
     ASSERT_TRUE(page);
     EXPECT_FALSE(named(page, QStringLiteral("pendingRow"))->isVisible());
     updater->offerForTests(QStringLiteral("9.9"), std::nullopt, true);
-    renderer.settle();
+    views.settle();
     EXPECT_TRUE(named(page, QStringLiteral("pendingRow"))->isVisible());
     EXPECT_TRUE(showsText(page, QStringLiteral("Version 9.9 prête à installer.")));
     updater->resetPopupForTests();
-    renderer.settle();
+    views.settle();
     EXPECT_FALSE(named(page, QStringLiteral("pendingRow"))->isVisible());
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
 TEST_F(UpdatesSectionView, TogglesWriteTheSettingsAndTheCheckButtonWaitsForTheMachinery)
@@ -139,10 +142,10 @@ TEST_F(UpdatesSectionView, TheOutcomeOfAUserCheckIsShown)
     QQuickItem *page = load("SettingsPage { width: 860; height: 620; initial: \"updates\" }");
     ASSERT_TRUE(page);
     updater->userCheckEnded(UserCheckResult::upToDate);
-    renderer.settle();
+    views.settle();
     EXPECT_TRUE(showsText(page, QStringLiteral("Parlio est à jour.")));
     updater->userCheckEnded(UserCheckResult::unreachable);
-    renderer.settle();
+    views.settle();
     EXPECT_TRUE(showsText(page, QStringLiteral("Vérification impossible pour l'instant.")));
 }
 
@@ -152,7 +155,7 @@ TEST_F(UpdatesSectionView, ThePendingVersionIsShownAsWritten)
     QQuickItem *page = load("SettingsPage { width: 860; height: 620; initial: \"updates\" }");
     ASSERT_TRUE(page);
     updater->offerForTests(QStringLiteral("<b>9.9</b>"), std::nullopt, true);
-    renderer.settle();
+    views.settle();
     EXPECT_EQ(test_support::markupReaders(page, QStringLiteral("<b>")), QStringList());
 }
 
@@ -163,10 +166,10 @@ TEST_F(PageView, AboutShowsCopiedWhileThePageSaysSo)
     EXPECT_TRUE(showsText(page, QStringLiteral("Copier les infos")));
     EXPECT_TRUE(showsText(page, hub::AboutSection::versionLine()));
     stateOf(page)->setCopied(true);
-    renderer.settle();
+    views.settle();
     EXPECT_TRUE(showsText(page, QStringLiteral("Copié")));
     EXPECT_FALSE(showsText(page, QStringLiteral("Copier les infos")));
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
 } // namespace

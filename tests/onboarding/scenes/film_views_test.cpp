@@ -12,6 +12,7 @@
 #include "support/render/offscreen_render.h"
 
 #include "fakes/fake_sound_output.h"
+#include "support/views/item_search.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -20,30 +21,8 @@
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QList<QQuickItem *> findItems(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    if (!root)
-        return found;
-    if (root->objectName() == name)
-        found.append(root);
-    for (QQuickItem *child : root->childItems())
-        found += findItems(child, name);
-    return found;
-}
+using test_support::allNamed;
+using test_support::named;
 
 // Loads one film view offscreen, its loop on a fake clock.
 class FilmView : public ::testing::Test {
@@ -79,14 +58,14 @@ protected:
 
     QString text(QQuickItem *view, const char *name)
     {
-        QQuickItem *item = findItem(view, QString::fromUtf8(name));
+        QQuickItem *item = named(view, QString::fromUtf8(name));
         EXPECT_TRUE(item) << name;
         return item ? item->property("text").toString() : QString();
     }
 
     double opacity(QQuickItem *view, const char *name)
     {
-        QQuickItem *item = findItem(view, QString::fromUtf8(name));
+        QQuickItem *item = named(view, QString::fromUtf8(name));
         EXPECT_TRUE(item) << name;
         return item ? item->opacity() : -1;
     }
@@ -110,7 +89,7 @@ TEST_F(FilmView, TheCommandPagePlaysTheTranslateFilmFromZero)
         ASSERT_TRUE(wake());
     EXPECT_EQ(frameOf<CommandSceneState>(page), CommandTimeline::at(1.0, translate));
     EXPECT_EQ(opacity(page, "alreadyCopied"), 0.0) << "nothing typed into the panel yet";
-    EXPECT_EQ(findItems(page, QStringLiteral("tab")).size(), 5);
+    EXPECT_EQ(allNamed(page, QStringLiteral("tab")).size(), 5);
     for (int i = 0; i < 50; ++i) // 3.5 s: the key held, the instruction half said
         ASSERT_TRUE(wake());
     EXPECT_TRUE(test_render::writePng(
@@ -123,7 +102,7 @@ TEST_F(FilmView, PickingTheReplyTabRestartsTheFilmWithItsTextsAndTicksOnce)
     ASSERT_TRUE(page);
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(wake());
-    const QList<QQuickItem *> tabs = findItems(page, QStringLiteral("tab"));
+    const QList<QQuickItem *> tabs = allNamed(page, QStringLiteral("tab"));
     ASSERT_EQ(tabs.size(), 5);
     renderer.click(tabs[4]);
     auto *pick = page->findChild<look::Local *>(QStringLiteral("pick"));
@@ -136,8 +115,8 @@ TEST_F(FilmView, PickingTheReplyTabRestartsTheFilmWithItsTextsAndTicksOnce)
     EXPECT_EQ(sounds->calls.count(QStringLiteral("tick:play")), 1) << "the picked tab again is silent";
 
     // A reply keeps the question and writes the answer under it.
-    EXPECT_TRUE(findItem(page, QStringLiteral("replyText"))->isVisible());
-    EXPECT_FALSE(findItem(page, QStringLiteral("pastedText"))->isVisible());
+    EXPECT_TRUE(named(page, QStringLiteral("replyText"))->isVisible());
+    EXPECT_FALSE(named(page, QStringLiteral("pastedText"))->isVisible());
     EXPECT_EQ(text(page, "replyText"), QStringLiteral("J'arrive à 18 h."));
 }
 
@@ -156,11 +135,11 @@ TEST_F(FilmView, AFrozenCommandPageShowsItsStillFrame)
     EXPECT_EQ(opacity(page, "copyBadge"), 0.0);
     EXPECT_EQ(opacity(page, "alreadyCopied"), 1.0);
     // Step 3 lit alone, with the accent bar.
-    const QList<QQuickItem *> bars = findItems(page, QStringLiteral("accentBar"));
+    const QList<QQuickItem *> bars = allNamed(page, QStringLiteral("accentBar"));
     ASSERT_EQ(bars.size(), 3);
     EXPECT_FALSE(bars[0]->isVisible());
     EXPECT_TRUE(bars[2]->isVisible());
-    EXPECT_EQ(findItems(page, QStringLiteral("stepDetail"))[1]->property("text").toString(),
+    EXPECT_EQ(allNamed(page, QStringLiteral("stepDetail"))[1]->property("text").toString(),
         QStringLiteral("Maintiens fn et parle."));
     EXPECT_TRUE(test_render::writePng(
         renderer.grab(), test_render::rendersDir() + QStringLiteral("/command-page-still.png")));
@@ -174,7 +153,7 @@ TEST_F(FilmView, TheSnippetSceneStartsStillWhenFrozenAndPlaysOtherwise)
     EXPECT_EQ(frameOf<SnippetSceneState>(scene), SnippetSceneState::at(4.0));
     EXPECT_TRUE(text(scene, "windowText").contains(QStringLiteral("12 rue des Lilas, 75011 Paris</span>")));
     EXPECT_FALSE(text(scene, "windowText").contains(QStringLiteral("transparent")));
-    EXPECT_EQ(findItems(scene, QStringLiteral("stepTitle"))[0]->property("text").toString(),
+    EXPECT_EQ(allNamed(scene, QStringLiteral("stepTitle"))[0]->property("text").toString(),
         QStringLiteral("Tu maintiens fn"));
     EXPECT_TRUE(test_render::writePng(
         renderer.grab(), test_render::rendersDir() + QStringLiteral("/snippet-scene-still.png")));
@@ -209,16 +188,16 @@ TEST_F(FilmView, AGuideWithNoActiveStepLightsEveryRowWithoutAnAccentBar)
                            "SceneSteps { active: 0; steps: SceneFilms.commandSteps(\"fn\") }\n";
     QQuickItem *guide = renderer.load(qml);
     ASSERT_TRUE(guide) << renderer.errorString().toStdString();
-    const QList<QQuickItem *> rows = findItems(guide, QStringLiteral("step"));
+    const QList<QQuickItem *> rows = allNamed(guide, QStringLiteral("step"));
     ASSERT_EQ(rows.size(), 3);
     for (QQuickItem *row : rows)
         EXPECT_TRUE(row->property("lit").toBool());
-    for (QQuickItem *bar : findItems(guide, QStringLiteral("accentBar")))
+    for (QQuickItem *bar : allNamed(guide, QStringLiteral("accentBar")))
         EXPECT_FALSE(bar->isVisible());
     guide->setProperty("active", 2);
     EXPECT_FALSE(rows[0]->property("lit").toBool());
     EXPECT_TRUE(rows[1]->property("lit").toBool());
-    EXPECT_TRUE(findItems(guide, QStringLiteral("accentBar"))[1]->isVisible());
+    EXPECT_TRUE(allNamed(guide, QStringLiteral("accentBar"))[1]->isVisible());
 }
 
 TEST_F(FilmView, TheGuidesTitlesLineUpWhateverTheStepNumbersWidth)
@@ -228,13 +207,13 @@ TEST_F(FilmView, TheGuidesTitlesLineUpWhateverTheStepNumbersWidth)
     QQuickItem *guide = renderer.load(qml);
     ASSERT_TRUE(guide) << renderer.errorString().toStdString();
     renderer.settle();
-    const QList<QQuickItem *> titles = findItems(guide, QStringLiteral("stepTitle"));
+    const QList<QQuickItem *> titles = allNamed(guide, QStringLiteral("stepTitle"));
     ASSERT_EQ(titles.size(), 3);
     // "1" is narrower than "2" and "3" in proportional digits: the titles must not follow.
     const double left = titles[0]->mapToScene(QPointF(0, 0)).x();
     for (QQuickItem *title : titles)
         EXPECT_DOUBLE_EQ(title->mapToScene(QPointF(0, 0)).x(), left);
-    for (QQuickItem *number : findItems(guide, QStringLiteral("stepNumber")))
+    for (QQuickItem *number : allNamed(guide, QStringLiteral("stepNumber")))
         EXPECT_LE(number->mapToScene(QPointF(number->width(), 0)).x(), left - 12 + 0.01);
 }
 
@@ -263,7 +242,7 @@ TEST_F(FilmView, TheFilmsFollowAChangeOfTheDictationKeyWhileShown)
         QQuickItem *view = load(film.type);
         ASSERT_TRUE(view);
         const auto shown = [&] {
-            return findItems(view, QString::fromLatin1(film.item))
+            return allNamed(view, QString::fromLatin1(film.item))
                 .value(film.row)
                 ->property("text")
                 .toString();

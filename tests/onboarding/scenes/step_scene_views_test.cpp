@@ -1,6 +1,7 @@
 #include "look/engine_setup.h"
 #include "onboarding/tutorial_animated.h"
 #include "support/render/offscreen_render.h"
+#include "support/views/item_search.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -9,18 +10,7 @@
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using test_support::named;
 
 // The tutorial's step pictures, loaded offscreen at a frozen time.
 class StepSceneView : public ::testing::Test {
@@ -41,7 +31,7 @@ protected:
 
     QString caption(QQuickItem *scene, const char *beat)
     {
-        QQuickItem *item = findItem(findItem(scene, QString::fromUtf8(beat)), QStringLiteral("caption"));
+        QQuickItem *item = named(named(scene, QString::fromUtf8(beat)), QStringLiteral("caption"));
         EXPECT_TRUE(item) << beat;
         return item ? item->property("text").toString() : QString();
     }
@@ -56,10 +46,10 @@ TEST_F(StepSceneView, HoldSceneDrawsTheFrameOfTheFrozenTime)
     QQuickItem *scene = load("HoldScene { key: \"fn\"; sentence: \"J'arrive dans dix minutes !\" }");
     ASSERT_TRUE(scene);
     EXPECT_EQ(caption(scene, "holdBeat"), QStringLiteral("Garde fn"));
-    EXPECT_EQ(findItem(scene, QStringLiteral("bubble"))->property("text").toString(),
+    EXPECT_EQ(named(scene, QStringLiteral("bubble"))->property("text").toString(),
         QStringLiteral("J'arrive dans dix minutes"));
-    EXPECT_TRUE(findItem(scene, QStringLiteral("writtenBeat"))->property("on").toBool());
-    EXPECT_FALSE(findItem(scene, QStringLiteral("key"))->property("down").toBool());
+    EXPECT_TRUE(named(scene, QStringLiteral("writtenBeat"))->property("on").toBool());
+    EXPECT_FALSE(named(scene, QStringLiteral("key"))->property("down").toBool());
     EXPECT_TRUE(test_render::writePng(renderer.grab(),
         test_render::rendersDir() + QStringLiteral("/")
             + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
@@ -71,10 +61,10 @@ TEST_F(StepSceneView, HoldSceneMirrorsAListeningPractice)
     Animated::setFrozenAt(0.3);
     QQuickItem *scene = load("HoldScene { key: \"fn\"; live: 2; sentence: \"x\" }");
     ASSERT_TRUE(scene);
-    EXPECT_TRUE(findItem(scene, QStringLiteral("holdBeat"))->property("on").toBool());
-    EXPECT_TRUE(findItem(scene, QStringLiteral("speakBeat"))->property("on").toBool());
-    EXPECT_TRUE(findItem(scene, QStringLiteral("key"))->property("down").toBool());
-    EXPECT_TRUE(findItem(scene, QStringLiteral("bubble"))->property("caret").toBool());
+    EXPECT_TRUE(named(scene, QStringLiteral("holdBeat"))->property("on").toBool());
+    EXPECT_TRUE(named(scene, QStringLiteral("speakBeat"))->property("on").toBool());
+    EXPECT_TRUE(named(scene, QStringLiteral("key"))->property("down").toBool());
+    EXPECT_TRUE(named(scene, QStringLiteral("bubble"))->property("caret").toBool());
 }
 
 TEST_F(StepSceneView, HandsFreeSceneShowsItsCaptionAndBadge)
@@ -84,7 +74,7 @@ TEST_F(StepSceneView, HandsFreeSceneShowsItsCaptionAndBadge)
         = load("HandsFreeScene { key: \"fn\"; sentence: \"Je te rappelle après le déjeuner.\" }");
     ASSERT_TRUE(scene);
     EXPECT_EQ(caption(scene, "tapBeat"), QStringLiteral("Deux appuis"));
-    EXPECT_EQ(findItem(scene, QStringLiteral("tapBadge"))->opacity(), 1.0);
+    EXPECT_EQ(named(scene, QStringLiteral("tapBadge"))->opacity(), 1.0);
     EXPECT_TRUE(test_render::writePng(renderer.grab(),
         test_render::rendersDir() + QStringLiteral("/")
             + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
@@ -98,12 +88,12 @@ TEST_F(StepSceneView, CommandSceneShowsTheRewrittenTextAtItsStillTime)
                              "after: \"Léa, je serai un peu en retard demain. Désolé !\" }");
     ASSERT_TRUE(scene);
     EXPECT_EQ(caption(scene, "speakBeat"), QStringLiteral("Garde fn et dis quoi faire"));
-    EXPECT_TRUE(findItem(scene, QStringLiteral("rewrittenBeat"))->property("on").toBool());
-    EXPECT_TRUE(findItem(scene, QStringLiteral("afterText"))
+    EXPECT_TRUE(named(scene, QStringLiteral("rewrittenBeat"))->property("on").toBool());
+    EXPECT_TRUE(named(scene, QStringLiteral("afterText"))
                     ->property("text")
                     .toString()
                     .startsWith(QStringLiteral("Léa, je serai un peu en retard demain. Désolé !<span")));
-    EXPECT_EQ(findItem(scene, QStringLiteral("spokenCommand"))->opacity(), 0.0);
+    EXPECT_EQ(named(scene, QStringLiteral("spokenCommand"))->opacity(), 0.0);
     EXPECT_TRUE(test_render::writePng(renderer.grab(),
         test_render::rendersDir() + QStringLiteral("/")
             + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
