@@ -9,6 +9,7 @@
 #include "account/backend.h"
 #include "account/device.h"
 #include "audio/relay/relay.h"
+#include "platform/clock.h"
 #include "store/dictation.h"
 
 #include <QNetworkAccessManager>
@@ -107,7 +108,7 @@ void historyLines()
         + atLimit.failedLabel(date) + QStringLiteral(" » · après « ")
         + atLimit.failedLabel(date.addSecs(7200)) + QStringLiteral(" »"));
 
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = platform::Clock::system().now();
     const QString offlineReason = reasonOf(RelayFailure::offline());
     printLine(QStringLiteral("HISTORIQUE hors ligne (raison ") + offlineReason + QStringLiteral(") : « ")
         + failedRecord(now, offlineReason).failedLabel(now) + QStringLiteral(" »"));

@@ -146,9 +146,9 @@ void writeDemoSettings()
             .join(QStringLiteral(", ")));
 }
 
-std::unique_ptr<Store> previewStore(QList<Dictation> items, const QDateTime &now)
+std::unique_ptr<Store> previewStore(QList<Dictation> items, const platform::Clock &clock)
 {
-    return std::make_unique<Store>(std::move(items), QSet<QString>(), [now] { return now; });
+    return std::make_unique<Store>(std::move(items), QSet<QString>(), clock);
 }
 
 void countInto(Store &store, const QList<Dictation> &first, const QList<Dictation> &second)
@@ -160,6 +160,7 @@ DemoData buildDemoData(const QDateTime &now, const CommandLine &args, const QStr
 {
     DemoData data;
     data.now = now;
+    data.clock = std::make_unique<platform::FixedClock>(now);
     writeDemoSettings();
     data.recent = recentDictations(now);
     data.synthetic = syntheticHistory(now);
@@ -170,9 +171,9 @@ DemoData buildDemoData(const QDateTime &now, const CommandLine &args, const QStr
             const QString file = QString::fromLatin1(name);
             QFile::copy(QDir(*real).filePath(file), QDir(scratchDir).filePath(file));
         }
-        data.store = std::make_unique<Store>([now] { return now; });
+        data.store = std::make_unique<Store>(*data.clock);
     } else {
-        data.store = previewStore(data.recent, now);
+        data.store = previewStore(data.recent, *data.clock);
         countInto(*data.store, data.recent, data.synthetic);
     }
     return data;

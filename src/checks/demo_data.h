@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "store/dictation.h"
 
 #include <QDateTime>
@@ -20,6 +21,8 @@ class CommandLine;
 // moment and zone build the same lists (only the UUIDs differ).
 struct DemoData {
     QDateTime now;
+    // Tells `now`, for the stores of the run (kept on the heap: they hold its address).
+    std::unique_ptr<const platform::Clock> clock;
     // Both newest first.
     QList<Dictation> recent;
     QList<Dictation> synthetic;
@@ -51,8 +54,8 @@ QList<Dictation> syntheticHistory(const QDateTime &now);
 // Writes "displayName", the two snippets and "vocabulary" into the current settings.
 void writeDemoSettings();
 
-// A store that never touches a file and tells the time by `now`.
-std::unique_ptr<Store> previewStore(QList<Dictation> items, const QDateTime &now);
+// A store that never touches a file and tells the time by `clock`, which must outlive it.
+std::unique_ptr<Store> previewStore(QList<Dictation> items, const platform::Clock &clock);
 
 // Statistics over `first` followed by `second`, given to `store`.
 void countInto(Store &store, const QList<Dictation> &first, const QList<Dictation> &second);

@@ -28,7 +28,7 @@ namespace checks {
 
 namespace {
 
-void setRunSwitches()
+void setRunSwitches(const platform::Clock &clock)
 {
     Account::demo = true;
     Prefs::useDemoDefaults();
@@ -36,8 +36,9 @@ void setRunSwitches()
     look::Theme::setPreviewMode(
         args().has(QStringLiteral("--jour")) ? look::Theme::Mode::Day : look::Theme::Mode::Night);
     look::Theme::applyAppearance();
-    // The run's update manager never looks for updates, whatever the installation.
-    Updater::install(std::make_unique<Updater>(nullptr));
+    // The run's update manager never looks for updates, whatever the installation, and
+    // tells every age as of the run's moment.
+    Updater::install(std::make_unique<Updater>(nullptr, Updater::Timing{}, clock));
 }
 
 int settlePercent()
@@ -47,17 +48,8 @@ int settlePercent()
     return ok && percent >= 0 && percent <= 100 ? percent : 100;
 }
 
-} // namespace
-
-void generateScreens(const QString &outputDir, const QString &scratchDir)
+void renderGroups(const QString &outputDir, const QString &scratchDir, const QDateTime &now)
 {
-    // A folder that could not be made takes no picture: drawing them would change nothing.
-    if (!QFileInfo(outputDir).isDir())
-        return;
-    const QDateTime now = snapshotNow();
-    setRunSwitches();
-    pinPictureClocks(now);
-
     QQmlEngine engine;
     look::prepareEngine(engine);
     ScreenRenderer renderer(engine, outputDir);
@@ -78,6 +70,23 @@ void generateScreens(const QString &outputDir, const QString &scratchDir)
     renderTourScreens(renderer, demo);
     renderReportScreens(renderer, demo);
     renderSignInScreens(renderer);
+}
+
+} // namespace
+
+void generateScreens(const QString &outputDir, const QString &scratchDir)
+{
+    // A folder that could not be made takes no picture: drawing them would change nothing.
+    if (!QFileInfo(outputDir).isDir())
+        return;
+    const QDateTime now = snapshotNow();
+    const platform::FixedClock clock(now);
+    setRunSwitches(clock);
+    pinPictureClocks(now);
+    renderGroups(outputDir, scratchDir, now);
+    // The run's update manager tells the time by a clock that ends with the run; it goes
+    // once no view can read it any more.
+    Updater::install(nullptr);
 }
 
 } // namespace checks

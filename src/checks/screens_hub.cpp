@@ -157,11 +157,11 @@ void renderHubScreens(ScreenRenderer &renderer, const DemoData &demo)
         if (d.audio)
             audio.insert(*d.audio);
     }
-    Store longStore(history, audio, [now = demo.now] { return now; });
+    Store longStore(history, audio, *demo.clock);
     countInto(longStore, history, demo.synthetic);
     shootTab(renderer, QStringLiteral("6b-historique-long.png"), HubTab::History, longStore, {1060, 1000});
 
-    const std::unique_ptr<Store> notebook = previewStore(notebookEntries(demo.now), demo.now);
+    const std::unique_ptr<Store> notebook = previewStore(notebookEntries(demo.now), *demo.clock);
     shootTab(renderer, QStringLiteral("14b-carnet-plusieurs.png"), HubTab::Notebook, *notebook, {1060, 700});
 }
 

@@ -56,12 +56,12 @@ void shootHome(ScreenRenderer &renderer, const QString &name, Store &store,
 void renderReportScreens(ScreenRenderer &renderer, const DemoData &demo)
 {
     // Fifteen months of statistics even when the run's store is a copy of real data.
-    const std::unique_ptr<Store> reports = previewStore(demo.recent, demo.now);
+    const std::unique_ptr<Store> reports = previewStore(demo.recent, *demo.clock);
     countInto(*reports, demo.recent, demo.synthetic);
     for (const ReportRow &row : reportRows)
         shootHome(renderer, QString::fromLatin1(row.name), *reports, row.period, row.offset, row.size);
 
-    const std::unique_ptr<Store> empty = previewStore({}, demo.now);
+    const std::unique_ptr<Store> empty = previewStore({}, *demo.clock);
     shootHome(renderer, QStringLiteral("23-rapport-9-vide"), *empty, ReportPeriod::Week, 0, {1060, 760});
 
     shootHome(renderer, QStringLiteral("24-accueil-rapport"), *reports, std::nullopt, 0, {1060, 1200});

@@ -68,7 +68,7 @@ void renderCards(ScreenRenderer &renderer, const DemoData &demo)
             list.append(words(demo.now, row.wordsToday, row.secondsToday));
             list.append(words(earlier, row.wordsBefore, row.secondsBefore));
         }
-        const std::unique_ptr<Store> store = previewStore(list, demo.now);
+        const std::unique_ptr<Store> store = previewStore(list, *demo.clock);
         const ViewRecipe sidebar{QStringLiteral("Parlio.Hub"), QStringLiteral("Sidebar"),
             {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store.get())},
                 {QStringLiteral("tab"), int(hub::HubTab::Home)},

@@ -3,7 +3,6 @@
 #include "app/overlay/pill_rules.h"
 #include "onboarding/tutorial_animated.h"
 #include "store/reference_time.h"
-#include "update/updater.h"
 
 namespace checks {
 
@@ -23,7 +22,6 @@ void pinPictureClocks(const QDateTime &now)
     const double seconds = reference_time::toSeconds(now);
     Animated::setClockForTesting([seconds] { return seconds; });
     PillRules::setClock([seconds] { return seconds; });
-    Updater::now = [now] { return now; };
 }
 
 } // namespace checks

@@ -10,8 +10,8 @@ namespace checks {
 // A value that does not read as a date counts as absent.
 QDateTime snapshotNow();
 
-// While the run lasts, the clocks that moving pictures and the update manager read tell
-// `now`, so that nothing drawn depends on the moment the picture is taken.
+// While the run lasts, the clocks that moving pictures read tell `now`, so that nothing
+// drawn depends on the moment the picture is taken.
 void pinPictureClocks(const QDateTime &now);
 
 } // namespace checks

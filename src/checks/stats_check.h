@@ -14,6 +14,10 @@
 
 class Store;
 
+namespace platform {
+class Clock;
+}
+
 namespace pages {
 struct Report;
 }
@@ -64,7 +68,7 @@ public:
     // --- the run on a copy of a data folder (stats_check_run.cpp) ---
     // The whole check on `dir`; `clock` gives the run's one present moment. True when
     // every comparison matched. Prints its own lines, refusals included.
-    static bool run(const QString &dir, const std::function<QDateTime()> &clock, const Print &print);
+    static bool run(const QString &dir, const platform::Clock &clock, const Print &print);
     // The refusal of the user's own data folder (stats_check_guard.cpp): the reason to
     // refuse `dir`, or an empty text when it is a copy that may be changed.
     static QString refusal(const QString &dir);

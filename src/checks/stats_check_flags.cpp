@@ -7,21 +7,16 @@
 
 namespace checks {
 
-NowSource systemNow()
-{
-    return [] { return QDateTime::currentDateTimeUtc(); };
-}
-
-int runStatsTest(const QString &dir, const NowSource &clock, const StatsTest::Print &print)
+int runStatsTest(const QString &dir, const platform::Clock &clock, const StatsTest::Print &print)
 {
     // The folder as given, made absolute, so every line and file names the same place.
     const QString folder = QDir::cleanPath(QDir(dir).absolutePath());
     return StatsTest::run(folder, clock, print) ? 0 : 1;
 }
 
-int runSharingTest(const NowSource &clock, const StatsTest::Print &print)
+int runSharingTest(const platform::Clock &clock, const StatsTest::Print &print)
 {
-    const auto [ok, lines] = StatsTest::shared(clock());
+    const auto [ok, lines] = StatsTest::shared(clock.now());
     for (const QString &line : lines)
         print(line);
     print(ok ? QString::fromUtf8("RÉSULTAT : partage ok") : QString::fromUtf8("RÉSULTAT : ÉCARTS"));

@@ -70,7 +70,7 @@ QString oldestOutsideNotebook(const QList<Dictation> &items, const QDateTime &no
 
 } // namespace
 
-bool StatsTest::run(const QString &dir, const std::function<QDateTime()> &clock, const Print &print)
+bool StatsTest::run(const QString &dir, const platform::Clock &clock, const Print &print)
 {
     // 1–2. Refusals: nothing is read beyond what they need, nothing is written.
     if (const QString refused = refusal(dir); !refused.isEmpty()) {
@@ -88,7 +88,7 @@ bool StatsTest::run(const QString &dir, const std::function<QDateTime()> &clock,
     const QList<Dictation> &h = *decoded;
 
     // 3–5. The run's one present moment, and what the folder holds before the store opens.
-    const QDateTime now = clock();
+    const QDateTime now = clock.now();
     const QString meetingsPath = dir + QStringLiteral("/meetings.json");
     const std::optional<QByteArray> m0 = readFile(meetingsPath);
     const QString statsPath = dir + QStringLiteral("/stats.json");
@@ -119,7 +119,7 @@ bool StatsTest::run(const QString &dir, const std::function<QDateTime()> &clock,
     const Figures l = before ? stats_steps::figuresOf(*before, now) : legacy(h, now);
 
     // 13–18. Take-over and purge. The stores live at the run's moment too.
-    const Store::Clock at = [now] { return now; };
+    const platform::FixedClock at(now);
     Store s1(at);
     const Figures fa = current(s1, now);
     const int p1 = s1.purge(now);

@@ -129,7 +129,7 @@ bool catchUp(const QString &dir, const Store &store, const StatsTest::Figures &r
     // "catch up" nothing: that proves nothing, so it is a difference.
     const bool saved = reduced.save(statsPath);
 
-    const Store::Clock at = [now] { return now; };
+    const platform::FixedClock at(now);
     const StatsTest::Figures f1 = StatsTest::current(Store(at), now);
     const StatsTest::Figures f2 = StatsTest::current(Store(at), now);
     const bool caught = saved && f1 == reference;

@@ -4,6 +4,7 @@
 #include "checks/console.h"
 #include "checks/screens_update.h"
 
+#include "platform/clock.h"
 #include "update/release_notes.h"
 #include "update/updater.h"
 
@@ -41,20 +42,28 @@ void run()
     spin(0.3);
 }
 
+// The check's time, which its steps move forward instead of waiting hours.
+class SteppedClock final : public platform::Clock {
+public:
+    QDateTime t = platform::Clock::system().now();
+    QDateTime now() const override { return t; }
+};
+
 struct Session {
     Updater &updater = Updater::shared();
-    QDateTime t = QDateTime::currentDateTimeUtc();
+    SteppedClock clock;
+    QDateTime &t = clock.t;
     bool busy = false;
     int failures = 0;
 
     Session()
     {
-        Updater::now = [this] { return t; };
+        updater.setClockForTests(clock);
         Updater::isBusy = [this] { return busy; };
     }
     ~Session()
     {
-        Updater::now = Updater::wallClock();
+        updater.setClockForTests(platform::Clock::system());
         Updater::isBusy = [] { return false; };
     }
     Session(const Session &) = delete;
@@ -190,7 +199,7 @@ void snoozeChecks(Session &s)
 
 void scheduleLines(Session &s)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = platform::Clock::system().now();
     printLine(text("OK     jamais vérifié : on vérifie"));
     check(
         now.addSecs(-540).secsTo(now) < 600, text("vérifié il y a 9 min : on ne revérifie pas"), s.failures);

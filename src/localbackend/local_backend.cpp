@@ -97,8 +97,8 @@ struct LocalBackend::State {
     explicit State(Options given)
         : options(std::move(given))
         , account(options.dataDir + QStringLiteral("/compte.json"))
-        , tokens(options.dataDir + QStringLiteral("/jetons.json"))
-        , stats(options.dataDir + QStringLiteral("/stats.json"))
+        , tokens(options.dataDir + QStringLiteral("/jetons.json"), *options.clock)
+        , stats(options.dataDir + QStringLiteral("/stats.json"), *options.clock)
         , transcriber(options.modelFile,
               options.loader ? options.loader : std::make_shared<audio::local::SpeechEngineLoader>(),
               options.findModel)

@@ -2,6 +2,7 @@
 
 #include "audio/local/engine.h"
 #include "loopback_http/http_exchange.h"
+#include "platform/clock.h"
 
 #include <QString>
 
@@ -29,6 +30,9 @@ public:
         // With no model file: asked again at each transcription until it names one, since
         // Parlio may download the on-device model while the backend runs.
         std::function<QString()> findModel;
+        // The wall clock of the tokens' lifetimes and the rows' dates; it must outlive the
+        // backend and may be read from any thread.
+        const platform::Clock *clock = &platform::Clock::system();
     };
 
     explicit LocalBackend(Options options);

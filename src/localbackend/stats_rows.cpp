@@ -43,8 +43,9 @@ bool validHours(const QJsonValue &value)
 
 } // namespace
 
-StatsRows::StatsRows(QString file)
+StatsRows::StatsRows(QString file, const platform::Clock &clock)
     : file_(std::move(file))
+    , clock_(clock)
 {
 }
 
@@ -76,7 +77,7 @@ QJsonObject StatsRows::put(const QJsonObject &body)
         {QStringLiteral("dictees"), body.value(QStringLiteral("p_dictees")).toInteger()},
         {QStringLiteral("secondes"), body.value(QStringLiteral("p_secondes")).toInteger()},
         {QStringLiteral("heures"), body.value(QStringLiteral("p_heures"))},
-        {QStringLiteral("maj"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+        {QStringLiteral("maj"), clock_.now().toUTC().toString(Qt::ISODate)}};
     std::lock_guard guard(lock_);
     QJsonArray rows = load();
     for (qsizetype i = rows.size() - 1; i >= 0; --i) {

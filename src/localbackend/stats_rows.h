@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/clock.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -12,7 +14,8 @@ namespace localbackend {
 // them, kept in a 0600 file ("stats.json"); each device reads the rows of the others.
 class StatsRows {
 public:
-    explicit StatsRows(QString file);
+    // `clock` dates each stored row ("maj"); it must outlive the rows (any thread may read it).
+    StatsRows(QString file, const platform::Clock &clock);
 
     // Stores the day of an upload body ("p_device_hash", "p_jour", "p_mots", …), replacing that
     // device's row of the day. The answer body: {"ok": true}, or {"ok": false, "raison": …}
@@ -26,6 +29,7 @@ private:
     QJsonArray load() const;
 
     QString file_;
+    const platform::Clock &clock_;
     mutable std::mutex lock_;
 };
 

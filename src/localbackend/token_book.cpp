@@ -11,15 +11,15 @@
 
 namespace localbackend {
 
-TokenBook::TokenBook(QString file, std::function<qint64()> now)
+TokenBook::TokenBook(QString file, const platform::Clock &clock)
     : file_(std::move(file))
-    , now_(std::move(now))
+    , clock_(clock)
 {
 }
 
 qint64 TokenBook::now() const
 {
-    return now_ ? now_() : QDateTime::currentSecsSinceEpoch();
+    return clock_.now().toSecsSinceEpoch();
 }
 
 QList<TokenBook::Entry> TokenBook::load() const

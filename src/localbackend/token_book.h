@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/clock.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -24,8 +25,8 @@ public:
         qint64 expiresIn = accessLifetime;
     };
 
-    // `now` gives the time in seconds since the epoch (the system clock when empty).
-    explicit TokenBook(QString file, std::function<qint64()> now = {});
+    // `clock` tells when tokens end; it must outlive the book (any thread may read it).
+    explicit TokenBook(QString file, const platform::Clock &clock = platform::Clock::system());
 
     // A new session for `userId`; none when no random bytes could be had or it cannot be kept.
     std::optional<Tokens> issue(const QString &userId);
@@ -49,7 +50,7 @@ private:
     qint64 now() const;
 
     QString file_;
-    std::function<qint64()> now_;
+    const platform::Clock &clock_;
     mutable std::mutex lock_;
 };
 

@@ -15,4 +15,18 @@ public:
     static const Clock &system();
 };
 
+// A clock that always tells one moment: the screen generator's and the checks' "now",
+// so that what they draw or compute does not depend on when they run.
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(QDateTime at)
+        : at_(std::move(at))
+    {
+    }
+    QDateTime now() const override { return at_; }
+
+private:
+    QDateTime at_;
+};
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "store/defaults.h"
 #include "store/store_log.h"
 
+#include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/shared_slot.h"
 
@@ -263,7 +264,7 @@ void Defaults::setAside() const
 {
     const QFileInfo info(path_);
     const QString stem = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral("-illisible-")
-        + QString::number(QDateTime::currentSecsSinceEpoch());
+        + QString::number(platform::Clock::system().now().toSecsSinceEpoch());
     QString aside = stem + QStringLiteral(".json");
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = stem + u'-' + QString::number(n) + QStringLiteral(".json");

@@ -1,5 +1,6 @@
 #include "store/history_file.h"
 
+#include "platform/clock.h"
 #include "store/defaults.h"
 #include "store/file_writer.h"
 #include "store/prefs.h"
@@ -21,13 +22,13 @@ std::optional<QByteArray> readAll(const QString &path)
 }
 
 // One record per older recent text, oldest-first order of the list kept as it is.
-QList<Dictation> migrateRecentTexts(const std::function<QDateTime()> &now)
+QList<Dictation> migrateRecentTexts(const platform::Clock &clock)
 {
     QList<Dictation> records;
     const QStringList texts = Prefs::history();
     for (const QString &text : texts) {
         Dictation d;
-        d.date = now();
+        d.date = clock.now();
         d.text = text;
         d.raw = text;
         d.migrated = true;
@@ -91,7 +92,7 @@ bool write(const QString &path, const QList<Dictation> &records)
     return store::replaceFile(path, encode(records));
 }
 
-Opened open(const QString &path, const QString &supportDir, const std::function<QDateTime()> &now)
+Opened open(const QString &path, const QString &supportDir, const platform::Clock &clock)
 {
     Opened opened;
     store::Defaults &flags = Prefs::standard();
@@ -112,7 +113,7 @@ Opened open(const QString &path, const QString &supportDir, const std::function<
         }
     }
     if (QFile::exists(path)) {
-        const qint64 unixSeconds = now().toSecsSinceEpoch();
+        const qint64 unixSeconds = clock.now().toSecsSinceEpoch();
         const QString aside = supportDir + QStringLiteral("/history-illisible-")
             + QString::number(unixSeconds) + QStringLiteral(".json");
         if (QFile::rename(path, aside)) {
@@ -125,7 +126,7 @@ Opened open(const QString &path, const QString &supportDir, const std::function<
         return opened;
     }
     if (!migratedBefore) {
-        opened.records = migrateRecentTexts(now);
+        opened.records = migrateRecentTexts(clock);
         opened.needsWrite = !opened.records.isEmpty();
         rememberMigration();
     }

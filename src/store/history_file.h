@@ -6,7 +6,10 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
+namespace platform {
+class Clock;
+}
+
 #include <optional>
 
 // "history.json": a compact JSON array of records, newest first, rewritten whole.
@@ -33,7 +36,7 @@ struct Opened {
 // damaged file aside as "history-illisible-<unix seconds>.json" and keeps what still
 // decodes; with no file at all, turns the older list of recent texts into records, once
 // per installation.
-Opened open(const QString &path, const QString &supportDir, const std::function<QDateTime()> &now);
+Opened open(const QString &path, const QString &supportDir, const platform::Clock &clock);
 
 // The settings flag, on the standard settings store, that records that the older list of
 // recent texts was looked at.

@@ -19,14 +19,9 @@ std::optional<QString> supportFolder;
 
 } // namespace
 
-Store::Clock Store::systemClock()
-{
-    return [] { return QDateTime::currentDateTimeUtc(); };
-}
-
-Store::Store(Clock clock, QObject *parent)
+Store::Store(const platform::Clock &clock, QObject *parent)
     : QObject(parent)
-    , clock_(std::move(clock))
+    , clock_(&clock)
     , writes_(std::make_shared<StoreWrites>())
     , cleanupPeriodMs_(purge::periodMs)
 {
@@ -41,7 +36,7 @@ Store::Store(Clock clock, QObject *parent)
     file_ = folder + QStringLiteral("/history.json");
     statsFile_ = folder + QStringLiteral("/stats.json");
 
-    history_file::Opened opened = history_file::open(file_, folder, clock_);
+    history_file::Opened opened = history_file::open(file_, folder, *clock_);
     items_ = std::move(opened.records);
     unreadable_ = opened.unreadable;
     // Salvaged or migrated records are written before anything else happens: the file they
@@ -54,13 +49,13 @@ Store::Store(Clock clock, QObject *parent)
 }
 
 Store::Store(QList<Dictation> preview, QSet<QString> audio, QObject *parent)
-    : Store(std::move(preview), std::move(audio), systemClock(), parent)
+    : Store(std::move(preview), std::move(audio), platform::Clock::system(), parent)
 {
 }
 
-Store::Store(QList<Dictation> preview, QSet<QString> audio, Clock clock, QObject *parent)
+Store::Store(QList<Dictation> preview, QSet<QString> audio, const platform::Clock &clock, QObject *parent)
     : QObject(parent)
-    , clock_(std::move(clock))
+    , clock_(&clock)
     , items_(std::move(preview))
     , audioFiles_(std::move(audio))
     , writes_(std::make_shared<StoreWrites>())

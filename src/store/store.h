@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "store/dictation.h"
 #include "store/history_figures.h"
 #include "store/remote_day.h"
@@ -35,15 +36,14 @@ class Store : public QObject {
     Q_PROPERTY(QList<RemoteDay> others READ others NOTIFY othersChanged)
 
 public:
-    using Clock = std::function<QDateTime()>;
-    static Clock systemClock();
-
     // Opens the store on "history.json" and "stats.json" of the current support folder.
-    explicit Store(Clock clock = systemClock(), QObject *parent = nullptr);
+    // `clock` tells every "now" of the store and its pages; it must outlive the store.
+    explicit Store(const platform::Clock &clock = platform::Clock::system(), QObject *parent = nullptr);
     // A store that keeps everything in memory and never touches a file.
     Store(QList<Dictation> preview, QSet<QString> audio, QObject *parent = nullptr);
     // The same telling the time by `clock` (the screen generator's fixed moment).
-    Store(QList<Dictation> preview, QSet<QString> audio, Clock clock, QObject *parent = nullptr);
+    Store(QList<Dictation> preview, QSet<QString> audio, const platform::Clock &clock,
+        QObject *parent = nullptr);
     ~Store() override;
 
     // The shared store, opened on first use (main thread). A test or the screen generator
@@ -130,7 +130,7 @@ public:
     // For tests: the purge period, so a test need not wait five minutes.
     void setCleanupPeriodForTesting(int ms);
 
-    QDateTime now() const { return clock_(); }
+    QDateTime now() const { return clock_->now(); }
 
 Q_SIGNALS:
     void itemsChanged();
@@ -169,7 +169,7 @@ private:
     void writeStats();
     void share(const QList<Dictation> &changed);
 
-    Clock clock_;
+    const platform::Clock *clock_;
     QList<Dictation> items_;
     QSet<QString> audioFiles_;
     Stats stats_;

@@ -32,10 +32,12 @@ constexpr int overallLimitMs = 60'000;
 
 } // namespace
 
-FeedUpdateController::FeedUpdateController(QUrl feed, QString currentVersion, QObject *parent)
+FeedUpdateController::FeedUpdateController(
+    QUrl feed, QString currentVersion, const platform::Clock &clock, QObject *parent)
     : UpdateController(parent)
     , feed_(std::move(feed))
     , currentVersion_(std::move(currentVersion))
+    , clock_(clock)
     , network_(new QNetworkAccessManager(this))
 {
     // A redirect could take the request to another host: only the same origin is followed.
@@ -130,7 +132,7 @@ QCoro::Task<> FeedUpdateController::check(bool userInitiated)
             delegate_->userCheckEnded(UserCheckResult::unreachable);
         co_return;
     }
-    Prefs::standard().setValue(lastCheckKey, reference_time::toSeconds(Updater::now()));
+    Prefs::standard().setValue(lastCheckKey, reference_time::toSeconds(clock_.now()));
     const std::optional<FeedItem> found = appcast::newestAfter(appcast::parse(*body), currentVersion_);
     setChecking(false);
     if (!delegate_)

@@ -3,6 +3,8 @@
 #include "update/feed_item.h"
 #include "update/update_controller.h"
 
+#include "platform/clock.h"
+
 #include <QUrl>
 
 #include <qcorotask.h>
@@ -25,8 +27,10 @@ public:
     // A release feed is a few kilobytes; a longer answer is cut off and not believed.
     static constexpr qint64 maxFeedBytes = 1024 * 1024;
 
-    // `currentVersion` is the running program's version.
-    FeedUpdateController(QUrl feed, QString currentVersion, QObject *parent = nullptr);
+    // `currentVersion` is the running program's version; `clock` dates each look at the
+    // feed and must outlive the controller.
+    FeedUpdateController(QUrl feed, QString currentVersion,
+        const platform::Clock &clock = platform::Clock::system(), QObject *parent = nullptr);
     ~FeedUpdateController() override;
 
     // The feed address the build or the environment (PARLIO_UPDATE_FEED) gives; none when
@@ -54,6 +58,7 @@ private:
 
     QUrl feed_;
     QString currentVersion_;
+    const platform::Clock &clock_;
     UpdateDelegate *delegate_ = nullptr;
     bool automaticallyChecks_ = true;
     bool automaticallyDownloads_ = false;

@@ -13,18 +13,14 @@
 const QString Updater::checksKey = QStringLiteral("autoUpdateCheck");
 const QString Updater::installsKey = QStringLiteral("autoUpdateInstall");
 
-std::function<QDateTime()> Updater::wallClock()
-{
-    return [] { return platform::Clock::system().now(); };
-}
-
-std::function<QDateTime()> Updater::now = Updater::wallClock();
 std::function<bool()> Updater::isBusy = [] { return false; };
 
-Updater::Updater(std::unique_ptr<UpdateController> controller, Timing timing, QObject *parent)
+Updater::Updater(std::unique_ptr<UpdateController> controller, Timing timing, const platform::Clock &clock,
+    QObject *parent)
     : QObject(parent)
     , controller_(std::move(controller))
     , timing_(timing)
+    , clock_(&clock)
     , makePopup_(makeUpdatePopupPanel)
     , launchTime_(now())
 {

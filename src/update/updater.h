@@ -4,6 +4,8 @@
 #include "update/update_delegate.h"
 #include "update/update_popup.h"
 
+#include "platform/clock.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
@@ -58,18 +60,15 @@ public:
     // How long "Plus tard" puts a version off.
     static constexpr qint64 snoozeSeconds = 14'400;
 
-    // Clock of every age and put-off test, of the check dates and of the time since launch;
-    // the checks install a fake one. `wallClock()` is the real one (platform::Clock::system()).
-    static std::function<QDateTime()> now;
-    static std::function<QDateTime()> wallClock();
     // Whether a dictation or a meeting recording is under way; the application installs
     // the real test at launch.
     static std::function<bool()> isBusy;
 
     // `controller` is none when the program cannot update itself (no feed configured, or not
-    // installed): then no check ever runs.
-    explicit Updater(
-        std::unique_ptr<UpdateController> controller, Timing timing = {}, QObject *parent = nullptr);
+    // installed): then no check ever runs. `clock` tells every age and put-off test, the
+    // check dates and the time since launch; it must outlive the manager.
+    explicit Updater(std::unique_ptr<UpdateController> controller, Timing timing = {},
+        const platform::Clock &clock = platform::Clock::system(), QObject *parent = nullptr);
     ~Updater() override;
 
     // The shared manager, made on first use; a test or the screen generator may install one.
@@ -80,6 +79,11 @@ public:
     // True when the first two numbers of the versions differ (missing or non-numeric
     // numbers count as 0; lists of different lengths differ).
     static bool isMajor(const QString &version, const QString &current);
+
+    QDateTime now() const { return clock_->now(); }
+    // The update check moves the shared manager's time; `clock` must outlive the manager
+    // or be replaced before it goes.
+    void setClockForTests(const platform::Clock &clock) { clock_ = &clock; }
 
     bool canCheckForUpdates() const { return canCheck_; }
     std::optional<QDateTime> lastCheck() const { return lastCheck_; }
@@ -167,6 +171,7 @@ private:
 
     std::unique_ptr<UpdateController> controller_;
     Timing timing_;
+    const platform::Clock *clock_;
     bool canCheck_ = false;
     std::optional<QDateTime> lastCheck_;
     std::optional<QString> pendingVersion_;

@@ -39,6 +39,5 @@ void Updater::install(std::unique_ptr<Updater> updater)
 void Updater::resetForTesting()
 {
     slot().install(nullptr);
-    now = wallClock();
     isBusy = [] { return false; };
 }

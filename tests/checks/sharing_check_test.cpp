@@ -23,7 +23,7 @@ TEST_P(SharingCheckNearClockChanges, EveryCasePasses)
     const Zone zone(m.zone);
     const QDateTime now = local(m.year, m.month, m.day, m.hour, m.minute);
     Lines out;
-    EXPECT_EQ(checks::runSharingTest([now] { return now; }, out.print()), 0)
+    EXPECT_EQ(checks::runSharingTest(platform::FixedClock(now), out.print()), 0)
         << out.lines.join(u'\n').toStdString();
     ASSERT_EQ(out.lines.size(), 17);
     for (qsizetype i = 0; i < 16; ++i)
@@ -49,7 +49,7 @@ TEST(SharingCheck, PrintsTheSixteenCasesAsTheyRead)
     const Zone zone("Europe/Paris");
     const QDateTime now = local(2026, 11, 10, 15, 0);
     Lines out;
-    ASSERT_EQ(checks::runSharingTest([now] { return now; }, out.print()), 0);
+    ASSERT_EQ(checks::runSharingTest(platform::FixedClock(now), out.print()), 0);
     const QStringList expected = QString::fromUtf8(
         "Partage : jour commun, mots 108 (attendu 108) et dictées 6 (attendu 6) → ok\n"
         "Partage : heures sommées, 10 h = 65 mots (attendu 65), 14 h = 3, 20 h = 40 → ok\n"

@@ -44,7 +44,7 @@ TEST(StatsCheckRun, CommittedFolderPassesAndIsLeftAsPromised)
     ASSERT_EQ(fixtureHistory().size(), 16);
 
     Lines out;
-    EXPECT_EQ(checks::runStatsTest(copy, checks::systemNow(), out.print()), 0)
+    EXPECT_EQ(checks::runStatsTest(copy, platform::Clock::system(), out.print()), 0)
         << out.lines.join(u'\n').toStdString();
     ASSERT_GE(out.lines.size(), 2);
     EXPECT_EQ(out.lines.last(), passed);
@@ -91,9 +91,7 @@ TEST(StatsCheckRun, FolderWhoseStatisticsOutliveTheHistoryPasses)
     Store::resetForTesting();
 
     Lines out;
-    EXPECT_EQ(checks::runStatsTest(
-                  copy, [now] { return now; }, out.print()),
-        0)
+    EXPECT_EQ(checks::runStatsTest(copy, platform::FixedClock(now), out.print()), 0)
         << out.lines.join(u'\n').toStdString();
     EXPECT_EQ(out.lines.last(), passed);
     EXPECT_TRUE(out.lines.contains(QString::fromUtf8("Compteur stats.json : déjà là (pas de reprise)")));
@@ -116,7 +114,7 @@ TEST(StatsCheckRun, FiguresThatMoveEndInDifferences)
     ASSERT_TRUE(history_file::write(copy + QStringLiteral("/history.json"), history));
 
     Lines out;
-    EXPECT_EQ(checks::runStatsTest(copy, checks::systemNow(), out.print()), 1);
+    EXPECT_EQ(checks::runStatsTest(copy, platform::Clock::system(), out.print()), 1);
     EXPECT_EQ(out.lines.last(), QString::fromUtf8("RÉSULTAT : ÉCARTS, voir plus haut"));
     EXPECT_TRUE(out.lines.contains(QString::fromUtf8("=> DIFFÉRENTS")));
     EXPECT_FALSE(out.lines.contains(QStringLiteral("=> identiques")));
@@ -222,7 +220,7 @@ TEST_P(StatsCheckRefusal, RefusesAndWritesNothing)
 
     const auto before = snapshot(home);
     Lines out;
-    EXPECT_EQ(checks::runStatsTest(target, checks::systemNow(), out.print()), 1);
+    EXPECT_EQ(checks::runStatsTest(target, platform::Clock::system(), out.print()), 1);
     ASSERT_EQ(out.lines.size(), 1) << out.lines.join(u'\n').toStdString();
     EXPECT_TRUE(out.lines.first().startsWith(expected)) << out.lines.first().toStdString();
     EXPECT_EQ(snapshot(home), before);
@@ -249,7 +247,7 @@ TEST(StatsCheckRun, BindMountOfTheRealFolderIsRefused)
 
     const auto before = snapshot(real);
     Lines out;
-    EXPECT_EQ(checks::runStatsTest(mounted, checks::systemNow(), out.print()), 1);
+    EXPECT_EQ(checks::runStatsTest(mounted, platform::Clock::system(), out.print()), 1);
     EXPECT_EQ(out.lines,
         QStringList{
             QString::fromUtf8("REFUS : c'est le vrai dossier de Parlio. Fais une copie et passe la copie.")});
@@ -263,7 +261,7 @@ TEST(StatsCheckRun, HistoryThatIsNotAListOfDictationsIsRefused)
     writeAll(copy + QStringLiteral("/history.json"), QByteArrayLiteral("[{\"id\":5}]"));
     const auto before = snapshot(copy);
     Lines out;
-    EXPECT_EQ(checks::runStatsTest(copy, checks::systemNow(), out.print()), 1);
+    EXPECT_EQ(checks::runStatsTest(copy, platform::Clock::system(), out.print()), 1);
     EXPECT_EQ(out.lines, QStringList{QStringLiteral("REFUS : pas de history.json lisible dans ") + copy});
     EXPECT_EQ(snapshot(copy), before);
 }

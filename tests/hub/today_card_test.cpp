@@ -1,5 +1,6 @@
 #include "hub/today_card_model.h"
 
+#include "fakes/fake_clock.h"
 #include "store/dictation.h"
 #include "store/store.h"
 
@@ -44,8 +45,8 @@ class TodayGoal : public ::testing::TestWithParam<GoalCase> { };
 TEST_P(TodayGoal, TodaysWordsAgainstTheGoal)
 {
     const GoalCase &c = GetParam();
-    QDateTime now = noon();
-    Store store([&now] { return now; });
+    const platform::FixedClock clock(noon());
+    Store store(clock);
     // Yesterday's words never count toward today.
     store.add(dictation(700, noon().addDays(-1)));
     TodayCardModel model;
@@ -66,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Words, TodayGoal,
 
 TEST(TodayCardTest, CountGroupsDigitsTheFrenchWay)
 {
-    QDateTime now = noon();
-    Store store([&now] { return now; });
+    const platform::FixedClock clock(noon());
+    Store store(clock);
     store.add(dictation(2500, noon()));
     TodayCardModel model;
     model.setStore(&store);
@@ -78,15 +79,15 @@ TEST(TodayCardTest, CountGroupsDigitsTheFrenchWay)
 
 TEST(TodayCardTest, CountStartsAgainAfterMidnightAtTheNextChange)
 {
-    QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(23, 59));
-    Store store([&now] { return now; });
-    store.add(dictation(300, now));
+    fakes::ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(23, 59)));
+    Store store(clock);
+    store.add(dictation(300, clock.now()));
     TodayCardModel model;
     model.setStore(&store);
     EXPECT_EQ(model.words(), 300);
 
-    now = now.addSecs(120);
-    store.add(dictation(40, now));
+    clock.advance(120);
+    store.add(dictation(40, clock.now()));
     EXPECT_EQ(model.words(), 40);
 }
 

@@ -5,6 +5,7 @@
 #include "account/session_store.h"
 #include "localbackend/local_backend.h"
 
+#include "fakes/fake_clock.h"
 #include "fakes/fake_secret_store.h"
 #include "support/temp_home.h"
 
@@ -29,7 +30,7 @@ protected:
     {
         backend.reset();
         backend = std::make_unique<localbackend::LocalBackend>(localbackend::LocalBackend::Options{
-            dataDir(), modelFile, 0, std::move(loader), std::move(findModel)});
+            dataDir(), modelFile, 0, std::move(loader), std::move(findModel), &clock});
         ASSERT_TRUE(backend->start());
         Backend::configure({QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(backend->port())),
             QByteArrayLiteral("local")});
@@ -53,6 +54,8 @@ protected:
         return {answer.status, QJsonDocument::fromJson(answer.body)};
     }
 
+    // The backend's wall clock: tokens last an hour from the moment the test chooses.
+    fakes::ManualClock clock{QDateTime::currentDateTimeUtc()};
     fakes::FakeSecretStore secrets;
     SessionStore store{&secrets};
     Account *account = nullptr;

@@ -2,6 +2,7 @@
 // account, another address or a wrong password is refused, a session outlives a restart of
 // the backend, and the statistics rows round-trip between two devices.
 #include "local_backend_fixture.h"
+#include "localbackend/token_book.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -165,7 +166,8 @@ TEST_F(LocalBackendFixture, StatisticsRowsRoundTripBetweenDevices)
                   .value(QStringLiteral("m"))
                   .toInteger(),
         42);
-    EXPECT_TRUE(row.value(QStringLiteral("maj")).isString());
+    // Dated by the backend's clock.
+    EXPECT_EQ(row.value(QStringLiteral("maj")).toString(), clock.now().toString(Qt::ISODate));
     EXPECT_EQ(modeOf(dataDir() + QStringLiteral("/stats.json")), 0600);
 
     EXPECT_EQ(call(read, reader(QStringLiteral("elsewhere"))).second.array().size(), 2);
@@ -204,4 +206,22 @@ TEST_F(LocalBackendFixture, TheConfirmationCodeEndpointsSendNothing)
     const BackendAnswer verify = QCoro::waitFor(
         Backend::send(Backend::verify(QStringLiteral("ana@example.org"), QStringLiteral("123456"))));
     EXPECT_EQ(verify.status, 403);
+}
+
+TEST(TokenBookClock, AnAccessTokenEndsAfterAnHourOfItsClockWhileItsRefreshTokenStillRenews)
+{
+    fakes::ManualClock clock;
+    localbackend::TokenBook book(test_support::tempHome() + QStringLiteral("/jetons.json"), clock);
+    const std::optional<localbackend::TokenBook::Tokens> tokens = book.issue(QStringLiteral("ana"));
+    ASSERT_TRUE(tokens);
+    clock.advance(localbackend::TokenBook::accessLifetime - 1);
+    EXPECT_EQ(book.owner(tokens->access), std::optional<QString>(QStringLiteral("ana")));
+    clock.advance(1);
+    EXPECT_FALSE(book.owner(tokens->access));
+    const auto renewed = book.renew(tokens->refresh);
+    ASSERT_TRUE(renewed);
+    EXPECT_EQ(book.owner(renewed->second.access), std::optional<QString>(QStringLiteral("ana")));
+    // A refresh token ends too, after thirty days.
+    clock.advance(localbackend::TokenBook::refreshLifetime);
+    EXPECT_FALSE(book.renew(renewed->second.refresh));
 }

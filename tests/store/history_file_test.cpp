@@ -19,11 +19,6 @@ namespace {
 
 using namespace history_test;
 
-Store::Clock fixedClock()
-{
-    return [] { return noon(); };
-}
-
 QString asideName()
 {
     return QStringLiteral("history-illisible-") + QString::number(noon().toSecsSinceEpoch())
@@ -42,7 +37,7 @@ TEST(HistoryFile, AStoreReadsTheRecordsInFileOrderAndWritesThemBackCompact)
 {
     const QList<Dictation> records{record(QStringLiteral("deux"), 60), record(QStringLiteral("un"), 120)};
     writeFile(supportPath(QStringLiteral("history.json")), history_file::encode(records));
-    Store store(fixedClock());
+    Store store(noonClock());
     EXPECT_EQ(store.items(), records);
     EXPECT_FALSE(store.unreadable());
 
@@ -63,7 +58,7 @@ TEST(HistoryFile, ARecordLackingRawIsDroppedAndTheOthersAreSalvagedInOrder)
         = arrayOf({first.toJson(), broken, QStringLiteral("pas un objet"), third.toJson()});
     writeFile(supportPath(QStringLiteral("history.json")), original);
 
-    Store store(fixedClock());
+    Store store(noonClock());
     EXPECT_EQ(store.items(), (QList<Dictation>{first, third}));
     EXPECT_FALSE(store.unreadable());
     EXPECT_EQ(readFile(supportPath(asideName())), original);
@@ -76,7 +71,7 @@ class HistoryFileDamaged : public ::testing::TestWithParam<QByteArray> { };
 TEST_P(HistoryFileDamaged, IsMovedAsideAndReplacedByAnEmptyArray)
 {
     writeFile(supportPath(QStringLiteral("history.json")), GetParam());
-    Store store(fixedClock());
+    Store store(noonClock());
     EXPECT_TRUE(store.items().isEmpty());
     EXPECT_EQ(readFile(supportPath(QStringLiteral("history.json"))), QByteArray("[]"));
     EXPECT_EQ(readFile(supportPath(asideName())), GetParam());
@@ -93,7 +88,7 @@ TEST(HistoryFile, WhenTheDamagedFileCannotBeMovedNothingIsWrittenOrPurgedThatRun
     // A file already under the aside name makes the move fail.
     writeFile(supportPath(asideName()), QByteArray("earlier"));
 
-    Store store(fixedClock());
+    Store store(noonClock());
     EXPECT_TRUE(store.unreadable());
     EXPECT_TRUE(store.items().isEmpty());
     store.add(record(QStringLiteral("nouveau"), 5 * 3600));
@@ -108,7 +103,7 @@ TEST(HistoryFile, WhenTheDamagedFileCannotBeMovedNothingIsWrittenOrPurgedThatRun
 TEST(HistoryFile, TheOlderRecentTextsBecomeRecordsInListOrderAtTheFirstStart)
 {
     Prefs::setHistory({QStringLiteral("le plus récent"), QStringLiteral("le plus ancien")});
-    Store store(fixedClock());
+    Store store(noonClock());
     ASSERT_EQ(store.items().size(), 2);
     const QStringList texts{QStringLiteral("le plus récent"), QStringLiteral("le plus ancien")};
     for (int i = 0; i < 2; ++i) {
@@ -128,7 +123,7 @@ TEST(HistoryFile, TheOlderRecentTextsBecomeRecordsInListOrderAtTheFirstStart)
 
 TEST(HistoryFile, WithNoRecentTextsNoFileIsWritten)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     EXPECT_TRUE(store.items().isEmpty());
     EXPECT_FALSE(QFile::exists(supportPath(QStringLiteral("history.json"))));
 }
@@ -137,13 +132,13 @@ TEST(HistoryFile, TheMigrationRunsOncePerInstallationEvenWhenTheHistoryIsDeleted
 {
     Prefs::setHistory({QStringLiteral("ancien texte")});
     {
-        Store first(fixedClock());
+        Store first(noonClock());
         EXPECT_EQ(first.items().size(), 1);
     }
     ASSERT_TRUE(QFile::remove(supportPath(QStringLiteral("history.json"))));
     Prefs::remember(QStringLiteral("texte récent"));
 
-    Store second(fixedClock());
+    Store second(noonClock());
     EXPECT_TRUE(second.items().isEmpty());
     EXPECT_FALSE(QFile::exists(supportPath(QStringLiteral("history.json"))));
 }
@@ -152,11 +147,11 @@ TEST(HistoryFile, AnInstallationThatAlreadyHadAHistoryNeverMigrates)
 {
     writeFile(supportPath(QStringLiteral("history.json")), QByteArray("[]"));
     {
-        Store first(fixedClock());
+        Store first(noonClock());
     }
     ASSERT_TRUE(QFile::remove(supportPath(QStringLiteral("history.json"))));
     Prefs::setHistory({QStringLiteral("ancien texte")});
-    Store second(fixedClock());
+    Store second(noonClock());
     EXPECT_TRUE(second.items().isEmpty());
 }
 
@@ -164,7 +159,7 @@ TEST(HistoryFile, TheMigrationFlagLivesOnTheStandardSettingsEvenInDemoMode)
 {
     Prefs::useDemoDefaults();
     {
-        Store first(fixedClock());
+        Store first(noonClock());
     }
     EXPECT_EQ(Prefs::standard().boolean(history_file::migratedFlagKey()), true);
     EXPECT_FALSE(Prefs::d().contains(history_file::migratedFlagKey()));

@@ -15,6 +15,12 @@ QDateTime noon()
     return QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
 }
 
+const platform::Clock &noonClock()
+{
+    static const platform::FixedClock clock(noon());
+    return clock;
+}
+
 Dictation record(const QString &text, qint64 ageSecs)
 {
     Dictation d;

@@ -1,6 +1,7 @@
 #pragma once
 
 // Small helpers for the history store tests: records, and the files of the support folder.
+#include "platform/clock.h"
 #include "store/dictation.h"
 
 #include <QByteArray>
@@ -14,6 +15,8 @@ namespace history_test {
 
 // A fixed moment all tests reason from: 2026-03-10 12:00:00 UTC.
 QDateTime noon();
+// A clock that always tells noon().
+const platform::Clock &noonClock();
 
 // A successful dictation of `text` made `ageSecs` before noon().
 Dictation record(const QString &text, qint64 ageSecs = 0);

@@ -93,7 +93,7 @@ TEST(KeptAudio, TheListingHoldsEveryEntryHiddenOnesIncluded)
 TEST(KeptAudio, AStoreListsTheFolderWhenItOpens)
 {
     writeFile(Store::audioDir() + QStringLiteral("/B.m4a"), "b");
-    Store store([] { return noon(); });
+    Store store(noonClock());
     EXPECT_EQ(store.audioFiles(), QSet<QString>{QStringLiteral("B.m4a")});
 }
 

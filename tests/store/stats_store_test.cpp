@@ -2,6 +2,7 @@
 // a time-zone change while the program runs, and the figures of the pages.
 #include "stats_test_support.h"
 
+#include "fakes/fake_clock.h"
 #include "store/report_calendar.h"
 #include "store/store.h"
 
@@ -19,14 +20,13 @@ namespace {
 
 class StatsThroughStore : public ::testing::Test {
 protected:
-    QDateTime now = at(2024, 3, 9, 18);
-    Store::Clock clock = [this] { return now; };
+    fakes::ManualClock clock{at(2024, 3, 9, 18)};
 
     static QString path(const QString &name) { return Store::supportDir() + u'/' + name; }
     static QString statsPath() { return path(QStringLiteral("stats.json")); }
     QString asidePath() const
     {
-        return path(QStringLiteral("stats-illisible-") + QString::number(now.toSecsSinceEpoch())
+        return path(QStringLiteral("stats-illisible-") + QString::number(clock.now().toSecsSinceEpoch())
             + QStringLiteral(".json"));
     }
 };
@@ -50,8 +50,8 @@ TEST_F(StatsThroughStore, DamagedStatisticsThatCannotBeSetAsideAreNeverOverwritt
         EXPECT_EQ(store.stats().all.count, 2) << "this run's dictations still show";
         EXPECT_EQ(shared, 0) << "nothing is uploaded from statistics that are not whole";
         EXPECT_EQ(readAll(statsPath()), damaged);
-        now = now.addSecs(3 * 3600);
-        EXPECT_EQ(store.purge(now), 0) << "the history keeps what the statistics have not counted";
+        clock.advance(3 * 3600);
+        EXPECT_EQ(store.purge(clock.now()), 0) << "the history keeps what the statistics have not counted";
     }
     // Once the file can be set aside, the rebuild counts every record the history kept.
     QDir(asidePath()).removeRecursively();
@@ -110,7 +110,7 @@ TEST_F(StatsThroughStore, FiguresReadTheShownStatistics)
     Store::flush();
     EXPECT_EQ(Stats::load(statsPath())->all.words, 150);
 
-    now = at(2024, 3, 11, 0, 1); // two days later, nothing dictated since yesterday's yesterday
+    clock.set(at(2024, 3, 11, 0, 1)); // two days later, nothing dictated since yesterday's yesterday
     EXPECT_EQ(store.streak(), 0);
 }
 

@@ -1,6 +1,7 @@
 // The two-hour purge of the history and the sweep of the audio folder, with a fixed "now".
 #include "history_test_support.h"
 
+#include "fakes/fake_clock.h"
 #include "store/file_writer.h"
 #include "store/history_file.h"
 #include "store/store.h"
@@ -27,7 +28,7 @@ class StorePurge : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store_ = std::make_unique<Store>([this] { return now_; });
+        store_ = std::make_unique<Store>(clock_);
         ASSERT_TRUE(store_->statsSaved());
     }
 
@@ -55,7 +56,7 @@ protected:
         return out;
     }
 
-    QDateTime now_ = noon();
+    fakes::ManualClock clock_{noon()};
     std::unique_ptr<Store> store_;
 };
 
@@ -172,7 +173,7 @@ TEST_F(StorePurge, StartCleanupPurgesAtOnceAndThenOnEveryTick)
     store_->startCleanup();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("jeune")});
 
-    now_ = noon().addSecs(3 * hour);
+    clock_.set(noon().addSecs(3 * hour));
     QDeadlineTimer deadline(5000);
     while (!store_->items().isEmpty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);

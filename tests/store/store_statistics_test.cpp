@@ -19,11 +19,6 @@ namespace {
 
 using namespace history_test;
 
-Store::Clock fixedClock()
-{
-    return [] { return noon(); };
-}
-
 std::optional<Stats> statsOnDisk()
 {
     Store::flush();
@@ -32,7 +27,7 @@ std::optional<Stats> statsOnDisk()
 
 TEST(StoreStatistics, AFirstStartWritesEmptyStatisticsAndMayPurge)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     EXPECT_TRUE(store.counted());
     EXPECT_TRUE(store.statsSaved());
     const std::optional<Stats> file = statsOnDisk();
@@ -45,7 +40,7 @@ TEST(StoreStatistics, AddAndDeleteCountEachRecordOnceAcrossRestarts)
     const Dictation a = record(QStringLiteral("un deux trois"), 60);
     const Dictation b = record(QStringLiteral("quatre cinq"), 30);
     {
-        Store store(fixedClock());
+        Store store(noonClock());
         store.add(a);
         store.add(b);
         store.add(failed(QStringLiteral("raté"), 10));
@@ -54,13 +49,13 @@ TEST(StoreStatistics, AddAndDeleteCountEachRecordOnceAcrossRestarts)
         EXPECT_EQ(statsOnDisk(), store.stats());
     }
     {
-        Store again(fixedClock());
+        Store again(noonClock());
         EXPECT_EQ(again.stats().all.words, 5);
         EXPECT_EQ(again.stats().all.count, 2);
         again.remove(a.id);
         EXPECT_EQ(again.stats().all.words, 2);
     }
-    Store third(fixedClock());
+    Store third(noonClock());
     EXPECT_EQ(third.stats().all.words, 2);
     EXPECT_EQ(third.stats().all.count, 1);
     EXPECT_EQ(third.items().size(), 2);
@@ -68,7 +63,7 @@ TEST(StoreStatistics, AddAndDeleteCountEachRecordOnceAcrossRestarts)
 
 TEST(StoreStatistics, AFailedRecordChangesNothingButTheFileIsStillWritten)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     const Stats before = store.stats();
     const QString path = supportPath(QStringLiteral("stats.json"));
     QFile::remove(path);
@@ -80,7 +75,7 @@ TEST(StoreStatistics, AFailedRecordChangesNothingButTheFileIsStillWritten)
 
 TEST(StoreStatistics, ARecoveredRecordAddsItsWordsExactlyOnce)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     Dictation d = failed(QString(), 60);
     store.add(d);
     EXPECT_EQ(store.stats().all.count, 0);
@@ -100,7 +95,7 @@ TEST(StoreStatistics, MigratedRecentTextsAreNeverCounted)
 {
     Prefs::setHistory({QStringLiteral("trois mots ici"), QStringLiteral("deux mots")});
     {
-        Store store(fixedClock());
+        Store store(noonClock());
         ASSERT_EQ(store.items().size(), 2);
         EXPECT_EQ(store.stats().all.count, 0);
         QObject::connect(&store, &Store::daysChanged, [](const QSet<QString> &) { FAIL() << "shared"; });
@@ -110,17 +105,17 @@ TEST(StoreStatistics, MigratedRecentTextsAreNeverCounted)
         QCoreApplication::processEvents();
     }
     // Neither a catch-up nor a rebuild counts them later.
-    Store again(fixedClock());
+    Store again(noonClock());
     EXPECT_EQ(again.stats().all.count, 0);
     QFile::remove(supportPath(QStringLiteral("stats.json")));
-    Store rebuilt(fixedClock());
+    Store rebuilt(noonClock());
     EXPECT_EQ(rebuilt.stats().all.count, 0);
     EXPECT_EQ(rebuilt.items().size(), 1);
 }
 
 TEST(StoreStatistics, ThePurgeLeavesTheStatisticsAlone)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     store.add(record(QStringLiteral("vieux texte"), 3 * 3600));
     const Stats before = store.stats();
     Store::flush();
@@ -131,7 +126,7 @@ TEST(StoreStatistics, ThePurgeLeavesTheStatisticsAlone)
 
 TEST(StoreStatistics, AFailedStatisticsWriteHoldsThePurgeBackUntilAWriteSucceeds)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     const QString path = supportPath(QStringLiteral("stats.json"));
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkdir(path)); // a folder in its place: the write fails
@@ -150,7 +145,7 @@ TEST(StoreStatistics, AFailedStatisticsWriteHoldsThePurgeBackUntilAWriteSucceeds
 
 TEST(StoreStatistics, ChangedDaysAreSharedOnceAfterTheChange)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     QList<QSet<QString>> shared;
     QObject::connect(
         &store, &Store::daysChanged, [&shared](const QSet<QString> &keys) { shared.append(keys); });
@@ -194,7 +189,7 @@ TEST(StoreStatistics, APreviewStoreCountsItsRecordsButSharesAndWritesNothing)
 
 TEST(StoreStatistics, TheApplicationStoreIgnoresPreparedStatisticsAndRows)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     Stats prepared;
     prepared.add(record(QStringLiteral("a b c d")));
     store.replaceStats(prepared);
@@ -209,7 +204,7 @@ TEST(StoreStatistics, TheApplicationStoreIgnoresPreparedStatisticsAndRows)
 
 TEST(StoreStatistics, OtherComputersDaysShowButAreNeverSaved)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     store.add(record(QStringLiteral("un deux")));
     RemoteDay row;
     row.jour = Stats::keyFormat().text(noon());
@@ -240,7 +235,7 @@ TEST(StoreStatistics, BothFilesUnreadableLeavesBothUntouchedForTheRun)
     writeFile(supportPath(QStringLiteral("history-illisible-") + QString::number(noon().toSecsSinceEpoch())
                   + QStringLiteral(".json")),
         "occupé");
-    Store store(fixedClock());
+    Store store(noonClock());
     EXPECT_TRUE(store.unreadable());
     EXPECT_FALSE(store.counted());
     store.add(record(QStringLiteral("en mémoire seulement")));
@@ -253,7 +248,7 @@ TEST(StoreStatistics, BothFilesUnreadableLeavesBothUntouchedForTheRun)
 TEST(StoreStatistics, SalvagedRecordsNewerThanTheFileAreCountedOnce)
 {
     {
-        Store store(fixedClock());
+        Store store(noonClock());
         store.add(record(QStringLiteral("compté avant"), 100));
     }
     // A later record reached the history but not the statistics, and the file got damaged.
@@ -265,11 +260,11 @@ TEST(StoreStatistics, SalvagedRecordsNewerThanTheFileAreCountedOnce)
     bytes.append(",{\"id\":\"broken\"}]");
     writeFile(supportPath(QStringLiteral("history.json")), bytes);
 
-    Store store(fixedClock());
+    Store store(noonClock());
     EXPECT_EQ(store.items().size(), 2);
     EXPECT_EQ(store.stats().all.count, 2);
     EXPECT_EQ(store.stats().all.words, 5);
-    Store again(fixedClock());
+    Store again(noonClock());
     EXPECT_EQ(again.stats().all.count, 2);
 }
 

@@ -24,11 +24,6 @@ namespace {
 
 using namespace history_test;
 
-Store::Clock fixedClock()
-{
-    return [] { return noon(); };
-}
-
 QList<Dictation> onDisk()
 {
     // readFile() waits for the writes under way.
@@ -61,7 +56,7 @@ QStringList texts(const QList<Dictation> &records)
 
 TEST(Store, AddPutsTheRecordOnTopWritesTheFileAndNotifies)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     const auto items = countEmits(store, &Store::itemsChanged);
     store.add(record(QStringLiteral("un"), 20));
     Dictation failedOne = failed(QStringLiteral("deux"), 10);
@@ -73,7 +68,7 @@ TEST(Store, AddPutsTheRecordOnTopWritesTheFileAndNotifies)
 
 TEST(Store, AddingARecordWhoseAudioIsMissingStillListsTheName)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     const auto files = countEmits(store, &Store::audioFilesChanged);
     Dictation d = record(QStringLiteral("avec audio"));
     d.audio = QStringLiteral("ABSENT.m4a");
@@ -84,7 +79,7 @@ TEST(Store, AddingARecordWhoseAudioIsMissingStillListsTheName)
 
 TEST(Store, UpdateInPlaceKeepsThePositionEvenWhenTheDateChanges)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     const Dictation a = record(QStringLiteral("a"), 300);
     Dictation b = failed(QStringLiteral("b"), 200);
     const Dictation c = record(QStringLiteral("c"), 100);
@@ -110,7 +105,7 @@ class StoreUpdateGoneRecord : public ::testing::TestWithParam<ReinsertCase> { };
 
 TEST_P(StoreUpdateGoneRecord, ComesBackByDate)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     store.add(record(QStringLiteral("10h"), 2 * 3600));
     store.add(record(QStringLiteral("12h"), 0));
     store.update(record(QStringLiteral("new"), GetParam().ageSecs));
@@ -130,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreUpdateGoneRecord,
 
 TEST(Store, AReinsertedRecordListsItsAudioOnlyWhenTheFileIsStillThere)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     Dictation kept = failed(QStringLiteral("gardé"), 100);
     kept.audio = QStringLiteral("KEPT.m4a");
     Dictation lost = failed(QStringLiteral("perdu"), 200);
@@ -146,7 +141,7 @@ TEST(Store, AReinsertedRecordListsItsAudioOnlyWhenTheFileIsStillThere)
 // after its row was deleted, must not bring it back (one the purge removed comes back, above).
 TEST(Store, UpdatingADeletedRecordAddsNothing)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     store.add(record(QStringLiteral("reste"), 60));
     Dictation gone = failed(QStringLiteral("effacée"), 100);
     gone.audio = QStringLiteral("GONE.m4a");
@@ -181,7 +176,7 @@ TEST(Store, UpdatingADeletedRecordAddsNothing)
 
 TEST(Store, DeleteRemovesTheRecordItsRecordingAndItsName)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     Dictation d = record(QStringLiteral("à effacer"));
     d.audio = QStringLiteral("GONE.m4a");
     writeFile(Store::audioDir() + QStringLiteral("/GONE.m4a"), QByteArray("aac"));
@@ -197,7 +192,7 @@ TEST(Store, DeleteRemovesTheRecordItsRecordingAndItsName)
 
 TEST(Store, DeletingAnUnknownIdWritesNothing)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     store.add(record(QStringLiteral("seul")));
     const QString path = supportPath(QStringLiteral("history.json"));
     touch(path, noon().addDays(-3));
@@ -209,7 +204,7 @@ TEST(Store, DeletingAnUnknownIdWritesNothing)
 
 TEST(Store, AnAudioNameThatLeavesTheFolderIsNeverDeleted)
 {
-    Store store(fixedClock());
+    Store store(noonClock());
     writeFile(supportPath(QStringLiteral("precious.json")), QByteArray("{}"));
     Dictation d = record(QStringLiteral("piégé"));
     d.audio = QStringLiteral("../precious.json");
@@ -224,20 +219,20 @@ TEST(Store, RecordsSurviveARestart)
 {
     QList<Dictation> before;
     {
-        Store store(fixedClock());
+        Store store(noonClock());
         store.add(record(QStringLiteral("un"), 30));
         store.add(failed(QStringLiteral("deux"), 20));
         store.add(record(QStringLiteral("trois"), 10));
         store.remove(store.items().at(1).id);
         before = store.items();
     }
-    Store again(fixedClock());
+    Store again(noonClock());
     EXPECT_EQ(again.items(), before);
 }
 
 TEST(Store, AStoreOpenedWhileAnotherIsStillWritingReadsWhatItWrote)
 {
-    Store first(fixedClock());
+    Store first(noonClock());
     // The writer is held for a moment, so the second store opens while the write waits.
     std::promise<void> gate;
     store::FileWriter::shared().run(QString(), [opened = gate.get_future().share()] { opened.wait(); });
@@ -246,7 +241,7 @@ TEST(Store, AStoreOpenedWhileAnotherIsStillWritingReadsWhatItWrote)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         gate.set_value();
     });
-    Store second(fixedClock());
+    Store second(noonClock());
     opener.join();
     EXPECT_EQ(second.items(), first.items());
 }
@@ -289,7 +284,7 @@ TEST(Store, TheSupportFolderIsSettableAndReadAtCreation)
     const QString other = QDir::homePath() + QStringLiteral("/copie");
     QDir().mkpath(other);
     Store::setSupportDir(other);
-    Store store(fixedClock());
+    Store store(noonClock());
     store.add(record(QStringLiteral("ailleurs")));
     Store::flush();
     EXPECT_TRUE(QFile::exists(other + QStringLiteral("/history.json")));

@@ -5,6 +5,7 @@
 #include "update_doubles.h"
 
 #include "fakes/fake_backend.h"
+#include "fakes/fake_clock.h"
 #include "fakes/fake_url_opener.h"
 #include "platform/url_opener.h"
 
@@ -77,17 +78,17 @@ protected:
     fakes::FakeBackend server;
     fakes::FakeUrlOpener *urls = nullptr;
     RecordingDelegate delegate;
+    fakes::ManualClock clock{QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC)};
     FeedUpdateController controller{
-        server.url().resolved(QUrl(QStringLiteral("/appcast.xml"))), QStringLiteral("1.2.0")};
+        server.url().resolved(QUrl(QStringLiteral("/appcast.xml"))), QStringLiteral("1.2.0"), clock};
 };
 
 TEST_F(FeedControllerTest, QuietCheckReportsANewerReleaseAndLeavesTheShowingToTheManager)
 {
     server.setAnswer(QStringLiteral("/appcast.xml"), rss(feedWith("1.3.0")));
     EXPECT_FALSE(controller.lastCheck().has_value());
-    // The check is dated by the update manager's clock, the one its age test reads.
-    const QDateTime moment(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
-    Updater::now = [moment] { return moment; };
+    // The check is dated by the controller's clock.
+    const QDateTime moment = clock.now();
     QSignalSpy canCheck(&controller, &UpdateController::canCheckForUpdatesChanged);
     run(false);
     EXPECT_EQ(delegate.calls, update_doubles::texts({"found 1.3.0", "show 0 1.3.0 0"}));

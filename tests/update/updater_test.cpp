@@ -2,6 +2,7 @@
 
 #include "update_doubles.h"
 
+#include "fakes/fake_clock.h"
 #include "store/app_info.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -57,13 +58,12 @@ protected:
     {
         auto fake = std::make_unique<FakeController>();
         controller = fake.get();
-        updater = std::make_unique<Updater>(std::move(fake), quick());
+        updater = std::make_unique<Updater>(std::move(fake), quick(), clock);
         updater->setPopupFactory([log = popup] { return std::make_unique<RecordingPopup>(log); });
         updater->onPending = [this](const std::optional<QString> &v) { pendingCalls.append(v); };
-        Updater::now = [this] { return clock; };
     }
 
-    QDateTime clock = QDateTime(QDate(2026, 12, 12), QTime(9, 0), Qt::UTC);
+    fakes::ManualClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 0), Qt::UTC)};
     FakeController *controller = nullptr;
     std::shared_ptr<PopupLog> popup = std::make_shared<PopupLog>();
     std::unique_ptr<Updater> updater;
@@ -117,12 +117,12 @@ TEST_F(UpdaterTest, LaterPutsThatVersionOffForFourHoursOnly)
     popup->later();
     EXPECT_FALSE(popup->visible);
     EXPECT_EQ(updater->snoozedVersion(), std::optional<QString>(majorVersion()));
-    EXPECT_EQ(updater->snoozedUntil(), std::optional<QDateTime>(clock.addSecs(14400)));
+    EXPECT_EQ(updater->snoozedUntil(), std::optional<QDateTime>(clock.now().addSecs(14400)));
 
-    clock = clock.addSecs(14399);
+    clock.advance(14399);
     updater->announceIfDue();
     EXPECT_EQ(popup->shown, 1);
-    clock = clock.addSecs(1);
+    clock.advance(1);
     updater->announceIfDue();
     EXPECT_EQ(popup->shown, 2);
 }
@@ -229,21 +229,21 @@ TEST_F(UpdaterTest, AUserCheckThatFindsNothingOrFailsLeavesANote)
 // counted on the manager's clock, and only while the application has the focus.
 TEST_F(UpdaterTest, AScheduledMajorReleaseShowsItselfOnlyJustAfterTheLaunch)
 {
-    Updater launched(nullptr, quick());
-    clock = clock.addSecs(19);
+    Updater launched(nullptr, quick(), clock);
+    clock.advance(19);
     EXPECT_TRUE(launched.shouldShowScheduledUpdate(item(majorVersion()), true));
     EXPECT_FALSE(launched.shouldShowScheduledUpdate(item(majorVersion()), false));
     EXPECT_FALSE(launched.shouldShowScheduledUpdate(item(microVersion()), true));
-    clock = clock.addSecs(1);
+    clock.advance(1);
     EXPECT_FALSE(launched.shouldShowScheduledUpdate(item(majorVersion()), true));
 }
 
 TEST_F(UpdaterTest, BackgroundCheckNeedsAnOldEnoughLastCheck)
 {
-    controller->last = clock.addSecs(-599);
+    controller->last = clock.now().addSecs(-599);
     updater->appBecameActive();
     EXPECT_EQ(controller->backgroundChecks, 0);
-    controller->last = clock.addSecs(-600);
+    controller->last = clock.now().addSecs(-600);
     updater->appBecameActive();
     EXPECT_EQ(controller->backgroundChecks, 1);
     controller->last.reset();

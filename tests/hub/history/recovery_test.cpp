@@ -7,6 +7,7 @@
 #include "store/prefs.h"
 #include "store/store.h"
 
+#include "fakes/fake_clock.h"
 #include "fakes/fake_recovery_transcriber.h"
 
 #include <QClipboard>
@@ -24,9 +25,8 @@ class RecoveryTest : public testing::Test {
 protected:
     RecoveryTest()
     {
-        now = QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC);
-        store = std::make_unique<Store>([this] { return now; });
-        failed = historyTest::failedRecord(now.addSecs(-300), QStringLiteral("A.m4a"));
+        store = std::make_unique<Store>(clock);
+        failed = historyTest::failedRecord(clock.now().addSecs(-300), QStringLiteral("A.m4a"));
         failed.translated.reset();
         store->add(failed);
         auto fake = std::make_unique<fakes::FakeRecoveryTranscriber>();
@@ -43,7 +43,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QDateTime now;
+    fakes::ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)};
     std::unique_ptr<Store> store;
     Dictation failed;
     std::shared_ptr<fakes::FakeRecoveryTranscriber::Log> chain;
@@ -53,7 +53,7 @@ TEST_F(RecoveryTest, SuccessStoresAnOrdinaryDictationAndCopiesIt)
 {
     chain->transcript = QStringLiteral("euh bonjour tout le monde");
     chain->polished = QStringLiteral("Bonjour tout le monde.");
-    now = now.addSecs(60);
+    clock.advance(60);
 
     EXPECT_TRUE(recover(failed));
 
@@ -64,7 +64,7 @@ TEST_F(RecoveryTest, SuccessStoresAnOrdinaryDictationAndCopiesIt)
     EXPECT_EQ(d.raw, QStringLiteral("euh bonjour tout le monde"));
     EXPECT_EQ(d.status, QStringLiteral("ok"));
     EXPECT_EQ(d.failure, std::nullopt);
-    EXPECT_EQ(d.recovered, now);
+    EXPECT_EQ(d.recovered, clock.now());
     EXPECT_EQ(d.date, failed.date);
     EXPECT_EQ(d.audio, failed.audio);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Bonjour tout le monde."));
@@ -74,7 +74,7 @@ TEST_F(RecoveryTest, SuccessStoresAnOrdinaryDictationAndCopiesIt)
     EXPECT_EQ(chain->polishes.first().kind, AppKind::other);
     EXPECT_TRUE(store->recovering().isEmpty());
     // Counted now that it succeeded.
-    EXPECT_EQ(store->stats().tally(now).words, 4);
+    EXPECT_EQ(store->stats().tally(clock.now()).words, 4);
 }
 
 TEST_F(RecoveryTest, TheIdIsMarkedWhileTheTranscriptionRuns)
@@ -135,7 +135,7 @@ TEST_F(RecoveryTest, ARowDeletedDuringTheRecoveryStaysDeleted)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("avant"));
     EXPECT_TRUE(store->recovering().isEmpty());
     Store::flush();
-    Store again([this] { return now; });
+    Store again(clock);
     EXPECT_TRUE(again.items().isEmpty());
 }
 

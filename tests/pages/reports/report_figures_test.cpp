@@ -5,6 +5,7 @@
 
 #include "reports_test_support.h"
 
+#include "fakes/fake_clock.h"
 #include "fakes/manual_timeline.h"
 #include "support/printers.h"
 
@@ -157,8 +158,8 @@ TEST(ReportFigures, APageLeftOpenPastMidnightMovesToTheNewDay)
     fakes::ManualTimeline *time = timeline.get();
     platform::Timeline::install(std::move(timeline));
     // Tuesday 4 February 2025, 23:50; nothing is added to the store afterwards.
-    auto now = std::make_shared<QDateTime>(at(2025, 2, 4, 23, 50));
-    Store store([now] { return *now; });
+    fakes::ManualClock clock(at(2025, 2, 4, 23, 50));
+    Store store(clock);
     ReportFigures figures;
     figures.setStore(&store);
     figures.setPeriod(int(ReportPeriod::Day));
@@ -175,7 +176,7 @@ TEST(ReportFigures, APageLeftOpenPastMidnightMovesToTheNewDay)
     };
     EXPECT_EQ(currentColumn(), 1);
 
-    *now = at(2025, 2, 5, 0, 1);
+    clock.set(at(2025, 2, 5, 0, 1));
     time->advance(11 * 60 * 1000);
     EXPECT_NE(figures.subtitle(), tuesday);
     EXPECT_TRUE(figures.subtitle().contains(QStringLiteral("5 février"))) << figures.subtitle().toStdString();

@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 #include <ctime>
+#include <deque>
 
 namespace reports_test {
 
@@ -68,7 +69,9 @@ Dictation dictation(const QDateTime &date, int words, double seconds, const QStr
 
 std::unique_ptr<Store> storeAt(const QDateTime &now, const QList<Dictation> &records)
 {
-    auto store = std::make_unique<Store>([now] { return now; });
+    // Each store keeps its clock's address: the clocks live as long as the test program.
+    static std::deque<platform::FixedClock> clocks;
+    auto store = std::make_unique<Store>(clocks.emplace_back(now));
     for (const Dictation &d : records)
         store->add(d);
     return store;
