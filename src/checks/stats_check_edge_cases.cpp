@@ -168,7 +168,7 @@ std::pair<bool, QStringList> purgeAndRecovery(const QString &root, const QDateTi
 
 QString StatsTest::fresh(const QString &root, const QString &name)
 {
-    const QString path = root + u'/' + name;
+    QString path = root + u'/' + name;
     const QFileInfo info(path);
     // A link standing at the name is removed itself: following it would empty whatever
     // folder it points at, the user's own data folder included.

@@ -80,7 +80,7 @@ QString StatsTest::refusal(const QString &dir)
     const QString real = realFolder();
     if (real.isEmpty())
         return {};
-    const QString realFolderRefusal
+    QString realFolderRefusal
         = QString::fromUtf8("REFUS : c'est le vrai dossier de Parlio. Fais une copie et passe la copie.");
     if (same(identity(dir), identity(real)))
         return realFolderRefusal;
