@@ -54,7 +54,7 @@ bool manualDeletion(const QList<Dictation> &items, const StatsTest::Print &print
         items.cbegin(), items.cend(), [](const Dictation &d) { return d.counts() && d.words() > 0; });
     if (x == items.cend())
         return true;
-    const Dictation chosen = *x;
+    const Dictation &chosen = *x;
     Store u(items, QSet<QString>{});
     const qint64 b = u.shown().all.words;
     u.remove(chosen.id);
