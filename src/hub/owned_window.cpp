@@ -127,10 +127,8 @@ std::unique_ptr<QQuickItem> loadRootView(
 {
     QQmlComponent component(&engine, source);
     std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
-    if (auto *item = qobject_cast<QQuickItem *>(object.get())) {
-        object.release();
-        return std::unique_ptr<QQuickItem>(item);
-    }
+    if (qobject_cast<QQuickItem *>(object.get()))
+        return std::unique_ptr<QQuickItem>(static_cast<QQuickItem *>(object.release()));
     for (const QQmlError &error : component.errors())
         qWarning("Parlio : %s", qPrintable(error.toString()));
     return nullptr;
