@@ -97,7 +97,7 @@ QJsonArray StatsRows::others(const QJsonObject &body) const
     const QString device = body.value(QStringLiteral("p_device_hash")).toString();
     std::lock_guard guard(lock_);
     QJsonArray mine;
-    for (const QJsonValue &row : load()) {
+    for (const QJsonValue row : load()) {
         if (row.toObject().value(QStringLiteral("device_hash")).toString() != device)
             mine.append(row);
     }

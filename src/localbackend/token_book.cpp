@@ -28,7 +28,7 @@ QList<TokenBook::Entry> TokenBook::load() const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QList<Entry> entries;
-    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).array()) {
+    for (const QJsonValue value : QJsonDocument::fromJson(file.readAll()).array()) {
         const QJsonObject row = value.toObject();
         entries.append({row.value(QStringLiteral("compte")).toString(),
             row.value(QStringLiteral("acces")).toString().toLatin1(),
