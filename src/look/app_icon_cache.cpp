@@ -65,7 +65,7 @@ QImage AppIconCache::icon(const QString &path)
     auto found = cache().constFind(path);
     if (found != cache().constEnd())
         return *found;
-    const QImage image = render(platform::AppIconLookup::shared().iconFor(path));
+    QImage image = render(platform::AppIconLookup::shared().iconFor(path));
     cache().insert(path, image);
     return image;
 }
