@@ -22,7 +22,7 @@ public:
         // One request per connection, so that stop() never waits on an idle kept-alive one.
         bool oneRequestPerConnection = true;
         // The largest request body accepted.
-        std::size_t maxBodyBytes = 64U * 1024U * 1024U;
+        std::size_t maxBodyBytes = std::size_t{64} * 1024 * 1024;
     };
 
     LoopbackHttpServer(Handler handler, Options options);
