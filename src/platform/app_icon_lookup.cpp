@@ -126,7 +126,7 @@ QString DesktopEntryIconLookup::entryForExecutable(const QString &executable) co
         return {};
     // First pass: an entry named after the program, the usual case ("firefox-esr.desktop").
     for (const QString &dir : applicationDirs_) {
-        const QString candidate = dir + u'/' + name + kDesktopSuffix;
+        QString candidate = dir + u'/' + name + kDesktopSuffix;
         if (QFileInfo::exists(candidate))
             return candidate;
     }
@@ -135,7 +135,7 @@ QString DesktopEntryIconLookup::entryForExecutable(const QString &executable) co
         const QFileInfoList entries
             = QDir(dir).entryInfoList({u'*' + kDesktopSuffix}, QDir::Files, QDir::Name);
         for (const QFileInfo &entry : entries) {
-            const QString path = entry.filePath();
+            QString path = entry.filePath();
             for (const QString &key : {QStringLiteral("TryExec"), QStringLiteral("Exec")}) {
                 const QString program = execProgram(desktopEntryValue(path, key));
                 if (!program.isEmpty() && QFileInfo(program).fileName() == name)

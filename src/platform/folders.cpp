@@ -28,7 +28,7 @@ QString configDir()
 
 QString supportDir()
 {
-    const QString dir = under(QStandardPaths::GenericDataLocation, QStringLiteral("Parlio"));
+    QString dir = under(QStandardPaths::GenericDataLocation, QStringLiteral("Parlio"));
     ensurePrivateDir(dir);
     return dir;
 }

@@ -41,7 +41,7 @@ QString FileMachineId::read() const
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QString id = QString::fromUtf8(file.read(maxIdBytes)).trimmed();
+        QString id = QString::fromUtf8(file.read(maxIdBytes)).trimmed();
         if (!id.isEmpty())
             return id;
     }

@@ -88,7 +88,7 @@ QString X11KeyTap::Connection::nameOf(quint32 xKeyCode) const
     const char32_t character = char32_t(xkb_keysym_to_utf32(quint32(symbol)));
     if (character >= 0x20 && character != 0x7f)
         return QString::fromUcs4(&character, 1).toUpper();
-    if (const QString dead = deadKeyText(symbol); !dead.isEmpty())
+    if (QString dead = deadKeyText(symbol); !dead.isEmpty())
         return dead;
     const char *name = XKeysymToString(symbol);
     return name ? QString::fromLatin1(name).toUpper() : QString();
