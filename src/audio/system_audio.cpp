@@ -72,7 +72,14 @@ void SystemAudio::restore()
         return;
     const QString sink = std::exchange(mutedSink, QString());
     platform::OutputMute::shared().setMuted(sink, false);
-    forget();
+    // The marker goes at once: without it, neither the watchdog nor the next launch touches
+    // the output. The setting beside it only says "look for the marker", so a run that dies
+    // before its file is rewritten leaves nothing wrong; the file's synced rewrite (~10 ms)
+    // is done off this thread, which a dictation's text is waiting for.
+    const QString path = markerPath();
+    if (!path.isEmpty())
+        QFile::remove(path);
+    Prefs::standard().removeInBackground(restoreKey);
 }
 
 void SystemAudio::restoreAfterCrash()

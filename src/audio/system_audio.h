@@ -19,7 +19,8 @@ public:
 
     // Mutes the default output unless it is muted already (by the user, or by this run).
     static void mute();
-    // Unmutes what this run muted; nothing otherwise.
+    // Unmutes what this run muted; nothing otherwise. The marker is gone on return; the
+    // setting at once for this run, in its file a moment later.
     static void restore();
     // At launch: when a previous run died holding the output muted and its watchdog did not
     // unmute it (the marker is still there), unmutes it; clears the marker and the setting.

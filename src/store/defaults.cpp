@@ -1,4 +1,5 @@
 #include "store/defaults.h"
+#include "store/file_writer.h"
 #include "store/store_log.h"
 
 #include "platform/clock.h"
@@ -14,13 +15,19 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace store {
 
 namespace {
 
 platform::SharedSlot<Defaults> standardSlot;
+
+// Background writes asked and not yet done, in the whole process: a settings object opening
+// its file waits for them, so it never reads a state older than one written before.
+std::atomic<int> writesInBackground{0};
 
 const QString dataTag = QStringLiteral("$data");
 
@@ -122,9 +129,15 @@ QVariant normalised(const QVariant &value)
 
 } // namespace
 
+struct Defaults::Writes {
+    std::mutex mutex; // held while the file is replaced
+    quint64 latest = 0; // the number of the newest write asked
+};
+
 Defaults::Defaults(QString filePath, QObject *parent)
     : QObject(parent)
     , path_(std::move(filePath))
+    , writes_(std::make_shared<Writes>())
 {
 }
 
@@ -220,10 +233,40 @@ void Defaults::remove(const QString &key)
     Q_EMIT changed(key);
 }
 
+void Defaults::removeInBackground(const QString &key)
+{
+    load();
+    if (values_.remove(key) == 0)
+        return;
+    Q_EMIT changed(key);
+    if (keepFile_)
+        return;
+    const QByteArray bytes = serialized();
+    quint64 number = 0;
+    {
+        const std::lock_guard lock(writes_->mutex);
+        number = ++writes_->latest;
+    }
+    ++writesInBackground;
+    store::FileWriter::shared().run(path_, [writes = writes_, number, bytes, path = path_] {
+        {
+            const std::lock_guard lock(writes->mutex);
+            // A newer state of the file was written at once, or is on its way.
+            if (writes->latest == number
+                && !(QDir().mkpath(QFileInfo(path).absolutePath()) && replaceFile(path, bytes)))
+                qCWarning(storeLog).noquote()
+                    << QStringLiteral("Parlio : réglages non enregistrés : ") + path;
+        }
+        --writesInBackground;
+    });
+}
+
 void Defaults::clear()
 {
     loaded_ = true;
     values_.clear();
+    const std::lock_guard lock(writes_->mutex);
+    ++writes_->latest;
     QFile::remove(path_);
 }
 
@@ -232,6 +275,8 @@ void Defaults::load() const
     if (loaded_)
         return;
     loaded_ = true;
+    if (writesInBackground.load() > 0)
+        store::FileWriter::shared().flush();
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
         if (file.exists()) {
@@ -278,20 +323,28 @@ void Defaults::setAside() const
             + path_;
 }
 
-void Defaults::save() const
+QByteArray Defaults::serialized() const
 {
-    if (keepFile_)
-        return; // changes of this run stay in memory
-    QDir().mkpath(QFileInfo(path_).absolutePath());
     QJsonObject object;
     for (auto it = values_.begin(); it != values_.end(); ++it) {
         const QJsonValue json = toJson(it.value());
         if (!json.isUndefined() && !json.isNull())
             object.insert(it.key(), json);
     }
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+void Defaults::save() const
+{
+    if (keepFile_)
+        return; // changes of this run stay in memory
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    const QByteArray bytes = serialized();
+    // Under the lock, a background write of an older state cannot land after this one.
+    const std::lock_guard lock(writes_->mutex);
+    ++writes_->latest;
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
         qCWarning(storeLog).noquote()
             << QStringLiteral("Parlio : réglages non enregistrés : ") + file.errorString();
 }

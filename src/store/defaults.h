@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace store {
@@ -43,6 +44,11 @@ public:
 
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
+    // Removes `key` at once for every reader of this object, and rewrites the file on the
+    // store's writer thread: for bookkeeping that a dictation must not wait ~10 ms for (the
+    // file is synced to disk). A run that dies before the write leaves the key in the file.
+    // A later change written at once is never overtaken by this older state.
+    void removeInBackground(const QString &key);
     // Forgets every key and deletes the file.
     void clear();
 
@@ -53,8 +59,14 @@ private:
     void load() const;
     void setAside() const;
     void save() const;
+    QByteArray serialized() const;
+
+    // Orders this object's writes of its file: a write carries the number it was given and
+    // is dropped when a newer one was asked for meanwhile.
+    struct Writes;
 
     QString path_;
+    std::shared_ptr<Writes> writes_;
     mutable bool loaded_ = false;
     // The file on disk could not be read or set aside: it is never written over.
     mutable bool keepFile_ = false;

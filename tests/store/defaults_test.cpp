@@ -1,4 +1,5 @@
 #include "store/defaults.h"
+#include "store/file_writer.h"
 
 #include "support/printers.h"
 #include "support/temp_home.h"
@@ -8,6 +9,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace {
 
@@ -156,6 +159,59 @@ TEST(Defaults, RemoveAndChangeSignal)
     defaults.remove(QStringLiteral("a"));
     defaults.remove(QStringLiteral("a"));
     EXPECT_EQ(changed, (QStringList{QStringLiteral("a"), QStringLiteral("a")}));
+    EXPECT_FALSE(store::Defaults(settingsPath()).contains(QStringLiteral("a")));
+}
+
+// A removal written in the background: gone at once for this object's readers, gone from
+// the file once the writer ran, and never written over a newer state saved at once.
+TEST(Defaults, ABackgroundRemovalNeverOvertakesALaterChange)
+{
+    struct Case {
+        const char *name;
+        bool setAfter; // "a" set again, at once, before the writer ran
+        std::optional<qint64> fileHolds;
+    };
+    const Case cases[] = {
+        {"removal alone", false, std::nullopt},
+        {"set again at once", true, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(settingsPath());
+        store::Defaults defaults(settingsPath());
+        defaults.setValue(QStringLiteral("a"), 1);
+        defaults.setValue(QStringLiteral("b"), 2);
+        // The writer is held, so the removal's write comes after the change made at once.
+        std::promise<void> gate;
+        store::FileWriter::shared().run(
+            QStringLiteral("gate"), [opened = gate.get_future().share()] { opened.wait(); });
+        QStringList changed;
+        const QMetaObject::Connection watch = QObject::connect(
+            &defaults, &store::Defaults::changed, [&](const QString &key) { changed.append(key); });
+        defaults.removeInBackground(QStringLiteral("a"));
+        EXPECT_FALSE(defaults.contains(QStringLiteral("a")));
+        EXPECT_EQ(changed, QStringList{QStringLiteral("a")});
+        if (c.setAfter)
+            defaults.setValue(QStringLiteral("a"), 7);
+        QObject::disconnect(watch);
+        gate.set_value();
+        store::FileWriter::shared().flush();
+        const store::Defaults reread(settingsPath());
+        EXPECT_EQ(reread.integer(QStringLiteral("a")), c.fileHolds);
+        EXPECT_EQ(reread.integer(QStringLiteral("b")), 2);
+    }
+}
+
+// A settings object that opens the file while a background write is on its way waits for
+// it, so a relaunch in the same process never reads the older state.
+TEST(Defaults, OpeningTheFileWaitsForABackgroundWrite)
+{
+    {
+        store::Defaults defaults(settingsPath());
+        defaults.setValue(QStringLiteral("a"), 1);
+        defaults.removeInBackground(QStringLiteral("a"));
+        defaults.removeInBackground(QStringLiteral("missing")); // nothing to write
+    }
     EXPECT_FALSE(store::Defaults(settingsPath()).contains(QStringLiteral("a")));
 }
 

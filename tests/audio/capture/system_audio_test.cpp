@@ -84,6 +84,32 @@ TEST_F(SystemAudioTest, RestoreUnmutesTheOutputItMutedEvenAfterTheDefaultChanged
     EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
 }
 
+// The marker goes before restore() returns; the setting's file is rewritten off the main
+// thread. A run killed in between leaves the setting without its marker, which the next
+// launch reads as "already unmuted", and a relaunch in this process finds the setting gone.
+TEST_F(SystemAudioTest, AfterRestoreTheNextLaunchFindsNothingToUnmute)
+{
+    SystemAudio::mute();
+    ASSERT_TRUE(QFile::exists(SystemAudio::markerPath()));
+    SystemAudio::restore();
+    EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+    EXPECT_FALSE(Prefs::standard().contains(QStringLiteral("muteRestore")));
+
+    // The kill before the file's rewrite: the setting still there, the marker gone.
+    Prefs::standard().setValue(QStringLiteral("muteRestore"), true);
+    output->writes.clear();
+    SystemAudio::restoreAfterCrash();
+    EXPECT_TRUE(output->writes.isEmpty());
+
+    SystemAudio::mute();
+    SystemAudio::restore();
+    output->writes.clear();
+    Prefs::resetForTesting();
+    EXPECT_FALSE(Prefs::standard().contains(QStringLiteral("muteRestore")));
+    SystemAudio::restoreAfterCrash();
+    EXPECT_TRUE(output->writes.isEmpty());
+}
+
 TEST_F(SystemAudioTest, AnOutputTheUserMutedIsLeftAloneAndStaysMuted)
 {
     output->muted[QStringLiteral("speakers")] = true;
