@@ -6,6 +6,8 @@
 #include "platform/shared_slot.h"
 #include "platform/timeline.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace {
@@ -58,9 +60,13 @@ void PasteRestore::paste(const QString &text, const std::function<void()> &press
 
     auto *provider = new PasteProvider(text);
     std::weak_ptr<Pending> weak = pending;
-    provider->setOnRead([this, weak] {
-        if (const std::shared_ptr<Pending> p = weak.lock())
-            onRead(p);
+    // The item stays on the clipboard after this object is gone (replaced, or at the run's
+    // end, when a clipboard manager takes the contents over), and the timeline's waiting
+    // checks keep its state alive meanwhile: a read then must not reach this object.
+    provider->setOnRead([self = QPointer<PasteRestore>(this), weak] {
+        const std::shared_ptr<Pending> p = weak.lock();
+        if (self && p)
+            self->onRead(p);
     });
     pending->ownCount = watch.write(provider);
     watch.setCount(pending->ownCount);

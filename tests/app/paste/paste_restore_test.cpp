@@ -57,6 +57,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, RestoreTiming,
         RestoreCase{"ForeignWriteBeforeTheRestore", {100}, 500, -1}),
     [](const ::testing::TestParamInfo<RestoreCase> &info) { return std::string(info.param.name); });
 
+// The paste item outlives the paste's owner on the clipboard (a replaced service, the end of
+// the run, when a clipboard manager takes the contents over): a read then reaches nobody,
+// where it used to call into the destroyed owner.
+TEST_F(PasterTest, AReadOfThePasteItemAfterItsOwnerIsGoneReachesNobody)
+{
+    copy(QStringLiteral("copie de l'utilisateur"));
+    Paster::paste(QStringLiteral("texte dicté"));
+    PasteRestore::install(std::make_unique<PasteRestore>(*timeline));
+    const qsizetype waiting = timeline->waiting();
+    EXPECT_EQ(readClipboard(), QStringLiteral("texte dicté"));
+    EXPECT_EQ(timeline->waiting(), waiting) << "the read was handled by the destroyed owner";
+}
+
 TEST_F(PasterTest, ATextThatNobodyReadStaysOnTheClipboard)
 {
     copy(QStringLiteral("copie de l'utilisateur"));
