@@ -93,6 +93,21 @@ Account::CallForToken textCall(RelayTextBody body, std::chrono::milliseconds tim
                const QString &token) { return Relay::textRequest(token, body, timeout); };
 }
 
+// Counting the seconds decodes the whole file. A dictation's file takes this thread a few
+// milliseconds, less than a worker takes to start and hand the answer back on a busy
+// computer, and its request then leaves at once; a longer one goes to a worker, while the
+// caller's thread goes on with what it has to do beside the request (the pill, the focus
+// read).
+QCoro::Task<double> measure(QString file, qsizetype bytes)
+{
+    constexpr qsizetype decodedHereUpTo = 128 * 1024; // about 16 s at 64 kbit/s
+    if (bytes <= decodedHereUpTo)
+        co_return Relay::duration(file);
+    const QFuture<double> measuring = QtConcurrent::run(&Relay::duration, file);
+    const double seconds = co_await measuring;
+    co_return seconds;
+}
+
 QCoro::Task<Relay::Result<BackendAnswer>> sendAudio(QString file, std::optional<QString> language,
     std::optional<QString> vocabulary, std::chrono::milliseconds timeout, bool timestamps,
     std::shared_ptr<BackendAbort> abort)
@@ -100,10 +115,8 @@ QCoro::Task<Relay::Result<BackendAnswer>> sendAudio(QString file, std::optional<
     std::optional<RelayAudio> audio = readAudio(file, std::move(language), std::move(vocabulary), timestamps);
     if (!audio)
         co_return RelayFailure::service(0);
-    // Counting the seconds decodes the whole file: a worker does it while the caller's
-    // thread goes on with what it has to do beside the request (the pill, the focus read).
-    const QFuture<double> measuring = QtConcurrent::run(&Relay::duration, file);
-    const double seconds = co_await measuring;
+    QCoro::Task<double> measuring = measure(file, audio->bytes.size());
+    const double seconds = co_await std::move(measuring);
     audio->seconds = Relay::wholeSeconds(seconds);
     // A new boundary for every attempt.
     QCoro::Task<Relay::Result<BackendAnswer>> sending
