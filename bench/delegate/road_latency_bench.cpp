@@ -137,6 +137,24 @@ QString cleaned(int round)
     return QStringLiteral("Voici la dictée numéro %1 pour mesurer le trajet.").arg(round);
 }
 
+// What is missing of a timed dictation's steps; null when every step was marked after the
+// release.
+const char *unmarked(const std::map<Step, Clock::time_point> &marks, std::optional<Clock::time_point> atRelay,
+    Clock::time_point released)
+{
+    if (marks.count(Step::stopped) && marks.at(Step::stopped) < released)
+        return "the take stopped before the key's release";
+    if (!atRelay)
+        return "no transcription request reached the relay after the release";
+    for (const auto &[step, missing] : {std::pair{Step::stopped, "the recorder's stop was not marked"},
+             {Step::transcribed, "the transcript was not marked"},
+             {Step::polished, "the clean-up was not marked"}, {Step::pasted, "the paste was not marked"}}) {
+        if (!marks.count(step))
+            return missing;
+    }
+    return nullptr;
+}
+
 void BM_ReleaseToTextInTheField(benchmark::State &state)
 {
     const std::chrono::milliseconds transcriptionDelay(state.range(0));
@@ -197,9 +215,8 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
             break;
         }
         const std::optional<Clock::time_point> atRelay = arrivals.firstAfter(released);
-        if (!atRelay || !marks.count(Step::stopped) || !marks.count(Step::transcribed)
-            || !marks.count(Step::polished) || !marks.count(Step::pasted)) {
-            state.SkipWithError("a step was not marked");
+        if (const char *missing = unmarked(marks, atRelay, released)) {
+            state.SkipWithError(missing);
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(arrived - released).count());
