@@ -19,8 +19,9 @@ std::shared_ptr<std::byte> allocateArena(std::size_t bytes)
     void *p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
-    const auto start = (reinterpret_cast<std::uintptr_t>(p) + hugePage - 1) / hugePage * hugePage;
-    auto *block = reinterpret_cast<std::byte *>(start);
+    const auto address = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t start = (address + hugePage - 1) / hugePage * hugePage;
+    auto *block = static_cast<std::byte *>(p) + (start - address);
 #ifdef MADV_HUGEPAGE
     ::madvise(block, bytes, MADV_HUGEPAGE);
 #endif
