@@ -74,7 +74,7 @@ EncodedAudio encode(ThreadPool &pool, const Model &model, std::span<const float>
         matmul(pool, positions, h.data(), n, WeightMatrix::of(*layer.attn.keyWeight), qkv.data() + n, 3 * n);
         matmul(pool, positions, h.data(), n, WeightMatrix::of(*layer.attn.valueWeight), qkv.data() + 2 * n,
             3 * n, layer.attn.valueBias->f32());
-        const std::size_t stride = std::size_t(3 * n);
+        const std::size_t stride = 3 * std::size_t(n);
         attendMany(pool, shape, {qkv.data(), stride, positions}, {qkv.data() + n, stride, positions},
             {qkv.data() + 2 * n, stride, positions}, attended.data(), n);
         matmul(pool, positions, attended.data(), n, WeightMatrix::of(*layer.attn.outWeight), x.data(), n,
