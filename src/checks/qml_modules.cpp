@@ -7,6 +7,7 @@
 Q_IMPORT_QML_PLUGIN(Parlio_LookPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_HubPlugin)
+Q_IMPORT_QML_PLUGIN(Parlio_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_UpdatePlugin)

@@ -2,8 +2,8 @@
 
 #include "checks/screen_renderer.h"
 
-#include "hub/settings_page_sections.h"
-#include "hub/settings_page_sources.h"
+#include "settings/settings_page_sections.h"
+#include "settings/settings_page_sources.h"
 #include "update/updater.h"
 
 namespace checks {
@@ -16,7 +16,7 @@ void renderSettingsScreens(ScreenRenderer &renderer)
     int number = 0;
     for (const hub::SettingsPill &pill : hub::settingsPills()) {
         ++number;
-        const ViewRecipe page{QStringLiteral("Parlio.Hub"), QStringLiteral("SettingsPage"),
+        const ViewRecipe page{QStringLiteral("Parlio.Settings"), QStringLiteral("SettingsPage"),
             {{QStringLiteral("initial"), pill.section}}};
         // 860 x 860, taller where a section holds more (the dictation section does).
         renderer.shootWhole(QStringLiteral("12-reglages-%1-%2").arg(number).arg(pill.section), page,

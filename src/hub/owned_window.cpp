@@ -1,7 +1,5 @@
 #include "hub/owned_window.h"
 
-#include "hub/hub_window.h"
-#include "hub/settings_window.h"
 #include "hub/window_presence.h"
 #include "look/engine_setup.h"
 #include "platform/free_memory.h"
@@ -143,10 +141,8 @@ QQmlEngine &windowEngine()
     });
 }
 
-void releaseWindows()
+void releaseWindowEngine()
 {
-    HubWindow::install(nullptr);
-    SettingsWindow::install(nullptr);
     engineSlot().install(nullptr);
     WindowPresence::shared().setRegular(false);
 }

@@ -71,8 +71,9 @@ std::unique_ptr<QQuickItem> loadRootView(
 // The engine every owned window loads its views with, made and prepared on first use.
 QQmlEngine &windowEngine();
 
-// Drops both windows, then their engine. The application calls it once its event loop has
-// returned (and tests after each case), while the application object still exists.
-void releaseWindows();
+// Drops the engine of the owned windows and makes the application an accessory again; the
+// windows that load their views with it are dropped first (`releaseWindows()`, beside the
+// settings window, which knows both windows).
+void releaseWindowEngine();
 
 } // namespace hub

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hub/recovery_transcriber.h"
+#include "pages/recovery_transcriber.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,12 +2,12 @@
 // state and window presence, the theme's defaults and an in-memory accessibility bus.
 #include "hub/hub_nav.h"
 #include "hub/hub_view_model.h"
-#include "hub/owned_window.h"
 #include "hub/window_presence.h"
 #include "look/sounds.h"
 #include "look/theme.h"
 #include "platform/accessibility_bus.h"
 #include "platform/sound_output.h"
+#include "settings/settings_window.h"
 #include "store/prefs.h"
 #include "store/store.h"
 

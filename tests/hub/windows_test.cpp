@@ -1,8 +1,8 @@
 #include "hub/hub_window.h"
-#include "hub/settings_window.h"
 #include "hub/window_frame_memory.h"
 #include "hub/window_presence.h"
 #include "hub/window_sizes.h"
+#include "settings/settings_window.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 

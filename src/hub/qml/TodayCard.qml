@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Parlio.Look
 import Parlio.Hub
 import Parlio.Pages
+import Parlio.Settings
 
 // The words dictated today against the daily goal, then the account row: the avatar
 // (opens the settings), the sound and theme buttons and the gear (opens the settings too).

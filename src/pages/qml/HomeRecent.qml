@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Parlio.Hub
+import Parlio.Pages
 import Parlio.Hub.Types
 import Parlio.Look
 

@@ -6,7 +6,7 @@
 #include "app/delegate/app_services.h"
 #include "app/delegate/tray_icon.h"
 #include "hub/hub_window.h"
-#include "hub/settings_rows_pill_notice.h"
+#include "settings/settings_rows_pill_notice.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "update/updater.h"

@@ -1,10 +1,10 @@
 // Each delegate test starts from fresh settings, account, store, update manager and theme,
 // with an accessibility bus that is off and a desktop that states no colour preference.
 #include "account/stats_sync.h"
-#include "hub/owned_window.h"
 #include "look/theme.h"
 #include "platform/accessibility_bus.h"
 #include "platform/timeline.h"
+#include "settings/settings_window.h"
 #include "store/store.h"
 #include "update/updater.h"
 

@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Layouts
+import Parlio.Hub
+import Parlio.Pages
+import Parlio.Look
+
+// One dictation of a list: application icon, text (or, for a failed or cancelled one, its
+// failure line with the recover button), the meta line with time, application, word count
+// and badges, then the play, copy and delete buttons.
+//
+//     DictationRow { store: Store; dictationId: model.dictationId; compact: false; width: … }
+//
+// Properties:
+// - `store`: the history Store that holds the dictation (the Store singleton, or a preview).
+// - `dictationId`: the dictation's id, as its UUID text (HistoryModel's `dictationId` role).
+// - `compact`: the home page's form: 8-point margins, the text on one line, no delete button.
+// The row keeps its own passing states (copy check mark, recovery) while it exists, so keep
+// one row per dictation (a ListView delegate keyed by the model's rows does).
+// Put it on a CardSlice to draw a list as one card.
+Item {
+    id: row
+
+    property QtObject store: null
+    property string dictationId
+    property bool compact: false
+
+    // The row's model (state and actions), for tests and the pages.
+    readonly property DictationRowModel rowState: rowModel
+
+    implicitHeight: layout.implicitHeight + 2 * (compact ? 8 : 14)
+    implicitWidth: 400
+
+    DictationRowModel {
+        id: rowModel
+        store: row.store
+        dictationId: row.dictationId
+    }
+
+    RowLayout {
+        id: layout
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.topMargin: row.compact ? 8 : 14
+        spacing: 14
+
+        AppIcon {
+            objectName: "appIcon"
+            Layout.alignment: Qt.AlignTop
+            path: rowModel.appPath
+            size: 26
+        }
+
+        ColumnLayout {
+            Layout.alignment: Qt.AlignTop
+            Layout.fillWidth: true
+            spacing: 4
+
+            // Selectable text of a normal dictation, wrapped.
+            TextEdit {
+                objectName: "text"
+                visible: !rowModel.failed && !row.compact
+                Layout.fillWidth: true
+                // What was dictated, shown as written whatever it holds.
+                textFormat: TextEdit.PlainText
+                text: rowModel.text
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                font.pixelSize: 13
+                color: UI.ink
+                selectionColor: UI.accent
+                selectedTextColor: UI.onAccent
+            }
+            // The compact form: one line.
+            Text {
+                objectName: "compactText"
+                visible: !rowModel.failed && row.compact
+                Layout.fillWidth: true
+                textFormat: Text.PlainText
+                text: rowModel.text
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                font.pixelSize: 13
+                color: UI.ink
+            }
+
+            RowLayout {
+                objectName: "failureLine"
+                visible: rowModel.failed
+                Layout.fillWidth: true
+                spacing: 8
+
+                Text {
+                    objectName: "message"
+                    text: rowModel.message
+                    font.pixelSize: 13
+                    color: UI.soft
+                }
+                Text {
+                    objectName: "recoverButton"
+                    visible: rowModel.canRecover
+                    text: rowModel.recoverLabel
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    font.underline: true
+                    color: UI.accentText
+                    opacity: rowModel.recovering ? 0.6 : 1
+
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: !rowModel.recovering
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: rowModel.recover()
+                    }
+                }
+                Item { Layout.fillWidth: true }
+            }
+
+            Row {
+                objectName: "metaLine"
+                spacing: 6
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: rowModel.time
+                    font.pixelSize: 11
+                    color: UI.faint
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: rowModel.appName.length > 0
+                    text: "·"
+                    font.pixelSize: 11
+                    color: UI.faint
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: rowModel.appName.length > 0
+                    textFormat: Text.PlainText
+                    text: rowModel.appName
+                    font.pixelSize: 11
+                    color: UI.faint
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: rowModel.words.length > 0
+                    text: "·"
+                    font.pixelSize: 11
+                    color: UI.faint
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: rowModel.words.length > 0
+                    text: rowModel.words
+                    font.pixelSize: 11
+                    color: UI.faint
+                }
+                DictationBadge {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: rowModel.transformBadge
+                    text: "Transform"
+                    textColor: UI.soft
+                    color: UI.tint(0.1)
+                }
+                DictationBadge {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: rowModel.noteBadge
+                    text: "Carnet"
+                    textColor: UI.soft
+                    color: UI.tint(0.1)
+                }
+                DictationBadge {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: rowModel.translatedBadge.length > 0
+                    text: rowModel.translatedBadge
+                    textColor: UI.onAccent
+                    color: UI.accent
+                }
+            }
+        }
+
+        PlayButton {
+            objectName: "playButton"
+            Layout.alignment: Qt.AlignTop
+            visible: rowModel.canPlay
+            playing: rowModel.playing
+            onAction: rowModel.togglePlay()
+        }
+        IconButton {
+            objectName: "copyButton"
+            Layout.alignment: Qt.AlignTop
+            visible: rowModel.canCopy
+            icon: rowModel.copied ? "checkmark" : "doc.on.doc"
+            help: "Copier"
+            onAction: rowModel.copy()
+        }
+        IconButton {
+            objectName: "deleteButton"
+            Layout.alignment: Qt.AlignTop
+            visible: !row.compact
+            icon: "trash"
+            help: "Supprimer"
+            onAction: rowModel.remove()
+        }
+    }
+}

@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Layouts
+import Parlio.Look
+import Parlio.Onboarding
+import Parlio.Pages
+
+// The dictionary page: the user's own words (first names, brands, trade words) that the
+// transcription should write right. The list is read from the settings when the page is
+// made and written back whole after each change. Under the header runs the looping film of
+// the dictionary (Parlio.Onboarding).
+// The page is as high as its content: the hub scrolls it.
+Item {
+    id: page
+
+    implicitHeight: content.implicitHeight
+
+    DictionaryModel { id: dictionary }
+
+    ColumnLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        spacing: 26
+
+        ToolHeader {
+            objectName: "header"
+            Layout.fillWidth: true
+            title: "Dictionnaire"
+            lead: "Nimbo écrit mal un nom ? Ajoute-le une fois, il l'écrit juste à chaque fois."
+        }
+
+        DictionaryScene {
+            objectName: "scene"
+            Layout.fillWidth: true
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 38
+                radius: 10
+                color: UI.tint(0.07)
+
+                TextInput {
+                    id: input
+                    objectName: "wordInput"
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    verticalAlignment: TextInput.AlignVCenter
+                    font.pixelSize: 14
+                    color: UI.ink
+                    clip: true
+                    selectByMouse: true
+                    text: dictionary.input
+                    onTextEdited: dictionary.input = text
+                    onAccepted: dictionary.add()
+                }
+                Text {
+                    visible: input.text.length === 0
+                    anchors.fill: input
+                    verticalAlignment: Text.AlignVCenter
+                    text: "Un prénom, une marque, un mot de ton métier"
+                    font.pixelSize: 14
+                    color: UI.faint
+                }
+            }
+
+            Rectangle {
+                objectName: "addButton"
+                implicitWidth: addLabel.implicitWidth + 36
+                implicitHeight: 38
+                radius: 10
+                color: UI.accent
+
+                Text {
+                    id: addLabel
+                    anchors.centerIn: parent
+                    text: "Ajouter"
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: UI.onAccent
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: dictionary.add()
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 10
+
+            RowLayout {
+                Layout.fillWidth: true
+
+                Text {
+                    text: "Tes mots"
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: UI.soft
+                }
+                Item { Layout.fillWidth: true }
+                Text {
+                    objectName: "wordCount"
+                    visible: dictionary.count > 0
+                    text: dictionary.count.toString()
+                    font.pixelSize: 12
+                    color: UI.faint
+                }
+            }
+
+            Text {
+                objectName: "noWords"
+                visible: dictionary.count === 0
+                Layout.fillWidth: true
+                text: "Aucun mot pour l'instant. Commence par ton prénom ou le nom de ta boîte."
+                font.pixelSize: 14
+                color: UI.soft
+                wrapMode: Text.Wrap
+            }
+            FlowWords {
+                objectName: "flowWords"
+                visible: dictionary.count > 0
+                rows: dictionary.rows
+                onRemove: word => dictionary.remove(word)
+            }
+        }
+    }
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Parlio.Settings
+
+// The shortcuts section: the shortcuts pane, which keeps its own state.
+ShortcutsPaneView {
+    required property SettingsPageState page
+}

@@ -1,0 +1,96 @@
+#include "settings/settings_dictation.h"
+
+#include "settings/settings_dictation_rules.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+namespace {
+
+QVariantList toVariants(const QList<settings_dictation::Option> &options)
+{
+    QVariantList list;
+    for (const settings_dictation::Option &option : options)
+        list.append(
+            QVariantMap{{QStringLiteral("value"), option.value}, {QStringLiteral("label"), option.label}});
+    return list;
+}
+
+QList<AudioInputs::Input> toInputs(const QVariantList &list)
+{
+    QList<AudioInputs::Input> inputs;
+    for (const QVariant &item : list) {
+        const QVariantMap map = item.toMap();
+        inputs.append(
+            {map.value(QStringLiteral("id")).toString(), map.value(QStringLiteral("name")).toString()});
+    }
+    return inputs;
+}
+
+LocalWhisper *modelOf(QObject *object)
+{
+    return qobject_cast<LocalWhisper *>(object);
+}
+
+} // namespace
+
+QVariantList SettingsDictation::languageOptions()
+{
+    return toVariants(settings_dictation::languageOptions());
+}
+
+QVariantList SettingsDictation::translateOptions()
+{
+    return toVariants(settings_dictation::translateOptions());
+}
+
+QVariantList SettingsDictation::cleanupOptions()
+{
+    return toVariants(settings_dictation::cleanupOptions());
+}
+
+QString SettingsDictation::cleanupInput()
+{
+    return settings_dictation::cleanupExampleInput();
+}
+
+QString SettingsDictation::cleanupOutput(const QString &level)
+{
+    return settings_dictation::cleanupExampleOutput(level);
+}
+
+QString SettingsDictation::micHelp(const QString &micUID, const QVariantList &inputs)
+{
+    return settings_dictation::micHelp(micUID, toInputs(inputs));
+}
+
+QVariantList SettingsDictation::micEntries(const QString &micUID, const QVariantList &inputs)
+{
+    return toVariants(settings_dictation::micEntries(micUID, toInputs(inputs)));
+}
+
+void SettingsDictation::storeMicName(const QString &uid, const QVariantList &inputs)
+{
+    Prefs::d().setValue(QStringLiteral("micName"), settings_dictation::micNameFor(uid, toInputs(inputs)));
+}
+
+QVariantMap SettingsDictation::localRow(bool localMode, QObject *model)
+{
+    const LocalWhisper *whisper = modelOf(model);
+    const settings_dictation::LocalRow row = settings_dictation::localRow(localMode,
+        whisper ? std::optional(whisper->state()) : std::nullopt, whisper ? whisper->fraction() : 0.0);
+    return {{QStringLiteral("help"), row.help}, {QStringLiteral("good"), row.good},
+        {QStringLiteral("retry"), row.retry}, {QStringLiteral("progress"), row.progress},
+        {QStringLiteral("fraction"), row.fraction}, {QStringLiteral("toggle"), row.toggle}};
+}
+
+void SettingsDictation::localSwitched(bool on, QObject *model)
+{
+    if (LocalWhisper *whisper = modelOf(model); whisper && on)
+        whisper->start();
+}
+
+void SettingsDictation::retryLocal(QObject *model)
+{
+    if (LocalWhisper *whisper = modelOf(model))
+        whisper->retry();
+}

@@ -1,0 +1,149 @@
+#include "settings/settings_dictation_rules.h"
+
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace settings_dictation {
+
+QList<Option> languageOptions()
+{
+    return {{QString(), QStringLiteral("Auto")}, {QStringLiteral("fr"), QStringLiteral("Français")},
+        {QStringLiteral("en"), QStringLiteral("English")}};
+}
+
+QList<Option> translateOptions()
+{
+    QList<Option> options;
+    for (const auto &[code, label] : Prefs::translateOptions())
+        options.append({code, label});
+    return options;
+}
+
+QList<Option> cleanupOptions()
+{
+    return {{QStringLiteral("none"), QStringLiteral("Aucun")},
+        {QStringLiteral("light"), QStringLiteral("Léger")},
+        {QStringLiteral("medium"), QStringLiteral("Moyen")}};
+}
+
+QString cleanupExampleInput()
+{
+    return QStringLiteral("euh je te rappelle demain non pardon lundi matin");
+}
+
+QString cleanupExampleOutput(const QString &level)
+{
+    if (level == QLatin1String("none"))
+        return cleanupExampleInput();
+    if (level == QLatin1String("light"))
+        return QStringLiteral("Je te rappelle demain, non pardon, lundi matin.");
+    return QStringLiteral("Je te rappelle lundi matin.");
+}
+
+bool micUnplugged(const QString &micUID, const QList<AudioInputs::Input> &inputs)
+{
+    if (micUID.isEmpty())
+        return false;
+    for (const AudioInputs::Input &input : inputs) {
+        if (input.id == micUID)
+            return false;
+    }
+    return true;
+}
+
+QString micHelp(const QString &micUID, const QList<AudioInputs::Input> &inputs)
+{
+    if (micUnplugged(micUID, inputs))
+        return QStringLiteral("Débranché : Nimbo écoute ") + AudioInputs::defaultName()
+            + QStringLiteral(" en attendant");
+    const std::optional<AudioInputs::DeviceId> standIn = AudioInputs::macMicInsteadOfBluetooth();
+    QString name;
+    if (AudioInputs::chosen())
+        name = Prefs::d().text(QStringLiteral("micName")).value_or(QString());
+    else if (standIn)
+        name
+            = AudioInputs::string(*standIn, AudioInputs::Property::Name).value_or(QStringLiteral("le micro"));
+    else
+        name = AudioInputs::defaultName();
+    if (standIn)
+        return QStringLiteral("Casque Bluetooth : Nimbo écoute ") + name
+            + QStringLiteral(", ton casque garde sa qualité");
+    return QStringLiteral("Nimbo écoute ") + name;
+}
+
+QList<Option> micEntries(const QString &micUID, const QList<AudioInputs::Input> &inputs)
+{
+    QList<Option> entries{{QString(), QStringLiteral("Par défaut du système")}};
+    if (micUnplugged(micUID, inputs)) {
+        QString name = Prefs::d().text(QStringLiteral("micName")).value_or(QString());
+        if (name.isEmpty())
+            name = QStringLiteral("Micro choisi");
+        entries.append({micUID, name + QStringLiteral(" (débranché)")});
+    }
+    for (const AudioInputs::Input &input : inputs)
+        entries.append({input.id, input.name});
+    return entries;
+}
+
+QString micNameFor(const QString &uid, const QList<AudioInputs::Input> &inputs)
+{
+    for (const AudioInputs::Input &input : inputs) {
+        if (input.id == uid)
+            return input.name;
+    }
+    return {};
+}
+
+int downloadPercent(double fraction)
+{
+    if (!std::isfinite(fraction))
+        return 0;
+    return int(std::floor(std::clamp(fraction, 0.0, 1.0) * 100));
+}
+
+LocalRow localRow(bool localMode, std::optional<LocalWhisper::State> state, double fraction)
+{
+    using State = LocalWhisper::State;
+    const State s = state.value_or(State::Unsupported);
+    LocalRow row;
+    row.toggle = s != State::Unsupported;
+    if (s == State::Unsupported) {
+        row.help = QStringLiteral("Indisponible sur cet ordinateur");
+        return row;
+    }
+    if (!localMode) {
+        row.help = QStringLiteral("Coupé : ta voix part en ligne, c'est plus rapide et mieux écrit");
+        return row;
+    }
+    switch (s) {
+    case State::Downloading:
+        row.help = QStringLiteral("Téléchargement ") + QString::number(downloadPercent(fraction))
+            + QStringLiteral(" % (650 Mo) : en ligne en attendant");
+        row.progress = true;
+        row.fraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+        break;
+    case State::Failed:
+        row.help = QStringLiteral("Téléchargement raté : en ligne en attendant");
+        row.retry = true;
+        break;
+    case State::Waiting:
+        row.help = QStringLiteral("Pas encore prêt : en ligne en attendant");
+        break;
+    case State::Loading:
+        row.help = QStringLiteral("Préparation, quelques minutes la première fois : en ligne en attendant");
+        break;
+    case State::Ready:
+        row.help = QStringLiteral("Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, "
+                                  "pour le nettoyer ou le traduire");
+        row.good = true;
+        break;
+    case State::Unsupported:
+        break;
+    }
+    return row;
+}
+
+} // namespace settings_dictation

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "hub/owned_window.h"
+
+#include <memory>
+
+namespace hub {
+
+// The settings window "Réglages": the settings page opened on the general section, 860
+// wide and as high as the screen allows within 620..820, centred at every launch (its frame
+// is not kept). Once made it keeps the section the user last chose.
+class SettingsWindow : public OwnedWindow {
+    Q_OBJECT
+public:
+    static SettingsWindow &shared();
+    static void install(std::unique_ptr<SettingsWindow> window);
+
+protected:
+    std::unique_ptr<QQuickItem> makeView(QQmlEngine &engine) override;
+    void dressWindow(QQuickWindow &window, QQuickItem *root) override;
+};
+
+// The settings window for QML: SettingsWindowOpener.show() opens SettingsWindow::shared().
+class SettingsWindowOpener : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE static void show();
+};
+
+// Drops both windows, then their engine. The application calls it once its event loop has
+// returned (and tests after each case), while the application object still exists.
+void releaseWindows();
+
+} // namespace hub

@@ -1,0 +1,173 @@
+// One row's actions and passing states: copy and its check mark, delete, play, recover.
+#include "history_test_support.h"
+
+#include "pages/dictation_row_model.h"
+#include "pages/player.h"
+#include "pages/recovery_transcriber.h"
+#include "store/snippet.h"
+#include "store/store.h"
+
+#include "fakes/fake_recovery_transcriber.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using historyTest::record;
+
+class DictationRowModelTest : public testing::Test {
+protected:
+    DictationRowModelTest()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        done = record(QStringLiteral("Texte à copier"), now.addSecs(-120));
+        done.audio = QStringLiteral("done.m4a");
+        failed = historyTest::failedRecord(now.addSecs(-60), QStringLiteral("failed.m4a"));
+        store = std::make_unique<Store>(QList<Dictation>{failed, done},
+            QSet<QString>{QStringLiteral("done.m4a"), QStringLiteral("failed.m4a")});
+    }
+
+    std::unique_ptr<DictationRowModel> rowFor(const Dictation &d)
+    {
+        auto row = std::make_unique<DictationRowModel>();
+        row->setStore(store.get());
+        row->setDictationId(uuidText(d.id));
+        return row;
+    }
+
+    Dictation done, failed;
+    std::unique_ptr<Store> store;
+};
+
+TEST_F(DictationRowModelTest, FindsItsRecord)
+{
+    auto row = rowFor(done);
+    EXPECT_TRUE(row->found());
+    EXPECT_EQ(row->text(), done.text);
+    EXPECT_TRUE(row->canCopy());
+    EXPECT_TRUE(row->canPlay());
+    EXPECT_FALSE(row->canRecover());
+
+    auto gone = rowFor(record(QStringLiteral("ailleurs"), QDateTime::currentDateTimeUtc()));
+    EXPECT_FALSE(gone->found());
+    EXPECT_FALSE(gone->canCopy());
+}
+
+TEST_F(DictationRowModelTest, CopyPutsTheTextOnTheClipboardAndShowsTheMarkForAWhile)
+{
+    auto row = rowFor(done);
+    QSignalSpy copied(row.get(), &DictationRowModel::copiedChanged);
+
+    row->copy();
+
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), done.text);
+    EXPECT_TRUE(row->copied());
+    ASSERT_TRUE(copied.wait(2000));
+    EXPECT_FALSE(row->copied());
+}
+
+TEST_F(DictationRowModelTest, TheEarliestScheduledEndClearsTheMark)
+{
+    // The second copy schedules its end a minute away: only the first copy's end can clear the
+    // mark within the wait, whatever the machine's load does to the timers.
+    DictationRowModel::setCopiedDelayForTesting(std::chrono::milliseconds(150));
+    auto row = rowFor(done);
+    row->copy();
+    DictationRowModel::setCopiedDelayForTesting(std::chrono::minutes(1));
+    row->copy();
+    DictationRowModel::setCopiedDelayForTesting(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(row->copied());
+    QSignalSpy copied(row.get(), &DictationRowModel::copiedChanged);
+    ASSERT_TRUE(copied.wait(10000));
+    EXPECT_FALSE(row->copied());
+}
+
+TEST_F(DictationRowModelTest, FailedRecordsCannotBeCopied)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
+    auto row = rowFor(failed);
+    EXPECT_FALSE(row->canCopy());
+    row->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("avant"));
+    EXPECT_FALSE(row->copied());
+}
+
+TEST_F(DictationRowModelTest, DeleteRemovesTheRecordAndStopsItsPlayback)
+{
+    auto row = rowFor(done);
+    row->togglePlay();
+    ASSERT_TRUE(row->playing());
+
+    row->remove();
+
+    EXPECT_EQ(store->items().size(), 1);
+    EXPECT_FALSE(store->audioFiles().contains(QStringLiteral("done.m4a")));
+    EXPECT_EQ(Player::shared().playing(), std::nullopt);
+    EXPECT_FALSE(row->found());
+}
+
+TEST_F(DictationRowModelTest, OnlyThePlayingRowShowsStop)
+{
+    auto first = rowFor(done);
+    auto second = rowFor(failed);
+
+    first->togglePlay();
+    EXPECT_TRUE(first->playing());
+    EXPECT_FALSE(second->playing());
+
+    second->togglePlay();
+    EXPECT_FALSE(first->playing());
+    EXPECT_TRUE(second->playing());
+
+    fakes::FakeRecordingPlayer::finishCurrent(historyTest::recordings());
+    EXPECT_FALSE(second->playing());
+}
+
+TEST_F(DictationRowModelTest, FailedRecoveryOffersToTryAgain)
+{
+    auto row = rowFor(failed);
+    EXPECT_EQ(row->recoverLabel(), QStringLiteral("Récupérer"));
+    EXPECT_EQ(row->message(), QStringLiteral("Le service n'a pas répondu."));
+    EXPECT_TRUE(row->canRecover());
+
+    // No transcription chain is installed: the attempt fails.
+    QSignalSpy recovery(row.get(), &DictationRowModel::recoveryChanged);
+    row->recover();
+    ASSERT_TRUE(recovery.count() >= 2 || recovery.wait(2000));
+    EXPECT_FALSE(row->recovering());
+    EXPECT_TRUE(row->recoverFailed());
+    EXPECT_EQ(row->recoverLabel(), QStringLiteral("Réessayer"));
+    EXPECT_EQ(row->message(), QStringLiteral("Récupération impossible pour l'instant."));
+    EXPECT_EQ(store->items().first().status, QStringLiteral("failed"));
+}
+
+TEST_F(DictationRowModelTest, SuccessfulRecoveryTurnsTheRowIntoANormalOne)
+{
+    auto chain = std::make_unique<fakes::FakeRecoveryTranscriber>();
+    auto log = chain->log();
+    log->polished = QStringLiteral("Texte retrouvé.");
+    bool busyMeanwhile = false;
+    DictationRowModel *watched = nullptr;
+    log->duringTranscription = [&] { busyMeanwhile = watched && watched->recovering(); };
+    RecoveryTranscriber::install(std::move(chain));
+    auto row = rowFor(failed);
+    watched = row.get();
+
+    row->recover();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->recovering(); }, 2000));
+
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_FALSE(row->recoverFailed());
+    EXPECT_FALSE(row->failed());
+    EXPECT_EQ(row->text(), QStringLiteral("Texte retrouvé."));
+    EXPECT_TRUE(row->canCopy());
+    EXPECT_EQ(row->words(), QStringLiteral("2 mots"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Texte retrouvé."));
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// Each test starts with fresh settings and history store, a player of kept recordings that
+// plays nothing (fakes::FakeRecordingPlayer, reachable through historyTest::recordings()),
+// no transcription chain and short waits.
+#include "history_test_support.h"
+
+#include "pages/dictation_row_model.h"
+#include "pages/history_model.h"
+#include "pages/player.h"
+#include "pages/recovery_transcriber.h"
+#include "store/prefs.h"
+#include "store/store.h"
+
+#include "support/temp_home.h"
+
+namespace historyTest {
+
+namespace {
+
+std::shared_ptr<fakes::FakeRecordingPlayer::Log> recordingLog;
+
+} // namespace
+
+fakes::FakeRecordingPlayer::Log &recordings()
+{
+    return *recordingLog;
+}
+
+Dictation record(const QString &text, const QDateTime &date)
+{
+    Dictation d;
+    d.date = date;
+    d.text = text;
+    d.raw = text;
+    d.seconds = 3;
+    d.appName = QStringLiteral("Notes");
+    d.appPath = QStringLiteral("/usr/share/applications/notes.desktop");
+    return d;
+}
+
+Dictation failedRecord(const QDateTime &date, const QString &audio)
+{
+    Dictation d = record(QString(), date);
+    d.status = QStringLiteral("failed");
+    d.failure = QStringLiteral("réseau");
+    d.audio = audio;
+    return d;
+}
+
+} // namespace historyTest
+
+namespace {
+
+const bool registered = [] {
+    test_support::onEachTest([] {
+        Prefs::resetForTesting();
+        Store::resetForTesting();
+        Player::install(nullptr);
+        auto output = std::make_unique<fakes::FakeRecordingPlayer>();
+        historyTest::recordingLog = output->log();
+        platform::RecordingPlayer::install(std::move(output));
+        Player::install(std::make_unique<Player>(platform::RecordingPlayer::shared()));
+        RecoveryTranscriber::install(nullptr);
+        DictationRowModel::setCopiedDelayForTesting(std::chrono::milliseconds(40));
+        HistoryModel::setSearchDelayForTesting(std::chrono::milliseconds(40));
+    });
+    return true;
+}();
+
+} // namespace

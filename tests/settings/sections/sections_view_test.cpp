@@ -1,0 +1,222 @@
+// The dictation, meetings and permissions sections drawn offscreen on a page state, with the
+// system's answers given by the test: what they show and what their controls store.
+#include "look/theme.h"
+#include "platform/accessibility_bus.h"
+#include "settings/settings_meetings.h"
+#include "settings/settings_page_sources.h"
+#include "settings/settings_page_state.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+
+#include "fake_local_whisper.h"
+#include "fakes/fake_accessibility_bus.h"
+#include "fakes/fake_audio_sources.h"
+#include "support/printers.h"
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
+
+#include <QColor>
+#include <QFont>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using State = LocalWhisper::State;
+using test_support::named;
+using test_support::showsText;
+using test_support::ViewLoader;
+
+namespace {
+
+// The system as the page sees it: no trust, a USB microphone, and the model the test gives.
+class Sources final : public hub::SettingsSources {
+public:
+    bool trust = false;
+    QObject *model = nullptr;
+    bool trusted() const override { return trust; }
+    bool microphoneAllowed() const override { return true; }
+    bool screenAllowed() const override { return true; }
+    QList<hub::InputDevice> inputs() const override
+    {
+        return {{QStringLiteral("usb"), QStringLiteral("Yeti")}};
+    }
+    QObject *updater() const override { return nullptr; }
+    QObject *localWhisper() const override { return model; }
+};
+
+class SectionsView : public ::testing::Test {
+protected:
+    SectionsView()
+    {
+        auto owned = std::make_unique<Sources>();
+        sources = owned.get();
+        hub::SettingsSources::install(std::move(owned));
+        auto server = std::make_unique<fakes::FakeAudioSources>();
+        server->list = {fakes::FakeAudioSources::mic(1, QStringLiteral("usb"), QStringLiteral("Yeti"))};
+        server->defaultName = QStringLiteral("usb");
+        platform::AudioSources::install(std::move(server));
+    }
+    ~SectionsView() override
+    {
+        section = nullptr;
+        hub::SettingsSources::install(nullptr);
+        platform::AudioSources::install(nullptr);
+    }
+
+    QQuickItem *open(const QString &type)
+    {
+        page = std::make_unique<hub::SettingsPageState>();
+        section = loader.load(type, {{QStringLiteral("page"), QVariant::fromValue<QObject *>(page.get())}},
+            {720, 900}, ViewLoader::Sizing::Width);
+        EXPECT_NE(section, nullptr) << loader.warningText();
+        return section;
+    }
+    QQuickItem *part(const char *name) const { return named(section, QString::fromLatin1(name)); }
+    QString detailOf(const char *row) const
+    {
+        QQuickItem *detail = named(part(row), QStringLiteral("rowDetail"));
+        return detail ? detail->property("text").toString() : QStringLiteral("<none>");
+    }
+    static void act(QQuickItem *item) { QMetaObject::invokeMethod(item, "action"); }
+
+    Sources *sources = nullptr;
+    // Outlives the view, whose bindings read it until the end.
+    std::unique_ptr<hub::SettingsPageState> page;
+    ViewLoader loader{{QStringLiteral("Parlio.Settings")}};
+    QQuickItem *section = nullptr;
+};
+
+TEST_F(SectionsView, DictationWithNothingStored)
+{
+    ASSERT_TRUE(open(QStringLiteral("SettingsDictationSection")));
+    EXPECT_EQ(part("languagePicker")->property("selection"), QStringLiteral("fr"));
+    EXPECT_EQ(part("micPicker")->property("currentText"), QStringLiteral("Par défaut du système"));
+    EXPECT_EQ(part("translatePicker")->property("currentText"), QStringLiteral("Désactivée"));
+    EXPECT_EQ(part("cleanupPicker")->property("selection"), QStringLiteral("medium"));
+    EXPECT_EQ(
+        part("cleanupOutput")->property("text"), QStringLiteral("Nimbo écrit : Je te rappelle lundi matin."));
+    EXPECT_FALSE(part("muteToggle")->property("isOn").toBool());
+    EXPECT_FALSE(part("whisperToggle")->property("isOn").toBool());
+    EXPECT_TRUE(part("learnToggle")->property("isOn").toBool());
+    EXPECT_TRUE(part("readScreenToggle")->property("isOn").toBool());
+    EXPECT_EQ(detailOf("micRow"), QStringLiteral("Nimbo écoute Yeti"));
+    // No speech model in this program yet: the row says so and offers no switch.
+    EXPECT_EQ(detailOf("localRow"), QStringLiteral("Indisponible sur cet ordinateur"));
+    EXPECT_FALSE(part("localToggle")->isVisible());
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
+}
+
+TEST_F(SectionsView, DropDownsWearTheKitsLookAtNight)
+{
+    look::Theme::setMode(look::Theme::Mode::Night);
+    ASSERT_TRUE(open(QStringLiteral("SettingsDictationSection")));
+    for (const char *name : {"micPicker", "translatePicker"}) {
+        QQuickItem *picker = part(name);
+        ASSERT_NE(picker, nullptr) << name;
+        // A rounded box in the palette's night tints, not the style's white square.
+        auto *box = picker->property("background").value<QQuickItem *>();
+        ASSERT_NE(box, nullptr) << name;
+        const QColor fill = box->property("color").value<QColor>();
+        ASSERT_TRUE(fill.isValid()) << name;
+        EXPECT_LT(fill.lightnessF() * fill.alphaF(), 0.3) << name;
+        EXPECT_GE(box->property("radius").toDouble(), 6) << name;
+        // The shown choice in the application's own font and ink.
+        auto *text = picker->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(text, nullptr) << name;
+        EXPECT_EQ(text->property("font").value<QFont>().family(), QStringLiteral("Inter")) << name;
+        EXPECT_GT(text->property("color").value<QColor>().lightnessF(), 0.7) << name;
+    }
+    // Its list names every choice.
+    part("translatePicker")->property("popup").value<QObject *>()->setProperty("visible", true);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return showsText(loader.window().contentItem(), QStringLiteral("Anglais")); }));
+    look::Theme::resetForTesting();
+}
+
+TEST_F(SectionsView, PickingAMicrophoneStoresItsIdentifierAndName)
+{
+    ASSERT_TRUE(open(QStringLiteral("SettingsDictationSection")));
+    QMetaObject::invokeMethod(part("micPicker"), "activated", Q_ARG(int, 1));
+    EXPECT_EQ(Prefs::d().text(QStringLiteral("micUID")), QStringLiteral("usb"));
+    EXPECT_EQ(Prefs::d().text(QStringLiteral("micName")), QStringLiteral("Yeti"));
+    EXPECT_EQ(part("micPicker")->property("currentText"), QStringLiteral("Yeti"));
+    QMetaObject::invokeMethod(part("cleanupPicker"), "pick", Q_ARG(QString, QStringLiteral("light")));
+    EXPECT_EQ(part("cleanupOutput")->property("text"),
+        QStringLiteral("Nimbo écrit : Je te rappelle demain, non pardon, lundi matin."));
+    EXPECT_EQ(Prefs::d().text(QStringLiteral("cleanupLevel")), QStringLiteral("light"));
+}
+
+TEST_F(SectionsView, TheOnDeviceRowFollowsTheModel)
+{
+    FakeLocalWhisper model;
+    model.current = State::Downloading;
+    sources->model = &model;
+    Prefs::d().setValue(QStringLiteral("localTranscription"), true);
+    ASSERT_TRUE(open(QStringLiteral("SettingsDictationSection")));
+    EXPECT_EQ(detailOf("localRow"), QStringLiteral("Téléchargement 0 % (650 Mo) : en ligne en attendant"));
+    EXPECT_TRUE(part("downloadBar")->isVisible());
+
+    model.current = State::Ready;
+    Q_EMIT model.stateChanged();
+    EXPECT_EQ(detailOf("localRow"),
+        QStringLiteral("Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, pour le "
+                       "nettoyer ou le traduire"));
+    EXPECT_FALSE(part("downloadBar")->isVisible());
+
+    act(part("localToggle"));
+    EXPECT_EQ(Prefs::d().boolean(QStringLiteral("localTranscription")), false);
+    EXPECT_EQ(model.starts, 0) << "turning it off starts nothing";
+    act(part("localToggle"));
+    EXPECT_EQ(model.starts, 1);
+}
+
+class RecordingMeeting final : public MeetingLiveSwitch {
+public:
+    int starts = 0;
+    int stops = 0;
+    bool recording() const override { return true; }
+    void startLive() override { ++starts; }
+    void stopLive() override { ++stops; }
+};
+
+TEST_F(SectionsView, MeetingTogglesStoreAndReachTheRecording)
+{
+    RecordingMeeting meeting;
+    MeetingLiveSwitch::install(&meeting);
+    ASSERT_TRUE(open(QStringLiteral("SettingsMeetingsSection")));
+    EXPECT_TRUE(part("detectToggle")->property("isOn").toBool());
+    EXPECT_TRUE(part("liveTextToggle")->property("isOn").toBool());
+
+    act(part("liveTextToggle"));
+    EXPECT_EQ(Prefs::d().boolean(QStringLiteral("meetingLiveText")), false);
+    EXPECT_EQ(meeting.stops, 1);
+    act(part("liveTextToggle"));
+    EXPECT_EQ(meeting.starts, 1);
+
+    act(part("detectToggle"));
+    EXPECT_EQ(Prefs::standard().boolean(QStringLiteral("meetingDetect")), false);
+    MeetingLiveSwitch::install(nullptr);
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
+}
+
+TEST_F(SectionsView, PermissionsAskForAccessibilityAndShowTheRest)
+{
+    auto owned = std::make_unique<fakes::FakeAccessibilityBus>(false);
+    fakes::FakeAccessibilityBus *bus = owned.get();
+    platform::AccessibilityBus::install(std::move(owned));
+    ASSERT_TRUE(open(QStringLiteral("SettingsPermissionsSection")));
+    EXPECT_TRUE(named(part("micRow"), QStringLiteral("grantedMark"))->isVisible());
+    EXPECT_TRUE(named(part("screenRow"), QStringLiteral("grantedMark"))->isVisible());
+    QQuickItem *allow = named(part("trustedRow"), QStringLiteral("allowButton"));
+    ASSERT_TRUE(allow && allow->isVisible());
+
+    // The session turns the bus on: the row shows it at once, without waiting for a refresh.
+    QMetaObject::invokeMethod(part("trustedRow"), "fix");
+    EXPECT_EQ(bus->enableRequests, 1);
+    EXPECT_TRUE(page->trusted());
+    EXPECT_FALSE(allow->isVisible());
+    EXPECT_TRUE(named(part("trustedRow"), QStringLiteral("grantedMark"))->isVisible());
+    platform::AccessibilityBus::install(nullptr);
+}
+
+} // namespace
