@@ -61,7 +61,7 @@ std::optional<QList<Dictation>> decode(const QByteArray &data)
     const QJsonArray array = document.array();
     QList<Dictation> records;
     records.reserve(array.size());
-    for (const QJsonValue &element : array) {
+    for (const QJsonValue element : array) {
         std::optional<Dictation> d = Dictation::fromJson(element);
         if (!d)
             return std::nullopt;
@@ -80,7 +80,7 @@ QList<Dictation> salvage(const QString &path)
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return {};
     QList<Dictation> records;
-    for (const QJsonValue &element : document.array()) {
+    for (const QJsonValue element : document.array()) {
         if (std::optional<Dictation> d = Dictation::fromJson(element))
             records.append(std::move(*d));
     }

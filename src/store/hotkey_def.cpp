@@ -58,7 +58,7 @@ std::optional<QList<HotkeyDef>> HotkeyDef::decodeList(const QByteArray &data)
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
     QList<HotkeyDef> keys;
-    for (const QJsonValue &element : document.array()) {
+    for (const QJsonValue element : document.array()) {
         const auto key = fromJson(element);
         if (!key)
             return std::nullopt;

@@ -57,7 +57,7 @@ std::optional<QList<RemoteDay>> RemoteDay::listFromJson(const QByteArray &bytes)
     QList<RemoteDay> rows;
     const QJsonArray array = document.array();
     rows.reserve(array.size());
-    for (const QJsonValue &value : array) {
+    for (const QJsonValue value : array) {
         if (!value.isObject())
             return std::nullopt;
         auto row = fromJson(value.toObject());

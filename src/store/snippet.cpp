@@ -21,7 +21,7 @@ std::optional<QList<Snippet>> Snippet::decodeList(const QByteArray &data)
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
     QList<Snippet> snippets;
-    for (const QJsonValue &element : document.array()) {
+    for (const QJsonValue element : document.array()) {
         const QJsonObject object = element.toObject();
         const QJsonValue id = object.value(QStringLiteral("id"));
         const QJsonValue trigger = object.value(QStringLiteral("trigger"));
