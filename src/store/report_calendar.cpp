@@ -3,7 +3,7 @@
 #include <memory>
 
 ReportCalendar::ReportCalendar(QTimeZone zone)
-    : m_zone(zone.isValid() ? std::move(zone) : QTimeZone::utc())
+    : m_zone(zone.isValid() ? zone : QTimeZone::utc())
     , m_locale(QLocale::French, QLocale::France)
 {
 }

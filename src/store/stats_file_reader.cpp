@@ -120,7 +120,7 @@ public:
         const auto known = texts_.constFind(lookup);
         if (known != texts_.cend())
             return *known;
-        const QString text = QString::fromUtf8(bytes);
+        QString text = QString::fromUtf8(bytes);
         texts_.insert(bytes.toByteArray(), text);
         return text;
     }
@@ -503,7 +503,7 @@ std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
                     return false;
                 const auto date = keyFormat().parseDay(QString::fromUtf8(dayKey));
                 if (date && day.total.count >= 1)
-                    stats.days.insert(stats.days.cend(), *date, std::move(day));
+                    stats.days.insert(stats.days.cend(), *date, day);
                 return true;
             });
         }
