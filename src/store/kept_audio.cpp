@@ -29,7 +29,7 @@ void removeEntry(const QFileInfo &entry)
 
 QString folder(const QString &supportDir)
 {
-    const QString audio = supportDir + QStringLiteral("/audio");
+    QString audio = supportDir + QStringLiteral("/audio");
     platform::folders::ensurePrivateDir(supportDir);
     platform::folders::ensurePrivateDir(audio);
     return audio;
@@ -67,9 +67,8 @@ void sweep(const QString &folder, const QSet<QString> &referenced, const QSet<QS
             continue;
         const QDateTime modified = entry.lastModified();
         const qint64 ageMs = modified.isValid() ? modified.msecsTo(now) : 0;
-        if (ageMs > recordingLifetimeSecs * 1000)
-            removeEntry(entry);
-        else if (ageMs > recordLifetimeSecs * 1000 && !referenced.contains(name))
+        if (ageMs > recordingLifetimeSecs * 1000
+            || (ageMs > recordLifetimeSecs * 1000 && !referenced.contains(name)))
             removeEntry(entry);
     }
 }

@@ -57,7 +57,7 @@ QStringList UpdatePopupView::highlights(const std::optional<QString> &notes, int
 {
     if (!notes || notes->isEmpty())
         return {};
-    const QStringList items = elements(*notes, QLatin1StringView("<li"), QLatin1StringView("</li>"), max);
+    QStringList items = elements(*notes, QLatin1StringView("<li"), QLatin1StringView("</li>"), max);
     if (!items.isEmpty())
         return items;
     return elements(*notes, QLatin1StringView("<p"), QLatin1StringView("</p>"), max);
