@@ -205,7 +205,8 @@ void Store::remove(const QUuid &id)
     if (found == items_.cend())
         return;
     deleted_.insert(id);
-    const Dictation gone = *found;
+    // A copy: setItems() below replaces the list `found` points into.
+    const Dictation gone = *found; // NOLINT(performance-unnecessary-copy-initialization)
     if (gone.audio) {
         removeKeptFile(*gone.audio);
         if (audioFiles_.contains(*gone.audio)) {
