@@ -17,6 +17,7 @@
 #include "account/account.h"
 #include "look/engine_setup.h"
 #include "look/theme.h"
+#include "platform/animation_clock.h"
 #include "store/prefs.h"
 #include "store/store.h"
 #include "update/updater.h"
@@ -87,6 +88,7 @@ void generateScreens(const QString &outputDir, const QString &scratchDir)
     // The run's update manager tells the time by a clock that ends with the run; it goes
     // once no view can read it any more.
     Updater::install(nullptr);
+    platform::AnimationClock::pin(std::nullopt);
 }
 
 } // namespace checks

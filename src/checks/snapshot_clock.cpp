@@ -1,7 +1,6 @@
 #include "checks/snapshot_clock.h"
 
-#include "app/overlay/pill_rules.h"
-#include "onboarding/tutorial_animated.h"
+#include "platform/animation_clock.h"
 #include "store/reference_time.h"
 
 namespace checks {
@@ -19,9 +18,7 @@ QDateTime snapshotNow()
 
 void pinPictureClocks(const QDateTime &now)
 {
-    const double seconds = reference_time::toSeconds(now);
-    Animated::setClockForTesting([seconds] { return seconds; });
-    PillRules::setClock([seconds] { return seconds; });
+    platform::AnimationClock::pin(reference_time::toSeconds(now));
 }
 
 } // namespace checks

@@ -10,8 +10,9 @@ namespace checks {
 // A value that does not read as a date counts as absent.
 QDateTime snapshotNow();
 
-// While the run lasts, the clocks that moving pictures read tell `now`, so that nothing
-// drawn depends on the moment the picture is taken.
+// While the run lasts, the moving pictures' clock (platform::AnimationClock) tells `now`
+// (in seconds since 2001-01-01 UTC), so that nothing drawn depends on the moment the
+// picture is taken.
 void pinPictureClocks(const QDateTime &now);
 
 } // namespace checks

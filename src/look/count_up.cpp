@@ -2,7 +2,7 @@
 
 #include "look/theme.h"
 
-#include <QDateTime>
+#include "platform/animation_clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,14 +15,13 @@ constexpr double finishMargin = 0.05;
 
 double now()
 {
-    return double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+    return platform::AnimationClock::seconds();
 }
 
 } // namespace
 
 CountUp::CountUp(QObject *parent)
     : QObject(parent)
-    , clock_(now)
 {
     frames_.setInterval(16);
     connect(&frames_, &QTimer::timeout, this, &CountUp::frame);
@@ -55,7 +54,7 @@ void CountUp::start()
     if (started_)
         return;
     started_ = true;
-    start_ = clock_();
+    start_ = now();
     if (Theme::frozen())
         return; // a still frame: the final value, nothing to animate
     frames_.start();
@@ -63,7 +62,7 @@ void CountUp::start()
 
 void CountUp::frame()
 {
-    const double elapsed = clock_() - start_;
+    const double elapsed = now() - start_;
     if (elapsed >= duration_ + finishMargin) {
         frames_.stop();
         finished_ = true;

@@ -5,8 +5,6 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
 namespace look {
 
 // Animates a figure from 0 to its final value once, easing out, for the large figures of the
@@ -15,9 +13,9 @@ namespace look {
 //     CountUp { id: count; duration: 0.9 }
 //     Text { text: Math.round(words * count.progress) }
 //
-// `progress` runs from 0 to 1 over `duration` seconds from the moment the object is made,
-// as 1 − (1 − p)³. While the theme asks for still frames it is 1 at once. Shortly after the
-// end (`duration` + 0.05 s) it is `finished` and stops redrawing.
+// `progress` runs from 0 to 1 over `duration` seconds (of platform::AnimationClock) from the
+// moment the count starts, as 1 − (1 − p)³. While the theme asks for still frames it is 1 at once. Shortly
+// after the end (`duration` + 0.05 s) it is `finished` and stops redrawing.
 class CountUp : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
@@ -27,9 +25,6 @@ class CountUp : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool finished READ finished NOTIFY finishedChanged)
 
 public:
-    // Seconds on a steady clock.
-    using Clock = std::function<double()>;
-
     explicit CountUp(QObject *parent = nullptr);
 
     double duration() const { return duration_; }
@@ -43,8 +38,7 @@ public:
     // Starts the count (QML does it when the object is complete).
     void start();
 
-    // Tests: a clock of their own, and one animation frame at its time.
-    void setClockForTesting(Clock clock) { clock_ = std::move(clock); }
+    // Tests: one animation frame at the clock's time.
     void advanceFrame() { frame(); }
 
     void classBegin() override { }
@@ -64,7 +58,6 @@ private:
     bool finished_ = false;
     double shown_ = 0;
     QTimer frames_;
-    Clock clock_;
 };
 
 } // namespace look

@@ -1,5 +1,7 @@
 #include "look/motion.h"
 
+#include "platform/animation_clock.h"
+
 #include <QJSEngine>
 
 namespace look {
@@ -59,6 +61,11 @@ void Motion::reconsider()
         return;
     announced_ = now;
     Q_EMIT reducedChanged();
+}
+
+double Motion::seconds()
+{
+    return platform::AnimationClock::seconds();
 }
 
 } // namespace look

@@ -15,7 +15,8 @@ namespace look {
 
 // Whether moving pictures should rest: the desktop's reduced-motion setting
 // (platform::DesktopMotion), unless the application forces a value (the checks' still
-// pictures, tests). In QML the singleton `Motion`: `running: visible && !Motion.reduced`.
+// pictures, tests). In QML the singleton `Motion`: `running: visible && !Motion.reduced`,
+// and `Motion.seconds()`, the time pictures are drawn at (platform::AnimationClock).
 // One instance serves every engine. Main thread only.
 class Motion : public QObject {
     Q_OBJECT
@@ -29,6 +30,9 @@ public:
     static bool reduced();
     // A value that wins over the desktop's; none follows the desktop again.
     static void force(std::optional<bool> reduced);
+
+    // Seconds on the moving pictures' clock; only differences mean anything.
+    Q_INVOKABLE static double seconds();
 
     // The desktop's setting; the portal reader unless a test installed another.
     static platform::DesktopMotion &desktop();

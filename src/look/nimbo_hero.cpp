@@ -1,4 +1,5 @@
 #include "look/nimbo_hero.h"
+#include "platform/animation_clock.h"
 
 #include "look/appearance.h"
 #include "look/nimbo_art.h"
@@ -58,7 +59,7 @@ constexpr double mouthInterval = 1.0 / 30;
 
 double now()
 {
-    return reference_time::toSeconds(QDateTime::currentDateTimeUtc());
+    return platform::AnimationClock::seconds();
 }
 
 } // namespace
@@ -69,7 +70,6 @@ HeroNimbo::HeroNimbo(QQuickItem *parent)
     , floating_(new FloatingNimbo(stack_))
     , mouth_(new NimboHeroMouth(stack_))
     , squashTransform_(new SquashTransform(this))
-    , clock_(now)
 {
     squashTransform_->appendToItem(stack_);
     mouth_->setVisible(false);
@@ -171,7 +171,7 @@ void HeroNimbo::refresh()
     floating_->setImage(picture ? *picture : QImage());
     floating_->setFloats(!still && !listening);
     if (listening && !mouth_->isVisible())
-        mouthTime_ = clock_();
+        mouthTime_ = now();
     mouth_->setVisible(listening);
     drawMouth();
     applyScale();
@@ -201,7 +201,7 @@ void HeroNimbo::startJump()
     // Still frames show no jump; a second end within the hold changes nothing.
     if (Theme::frozen() || bounced_)
         return;
-    const double t = clock_();
+    const double t = now();
     bounced_ = true;
     bouncedSince_ = t;
     segmentStart_ = squash_;
@@ -212,7 +212,7 @@ void HeroNimbo::startJump()
 
 void HeroNimbo::frame()
 {
-    const double t = clock_();
+    const double t = now();
     if (moving_) {
         if (bounced_ && t - bouncedSince_ >= squashHold) {
             // Released at the end of the hold, carrying the motion the spring had then.

@@ -34,9 +34,6 @@ class HeroNimbo : public QQuickItem {
     Q_PROPERTY(look::VoicePulse *pulse READ pulse WRITE setPulse NOTIFY pulseChanged)
 
 public:
-    // Seconds on a steady clock (since 2001-01-01 by default): drives the jump and the mouth.
-    using Clock = std::function<double()>;
-
     explicit HeroNimbo(QQuickItem *parent = nullptr);
     ~HeroNimbo() override;
 
@@ -55,8 +52,8 @@ public:
     bool mouthShown() const;
     bool dark() const;
 
-    // Tests: a clock of their own, and a way to run one animation frame at its time.
-    void setClockForTesting(Clock clock) { clock_ = std::move(clock); }
+    // Tests: one animation frame at the time of the moving pictures' clock
+    // (platform::AnimationClock), which drives the jump and the mouth.
     void advanceFrame() { frame(); }
 
 Q_SIGNALS:
@@ -86,7 +83,6 @@ private:
     NimboHeroMouth *mouth_;
     SquashTransform *squashTransform_;
     QTimer frames_;
-    Clock clock_;
 
     bool bounced_ = false;
     double bouncedSince_ = 0;

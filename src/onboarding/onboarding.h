@@ -42,7 +42,7 @@ class Onboarding : public QObject {
     // The message of a failed practice dictation; empty in the other states.
     Q_PROPERTY(QString practiceFailure READ practiceFailure NOTIFY practiceStateChanged)
     Q_PROPERTY(QString practiceText READ practiceText WRITE setPracticeText NOTIFY practiceTextChanged)
-    // Seconds since 2001-01-01 of the last celebration, or null.
+    // The moment of the last celebration on the moving pictures' clock, or null.
     Q_PROPERTY(QVariant jumpAt READ jumpAtValue NOTIFY jumpAtChanged)
     Q_PROPERTY(bool preview READ preview CONSTANT)
     // Empty when there is no first name to greet.

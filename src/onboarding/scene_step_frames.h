@@ -4,8 +4,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// The tutorial's three step pictures as pure functions of a time in seconds (wall-clock
-// seconds since 2001-01-01; each picture takes it modulo its own loop, so the phase
+// The tutorial's three step pictures as pure functions of a time in seconds (the moving
+// pictures' clock, platform::AnimationClock; each picture takes it modulo its own loop, so the phase
 // follows the clock, not the moment the picture appeared). Moods are the mascot's mood
 // names ("content", "fier", "inquiet").
 

@@ -1,9 +1,8 @@
 #include "onboarding/tutorial_animated.h"
 
 #include "look/motion.h"
-#include "store/reference_time.h"
+#include "platform/animation_clock.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QPointer>
 
@@ -11,7 +10,6 @@ namespace {
 
 struct Settings {
     std::optional<double> frozen;
-    std::function<double()> clock;
     // Every live item, so that a change of the settings reaches them at once.
     QList<QPointer<Animated>> items;
 };
@@ -20,13 +18,6 @@ Settings &settings()
 {
     static Settings instance;
     return instance;
-}
-
-double wallClock()
-{
-    if (settings().clock)
-        return settings().clock();
-    return reference_time::toSeconds(QDateTime::currentDateTimeUtc());
 }
 
 template <typename F> void forEachItem(F &&f)
@@ -81,19 +72,13 @@ void Animated::setReduceMotion(std::optional<bool> reduce)
     look::Motion::force(reduce);
 }
 
-void Animated::setClockForTesting(std::function<double()> clock)
-{
-    settings().clock = std::move(clock);
-    forEachItem([](Animated *item) { item->update(); });
-}
-
 double Animated::timeFor(double still)
 {
     if (settings().frozen)
         return *settings().frozen;
     if (reduceMotion())
         return still;
-    return wallClock();
+    return platform::AnimationClock::seconds();
 }
 
 void Animated::update()

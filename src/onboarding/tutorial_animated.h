@@ -4,18 +4,17 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <optional>
 
 // The time source of the tutorial's moving pictures. Its children draw themselves at
-// `time`, seconds since 2001-01-01 00:00 UTC:
+// `time`, seconds on the moving pictures' clock (platform::AnimationClock):
 //
 //     Animated { id: clock; still: 0.5; NimboView { blink: TutorialMotion.blink(clock.time, false) } }
 //
 // - when a frozen time is set (the screen generator's still pictures), always that time;
 // - otherwise, when the desktop asks for reduced motion, `still`;
-// - otherwise the wall clock, ticking about once per display frame while the item is
-//   visible in a window (and not at all otherwise).
+// - otherwise the moving pictures' clock, ticking about once per display frame while the
+//   item is visible in a window (and not at all otherwise).
 class Animated : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -39,10 +38,6 @@ public:
     // follows the desktop again.
     static bool reduceMotion();
     static void setReduceMotion(std::optional<bool> reduce);
-    // The clock of moving pictures; the wall clock unless a test installs another
-    // (an empty function restores it).
-    static void setClockForTesting(std::function<double()> clock);
-
     // The time that applies now, given the settings above.
     static double timeFor(double still);
 

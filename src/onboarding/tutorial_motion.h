@@ -6,8 +6,8 @@
 
 #include <optional>
 
-// The moving pictures of the tutorial are pure functions of a time in seconds since
-// 2001-01-01 (the same clock as the model's jumpAt): the same time always gives the same
+// The moving pictures of the tutorial are pure functions of a time in seconds on the moving
+// pictures' clock (the same clock as the model's jumpAt): the same time always gives the same
 // frame, and nothing is remembered between frames.
 namespace tutorial::motion {
 

@@ -1,9 +1,7 @@
 #include "onboarding/tutorial_timer.h"
 
-#include "store/reference_time.h"
-
-#include <QDateTime>
-#include <QTimer>
+#include "platform/animation_clock.h"
+#include "platform/timeline.h"
 
 #include <chrono>
 #include <cmath>
@@ -12,13 +10,13 @@ namespace onboarding {
 
 double SystemTutorialTimer::now() const
 {
-    return reference_time::toSeconds(QDateTime::currentDateTimeUtc());
+    return platform::AnimationClock::seconds();
 }
 
 void SystemTutorialTimer::after(double seconds, QObject *context, std::function<void()> work)
 {
     const auto ms = std::chrono::milliseconds(qMax<qint64>(0, std::llround(seconds * 1000)));
-    QTimer::singleShot(ms, context, std::move(work));
+    platform::Timeline::shared().after(ms, context, std::move(work));
 }
 
 } // namespace onboarding

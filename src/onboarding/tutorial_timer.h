@@ -6,8 +6,8 @@
 
 namespace onboarding {
 
-// The tutorial's time: "now" in seconds since 2001-01-01 00:00 UTC (the clock the mascot's
-// hops are drawn on) and work run once after a delay on the main thread. Tests move a
+// The tutorial's time: "now" in seconds on the clock the mascot's hops are drawn on (the
+// moving pictures' clock) and work run once after a delay on the main thread. Tests move a
 // manual one instead of waiting.
 class TutorialTimer {
 public:
@@ -18,7 +18,7 @@ public:
     virtual void after(double seconds, QObject *context, std::function<void()> work) = 0;
 };
 
-// The wall clock and Qt's single-shot timers.
+// platform::AnimationClock and platform::Timeline::shared().
 class SystemTutorialTimer final : public TutorialTimer {
 public:
     double now() const override;

@@ -1,6 +1,7 @@
 #include "look/count_up.h"
 #include "look/engine_setup.h"
 #include "look/theme.h"
+#include "platform/animation_clock.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -13,18 +14,19 @@ using look::CountUp;
 
 namespace {
 
+// The count runs on the moving pictures' clock, held at each moment the test names.
 struct Counting : ::testing::Test {
     Counting()
     {
-        count.setClockForTesting([this] { return clock; });
+        platform::AnimationClock::pin(100);
         count.setDuration(2);
     }
+    ~Counting() override { platform::AnimationClock::pin(std::nullopt); }
     void at(double seconds)
     {
-        clock = seconds;
+        platform::AnimationClock::pin(seconds);
         count.advanceFrame();
     }
-    double clock = 100;
     CountUp count;
 };
 

@@ -3,6 +3,7 @@
 #include "look/nimbo_spring.h"
 #include "look/theme.h"
 #include "look/voice_pulse.h"
+#include "platform/animation_clock.h"
 
 #include "app/model/overlay_model.h"
 
@@ -21,7 +22,7 @@ protected:
     HeroFixture()
     {
         pulse.follow(overlay);
-        hero.setClockForTesting([this] { return clock; });
+        platform::AnimationClock::pin(clock);
         hero.setPulse(&pulse);
         hero.setSize(100);
     }
@@ -36,9 +37,12 @@ protected:
         overlay.setLevel(level);
         QCoreApplication::processEvents();
     }
+    ~HeroFixture() override { platform::AnimationClock::pin(std::nullopt); }
+    // The hero runs on the moving pictures' clock, held at each moment the test names.
     void at(double seconds)
     {
         clock = seconds;
+        platform::AnimationClock::pin(seconds);
         hero.advanceFrame();
     }
 
@@ -106,6 +110,7 @@ TEST_F(HeroFixture, EachFinishedDictationMakesOneJump)
         EXPECT_DOUBLE_EQ(hero.scaleY(), 1);
         setPhase(Phase::idle());
         clock = start + 10;
+        platform::AnimationClock::pin(clock);
     }
     EXPECT_EQ(pulse.bounce(), 2);
 }

@@ -1,7 +1,5 @@
 #include "app/overlay/pill_rules.h"
 
-#include <QDateTime>
-
 #include <cmath>
 
 QString PillRules::mood(const QString &phase)
@@ -30,29 +28,6 @@ double PillRules::barHeight(double level, int index)
 double PillRules::dotOpacity(double seconds, int index)
 {
     return 0.3 + 0.6 * (0.5 + 0.5 * std::sin(5 * seconds - 0.9 * index));
-}
-
-namespace {
-
-std::function<double()> &dotsClock()
-{
-    static std::function<double()> clock;
-    return clock;
-}
-
-} // namespace
-
-void PillRules::setClock(std::function<double()> clock)
-{
-    dotsClock() = std::move(clock);
-}
-
-double PillRules::referenceSeconds()
-{
-    if (dotsClock())
-        return dotsClock()();
-    static const qint64 reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-    return double(QDateTime::currentMSecsSinceEpoch() - reference) / 1000.0;
 }
 
 double PillRules::fillOpacity(const QString &phase)

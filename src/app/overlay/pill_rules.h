@@ -5,7 +5,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
-#include <functional>
 
 class QQmlEngine;
 class QJSEngine;
@@ -38,13 +37,9 @@ public:
     Q_INVOKABLE static double horizontal(const QString &phase, bool slow);
     // The height of bar `index` at voice level `level` (0 to 1): 3 points at silence.
     Q_INVOKABLE static double barHeight(double level, int index);
-    // The opacity of thinking dot `index` at `seconds` since 2001-01-01 UTC.
+    // The opacity of thinking dot `index` at `seconds` on the moving pictures' clock
+    // (`Motion.seconds()`).
     Q_INVOKABLE static double dotOpacity(double seconds, int index);
-    // Seconds since 2001-01-01 UTC now, the dots' clock.
-    Q_INVOKABLE static double referenceSeconds();
-    // Sets the dots' clock (the screen generator draws them at its own fixed moment); an
-    // empty function gives the wall clock back.
-    static void setClock(std::function<double()> clock);
     // The capsule's fill opacity: lighter at rest.
     Q_INVOKABLE static double fillOpacity(const QString &phase);
     // The text shown while thinking takes long.

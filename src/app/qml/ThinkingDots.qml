@@ -7,7 +7,7 @@ import Parlio.App
 Row {
     id: dots
 
-    property real seconds: PillRules.referenceSeconds()
+    property real seconds: Motion.seconds()
 
     spacing: 4
 
@@ -15,7 +15,7 @@ Row {
         interval: 125
         repeat: true
         running: dots.visible && !Theme.frozen
-        onTriggered: dots.seconds = PillRules.referenceSeconds()
+        onTriggered: dots.seconds = Motion.seconds()
     }
 
     Repeater {

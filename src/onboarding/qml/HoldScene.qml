@@ -7,7 +7,7 @@ import Parlio.Onboarding
 // dictation as it is otherwise. Still frame at 5.2 s. Properties:
 //   key: the dictation key label ("fn")
 //   live: the tutorial's practice state, an Onboarding.Practice value (Waiting plays the loop)
-//   jumpAt: seconds since 2001-01-01 of the mascot's last hop, or null
+//   jumpAt: the moment of the mascot's last hop on the moving pictures' clock, or null
 //   sentence: the sentence written in the bubble
 Item {
     id: scene

@@ -5,7 +5,7 @@ import Parlio.Onboarding
 
 // The tutorial's living mascot: it breathes, blinks, waves when `wave`, shows two sound
 // waves and squashes with the voice when `listening`, and hops twice right after `jumpAt`
-// (seconds since 2001-01-01, or null). Every pose is a function of the clock's time
+// (seconds on the moving pictures' clock, or null). Every pose is a function of the clock's time
 // (TutorialMotion); the frame is 1.35 × 1.25 `size`, the mascot standing at its bottom
 // centre. Decoration only: hidden from the screen reader.
 Item {

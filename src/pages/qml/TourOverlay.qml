@@ -24,8 +24,8 @@ Item {
     // Where the marked controls are looked up; the overlay's container by default.
     property Item anchorScope: parent
 
-    // Seconds since 1 January 2001, ticking while the overlay is drawn; 0 in still frames
-    // and when the desktop asks for reduced motion.
+    // Seconds on the moving pictures' clock (Motion.seconds()), ticking while the overlay
+    // is drawn; 0 in still frames and when the desktop asks for reduced motion.
     property real t: 0
     // No gliding, fading or bobbing: still frames, or the desktop's reduced motion.
     readonly property bool still: Theme.frozen || Motion.reduced
@@ -59,7 +59,7 @@ Item {
         repeat: true
         running: overlay.visible && !overlay.still
         triggeredOnStart: true
-        onTriggered: overlay.t = Date.now() / 1000 - 978307200
+        onTriggered: overlay.t = Motion.seconds()
     }
 
     // The hole, gliding from one control to the next.

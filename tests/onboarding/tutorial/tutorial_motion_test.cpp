@@ -1,6 +1,7 @@
 #include "look/motion.h"
 #include "onboarding/tutorial_animated.h"
 #include "onboarding/tutorial_motion.h"
+#include "platform/animation_clock.h"
 
 #include "fakes/fake_desktop_motion.h"
 
@@ -55,7 +56,7 @@ TEST(TutorialMotion, TheSwitchIsOffForASecondThenOn)
 
 TEST(TutorialAnimated, AFrozenTimeWinsOverReducedMotion)
 {
-    Animated::setClockForTesting([] { return 500.0; });
+    platform::AnimationClock::pin(500.0);
     EXPECT_EQ(Animated::timeFor(0.5), 500.0);
     Animated::setReduceMotion(true);
     EXPECT_EQ(Animated::timeFor(0.5), 0.5);
@@ -67,7 +68,7 @@ TEST(TutorialAnimated, AFrozenTimeWinsOverReducedMotion)
 
 TEST(TutorialAnimated, AnItemFollowsTheSettingsButTicksOnlyInAWindow)
 {
-    Animated::setClockForTesting([] { return 42.0; });
+    platform::AnimationClock::pin(42.0);
     Animated item;
     item.setStill(2.0);
     EXPECT_EQ(item.time(), 42.0);
@@ -84,7 +85,7 @@ TEST(TutorialAnimated, PicturesFollowTheDesktopsReducedMotion)
     auto desktop = std::make_unique<fakes::FakeDesktopMotion>(false);
     fakes::FakeDesktopMotion *setting = desktop.get();
     look::Motion::installDesktop(std::move(desktop));
-    Animated::setClockForTesting([] { return 42.0; });
+    platform::AnimationClock::pin(42.0);
     QQuickWindow window;
     Animated item;
     item.setStill(2.0);

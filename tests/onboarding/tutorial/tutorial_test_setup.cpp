@@ -5,6 +5,7 @@
 #include "onboarding/onboarding.h"
 #include "onboarding/tutorial_animated.h"
 #include "platform/accessibility_bus.h"
+#include "platform/animation_clock.h"
 #include "platform/url_opener.h"
 
 #include "fakes/account_doubles.h"
@@ -23,7 +24,7 @@ const bool registered = [] {
         Animated::setFrozenAt(std::nullopt);
         Animated::setReduceMotion(std::nullopt);
         look::Motion::installDesktop(std::make_unique<fakes::FakeDesktopMotion>());
-        Animated::setClockForTesting({});
+        platform::AnimationClock::pin(std::nullopt);
         platform::UrlOpener::install(std::make_unique<fakes::FakeUrlOpener>());
         platform::AccessibilityBus::install(std::make_unique<fakes::FakeAccessibilityBus>());
     });

@@ -2,6 +2,7 @@
 #include "look/theme.h"
 #include "pages/sidebar_tour.h"
 #include "pages/tour_anchor.h"
+#include "platform/animation_clock.h"
 
 #include "fakes/fake_desktop_motion.h"
 #include "support/views/item_search.h"
@@ -152,9 +153,12 @@ TEST_F(TourOverlayTest, TheArrowStandsStillWhenTheDesktopReducesMotion)
     EXPECT_DOUBLE_EQ(arrow->x(), hole.right() + 17);
     EXPECT_DOUBLE_EQ(overlay->property("t").toDouble(), 0);
 
-    // Motion allowed again: the arrow follows the clock.
+    // Motion allowed again: the arrow follows the moving pictures' clock.
+    platform::AnimationClock::pin(12.5);
     motion->set(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->property("t").toDouble() > 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->property("t").toDouble() == 12.5; }))
+        << overlay->property("t").toDouble();
+    platform::AnimationClock::pin(std::nullopt);
 }
 
 TEST_F(TourOverlayTest, LastStepPointsAtTheAccountRowWithoutPass)
