@@ -2,18 +2,16 @@
 
 #include "settings/settings_page_state.h"
 
+#include "platform/timeline.h"
 #include "platform/url_opener.h"
 #include "store/app_info.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QVariantMap>
 
 namespace hub {
-
-int AboutSection::copiedMs = 2000;
 
 QString AboutSection::versionLine()
 {
@@ -58,7 +56,7 @@ void AboutSection::copyDiagnostics(SettingsPageState *page)
     // The return is tied to the page's state, not to the view: it happens even if the
     // section is no longer shown.
     QPointer<SettingsPageState> state(page);
-    QTimer::singleShot(copiedMs, page, [state] {
+    platform::Timeline::shared().after(std::chrono::milliseconds(copiedMs), page, [state] {
         if (state)
             state->setCopied(false);
     });

@@ -23,8 +23,8 @@ class AboutSection : public QObject {
 public:
     using QObject::QObject;
 
-    // How long "Copié" stays after a copy (tests shorten it).
-    static int copiedMs;
+    // How long "Copié" stays after a copy.
+    static constexpr int copiedMs = 2000;
 
     // "Version 1.2.0 (build 42)".
     static QString versionLine();

@@ -7,11 +7,13 @@
 #include "settings/settings_page_state.h"
 #include "settings/settings_updates_text.h"
 
+#include "platform/timeline.h"
 #include "store/app_info.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "update/updater.h"
 
+#include "fakes/manual_timeline.h"
 #include "support/markup_check.h"
 #include "support/printers.h"
 
@@ -61,19 +63,24 @@ TEST(AboutSection, TheVersionLineAndTheFiveLinksInOrder)
 
 TEST(AboutSection, EachCopySchedulesItsOwnReturnAndReplacesTheClipboard)
 {
-    hub::AboutSection::copiedMs = 300;
+    auto owned = std::make_unique<fakes::ManualTimeline>();
+    fakes::ManualTimeline &timeline = *owned;
+    platform::Timeline::install(std::move(owned));
     hub::SettingsPageState page;
     QGuiApplication::clipboard()->setText(QStringLiteral("autre chose"));
 
     hub::AboutSection::copyDiagnostics(&page);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), AppInfo::diagnostics());
     EXPECT_TRUE(page.copied());
-    QTest::qWait(200);
+    timeline.advance(hub::AboutSection::copiedMs - 500);
     hub::AboutSection::copyDiagnostics(&page); // a second click before the first returns
     EXPECT_TRUE(page.copied());
     // The first click's return comes first, although the second copy is recent.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !page.copied(); }, 250));
-    hub::AboutSection::copiedMs = 2000;
+    timeline.advance(499);
+    EXPECT_TRUE(page.copied());
+    timeline.advance(1);
+    EXPECT_FALSE(page.copied());
+    platform::Timeline::install(nullptr);
 }
 
 class UpdatesSectionView : public PageView {
