@@ -15,14 +15,15 @@ namespace platform {
 // The listener reads its events on the main thread, so an event injected in the middle of
 // the main thread's work is read only once that work is done: the copy key that reads the
 // selection is sent while a dictation starts, and the rest of the start (the pill's first
-// showing above all) takes a few hundred milliseconds on a loaded machine. A shorter window
-// took the release of the held dictation key that the copy injects for the user's own
-// release, and the take ended at once. Every injected event reaches a running listener, so
-// the window only keeps notes from lingering when no listener runs.
+// showing above all) takes a few hundred milliseconds on a loaded machine, over a second
+// under heavy load. A shorter window took the release of the held dictation key that the
+// copy injects for the user's own release, and the take ended at once. Every injected event
+// reaches a running listener, so the window only keeps notes from lingering when no
+// listener runs.
 class InjectedKeys {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds window{1000};
+    static constexpr std::chrono::milliseconds window{5000};
 
     // The registry the key sender and the key listener share.
     static InjectedKeys &shared();
