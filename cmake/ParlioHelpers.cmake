@@ -27,13 +27,15 @@ function(parlio_add_subdirectories)
   endforeach()
 endfunction()
 
-# parlio_qml_module(<target> URI <uri> LINKS <libs>... [EXCLUDE_DIRS <dir>...])
+# parlio_qml_module(<target> URI <uri> LINKS <libs>... [EXCLUDE_DIRS <dir>...] [DEPENDS <uri>...])
 # A subsystem library that is also a QML module: C++ sources of the folder (types exposed
 # with QML_ELEMENT / QML_SINGLETON) plus every .qml file under qml/ and every file under
 # resources/. The QML files land under qrc:/qt/qml/<Uri as path>/. EXCLUDE_DIRS names
-# sub-folders that belong to another library of the same subsystem.
+# sub-folders that belong to another library of the same subsystem. DEPENDS names the QML
+# modules (URIs) whose C++ types this module's types use as property, argument or base types:
+# the qmldir says so, so that qmllint resolves those types in this module's views.
 function(parlio_qml_module target)
-  cmake_parse_arguments(M "" "URI" "LINKS;EXCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(M "" "URI" "LINKS;EXCLUDE_DIRS;DEPENDS" ${ARGN})
   parlio_subsystem_sources(sources)
   foreach(dir IN LISTS M_EXCLUDE_DIRS)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
@@ -58,7 +60,7 @@ function(parlio_qml_module target)
     SOURCES ${sources}
     QML_FILES ${qml_files}
     RESOURCES ${resource_files}
-    DEPENDENCIES QtQuick
+    DEPENDENCIES QtQuick ${M_DEPENDS}
     # Not compiled ahead: with Qt 6.4 each view becomes a generated C++ file of its own
     # (about 150 more compilations, several minutes of a 2-core CI run); the views load from
     # source and qmllint (scripts/qmllint.sh) checks them instead.

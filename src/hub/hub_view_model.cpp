@@ -5,8 +5,6 @@
 #include "store/defaults.h"
 #include "store/prefs.h"
 
-#include <QVariant>
-
 namespace hub {
 
 namespace {
@@ -70,7 +68,7 @@ void HubViewModel::navMoved()
     }
 }
 
-void HubViewModel::setOnboarding(QObject *onboarding)
+void HubViewModel::setOnboarding(TutorialStatus *onboarding)
 {
     if (onboarding_ == onboarding)
         return;
@@ -78,7 +76,7 @@ void HubViewModel::setOnboarding(QObject *onboarding)
     Q_EMIT onboardingChanged();
 }
 
-void HubViewModel::setTour(QObject *tour)
+void HubViewModel::setTour(TourStarter *tour)
 {
     if (tour_ == tour)
         return;
@@ -143,18 +141,18 @@ void HubViewModel::setTrusted(bool trusted)
 
 bool HubViewModel::onboardingActive() const
 {
-    return onboarding_ && onboarding_->property("active").toBool();
+    return onboarding_ && onboarding_->active();
 }
 
 void HubViewModel::viewShown()
 {
-    if (!tour_ || tour_->property("preview").toBool())
+    if (!tour_ || tour_->preview())
         return;
     if (Prefs::d().boolean(QStringLiteral("sidebarTourDone")).value_or(false))
         return;
     if (onboardingActive())
         return;
-    QMetaObject::invokeMethod(tour_, "start", Q_ARG(double, tourDelay));
+    tour_->start(tourDelay);
 }
 
 bool HubViewModel::showsTrustPage(

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "hub/hub_nav.h"
+#include "hub/types/tour_starter.h"
+#include "hub/types/tutorial_status.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -17,16 +19,15 @@ namespace hub {
 // page, and the start of the sidebar tour. One model per hub view; it lives as long as the
 // view, and with it the "put off" choice of the trust page.
 //
-// `onboarding` is the tutorial's model (read through its `active` property), `tour` the
-// sidebar tour (a `preview` property and an invokable `start(double seconds)`). Either may
-// be null while its subsystem is absent: no tutorial counts as not running, no tour never
-// starts.
+// `onboarding` is the tutorial (only whether it runs), `tour` the sidebar tour (whether it
+// is a preview, and its start). Either may be null while its subsystem is absent: no
+// tutorial counts as not running, no tour never starts.
 class HubViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(hub::HubNav *nav READ nav WRITE setNav NOTIFY navChanged)
-    Q_PROPERTY(QObject *onboarding READ onboarding WRITE setOnboarding NOTIFY onboardingChanged)
-    Q_PROPERTY(QObject *tour READ tour WRITE setTour NOTIFY tourChanged)
+    Q_PROPERTY(hub::TutorialStatus *onboarding READ onboarding WRITE setOnboarding NOTIFY onboardingChanged)
+    Q_PROPERTY(hub::TourStarter *tour READ tour WRITE setTour NOTIFY tourChanged)
     Q_PROPERTY(bool trusted READ trusted NOTIFY trustChanged)
     Q_PROPERTY(bool trustLater READ trustLater NOTIFY trustChanged)
     Q_PROPERTY(bool showsTrustPage READ showsTrustPage NOTIFY trustChanged)
@@ -45,10 +46,10 @@ public:
 
     HubNav *nav() const { return nav_; }
     void setNav(HubNav *nav);
-    QObject *onboarding() const { return onboarding_; }
-    void setOnboarding(QObject *onboarding);
-    QObject *tour() const { return tour_; }
-    void setTour(QObject *tour);
+    TutorialStatus *onboarding() const { return onboarding_; }
+    void setOnboarding(TutorialStatus *onboarding);
+    TourStarter *tour() const { return tour_; }
+    void setTour(TourStarter *tour);
 
     bool trusted() const { return trusted_; }
     bool trustLater() const { return trustLater_; }
@@ -95,8 +96,8 @@ private:
     bool onboardingActive() const;
 
     QPointer<HubNav> nav_;
-    QPointer<QObject> onboarding_;
-    QPointer<QObject> tour_;
+    QPointer<TutorialStatus> onboarding_;
+    QPointer<TourStarter> tour_;
     QMetaObject::Connection navTab_;
     QMetaObject::Connection navReport_;
     QMetaObject::Connection navMeeting_;

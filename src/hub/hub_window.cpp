@@ -89,8 +89,8 @@ std::unique_ptr<QQuickItem> HubWindow::makeView(QQmlEngine &engine)
 {
     return loadRootView(engine, QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Account/HubRoot.qml")),
         {{QStringLiteral("account"), QVariant::fromValue(&Account::shared())},
-            {QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(onboarding_.data())},
-            {QStringLiteral("updater"), QVariant::fromValue<QObject *>(updater_.data())}});
+            {QStringLiteral("onboarding"), QVariant::fromValue(onboarding_.data())},
+            {QStringLiteral("updater"), QVariant::fromValue(updater_.data())}});
 }
 
 void HubWindow::dressWindow(QQuickWindow &window, QQuickItem * /*root*/)

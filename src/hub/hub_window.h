@@ -1,6 +1,8 @@
 #pragma once
 
 #include "hub/owned_window.h"
+#include "hub/types/tutorial_status.h"
+#include "hub/types/update_status.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,19 +24,19 @@ public:
     static HubWindow &shared();
     static void install(std::unique_ptr<HubWindow> window);
 
-    // The tutorial's model handed to the root view (read through its `active` property);
-    // none counts as a finished tutorial. Read when the view is made.
-    void setOnboarding(QObject *onboarding) { onboarding_ = onboarding; }
+    // The tutorial handed to the root view; none counts as a finished tutorial. Read when
+    // the view is made.
+    void setOnboarding(TutorialStatus *onboarding) { onboarding_ = onboarding; }
     // The update manager the sidebar's update card reads; none hides the card.
-    void setUpdater(QObject *updater) { updater_ = updater; }
+    void setUpdater(UpdateStatus *updater) { updater_ = updater; }
 
 protected:
     std::unique_ptr<QQuickItem> makeView(QQmlEngine &engine) override;
     void dressWindow(QQuickWindow &window, QQuickItem *root) override;
 
 private:
-    QPointer<QObject> onboarding_;
-    QPointer<QObject> updater_;
+    QPointer<TutorialStatus> onboarding_;
+    QPointer<UpdateStatus> updater_;
 };
 
 } // namespace hub

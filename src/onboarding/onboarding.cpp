@@ -29,7 +29,7 @@ const std::shared_ptr<onboarding::DesktopTutorialSystem> &desktopSystem()
 
 Onboarding::Onboarding(std::shared_ptr<onboarding::TutorialSystem> system,
     std::shared_ptr<onboarding::TutorialTimer> timer, QObject *parent)
-    : QObject(parent)
+    : hub::TutorialStatus(parent)
     , system_(std::move(system))
     , timer_(std::move(timer))
 {
@@ -44,7 +44,7 @@ Onboarding::Onboarding(std::shared_ptr<onboarding::TutorialSystem> system,
 }
 
 Onboarding::Onboarding(PreviewTag, QObject *parent)
-    : QObject(parent)
+    : hub::TutorialStatus(parent)
     , timer_(std::make_shared<onboarding::SystemTutorialTimer>())
     , active_(true)
     , preview_(true)

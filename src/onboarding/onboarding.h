@@ -3,6 +3,8 @@
 #include "onboarding/tutorial_system.h"
 #include "onboarding/tutorial_timer.h"
 
+#include "hub/types/tutorial_status.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -24,12 +26,12 @@ class QJSEngine;
 //
 // QML: the singleton `Onboarding` is Onboarding::shared(); the page takes the model it
 // draws as a property, so the screen generator can hand it a preview instance. The enums
-// read as Onboarding.Waiting, Onboarding.Authorised, … .
-class Onboarding : public QObject {
+// read as Onboarding.Waiting, Onboarding.Authorised, … . The main window's root view and the
+// hub follow it as a `hub::TutorialStatus` (its `active` flag).
+class Onboarding : public hub::TutorialStatus {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(bool active READ active NOTIFY activeChanged)
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
     Q_PROPERTY(bool forward READ forward NOTIFY stepChanged)
     Q_PROPERTY(Mic mic READ mic NOTIFY accessChanged)
@@ -95,7 +97,7 @@ public:
     static void settle(const onboarding::TutorialSystem &system);
 
     // --- published state ---
-    bool active() const { return active_; }
+    bool active() const override { return active_; }
     int step() const { return step_; }
     bool forward() const { return forward_; }
     Mic mic() const { return mic_; }
@@ -146,7 +148,6 @@ public:
     void received(const QString &text);
 
 Q_SIGNALS:
-    void activeChanged();
     void stepChanged();
     void accessChanged();
     void openedTrustChanged();

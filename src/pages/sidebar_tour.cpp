@@ -37,7 +37,7 @@ SidebarTour::SidebarTour(bool preview)
 
 SidebarTour::SidebarTour(
     std::unique_ptr<TourTimer> timer, std::unique_ptr<TourNavigation> navigation, QObject *parent)
-    : QObject(parent)
+    : hub::TourStarter(parent)
     , timer_(std::move(timer))
     , navigation_(std::move(navigation))
 {

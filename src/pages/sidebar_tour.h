@@ -4,6 +4,8 @@
 #include "pages/tour_target.h"
 #include "pages/tour_timer.h"
 
+#include "hub/types/tour_starter.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -27,15 +29,14 @@ class SidebarTourAttached;
 // States: Idle → start(after) → Scheduled → (delay over; tutorial on screen → Idle)
 // → Showing step 0 → next() … → next() on the last step or end() → Idle, flag stored.
 // A request while Scheduled is ignored; one while Showing restarts at step 0 after its delay.
-// Main thread only.
-class SidebarTour : public QObject {
+// The hub view starts it through its `hub::TourStarter` face. Main thread only.
+class SidebarTour : public hub::TourStarter {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Use SidebarTour.shared, or a preview made in C++")
     QML_ATTACHED(tour::SidebarTourAttached)
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
-    Q_PROPERTY(bool preview READ preview CONSTANT)
     Q_PROPERTY(bool scheduled READ scheduled NOTIFY scheduledChanged)
     Q_PROPERTY(int stepCount READ stepCount CONSTANT)
     Q_PROPERTY(bool lastStep READ lastStep NOTIFY indexChanged)
@@ -77,7 +78,7 @@ public:
 
     bool active() const { return active_; }
     int index() const { return index_; }
-    bool preview() const { return preview_; }
+    bool preview() const override { return preview_; }
     bool scheduled() const { return scheduled_; }
     int stepCount() const;
     bool lastStep() const { return index_ == stepCount() - 1; }
@@ -94,7 +95,7 @@ public:
 
     // Requests a tour that begins `seconds` from now. Ignored on a preview, in demo mode
     // and while a start is already pending. The done flag is not consulted.
-    Q_INVOKABLE void start(double seconds);
+    void start(double seconds) override;
     // What the hub view does each time it comes on screen: unless this is a preview, the
     // flag is stored or the tutorial is on screen, start(0.8).
     Q_INVOKABLE void hubAppeared();

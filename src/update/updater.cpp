@@ -17,7 +17,7 @@ std::function<bool()> Updater::isBusy = [] { return false; };
 
 Updater::Updater(std::unique_ptr<UpdateController> controller, Timing timing, const platform::Clock &clock,
     QObject *parent)
-    : QObject(parent)
+    : hub::UpdateStatus(parent)
     , controller_(std::move(controller))
     , timing_(timing)
     , clock_(&clock)

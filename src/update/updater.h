@@ -4,6 +4,7 @@
 #include "update/update_delegate.h"
 #include "update/update_popup.h"
 
+#include "hub/types/update_status.h"
 #include "platform/clock.h"
 
 #include <QDateTime>
@@ -31,26 +32,15 @@ struct UpdaterTiming {
 // the tray menu; a major one is announced in the pop-up, held back while a dictation or a
 // meeting recording runs, and can be put off for four hours; a mandatory one (marked
 // critical by the feed) counts as major, ignores the put-off and blocks dictation until it
-// is installed. Main thread only.
-class Updater : public QObject, public UpdateDelegate {
+// is installed. The hub's card and the settings' section see it as a `hub::UpdateStatus`.
+// Main thread only.
+class Updater : public hub::UpdateStatus, public UpdateDelegate {
     Q_OBJECT
-    Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
-    // Invalid while no check has run.
-    Q_PROPERTY(QDateTime lastCheck READ lastCheckValue NOTIFY lastCheckChanged)
-    // Empty while nothing is pending.
-    Q_PROPERTY(QString pendingVersion READ pendingVersionText NOTIFY pendingChanged)
     Q_PROPERTY(bool pendingMajor READ pendingMajor NOTIFY pendingChanged)
-    Q_PROPERTY(bool pendingMandatory READ pendingMandatory NOTIFY pendingChanged)
     Q_PROPERTY(QStringList keyPoints READ keyPoints NOTIFY pendingChanged)
-    Q_PROPERTY(QStringList popupHighlights READ popupHighlights NOTIFY pendingChanged)
-    Q_PROPERTY(bool automaticallyChecks READ automaticallyChecks WRITE setAutomaticallyChecks NOTIFY
-            automaticallyChecksChanged)
     Q_PROPERTY(bool automaticallyInstalls READ automaticallyInstalls WRITE setAutomaticallyInstalls NOTIFY
             automaticallyInstallsChanged)
     Q_PROPERTY(bool hasController READ hasController CONSTANT)
-    // What the last check the user asked for found, when it showed no release ("Parlio est à
-    // jour.", or that the feed could not be read); empty otherwise.
-    Q_PROPERTY(QString checkNote READ checkNote NOTIFY checkNoteChanged)
 public:
     using Timing = UpdaterTiming;
 
@@ -85,23 +75,23 @@ public:
     // or be replaced before it goes.
     void setClockForTests(const platform::Clock &clock) { clock_ = &clock; }
 
-    bool canCheckForUpdates() const { return canCheck_; }
+    bool canCheckForUpdates() const override { return canCheck_; }
     std::optional<QDateTime> lastCheck() const { return lastCheck_; }
-    QDateTime lastCheckValue() const { return lastCheck_.value_or(QDateTime()); }
+    QDateTime lastCheckValue() const override { return lastCheck_.value_or(QDateTime()); }
     std::optional<QString> pendingVersion() const { return pendingVersion_; }
-    QString pendingVersionText() const { return pendingVersion_.value_or(QString()); }
+    QString pendingVersionText() const override { return pendingVersion_.value_or(QString()); }
     bool pendingMajor() const { return pendingMajor_; }
-    bool pendingMandatory() const { return pendingMandatory_; }
-    QStringList popupHighlights() const { return popupHighlights_; }
+    bool pendingMandatory() const override { return pendingMandatory_; }
+    QStringList popupHighlights() const override { return popupHighlights_; }
     // The first three key points of the pending version.
     QStringList keyPoints() const { return popupHighlights_.mid(0, 3); }
-    bool automaticallyChecks() const { return automaticallyChecks_; }
-    void setAutomaticallyChecks(bool on);
+    bool automaticallyChecks() const override { return automaticallyChecks_; }
+    void setAutomaticallyChecks(bool on) override;
     bool automaticallyInstalls() const { return automaticallyInstalls_; }
     void setAutomaticallyInstalls(bool on);
     bool hasController() const { return controller_ != nullptr; }
     UpdateController *controller() const { return controller_.get(); }
-    QString checkNote() const { return checkNote_; }
+    QString checkNote() const override { return checkNote_; }
     std::optional<QString> snoozedVersion() const { return snoozedVersion_; }
     std::optional<QDateTime> snoozedUntil() const { return snoozedUntil_; }
 
@@ -119,9 +109,9 @@ public:
     // Installs the pending version: hides the pop-up, then runs the install the machinery
     // left, else shows the release found (its page opens, without asking the feed again),
     // else starts a user check.
-    Q_INVOKABLE void showPendingUpdate();
+    void showPendingUpdate() override;
     // The settings' check button: a user check when the machinery can check now.
-    Q_INVOKABLE void checkForUpdates();
+    void checkForUpdates() override;
 
     // The pop-up, made on first use.
     UpdatePopup &popup();
@@ -150,12 +140,7 @@ public:
     void userCheckEnded(UserCheckResult result) override;
 
 Q_SIGNALS:
-    void canCheckForUpdatesChanged();
-    void lastCheckChanged();
-    void pendingChanged();
-    void automaticallyChecksChanged();
     void automaticallyInstallsChanged();
-    void checkNoteChanged();
 
 private:
     void setPending(const std::optional<QString> &version, std::optional<bool> major = std::nullopt);

@@ -10,18 +10,15 @@ namespace {
 using Screen = HubRootChoice::Screen;
 
 // Stands in for the tutorial model: all the root reads of it is `active`.
-class TutorialDouble : public QObject {
+class TutorialDouble : public hub::TutorialStatus {
     Q_OBJECT
-    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
 public:
-    bool active() const { return active_; }
+    bool active() const override { return active_; }
     void setActive(bool active)
     {
         active_ = active;
         Q_EMIT activeChanged();
     }
-Q_SIGNALS:
-    void activeChanged();
 
 private:
     bool active_ = true;

@@ -252,20 +252,22 @@ TEST_F(HubViewModelTest, KeyAnnouncedOnlyWhenItChanges)
 }
 
 // A sidebar tour as the view sees it: a preview flag and a start with a delay.
-class TourDouble : public QObject {
+class TourDouble : public hub::TourStarter {
     Q_OBJECT
-    Q_PROPERTY(bool preview MEMBER preview)
 public:
-    bool preview = false;
+    bool preview() const override { return isPreview; }
+    void start(double seconds) override { starts.append(seconds); }
+
+    bool isPreview = false;
     QList<double> starts;
-    Q_INVOKABLE void start(double seconds) { starts.append(seconds); }
 };
 
-class OnboardingDouble : public QObject {
+class OnboardingDouble : public hub::TutorialStatus {
     Q_OBJECT
-    Q_PROPERTY(bool active MEMBER active)
 public:
-    bool active = false;
+    bool active() const override { return isActive; }
+
+    bool isActive = false;
 };
 
 struct TourCase {
@@ -282,9 +284,9 @@ TEST_P(TourStart, StartsAfterTheDelayUnlessPreviewDoneOrTutorialRunning)
 {
     const TourCase &c = GetParam();
     TourDouble tour;
-    tour.preview = c.preview;
+    tour.isPreview = c.preview;
     OnboardingDouble onboarding;
-    onboarding.active = c.tutorialActive;
+    onboarding.isActive = c.tutorialActive;
     if (c.done)
         Prefs::d().setValue(QStringLiteral("sidebarTourDone"), true);
     auto model = makeModel();

@@ -1,5 +1,6 @@
 // The two sidebar cards loaded offscreen: the update card against an update manager double,
 // the today card against the history store.
+#include "hub/types/update_status.h"
 #include "store/dictation.h"
 #include "store/store.h"
 
@@ -15,19 +16,26 @@
 namespace {
 
 // What the update card reads of the update manager.
-class UpdaterDouble : public QObject {
+class UpdaterDouble : public hub::UpdateStatus {
     Q_OBJECT
-    Q_PROPERTY(QString pendingVersion MEMBER pendingVersion NOTIFY changed)
-    Q_PROPERTY(bool pendingMandatory MEMBER pendingMandatory NOTIFY changed)
-    Q_PROPERTY(QStringList popupHighlights MEMBER popupHighlights NOTIFY changed)
 public:
+    QString pendingVersionText() const override { return pendingVersion; }
+    bool pendingMandatory() const override { return mandatory; }
+    QStringList popupHighlights() const override { return highlights; }
+    bool canCheckForUpdates() const override { return false; }
+    QDateTime lastCheckValue() const override { return {}; }
+    bool automaticallyChecks() const override { return false; }
+    void setAutomaticallyChecks(bool) override { }
+    QString checkNote() const override { return {}; }
+    void showPendingUpdate() override { ++installs; }
+    void checkForUpdates() override { }
+
+    void changed() { Q_EMIT pendingChanged(); }
+
     QString pendingVersion;
-    bool pendingMandatory = false;
-    QStringList popupHighlights;
+    bool mandatory = false;
+    QStringList highlights;
     int installs = 0;
-    Q_INVOKABLE void showPendingUpdate() { ++installs; }
-Q_SIGNALS:
-    void changed();
 };
 
 using test_support::named;
@@ -57,7 +65,7 @@ TEST_F(SidebarCards, UpdateCardAbsentWithoutAPendingVersion)
     EXPECT_EQ(card->implicitHeight(), 0);
 
     updater.pendingVersion = QStringLiteral("2.4.0");
-    Q_EMIT updater.changed();
+    updater.changed();
     EXPECT_TRUE(card->isVisible());
     EXPECT_GT(card->implicitHeight(), 0);
 
@@ -71,8 +79,8 @@ TEST_F(SidebarCards, UpdateCardShowsTheVersionKindAndThreeKeyPoints)
 {
     UpdaterDouble updater;
     updater.pendingVersion = QStringLiteral("2.4.0");
-    updater.pendingMandatory = true;
-    updater.popupHighlights = {QStringLiteral("Un"), QStringLiteral("Deux"), QStringLiteral("Trois"),
+    updater.mandatory = true;
+    updater.highlights = {QStringLiteral("Un"), QStringLiteral("Deux"), QStringLiteral("Trois"),
         QStringLiteral("Quatre"), QStringLiteral("Cinq")};
     QQuickItem *card
         = load("UpdateCard", {{QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)}});
@@ -85,9 +93,9 @@ TEST_F(SidebarCards, UpdateCardShowsTheVersionKindAndThreeKeyPoints)
     EXPECT_FALSE(texts.contains(QStringLiteral("Quatre")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Installer · 30 s")));
 
-    updater.pendingMandatory = false;
-    updater.popupHighlights.clear();
-    Q_EMIT updater.changed();
+    updater.mandatory = false;
+    updater.highlights.clear();
+    updater.changed();
     const QStringList plain = shownTexts(card);
     EXPECT_TRUE(plain.contains(QStringLiteral("Nouveautés prêtes")));
     EXPECT_FALSE(plain.contains(QStringLiteral("Un")));
@@ -98,7 +106,7 @@ TEST_F(SidebarCards, UpdateCardShowsTheFeedsTextsAsWritten)
 {
     UpdaterDouble updater;
     updater.pendingVersion = QStringLiteral("<b>2.4</b>");
-    updater.popupHighlights = {QStringLiteral("<b>Un</b>"), QStringLiteral("<img src=\"x.png\">")};
+    updater.highlights = {QStringLiteral("<b>Un</b>"), QStringLiteral("<img src=\"x.png\">")};
     QQuickItem *card
         = load("UpdateCard", {{QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)}});
     ASSERT_NE(card, nullptr);

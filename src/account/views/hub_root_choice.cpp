@@ -1,8 +1,5 @@
 #include "account/views/hub_root_choice.h"
 
-#include <QMetaMethod>
-#include <QMetaProperty>
-
 HubRootChoice::HubRootChoice(QObject *parent)
     : QObject(parent)
 {
@@ -27,27 +24,22 @@ void HubRootChoice::setAccount(Account *account)
     update();
 }
 
-void HubRootChoice::setOnboarding(QObject *onboarding)
+void HubRootChoice::setOnboarding(hub::TutorialStatus *onboarding)
 {
     if (onboarding_ == onboarding)
         return;
     disconnect(onboardingWatch_);
     onboarding_ = onboarding;
-    if (onboarding_) {
-        const QMetaObject *meta = onboarding_->metaObject();
-        const QMetaProperty active = meta->property(meta->indexOfProperty("active"));
-        if (active.hasNotifySignal()) {
-            const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("update()"));
-            onboardingWatch_ = connect(onboarding_, active.notifySignal(), this, slot);
-        }
-    }
+    if (onboarding_)
+        onboardingWatch_
+            = connect(onboarding_, &hub::TutorialStatus::activeChanged, this, &HubRootChoice::update);
     Q_EMIT onboardingChanged();
     update();
 }
 
 bool HubRootChoice::tutorialActive() const
 {
-    return onboarding_ && onboarding_->property("active").toBool();
+    return onboarding_ && onboarding_->active();
 }
 
 void HubRootChoice::update()

@@ -6,18 +6,19 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "account/account.h"
+#include "hub/types/tutorial_status.h"
 
 // Which screen fills the main window: the sign-in gate while nobody is signed in (also
 // while the stored session is being checked), then the tutorial while it is active,
 // otherwise the hub. Re-evaluated whenever the account or the tutorial publishes a change.
 //
-// `onboarding` is the tutorial's model, read through its `active` property and followed
-// through that property's change signal; none counts as a finished tutorial.
+// `onboarding` is the tutorial, followed through its `active` flag; none counts as a
+// finished tutorial.
 class HubRootChoice : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Account *account READ account WRITE setAccount NOTIFY accountChanged)
-    Q_PROPERTY(QObject *onboarding READ onboarding WRITE setOnboarding NOTIFY onboardingChanged)
+    Q_PROPERTY(hub::TutorialStatus *onboarding READ onboarding WRITE setOnboarding NOTIFY onboardingChanged)
     Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged)
 public:
     enum class Screen { Gate, Tutorial, Hub };
@@ -27,8 +28,8 @@ public:
 
     Account *account() const { return account_; }
     void setAccount(Account *account);
-    QObject *onboarding() const { return onboarding_; }
-    void setOnboarding(QObject *onboarding);
+    hub::TutorialStatus *onboarding() const { return onboarding_; }
+    void setOnboarding(hub::TutorialStatus *onboarding);
 
     Screen screen() const { return screen_; }
 
@@ -40,14 +41,12 @@ Q_SIGNALS:
     void onboardingChanged();
     void screenChanged();
 
-private Q_SLOTS:
-    void update();
-
 private:
+    void update();
     bool tutorialActive() const;
 
     QPointer<Account> account_;
-    QPointer<QObject> onboarding_;
+    QPointer<hub::TutorialStatus> onboarding_;
     QMetaObject::Connection accountWatch_;
     QMetaObject::Connection onboardingWatch_;
     Screen screen_ = Screen::Gate;

@@ -7,7 +7,7 @@ import Parlio.Onboarding
 Column {
     id: card
 
-    required property var model
+    required property Onboarding model
 
     readonly property bool micOk: model.mic === Onboarding.Authorised
     // Which line shows under the card: none, the refused microphone's, or the switch hint

@@ -15,7 +15,7 @@ Item {
     property string before
     property string after
 
-    readonly property var frame: StepScenes.command(clock.time, after)
+    readonly property commandSceneFrame frame: StepScenes.command(clock.time, after)
 
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight

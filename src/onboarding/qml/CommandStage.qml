@@ -13,7 +13,7 @@ Item {
 
     property var example: SceneFilms.commandExample("translate")
     property string key: "fn"
-    property var frame: SceneFilms.commandAt(SceneFilms.commandStill, "translate")
+    property commandSceneState frame: SceneFilms.commandAt(SceneFilms.commandStill, "translate")
 
     readonly property bool keepsCopied: example.keepsCopied === true
 

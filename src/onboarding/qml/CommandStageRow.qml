@@ -11,7 +11,7 @@ Item {
 
     property var example: SceneFilms.commandExample("translate")
     property string key: "fn"
-    property var frame: SceneFilms.commandAt(SceneFilms.commandStill, "translate")
+    property commandSceneState frame: SceneFilms.commandAt(SceneFilms.commandStill, "translate")
 
     implicitWidth: 900
     implicitHeight: Math.max(steps.implicitHeight, stage.height)

@@ -11,7 +11,7 @@ Item {
     id: row
 
     property string key: "fn"
-    property var frame: SceneFilms.dictionaryAt(SceneFilms.dictionaryStill)
+    property dictionarySceneState frame: SceneFilms.dictionaryAt(SceneFilms.dictionaryStill)
 
     readonly property var example: SceneFilms.dictionaryExample(frame.index)
 

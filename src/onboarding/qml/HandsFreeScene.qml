@@ -13,7 +13,7 @@ Item {
     property string key: "fn"
     property string sentence
 
-    readonly property var frame: StepScenes.handsFree(clock.time, sentence)
+    readonly property handsFreeSceneFrame frame: StepScenes.handsFree(clock.time, sentence)
 
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight

@@ -17,7 +17,7 @@ Item {
     property var jumpAt: null
     property string sentence
 
-    readonly property var frame: StepScenes.hold(clock.time, live, sentence)
+    readonly property holdSceneFrame frame: StepScenes.hold(clock.time, live, sentence)
 
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight

@@ -11,7 +11,7 @@ import Parlio.Onboarding
 Rectangle {
     id: view
 
-    required property var onboarding
+    required property Onboarding onboarding
     // Whether the practice field of step 1 has the keyboard focus.
     property bool practiceFocused: false
 

@@ -10,7 +10,7 @@ Item {
     id: row
 
     property string key: "fn"
-    property var frame: SceneFilms.snippetAt(SceneFilms.snippetStill)
+    property snippetSceneState frame: SceneFilms.snippetAt(SceneFilms.snippetStill)
 
     readonly property var example: SceneFilms.snippetExample(frame.index)
 

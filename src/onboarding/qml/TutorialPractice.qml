@@ -7,9 +7,10 @@ import Parlio.Onboarding
 Column {
     id: practice
 
-    // The tutorial page (for its focus flag and model) and its TutorialPage.
+    // The tutorial page (for its focus flag, model and tone colours) and its TutorialPage.
+    // The page is not typed: a QML type cannot name the view that contains it.
     required property var host
-    required property var texts
+    required property TutorialPage texts
 
     spacing: 10
 

@@ -9,7 +9,7 @@ import Parlio.Pages
 Item {
     id: hero
 
-    required property var home
+    required property HomeFigures home
     readonly property bool wide: home.wideHeader(width)
 
     objectName: "hero"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Parlio.Hub
 import Parlio.Look
 import Parlio.Pages
 
@@ -10,7 +11,7 @@ import Parlio.Pages
 Item {
     id: page
 
-    property var store
+    property Store store: null
     // "Tout voir": the hub selects that tab (a HubTab value).
     signal selectTab(int tab)
     // The week's link and chart: the hub opens the current week's report.

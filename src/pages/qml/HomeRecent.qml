@@ -1,16 +1,17 @@
 import QtQuick
 import QtQuick.Layouts
-import Parlio.Pages
+import Parlio.Hub
 import Parlio.Hub.Types
 import Parlio.Look
+import Parlio.Pages
 
 // "Dernières dictées": the three newest dictations of the history as compact rows sharing
 // a block 196 high, or, with none, a line saying how to dictate.
 ColumnLayout {
     id: recent
 
-    required property var home
-    property var store
+    required property HomeFigures home
+    property Store store: null
 
     signal selectTab(int tab)
 

@@ -9,7 +9,7 @@ import Parlio.Pages
 ColumnLayout {
     id: week
 
-    required property var home
+    required property HomeFigures home
 
     signal openReport()
 

@@ -11,7 +11,7 @@ Item {
     id: page
 
     // The history Store (the Store singleton, or a preview store).
-    property QtObject store: null
+    property Store store: null
     // The page's list, for tests and previews.
     readonly property NotebookEntries entries: notebookEntries
 

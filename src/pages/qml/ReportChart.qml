@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Parlio.Look
+import Parlio.Pages
 
 // The bars of the report, one per hour, day or month, under a caption that tells what the
 // bucket under the pointer holds, over the axis labels. Heights, shapes, labels and the
@@ -8,7 +9,7 @@ import Parlio.Look
 ColumnLayout {
     id: chart
 
-    required property var figures
+    required property ReportFigures figures
     readonly property var bars: figures.bars
     readonly property int count: bars.length
     // Width of one equal share of the row.

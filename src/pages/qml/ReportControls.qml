@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
 import Parlio.Look
+import Parlio.Pages
 
 // The period picker, then the previous and next buttons around the period's title.
 RowLayout {
     id: controls
 
-    required property var figures
+    required property ReportFigures figures
 
     signal pick(string raw)
     signal step(int delta)

@@ -7,7 +7,7 @@ import Parlio.Pages
 ColumnLayout {
     id: headline
 
-    required property var figures
+    required property ReportFigures figures
 
     spacing: 4
 

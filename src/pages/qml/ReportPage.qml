@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Parlio.Hub
 import Parlio.Look
 import Parlio.Pages
 
@@ -10,10 +11,10 @@ import Parlio.Pages
 Item {
     id: page
 
-    property var store
+    property Store store: null
     // The hub's navigation state: `report` (a ReportPeriod value, -1 for none) and
     // `reportOffset` (0 for the current period, negative for earlier ones).
-    property var nav
+    property HubNav nav: null
 
     implicitWidth: 720
     implicitHeight: column.implicitHeight

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Parlio.Look
+import Parlio.Pages
 
 // The tour's bubble: the mascot, the step's title and text, the counter, "Passer" and the
 // primary button ("Suivant", "Terminer" on the last step). Escape passes and Return goes on
@@ -8,7 +9,7 @@ import Parlio.Look
 Item {
     id: bubble
 
-    property var tour: null
+    property SidebarTour tour: null
     property bool active: false
 
     readonly property bool lastStep: tour ? tour.lastStep : false

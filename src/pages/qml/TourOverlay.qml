@@ -17,7 +17,7 @@ Item {
     id: overlay
 
     // A SidebarTour: the shared one, or a preview.
-    property var tour: null
+    property SidebarTour tour: null
     property real bubbleWidth: 320
     // The bubble's last measured height; 120 until it is first shown.
     property real bubbleHeight: 120

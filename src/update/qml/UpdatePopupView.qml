@@ -10,7 +10,7 @@ Item {
     id: popup
 
     property string version
-    property var highlights: []
+    property list<string> highlights: []
     property bool mandatory: false
 
     signal install()
@@ -171,7 +171,7 @@ Item {
                 spacing: 6
                 Repeater {
                     id: pointRepeater
-                    model: (popup.highlights || []).slice(0, 3)
+                    model: popup.highlights.slice(0, 3)
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 7

@@ -2,6 +2,7 @@
 // shows the week by default, and its controls write the navigation as the hub expects.
 #include "reports_test_support.h"
 
+#include "hub/hub_nav.h"
 #include "look/theme.h"
 #include "store/report_calendar.h"
 #include "store/store.h"
@@ -20,19 +21,6 @@ using test_support::allShownNamed;
 using test_support::showsText;
 using test_support::ViewLoader;
 
-// The two fields of the hub's navigation state that the report page reads and writes.
-class NavDouble : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(int report MEMBER report NOTIFY reportChanged)
-    Q_PROPERTY(int reportOffset MEMBER reportOffset NOTIFY reportOffsetChanged)
-public:
-    int report = 1; // week
-    int reportOffset = 0;
-Q_SIGNALS:
-    void reportChanged();
-    void reportOffsetChanged();
-};
-
 // A preview store (real clock) with numbers today and six weeks ago.
 std::unique_ptr<Store> previewStore()
 {
@@ -47,7 +35,11 @@ std::unique_ptr<Store> previewStore()
 
 class ReportPageQml : public testing::Test {
 protected:
-    void SetUp() override { look::Theme::setFrozen(true); }
+    void SetUp() override
+    {
+        look::Theme::setFrozen(true);
+        nav_.setReport(hub::ReportPeriod::Week);
+    }
     void TearDown() override { look::Theme::setFrozen(false); }
 
     QQuickItem *loadPage()
@@ -75,7 +67,7 @@ protected:
     }
 
     ViewLoader loader_{{QStringLiteral("Parlio.Pages")}};
-    NavDouble nav_;
+    hub::HubNav nav_;
     std::unique_ptr<Store> store_;
 };
 
@@ -103,7 +95,7 @@ TEST_F(ReportPageQml, ControlsWriteTheNavigation)
     EXPECT_FALSE(next->isEnabled());
 
     QMetaObject::invokeMethod(only(page, "previous"), "action");
-    EXPECT_EQ(nav_.reportOffset, -1);
+    EXPECT_EQ(nav_.reportOffset(), -1);
     loader_.settle();
     EXPECT_TRUE(showsText(page, QString::fromUtf8("La semaine dernière")));
     EXPECT_TRUE(showsText(page, QString::fromUtf8("Aucune dictée cette semaine-là")));
@@ -111,19 +103,19 @@ TEST_F(ReportPageQml, ControlsWriteTheNavigation)
 
     // Any pill brings the offset back to 0, the one already shown too.
     QMetaObject::invokeMethod(only(page, "periods"), "pick", Q_ARG(QString, QStringLiteral("month")));
-    EXPECT_EQ(nav_.report, 2);
-    EXPECT_EQ(nav_.reportOffset, 0);
-    nav_.reportOffset = -3;
+    EXPECT_EQ(nav_.reportValue(), 2);
+    EXPECT_EQ(nav_.reportOffset(), 0);
+    nav_.setReportOffset(-3);
     QMetaObject::invokeMethod(only(page, "periods"), "pick", Q_ARG(QString, QStringLiteral("month")));
-    EXPECT_EQ(nav_.reportOffset, 0);
+    EXPECT_EQ(nav_.reportOffset(), 0);
     loader_.settle();
     EXPECT_TRUE(showsText(page, QStringLiteral("Ce mois-ci")));
 
     // Back home: the report closes, the offset stays.
-    nav_.reportOffset = -2;
+    nav_.setReportOffset(-2);
     QMetaObject::invokeMethod(only(page, "back"), "clicked");
-    EXPECT_EQ(nav_.report, -1);
-    EXPECT_EQ(nav_.reportOffset, -2);
+    EXPECT_EQ(nav_.reportValue(), -1);
+    EXPECT_EQ(nav_.reportOffset(), -2);
     EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
 }
 
@@ -131,7 +123,7 @@ TEST_F(ReportPageQml, ALongRangeKeepsClearOfTheStepButtons)
 {
     // A week that straddles two years has the longest subtitle of all.
     store_ = reports_test::storeAt(reports_test::at(2025, 1, 8, 12));
-    nav_.reportOffset = -1;
+    nav_.setReportOffset(-1);
     QQuickItem *page = load();
     ASSERT_NE(page, nullptr);
     QQuickItem *subtitle = only(page, "subtitle");
@@ -155,22 +147,18 @@ TEST_F(ReportPageQml, EscapeGoesBackHome)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(loader_.activate());
     loader_.keyClick(Qt::Key_Escape);
-    EXPECT_EQ(nav_.report, -1);
+    EXPECT_EQ(nav_.reportValue(), -1);
 }
 
 TEST_F(ReportPageQml, EmptyCurrentPeriodNamesTheKeys)
 {
     QQuickItem *page = loadPage();
     ASSERT_NE(page, nullptr);
-    nav_.report = 3; // year
-    Q_EMIT nav_.reportChanged();
-    nav_.reportOffset = -30;
-    Q_EMIT nav_.reportOffsetChanged();
+    nav_.setReport(hub::ReportPeriod::Year);
+    nav_.setReportOffset(-30);
     loader_.settle();
     EXPECT_TRUE(showsText(page, QString::fromUtf8("Aucune dictée cette année-là")));
     EXPECT_TRUE(allShownNamed(page, QStringLiteral("headline")).isEmpty());
 }
 
 } // namespace
-
-#include "report_page_qml_test.moc"

@@ -215,7 +215,7 @@ TEST_F(TourOverlayTest, ClicksReachTheHoleButNotTheDarkPart)
     EXPECT_EQ(root->property("pageClicks").toInt(), 0);
 
     // Without the tour the page takes the click.
-    root->setProperty("tour", QVariant());
+    root->setProperty("tour", QVariant::fromValue<QObject *>(nullptr));
     scene.clickAt(QPointF(800, 650));
     EXPECT_EQ(root->property("pageClicks").toInt(), 1);
 }

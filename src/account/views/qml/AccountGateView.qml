@@ -9,7 +9,7 @@ import Parlio.Account
 Rectangle {
     id: view
 
-    required property var account
+    required property Account account
     property var preview: null
     property string email
     property string password

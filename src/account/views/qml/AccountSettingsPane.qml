@@ -8,7 +8,7 @@ import Parlio.Account
 ColumnLayout {
     id: pane
 
-    required property var account
+    required property Account account
 
     spacing: 12
 

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
 import Parlio.Look
+import Parlio.Account
 
 // The code entry that confirms a new account with the six-digit code sent by e-mail.
 ColumnLayout {
     id: entry
 
-    required property var gate
+    required property AccountGate gate
 
     spacing: 18
 

@@ -1,9 +1,10 @@
 import QtQuick
 import Parlio.Look
+import Parlio.Account
 
 // The sign-in problem (or the good news of a code sent again) of the gate's model.
 NimboNote {
-    required property var gate
+    required property AccountGate gate
 
     visible: gate.issueText.length > 0
     text: gate.issueText

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import Parlio.Look
+import Parlio.Account
 
 // The sign-in form: e-mail and password, the problem of the last attempt, the button, the
 // links to the web site's sign-up and forgotten-password pages, and the footer.
 ColumnLayout {
     id: form
 
-    required property var gate
+    required property AccountGate gate
 
     spacing: 18
 

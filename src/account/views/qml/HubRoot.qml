@@ -1,5 +1,6 @@
 import QtQuick
 import Parlio.Account
+import Parlio.Hub.Types
 
 // The root of the main window: the sign-in gate while nobody is signed in, then the
 // tutorial while it is active, otherwise the hub. A change of choice drops the screen that
@@ -7,10 +8,11 @@ import Parlio.Account
 Item {
     id: root
 
-    required property var account
-    required property var onboarding
+    required property Account account
+    // The tutorial; this root reads only whether it runs, the tutorial's screen the rest.
+    required property TutorialStatus onboarding
     // The update manager, for the sidebar's update card; none hides the card.
-    property var updater: null
+    property UpdateStatus updater: null
 
     // The gate asks for at least 900 x 720 and the hub for 900 x 680; the tutorial brings
     // its own size.
