@@ -20,7 +20,7 @@ import Parlio.Look
 Item {
     id: row
 
-    property QtObject store: null
+    property Store store: null
     property string dictationId
     property bool compact: false
 

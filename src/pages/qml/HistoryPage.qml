@@ -12,7 +12,7 @@ import Parlio.Look
 Column {
     id: page
 
-    property QtObject store: null
+    property Store store: null
 
     spacing: 0
 
