@@ -182,6 +182,29 @@ int M4aWriter::channels() const
     return d_->channels;
 }
 
+namespace {
+
+// What the container says of its best audio stream; none without one. `seconds` stays 0 when
+// the container gives no length.
+std::optional<AudioFileFacts> factsOf(AVFormatContext &input)
+{
+    const int index = av().av_find_best_stream(&input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0)
+        return std::nullopt;
+    const AVStream *stream = input.streams[index];
+    AudioFileFacts found;
+    found.codec = QString::fromLatin1(av().avcodec_get_name(stream->codecpar->codec_id));
+    found.rate = stream->codecpar->sample_rate;
+    found.channels = stream->codecpar->ch_layout.nb_channels;
+    if (stream->duration != AV_NOPTS_VALUE)
+        found.seconds = double(stream->duration) * av_q2d(stream->time_base);
+    else if (input.duration != AV_NOPTS_VALUE)
+        found.seconds = double(input.duration) / AV_TIME_BASE;
+    return found;
+}
+
+} // namespace
+
 std::optional<AudioFileFacts> probeAudioFile(const QString &path)
 {
     if (!QFile::exists(path) || !ffmpeg())
@@ -190,22 +213,13 @@ std::optional<AudioFileFacts> probeAudioFile(const QString &path)
     AVFormatContext *input = nullptr;
     if (av().avformat_open_input(&input, url.constData(), nullptr, nullptr) < 0)
         return std::nullopt;
-    std::optional<AudioFileFacts> facts;
-    if (av().avformat_find_stream_info(input, nullptr) >= 0) {
-        const int index = av().av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        if (index >= 0) {
-            const AVStream *stream = input->streams[index];
-            AudioFileFacts found;
-            found.codec = QString::fromLatin1(av().avcodec_get_name(stream->codecpar->codec_id));
-            found.rate = stream->codecpar->sample_rate;
-            found.channels = stream->codecpar->ch_layout.nb_channels;
-            if (stream->duration != AV_NOPTS_VALUE)
-                found.seconds = double(stream->duration) * av_q2d(stream->time_base);
-            else if (input->duration != AV_NOPTS_VALUE)
-                found.seconds = double(input->duration) / AV_TIME_BASE;
-            facts = found;
-        }
-    }
+    // MP4 and WAV headers say everything at once; reading the stream info decodes the first
+    // packets, which costs a dictation's request several milliseconds. Only a container that
+    // leaves something out is read further.
+    std::optional<AudioFileFacts> facts = factsOf(*input);
+    const bool complete = facts && facts->rate > 0 && facts->channels > 0 && facts->seconds > 0;
+    if (!complete)
+        facts = av().avformat_find_stream_info(input, nullptr) >= 0 ? factsOf(*input) : std::nullopt;
     av().avformat_close_input(&input);
     return facts;
 }

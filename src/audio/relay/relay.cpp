@@ -4,6 +4,7 @@
 #include "account/account.h"
 #include "platform/audio_file_decoder.h"
 #include "platform/clock.h"
+#include "platform/m4a_writer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,6 +57,17 @@ QCoro::Task<Relay::Result<BackendAnswer>> exchange(Account::CallForToken call)
     co_return *answer;
 }
 
+// The length the container gives, read without decoding, with the edit list honoured: an
+// AAC file decodes to its encoder's priming and its last packet's padding too, which counted
+// a take of exactly two seconds as three. None when the container does not say.
+std::optional<double> containerSeconds(const QString &file)
+{
+    const std::optional<platform::AudioFileFacts> facts = platform::probeAudioFile(file);
+    if (!facts || facts->seconds <= 0)
+        return std::nullopt;
+    return facts->seconds;
+}
+
 // The file's bytes and what the form says of them but its seconds; none when the file cannot
 // be read.
 std::optional<RelayAudio> readAudio(
@@ -93,16 +105,13 @@ Account::CallForToken textCall(RelayTextBody body, std::chrono::milliseconds tim
                const QString &token) { return Relay::textRequest(token, body, timeout); };
 }
 
-// Counting the seconds decodes the whole file. A dictation's file takes this thread a few
-// milliseconds, less than a worker takes to start and hand the answer back on a busy
-// computer, and its request then leaves at once; a longer one goes to a worker, while the
-// caller's thread goes on with what it has to do beside the request (the pill, the focus
-// read).
-QCoro::Task<double> measure(QString file, qsizetype bytes)
+// The seconds are read from the container at once; a file whose container does not say is
+// decoded whole, on a worker, while the caller's thread goes on with what it has to do beside
+// the request (the pill, the focus read).
+QCoro::Task<double> measure(QString file)
 {
-    constexpr qsizetype decodedHereUpTo = 128 * 1024; // about 16 s at 64 kbit/s
-    if (bytes <= decodedHereUpTo)
-        co_return Relay::duration(file);
+    if (const std::optional<double> said = containerSeconds(file))
+        co_return *said;
     const QFuture<double> measuring = QtConcurrent::run(&Relay::duration, file);
     const double seconds = co_await measuring;
     co_return seconds;
@@ -115,7 +124,7 @@ QCoro::Task<Relay::Result<BackendAnswer>> sendAudio(QString file, std::optional<
     std::optional<RelayAudio> audio = readAudio(file, std::move(language), std::move(vocabulary), timestamps);
     if (!audio)
         co_return RelayFailure::service(0);
-    QCoro::Task<double> measuring = measure(file, audio->bytes.size());
+    QCoro::Task<double> measuring = measure(file);
     const double seconds = co_await std::move(measuring);
     audio->seconds = Relay::wholeSeconds(seconds);
     // A new boundary for every attempt.
@@ -149,6 +158,8 @@ void Relay::warm()
 
 double Relay::duration(const QString &file)
 {
+    if (const std::optional<double> said = containerSeconds(file))
+        return *said;
     const std::optional<platform::WavPcm> pcm = platform::decodeAudioFile(file);
     if (!pcm || pcm->rate <= 0 || pcm->channels <= 0)
         return 0;

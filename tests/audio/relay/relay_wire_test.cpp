@@ -114,6 +114,34 @@ TEST_F(RelayWireTest, SecondsAreTheDurationRoundedUpAndAtLeastOne)
     EXPECT_EQ(Relay::duration(QStringLiteral("/nonexistent/take.m4a")), 0);
 }
 
+// The recorder's AAC files: the encoder's priming frames and the last packet's padding are
+// not the user's speech, and a take of exactly two seconds is announced as two.
+TEST_F(RelayWireTest, RecordedTakesAnnounceTheFramesTheUserRecorded)
+{
+    struct Case {
+        qsizetype frames;
+        int rate;
+        QByteArray announced;
+    };
+    const QList<Case> cases{
+        {32000, 16000, "2"},
+        {32160, 16000, "3"},
+        {8000, 16000, "1"},
+        {48000, 48000, "1"},
+        {48000 * 2 + 480, 48000, "3"},
+    };
+    relay->answer(FakeRelay::text(QStringLiteral("ok")));
+    for (const Case &c : cases) {
+        const QString file = test_audio::writeM4a(QStringLiteral("take.m4a"), c.frames, c.rate);
+        ASSERT_FALSE(file.isEmpty());
+        EXPECT_NEAR(Relay::duration(file), static_cast<double>(c.frames) / c.rate, 1e-9) << c.frames;
+        relay->server.clearRequests();
+        ASSERT_TRUE(run(Relay::transcribe(file, std::nullopt, std::nullopt, seconds(5))).ok());
+        ASSERT_EQ(relay->posts().size(), 1);
+        EXPECT_EQ(FakeRelay::field(relay->posts()[0], QStringLiteral("secondes")), c.announced) << c.frames;
+    }
+}
+
 TEST_F(RelayWireTest, FileNameIsTheLastPathComponentAndTheBytesFollowUnchanged)
 {
     const QByteArray bytes("\x00\xff\r\n--nimbo-\r\n", 14);

@@ -69,7 +69,7 @@ protected:
 TEST_F(StreamerTest, PiecesAnsweredInReverseAreJoinedInAudioOrder)
 {
     answerBySeconds({{"7", {FakeRelay::text(QStringLiteral("un")), 700}},
-        {"10", {FakeRelay::text(QStringLiteral("deux")), 350}},
+        {"9", {FakeRelay::text(QStringLiteral("deux")), 350}},
         {"5", {FakeRelay::text(QStringLiteral("trois")), 0}}});
     streamer.start(reader());
     ASSERT_TRUE(streamer.running());
@@ -109,8 +109,8 @@ TEST_F(StreamerTest, TailOf4800SamplesIsDroppedAnd4801Sent)
 
 TEST_F(StreamerTest, AFailingPieceFailsTheJoinWhileTheOthersEndAndDeleteTheirFiles)
 {
-    answerBySeconds({{"7", {FakeRelay::text(QStringLiteral("un")), 100}},
-        {"10", {FakeRelay::failure(429), 0}}, {"5", {FakeRelay::text(QStringLiteral("trois")), 800}}});
+    answerBySeconds({{"7", {FakeRelay::text(QStringLiteral("un")), 100}}, {"9", {FakeRelay::failure(429), 0}},
+        {"5", {FakeRelay::text(QStringLiteral("trois")), 800}}});
     streamer.start(reader());
     record(threePieces());
     cutAll();
@@ -182,7 +182,7 @@ TEST_F(StreamerTest, CancelAbortsThePiecesUnderWayAndTheirFilesGo)
 TEST_F(StreamerTest, PiecesWhoseTextIsRejectedAddNothing)
 {
     answerBySeconds({{"7", {FakeRelay::text(QStringLiteral("Merci d'avoir regardé.")), 0}},
-        {"10", {FakeRelay::text(QStringLiteral("deux")), 0}},
+        {"9", {FakeRelay::text(QStringLiteral("deux")), 0}},
         {"5", {FakeRelay::text(QStringLiteral(" trois ")), 0}}});
     streamer.start(reader());
     record(threePieces());
