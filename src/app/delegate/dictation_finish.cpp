@@ -32,11 +32,26 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <coroutine>
+
 namespace {
 
 // How long the pill shows a finished dictation before it rests; the home page's mascot
 // jumps, and the "done" sound plays, when it appears.
 constexpr double doneShownFor = 0.6;
+
+// Resumes the coroutine on a later turn of `context`'s event loop, once the events already
+// posted have been handled.
+struct NextTurn {
+    QObject *context;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> resume) const
+    {
+        QMetaObject::invokeMethod(
+            context, [resume] { resume.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept { }
+};
 
 } // namespace
 
@@ -140,9 +155,15 @@ void AppDelegate::finish()
 QCoro::Task<> AppDelegate::transcribeTake(
     Take take, QCoro::Task<platform::Outcome<QString, ChainFailure>> hearing)
 {
-    overlay_->show(OverlayPhase::thinking());
+    // Qt starts a posted request on a later turn of this thread's event loop, and its network
+    // thread fetches the upload's bytes through this thread: where the text goes and the pill
+    // each let one turn pass first, or the request waited for them (about 15 ms on a busy
+    // computer, more than the relay takes to answer).
+    co_await NextTurn{this};
     take.audio = Store::keepAudio(take.recording, take.id);
     readDestination(take);
+    co_await NextTurn{this};
+    overlay_->show(OverlayPhase::thinking());
 
     const platform::Outcome<QString, ChainFailure> heard = co_await std::move(hearing);
     if (!heard) {

@@ -240,6 +240,11 @@ protected:
         speak(seconds, level);
         delegate->keyUp();
     }
+    // Once the pill thinks, the request has left and where the text goes has been read.
+    bool thinking()
+    {
+        return waitUntil([&] { return phase() == Kind::thinking; }, 8000);
+    }
 
     fakes::ManualClock clock;
     fakes::ManualTimeline *timeline = nullptr;
@@ -323,9 +328,10 @@ TEST_F(DictationRoad, APressWhileTheLastDictationIsWrittenDoesNothing)
     answerEverything(QStringLiteral("Bonjour"), {}, std::chrono::milliseconds(300));
     dictate(1.0);
     ASSERT_TRUE(delegate->busy());
-    const OverlayPhase thinking = delegate->overlayModel().phase();
+    ASSERT_TRUE(thinking());
+    const OverlayPhase shown = delegate->overlayModel().phase();
     delegate->keyDown(false);
-    EXPECT_EQ(delegate->overlayModel().phase(), thinking);
+    EXPECT_EQ(delegate->overlayModel().phase(), shown);
     delegate->keyUp();
     EXPECT_TRUE(settled());
     EXPECT_EQ(history().size(), 1);
@@ -533,6 +539,7 @@ TEST_F(DictationRoad, AWindowChangedDuringTheWaitLeavesTheTextOnTheClipboard)
 {
     answerEverything(QStringLiteral("Bonjour"), {}, std::chrono::milliseconds(200));
     dictate(1.0);
+    ASSERT_TRUE(thinking());
     windows->front
         = platform::WindowFacts{0x3c00001, 5151, QStringLiteral("firefox"), QStringLiteral("Firefox")};
     ASSERT_TRUE(settled());
