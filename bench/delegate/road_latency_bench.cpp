@@ -4,9 +4,9 @@
 // and the clean-up after the delays given as arguments (milliseconds), AT-SPI and the paste.
 // p50 and p99 over 60 dictations, with where the time goes:
 //   stop     release → the recorder stopped (the key listener included)
-//   encode   → the transcription request at the relay (the upload's seconds counted on a
-//              worker while the sound comes back, the pill shows, the audio is kept and the
-//              focus read; the upload built and sent)
+//   encode   → the transcription request at the relay (the upload's seconds read from its
+//              container, the upload built and posted; the sound comes back, the audio is
+//              kept, the focus read and the pill shown while Qt sends it)
 //   request  → the transcript back in the road (the relay's own delay included)
 //   cleanup  → the cleaned text back (its delay included)
 //   paste    → the text in the field
