@@ -26,11 +26,6 @@ QList<AudioInputs::Input> toInputs(const QVariantList &list)
     return inputs;
 }
 
-LocalWhisper *modelOf(QObject *object)
-{
-    return qobject_cast<LocalWhisper *>(object);
-}
-
 } // namespace
 
 QVariantList SettingsDictation::languageOptions()
@@ -73,24 +68,23 @@ void SettingsDictation::storeMicName(const QString &uid, const QVariantList &inp
     Prefs::d().setValue(QStringLiteral("micName"), settings_dictation::micNameFor(uid, toInputs(inputs)));
 }
 
-QVariantMap SettingsDictation::localRow(bool localMode, QObject *model)
+QVariantMap SettingsDictation::localRow(bool localMode, LocalWhisper *model)
 {
-    const LocalWhisper *whisper = modelOf(model);
-    const settings_dictation::LocalRow row = settings_dictation::localRow(localMode,
-        whisper ? std::optional(whisper->state()) : std::nullopt, whisper ? whisper->fraction() : 0.0);
+    const settings_dictation::LocalRow row = settings_dictation::localRow(
+        localMode, model ? std::optional(model->state()) : std::nullopt, model ? model->fraction() : 0.0);
     return {{QStringLiteral("help"), row.help}, {QStringLiteral("good"), row.good},
         {QStringLiteral("retry"), row.retry}, {QStringLiteral("progress"), row.progress},
         {QStringLiteral("fraction"), row.fraction}, {QStringLiteral("toggle"), row.toggle}};
 }
 
-void SettingsDictation::localSwitched(bool on, QObject *model)
+void SettingsDictation::localSwitched(bool on, LocalWhisper *model)
 {
-    if (LocalWhisper *whisper = modelOf(model); whisper && on)
-        whisper->start();
+    if (model && on)
+        model->start();
 }
 
-void SettingsDictation::retryLocal(QObject *model)
+void SettingsDictation::retryLocal(LocalWhisper *model)
 {
-    if (LocalWhisper *whisper = modelOf(model))
-        whisper->retry();
+    if (model)
+        model->retry();
 }

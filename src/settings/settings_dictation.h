@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/local_whisper.h"
+
 #include <QObject>
 #include <QVariantList>
 #include <QVariantMap>
@@ -33,8 +35,8 @@ public:
     Q_INVOKABLE static void storeMicName(const QString &uid, const QVariantList &inputs);
     // { help, good, retry, progress, fraction, toggle } for the on-device row; `model` is the
     // page's speech model, null when the program has none.
-    Q_INVOKABLE static QVariantMap localRow(bool localMode, QObject *model);
+    Q_INVOKABLE static QVariantMap localRow(bool localMode, LocalWhisper *model);
     // After the on-device switch was stored: turning it on starts preparing the model.
-    Q_INVOKABLE static void localSwitched(bool on, QObject *model);
-    Q_INVOKABLE static void retryLocal(QObject *model);
+    Q_INVOKABLE static void localSwitched(bool on, LocalWhisper *model);
+    Q_INVOKABLE static void retryLocal(LocalWhisper *model);
 };

@@ -1,7 +1,5 @@
 #include "settings/settings_page_sources.h"
 
-#include "audio/local_whisper.h"
-
 #include "platform/accessibility_bus.h"
 #include "platform/shared_slot.h"
 
@@ -14,8 +12,8 @@ namespace {
 platform::SharedSlot<SettingsSources> slot;
 std::function<QList<InputDevice>()> inputLister;
 DesktopSettingsSources::InputFetcher inputFetcher;
-QPointer<QObject> registeredUpdater;
-QPointer<QObject> registeredWhisper;
+QPointer<UpdateStatus> registeredUpdater;
+QPointer<LocalWhisper> registeredWhisper;
 
 } // namespace
 
@@ -47,12 +45,12 @@ void DesktopSettingsSources::fetchInputs(std::function<void(QList<InputDevice>)>
         done(inputs());
 }
 
-QObject *DesktopSettingsSources::updater() const
+UpdateStatus *DesktopSettingsSources::updater() const
 {
     return registeredUpdater;
 }
 
-QObject *DesktopSettingsSources::localWhisper() const
+LocalWhisper *DesktopSettingsSources::localWhisper() const
 {
     if (registeredWhisper)
         return registeredWhisper;
@@ -69,12 +67,12 @@ void DesktopSettingsSources::setInputFetcher(InputFetcher fetcher)
     inputFetcher = std::move(fetcher);
 }
 
-void DesktopSettingsSources::setUpdater(QObject *updater)
+void DesktopSettingsSources::setUpdater(UpdateStatus *updater)
 {
     registeredUpdater = updater;
 }
 
-void DesktopSettingsSources::setLocalWhisper(QObject *model)
+void DesktopSettingsSources::setLocalWhisper(LocalWhisper *model)
 {
     registeredWhisper = model;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "audio/local_whisper.h"
+#include "hub/types/update_status.h"
+
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -34,8 +36,8 @@ public:
     virtual void fetchInputs(std::function<void(QList<InputDevice>)> done) const { done(inputs()); }
     // The update manager and the on-device speech model; null while the program has none,
     // and the sections that show them hide what they cannot show.
-    virtual QObject *updater() const = 0;
-    virtual QObject *localWhisper() const = 0;
+    virtual UpdateStatus *updater() const = 0;
+    virtual LocalWhisper *localWhisper() const = 0;
 
     static SettingsSources &shared();
     // Replaces the shared sources (tests, screen generator); nullptr goes back to the desktop's.
@@ -54,14 +56,14 @@ public:
     bool screenAllowed() const override { return true; }
     QList<InputDevice> inputs() const override;
     void fetchInputs(std::function<void(QList<InputDevice>)> done) const override;
-    QObject *updater() const override;
-    QObject *localWhisper() const override;
+    UpdateStatus *updater() const override;
+    LocalWhisper *localWhisper() const override;
 
     static void setInputLister(std::function<QList<InputDevice>()> lister);
     using InputFetcher = std::function<void(std::function<void(QList<InputDevice>)>)>;
     static void setInputFetcher(InputFetcher fetcher);
-    static void setUpdater(QObject *updater);
-    static void setLocalWhisper(QObject *model);
+    static void setUpdater(UpdateStatus *updater);
+    static void setLocalWhisper(LocalWhisper *model);
 };
 
 } // namespace hub

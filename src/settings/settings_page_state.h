@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "audio/local_whisper.h"
+#include "hub/types/update_status.h"
 #include "store/launch_at_login.h"
 
 namespace hub {
@@ -26,8 +28,9 @@ class SettingsPageState : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     Q_PROPERTY(QString initial READ section WRITE setInitial)
     Q_PROPERTY(LaunchAtLogin *launch READ launch CONSTANT)
-    Q_PROPERTY(QObject *updater READ updater CONSTANT)
-    Q_PROPERTY(QObject *localWhisper READ localWhisper CONSTANT)
+    // The update manager and the on-device speech model; null while the program has none.
+    Q_PROPERTY(hub::UpdateStatus *updater READ updater CONSTANT)
+    Q_PROPERTY(LocalWhisper *localWhisper READ localWhisper CONSTANT)
     Q_PROPERTY(QString section READ section WRITE setSection NOTIFY sectionChanged)
     Q_PROPERTY(QString appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
@@ -64,8 +67,8 @@ public:
     void componentComplete() override { initialTaken_ = true; }
 
     LaunchAtLogin *launch() const { return launch_; }
-    QObject *updater() const { return updater_; }
-    QObject *localWhisper() const { return localWhisper_; }
+    UpdateStatus *updater() const { return updater_; }
+    LocalWhisper *localWhisper() const { return localWhisper_; }
 
     QString section() const { return section_; }
     // A text that names no section changes nothing.
@@ -150,8 +153,8 @@ private:
     void followAppearance();
 
     LaunchAtLogin *launch_;
-    QObject *updater_;
-    QObject *localWhisper_;
+    UpdateStatus *updater_;
+    LocalWhisper *localWhisper_;
     bool initialTaken_ = false;
     QString section_;
     QString appearance_;

@@ -1,4 +1,5 @@
 import QtQuick
+import Parlio.Hub.Types
 import Parlio.Look
 import Parlio.Settings
 
@@ -10,7 +11,7 @@ Column {
     id: section
 
     required property SettingsPageState page
-    readonly property var updater: page.updater
+    readonly property UpdateStatus updater: page.updater
     readonly property string pending: updater && updater.pendingVersion ? String(updater.pendingVersion) : ""
     readonly property bool canCheck: !!(updater && updater.canCheckForUpdates)
 

@@ -5,8 +5,10 @@
 #include "audio/local/on_device_model.h"
 #include "audio/local_whisper.h"
 #include "platform/accessibility_bus.h"
+#include "update/updater.h"
 
 #include "fakes/fake_accessibility_bus.h"
+#include "fakes/scripted_local_whisper.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +78,7 @@ TEST_F(DesktopSources, FetchesInputsThroughTheRegisteredFetcherElseTheLister)
 
 TEST_F(DesktopSources, ForgetsARegisteredServiceOnceItIsGone)
 {
-    auto updater = std::make_unique<QObject>();
+    auto updater = std::make_unique<Updater>(nullptr);
     hub::DesktopSettingsSources::setUpdater(updater.get());
     EXPECT_EQ(sources.updater(), updater.get());
     updater.reset();
@@ -85,12 +87,12 @@ TEST_F(DesktopSources, ForgetsARegisteredServiceOnceItIsGone)
 
 TEST_F(DesktopSources, SpeechModelIsTheSharedOnDeviceModelUnlessAnotherIsRegistered)
 {
-    QObject *model = sources.localWhisper();
+    LocalWhisper *model = sources.localWhisper();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model, &LocalWhisper::shared());
     EXPECT_NE(qobject_cast<audio::local::OnDeviceModel *>(model), nullptr);
 
-    QObject other;
+    fakes::ScriptedLocalWhisper other;
     hub::DesktopSettingsSources::setLocalWhisper(&other);
     EXPECT_EQ(sources.localWhisper(), &other);
 }

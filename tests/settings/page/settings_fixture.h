@@ -26,7 +26,7 @@ public:
     bool microphone = true;
     bool screenAccess = true;
     QList<hub::InputDevice> devices;
-    QObject *updaterObject = nullptr;
+    hub::UpdateStatus *updaterObject = nullptr;
     // When set, fetchInputs() keeps its callers waiting until answerInputs(), as the sound
     // server's answer comes later.
     bool deferInputs = false;
@@ -48,8 +48,8 @@ public:
         for (const auto &done : std::exchange(waitingForInputs, {}))
             done(devices);
     }
-    QObject *updater() const override { return updaterObject; }
-    QObject *localWhisper() const override { return nullptr; }
+    hub::UpdateStatus *updater() const override { return updaterObject; }
+    LocalWhisper *localWhisper() const override { return nullptr; }
 };
 
 FakeSettingsSources &sources();

@@ -32,7 +32,7 @@ namespace {
 class Sources final : public hub::SettingsSources {
 public:
     bool trust = false;
-    QObject *model = nullptr;
+    LocalWhisper *model = nullptr;
     bool trusted() const override { return trust; }
     bool microphoneAllowed() const override { return true; }
     bool screenAllowed() const override { return true; }
@@ -40,8 +40,8 @@ public:
     {
         return {{QStringLiteral("usb"), QStringLiteral("Yeti")}};
     }
-    QObject *updater() const override { return nullptr; }
-    QObject *localWhisper() const override { return model; }
+    hub::UpdateStatus *updater() const override { return nullptr; }
+    LocalWhisper *localWhisper() const override { return model; }
 };
 
 class SectionsView : public ::testing::Test {
