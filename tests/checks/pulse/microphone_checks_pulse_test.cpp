@@ -55,11 +55,23 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(pulse->running()) << pulse->error().toStdString(); }
 
-    // Feeds the default microphone a tone for the next few seconds.
-    std::unique_ptr<PipeWriter> feedUsbMic(double seconds)
+    // Feeds the default microphone a tone at the pace a real microphone speaks, until the
+    // test ends: written at once, the tone could pass through the daemon before a slow start
+    // of the program began to record.
+    struct StopFeeding {
+        void operator()(PipeWriter *writer) const
+        {
+            writer->stop();
+            delete writer;
+        }
+    };
+    using Feeding = std::unique_ptr<PipeWriter, StopFeeding>;
+    static Feeding feedUsbMic()
     {
-        return std::make_unique<PipeWriter>(PrivatePulse::fifoPath(fifos->path(), QStringLiteral("usb_mic")),
-            test_support::s16le(tone(seconds)));
+        constexpr double longerThanAnyRun = 120;
+        constexpr int bytesPerSecond = 16000 * 2;
+        return Feeding(new PipeWriter(PrivatePulse::fifoPath(fifos->path(), QStringLiteral("usb_mic")),
+            test_support::s16le(tone(longerThanAnyRun)), bytesPerSecond));
     }
 
     // The settings file of this test's home, as the program reads and leaves it.
@@ -80,7 +92,7 @@ protected:
 
 TEST_F(MicrophoneChecks, MictestRecordsEveryInputIntoItsOwnFileAndPutsTheChoiceBack)
 {
-    const auto feeding = feedUsbMic(3);
+    const Feeding feeding = feedUsbMic();
     const QString out = folder(QStringLiteral("micros"));
     const auto run = runParlio({QStringLiteral("--mictest"), out});
     EXPECT_EQ(run.exitCode, 0);
@@ -128,7 +140,7 @@ TEST_F(MicrophoneChecks, MicmissingtestFallsBackToTheDefaultAndDrawsTheNote)
 
 TEST_F(MicrophoneChecks, MusictestSurveysTheDefaultThenEveryInput)
 {
-    const auto feeding = feedUsbMic(14);
+    const Feeding feeding = feedUsbMic();
     const QString out = folder(QStringLiteral("musique"));
     const auto run = runParlio({QStringLiteral("--musictest"), out, QStringLiteral("essai")});
     EXPECT_EQ(run.exitCode, 0);

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace test_support {
@@ -79,23 +81,33 @@ QString PrivatePulse::pipeSource(
 }
 
 PipeWriter::PipeWriter(const QString &fifo, QByteArray bytes, int bytesPerSecond)
-    : thread_([path = QFile::encodeName(fifo), bytes = std::move(bytes), bytesPerSecond] {
+    : thread_([this, path = QFile::encodeName(fifo), bytes = std::move(bytes), bytesPerSecond] {
         const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
             return;
+        // A source the daemon suspends stops reading its FIFO: a full pipe must not keep
+        // stop() waiting, so the writes do not block.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         // Paced writing hands over a tenth of a second at a time, an even number of bytes.
         const qsizetype chunk = bytesPerSecond > 0 ? std::max(2, bytesPerSecond / 10 / 2 * 2) : bytes.size();
         const auto started = std::chrono::steady_clock::now();
         qsizetype done = 0;
-        while (done < bytes.size()) {
+        while (done < bytes.size() && !stopping_.load()) {
             if (bytesPerSecond > 0)
                 std::this_thread::sleep_until(
                     started + std::chrono::microseconds(done * 1'000'000 / bytesPerSecond));
             const qsizetype end = std::min(bytes.size(), done + chunk);
-            const ssize_t written = ::write(fd, bytes.constData() + done, size_t(end - done));
-            if (written <= 0)
-                break;
-            done += written;
+            while (done < end && !stopping_.load()) {
+                const ssize_t written = ::write(fd, bytes.constData() + done, size_t(end - done));
+                if (written > 0) {
+                    done += written;
+                } else if (written < 0 && errno == EAGAIN) {
+                    pollfd room{fd, POLLOUT, 0};
+                    ::poll(&room, 1, 100);
+                } else {
+                    done = bytes.size(); // the reader is gone
+                }
+            }
         }
         ::close(fd);
     })
@@ -104,6 +116,12 @@ PipeWriter::PipeWriter(const QString &fifo, QByteArray bytes, int bytesPerSecond
 
 PipeWriter::~PipeWriter()
 {
+    wait();
+}
+
+void PipeWriter::stop()
+{
+    stopping_.store(true);
     wait();
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -69,8 +70,11 @@ public:
     PipeWriter(const PipeWriter &) = delete;
     PipeWriter &operator=(const PipeWriter &) = delete;
     void wait();
+    // Ends paced writing at its next tenth of a second and waits for the thread.
+    void stop();
 
 private:
+    std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
 
