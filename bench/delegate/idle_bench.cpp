@@ -1,12 +1,23 @@
 // The idle program: the time from the start of `parlio` until its tray icon is registered
 // with the panel's StatusNotifier watcher (goal: 300 ms), and its resident memory once the
-// main window is closed and nothing else is open (goal: 60 MB). Run through
-// scripts/bench-idle.sh, which gives it a private X server and session bus.
+// main window is closed and nothing else is open (goal: 60 MB), at a first start (the
+// sign-in gate) and at the start of a signed-in user (the hub). Run through
+// scripts/bench-idle.sh, which gives it a private X server and session bus with an
+// accessibility bus. Every run of the program has a home of its own.
 #include "status_notifier_watcher.h"
 
+#include "account/stored_session.h"
+#include "store/defaults.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <X11/Xlib.h>
@@ -110,18 +121,91 @@ void dumpIdleState(qint64 pid)
     threads.write(tree.readAllStandardOutput());
 }
 
+// A fresh home for one run of the program, so a run neither reads nor writes the caller's
+// files and each starts as its case says. Nothing it would reach on the network answers: the
+// backend is a closed port on 127.0.0.1.
+class ProgramHome {
+public:
+    ProgramHome()
+    {
+        for (const char *folder : {".local/share", ".local/state", ".config", ".cache"})
+            QDir().mkpath(root_.filePath(QString::fromLatin1(folder)));
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), root_.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), root_.filePath(QStringLiteral(".local/share")));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), root_.filePath(QStringLiteral(".local/state")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root_.filePath(QStringLiteral(".config")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), root_.filePath(QStringLiteral(".cache")));
+        const QString closed = QStringLiteral("http://127.0.0.1:9");
+        environment.insert(QStringLiteral("PARLIO_BACKEND_URL"), closed);
+        environment.insert(QStringLiteral("PARLIO_BACKEND_KEY"), QStringLiteral("cle-de-banc"));
+        environment.insert(QStringLiteral("PARLIO_MODEL_HUB"), closed);
+        environment.insert(QStringLiteral("PARLIO_UPDATE_FEED"), closed + QStringLiteral("/feed.json"));
+        return environment;
+    }
+
+    // A user signed in for the next hour (the tokens in the session file, as without a
+    // keyring) who has finished the tutorial and was asked for the accessibility access once.
+    void signIn() const
+    {
+        const QString support = root_.filePath(QStringLiteral(".local/share/Parlio"));
+        QDir().mkpath(support);
+        QFile::setPermissions(support, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const StoredSession session{QStringLiteral("A1"), QStringLiteral("R1"),
+            QDateTime::currentDateTimeUtc().addSecs(3600), QStringLiteral("ana@example.org"),
+            QStringLiteral("u1"), QStringLiteral("Ana")};
+        QFile file(support + QStringLiteral("/session.json"));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write the session file");
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        file.write(QJsonDocument(session.toJson(true)).toJson());
+        file.close();
+
+        const QString config = root_.filePath(QStringLiteral(".config/Parlio"));
+        QDir().mkpath(config);
+        store::Defaults settings(config + QStringLiteral("/settings.json"));
+        settings.setValue(QStringLiteral("onboardingDone"), true);
+        settings.setValue(QStringLiteral("askedTrust"), true);
+    }
+
+private:
+    QTemporaryDir root_;
+};
+
+// Turns the session's accessibility bus on or off, as the desktop's setting does; a signed-in
+// user who finished the tutorial has it on (dictation pastes through it).
+void setAccessibility(bool on)
+{
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
+         << QVariant::fromValue(QDBusVariant(on));
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        qFatal("no accessibility bus: run scripts/bench-idle.sh");
+}
+
 void stop(QProcess &parlio)
 {
     parlio.terminate();
     parlio.waitForFinished(5000);
 }
 
+// At a first start.
 void BM_TrayReady(benchmark::State &state)
 {
     StatusNotifierWatcher &sni = watcher();
+    setAccessibility(false);
     for (auto _ : state) {
         const qsizetype before = sni.items().size();
+        const ProgramHome home;
         QProcess parlio;
+        parlio.setProcessEnvironment(home.environment());
         QElapsedTimer clock;
         clock.start();
         parlio.start(parlioBinary(), {});
@@ -136,16 +220,40 @@ void BM_TrayReady(benchmark::State &state)
 }
 BENCHMARK(BM_TrayReady)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_IdleResidentMemory(benchmark::State &state)
+// Starts the program in `home` and waits until its tray icon is registered and its main
+// window shown; false when it does not come up.
+bool startUntilWindow(QProcess &parlio, const ProgramHome &home)
 {
     StatusNotifierWatcher &sni = watcher();
+    const qsizetype before = sni.items().size();
+    parlio.setProcessEnvironment(home.environment());
+    parlio.start(parlioBinary(), {});
+    return QTest::qWaitFor([&] { return sni.items().size() > before && !parlioWindows().isEmpty(); }, 20000);
+}
+
+// Starts the program, waits for its main window, closes it and reads the resident memory 3 s
+// later. A first start shows the sign-in gate. A signed-in user's start shows the hub; that
+// user has run Parlio before, so a first run in the same home leaves what a previous run
+// leaves (the compiled views in the cache folder, the window's frame).
+void idleResidentMemory(benchmark::State &state, bool signedIn, bool accessibility)
+{
+    setAccessibility(accessibility);
     double mb = 0;
     for (auto _ : state) {
-        const qsizetype before = sni.items().size();
+        const ProgramHome home;
+        if (signedIn) {
+            home.signIn();
+            QProcess previous;
+            const bool started = startUntilWindow(previous, home);
+            QTest::qWait(1500);
+            stop(previous);
+            if (!started) {
+                state.SkipWithError("the program did not come up");
+                break;
+            }
+        }
         QProcess parlio;
-        parlio.start(parlioBinary(), {});
-        if (!QTest::qWaitFor(
-                [&] { return sni.items().size() > before && !parlioWindows().isEmpty(); }, 20000)) {
+        if (!startUntilWindow(parlio, home)) {
             state.SkipWithError("the program did not come up");
             stop(parlio);
             break;
@@ -166,6 +274,24 @@ void BM_IdleResidentMemory(benchmark::State &state)
     }
     state.counters["idle_MB"] = mb;
 }
+
+void BM_IdleResidentMemory(benchmark::State &state)
+{
+    idleResidentMemory(state, false, false);
+}
 BENCHMARK(BM_IdleResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// With the desktop's accessibility on, as dictation needs it (Qt then keeps the views' side of
+// it), and off.
+void BM_IdleSignedInResidentMemory(benchmark::State &state)
+{
+    idleResidentMemory(state, true, state.range(0) != 0);
+}
+BENCHMARK(BM_IdleSignedInResidentMemory)
+    ->ArgName("accessibility")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -100,6 +100,22 @@ void HubNav::setReportOffset(int offset)
     Q_EMIT reportOffsetChanged();
 }
 
+void HubNav::putTrustOff()
+{
+    if (trustLater_)
+        return;
+    trustLater_ = true;
+    Q_EMIT trustLaterChanged();
+}
+
+void HubNav::putTrustBack()
+{
+    if (!trustLater_)
+        return;
+    trustLater_ = false;
+    Q_EMIT trustLaterChanged();
+}
+
 void HubNav::open(const QUuid &meeting)
 {
     setReport(std::nullopt);

@@ -17,7 +17,8 @@ class QJSEngine;
 namespace hub {
 
 // The hub's navigation state: the selected tab, the meeting whose detail the meetings page
-// shows, and the report shown in place of the home page with how many periods back it lies.
+// shows, the report shown in place of the home page with how many periods back it lies, and
+// whether the accessibility-lost page was put off.
 // One shared instance lives for the whole run and every view of the hub follows it; it is
 // not saved. Main thread only; each change is announced at once through its signal.
 //
@@ -36,6 +37,7 @@ class HubNav : public QObject {
     Q_PROPERTY(QString meeting READ meetingText WRITE setMeetingText NOTIFY meetingChanged)
     Q_PROPERTY(int report READ reportValue WRITE setReportValue NOTIFY reportChanged)
     Q_PROPERTY(int reportOffset READ reportOffset WRITE setReportOffset NOTIFY reportOffsetChanged)
+    Q_PROPERTY(bool trustLater READ trustLater NOTIFY trustLaterChanged)
 public:
     enum Report { NoReport = -1 };
     Q_ENUM(Report)
@@ -65,6 +67,14 @@ public:
     int reportOffset() const { return reportOffset_; }
     void setReportOffset(int offset);
 
+    // The accessibility-lost page was put off ("Plus tard", or a tab chosen past it): it
+    // stays off while the user stays on the hub, whichever view of it is shown (the window
+    // may be closed and opened again). Leaving the hub for the sign-in gate or a new tutorial
+    // puts it back, and the hub shown after asks afresh.
+    bool trustLater() const { return trustLater_; }
+    void putTrustOff();
+    void putTrustBack();
+
     // Shows a meeting's detail: clears the report, then opens the meeting, then selects
     // the meetings tab, in that order (each step announced as it happens).
     void open(const QUuid &meeting);
@@ -76,12 +86,14 @@ Q_SIGNALS:
     void meetingChanged();
     void reportChanged();
     void reportOffsetChanged();
+    void trustLaterChanged();
 
 private:
     HubTab tab_ = HubTab::Home;
     std::optional<QUuid> meeting_;
     std::optional<ReportPeriod> report_;
     int reportOffset_ = 0;
+    bool trustLater_ = false;
 };
 
 } // namespace hub

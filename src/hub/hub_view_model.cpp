@@ -41,13 +41,18 @@ void HubViewModel::setNav(HubNav *nav)
     disconnect(navTab_);
     disconnect(navReport_);
     disconnect(navMeeting_);
+    disconnect(navTrust_);
+    const bool trustLaterBefore = trustLater();
     nav_ = nav;
     if (nav) {
+        navTrust_ = connect(nav, &HubNav::trustLaterChanged, this, &HubViewModel::trustChanged);
         navTab_ = connect(nav, &HubNav::tabChanged, this, &HubViewModel::navMoved);
         navReport_ = connect(nav, &HubNav::reportChanged, this, &HubViewModel::navMoved);
         navMeeting_ = connect(nav, &HubNav::meetingChanged, this, &HubViewModel::navMoved);
     }
     Q_EMIT navChanged();
+    if (trustLater() != trustLaterBefore)
+        Q_EMIT trustChanged();
     navMoved();
 }
 
@@ -86,7 +91,7 @@ void HubViewModel::setTour(TourStarter *tour)
 
 bool HubViewModel::showsTrustPage() const
 {
-    return showsTrustPage(previewTrust(), trusted_, trustLater_, onboardingDone());
+    return showsTrustPage(previewTrust(), trusted_, trustLater(), onboardingDone());
 }
 
 void HubViewModel::selectTab(int tab)
@@ -102,10 +107,7 @@ void HubViewModel::selectTab(HubTab tab)
         return;
     if (tab != nav_->tab())
         look::Sounds::play(QStringLiteral("tick"), look::Sounds::tick());
-    if (!trustLater_) {
-        trustLater_ = true;
-        Q_EMIT trustChanged();
-    }
+    nav_->putTrustOff();
     nav_->setReport(std::nullopt);
     nav_->setTab(tab);
 }
@@ -120,10 +122,8 @@ void HubViewModel::openReport()
 
 void HubViewModel::putTrustOff()
 {
-    if (trustLater_)
-        return;
-    trustLater_ = true;
-    Q_EMIT trustChanged();
+    if (nav_)
+        nav_->putTrustOff();
 }
 
 void HubViewModel::refreshTrust()

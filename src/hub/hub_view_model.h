@@ -52,7 +52,7 @@ public:
     void setTour(TourStarter *tour);
 
     bool trusted() const { return trusted_; }
-    bool trustLater() const { return trustLater_; }
+    bool trustLater() const { return nav_ && nav_->trustLater(); }
     bool showsTrustPage() const;
     Page page() const { return page_; }
     QString pageKey() const { return pageKey_; }
@@ -63,7 +63,7 @@ public:
     void selectTab(HubTab tab);
     // The home page's report action: the current week's report.
     Q_INVOKABLE void openReport();
-    // "Plus tard" on the trust page.
+    // "Plus tard" on the trust page (nothing without a navigation state).
     Q_INVOKABLE void putTrustOff();
     // A tick of the trust poll: reads Accessibility trust again.
     Q_INVOKABLE void refreshTrust();
@@ -101,8 +101,8 @@ private:
     QMetaObject::Connection navTab_;
     QMetaObject::Connection navReport_;
     QMetaObject::Connection navMeeting_;
+    QMetaObject::Connection navTrust_;
     bool trusted_ = false;
-    bool trustLater_ = false;
     Page page_ = Page::Home;
     QString pageKey_;
 };

@@ -1,6 +1,7 @@
 #include "hub/hub_window.h"
 
 #include "account/account.h"
+#include "hub/hub_nav.h"
 #include "hub/window_frame_memory.h"
 #include "hub/window_sizes.h"
 #include "look/palette.h"
@@ -85,8 +86,32 @@ void HubWindow::install(std::unique_ptr<HubWindow> window)
     slot().install(std::move(window));
 }
 
+void HubWindow::setOnboarding(TutorialStatus *onboarding)
+{
+    disconnect(onboardingWatch_);
+    onboarding_ = onboarding;
+    if (onboarding)
+        onboardingWatch_ = connect(
+            onboarding, &TutorialStatus::activeChanged, this, &HubWindow::leaveHubWhenTutorialStarts);
+}
+
+void HubWindow::leaveHubWhenSignedOut()
+{
+    if (!Account::shared().signedIn())
+        HubNav::shared().putTrustBack();
+}
+
+void HubWindow::leaveHubWhenTutorialStarts()
+{
+    if (onboarding_ && onboarding_->active())
+        HubNav::shared().putTrustBack();
+}
+
 std::unique_ptr<QQuickItem> HubWindow::makeView(QQmlEngine &engine)
 {
+    if (!accountWatch_)
+        accountWatch_
+            = connect(&Account::shared(), &Account::stateChanged, this, &HubWindow::leaveHubWhenSignedOut);
     return loadRootView(engine, QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Account/HubRoot.qml")),
         {{QStringLiteral("account"), QVariant::fromValue(&Account::shared())},
             {QStringLiteral("onboarding"), QVariant::fromValue(onboarding_.data())},

@@ -26,7 +26,7 @@ public:
 
     // The tutorial handed to the root view; none counts as a finished tutorial. Read when
     // the view is made.
-    void setOnboarding(TutorialStatus *onboarding) { onboarding_ = onboarding; }
+    void setOnboarding(TutorialStatus *onboarding);
     // The update manager the sidebar's update card reads; none hides the card.
     void setUpdater(UpdateStatus *updater) { updater_ = updater; }
 
@@ -34,9 +34,16 @@ protected:
     std::unique_ptr<QQuickItem> makeView(QQmlEngine &engine) override;
     void dressWindow(QQuickWindow &window, QQuickItem *root) override;
 
+private Q_SLOTS:
+    // Signing out or a new tutorial leaves the hub: its put-off trust page comes back.
+    void leaveHubWhenSignedOut();
+    void leaveHubWhenTutorialStarts();
+
 private:
     QPointer<TutorialStatus> onboarding_;
     QPointer<UpdateStatus> updater_;
+    QMetaObject::Connection accountWatch_;
+    QMetaObject::Connection onboardingWatch_;
 };
 
 } // namespace hub

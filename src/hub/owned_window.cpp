@@ -35,6 +35,9 @@ void sizeRootToWindow(QQuickWindow &window, QQuickItem &root)
 OwnedWindow::OwnedWindow(QObject *parent)
     : QObject(parent)
 {
+    settle_.setSingleShot(true);
+    settle_.setInterval(settleDelayMs);
+    connect(&settle_, &QTimer::timeout, this, &OwnedWindow::settleMemory);
 }
 
 OwnedWindow::~OwnedWindow()
@@ -48,10 +51,11 @@ OwnedWindow::~OwnedWindow()
 
 void OwnedWindow::show()
 {
-    if (!root_)
+    if (!window_) {
+        settle_.stop();
         root_ = makeView(windowEngine());
-    if (!window_)
         makeWindow();
+    }
     WindowPresence::shared().setRegular(true);
     window_->show();
     window_->raise();
@@ -93,9 +97,23 @@ void OwnedWindow::dropClosedWindow()
     // A close refused by the view, or a show() since, keeps the window.
     if (!window_ || window_->isVisible())
         return;
-    if (root_)
+    if (root_) {
         root_->setParentItem(nullptr);
+        // Later: an object of the view may still be on the stack of a queued call or a timer.
+        root_.release()->deleteLater();
+    }
     window_.reset();
+    platform::returnFreeMemory();
+    settle_.start();
+}
+
+void OwnedWindow::settleMemory()
+{
+    if (!engineSlot().has())
+        return;
+    QQmlEngine &engine = windowEngine();
+    engine.collectGarbage();
+    engine.trimComponentCache();
     platform::returnFreeMemory();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -11,34 +12,41 @@ class QQuickItem;
 
 namespace hub {
 
-// The owner of one of the application's titled windows (the hub, the settings). Its root
-// view is made on the first show() and kept for the rest of the run, with its content and
-// view state. The window that hosts it lives only while it is open: once it has closed, the
-// window (its drawing buffer and scene graph, a few megabytes) is dropped, and the next
-// show() hosts the same view in a new window where the last one was.
+// The owner of one of the application's titled windows (the hub, the settings). It makes
+// the window and its root view at show() and drops both once the window has closed: a closed
+// window keeps no drawing buffer, scene graph, view or view-local state. What must outlive a
+// close lives in C++ models the view is made from (the hub's navigation, the settings'
+// section), so the next show() comes back on the same page, where the last window was. A
+// moment after the drop, the shared engine lets go of the compiled views no other view uses
+// and the allocator hands its free pages back.
 class OwnedWindow : public QObject {
     Q_OBJECT
 public:
     ~OwnedWindow() override;
 
-    // Makes the view on first use and the window when none is open, then (every call) makes
-    // the application regular and brings the window to the front with the keyboard focus.
+    // Makes the window and its view when none is open, then (every call) makes the
+    // application regular and brings the window to the front with the keyboard focus.
     void show();
 
     // The window from show() until it has closed; none before and after.
     QQuickWindow *window() const { return window_.get(); }
-    // The root view: none until the first show(), or when it failed to load.
+    // The root view, as long as the window: none when it failed to load.
     QQuickItem *rootItem() const { return root_.get(); }
 
+    // How long after a drop the engine's unused compiled views are let go: the dropped
+    // view's objects are deleted on later turns of the event loop.
+    static constexpr int settleDelayMs = 1000;
+
 Q_SIGNALS:
-    // The window is about to close (hide); it is still visible.
+    // The window is about to close (hide); it is still visible with its view.
     void closing();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     explicit OwnedWindow(QObject *parent = nullptr);
-    // Builds the root view, once per run; none when it does not load (the errors are logged).
+    // Builds the root view for a new window; none when it does not load (the errors are
+    // logged).
     virtual std::unique_ptr<QQuickItem> makeView(QQmlEngine &engine) = 0;
     // Titles, sizes and places a new window that already hosts the root view (`root`, none
     // when it failed to load), before it is shown. A window made again after a close then
@@ -47,13 +55,18 @@ protected:
 
 private:
     void makeWindow();
-    // Drops the window once it has closed (the next turn of the event loop after the close).
+    // Drops the window and its view once it has closed (the next turn of the event loop after
+    // the close).
     void dropClosedWindow();
+    // Lets the engine forget the compiled views nothing uses any more, and hands the freed
+    // memory back.
+    static void settleMemory();
 
     std::unique_ptr<QQuickItem> root_;
     std::unique_ptr<QQuickWindow> window_;
     std::optional<QRect> lastFrame_;
     Qt::WindowStates lastStates_;
+    QTimer settle_;
 };
 
 // The window's minimum size follows what its root view asks for (its implicit size); the

@@ -34,10 +34,21 @@ void SettingsWindow::install(std::unique_ptr<SettingsWindow> window)
     slot().install(std::move(window));
 }
 
+SettingsWindow::SettingsWindow()
+    : section_(rawValue(SettingsSection::General))
+{
+    connect(this, &OwnedWindow::closing, this, [this] {
+        const QQuickItem *root = rootItem();
+        const auto *state = root ? root->property("pageState").value<QObject *>() : nullptr;
+        if (state)
+            section_ = state->property("section").toString();
+    });
+}
+
 std::unique_ptr<QQuickItem> SettingsWindow::makeView(QQmlEngine &engine)
 {
     return loadRootView(engine, QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Settings/SettingsPage.qml")),
-        {{QStringLiteral("initial"), rawValue(SettingsSection::General)}});
+        {{QStringLiteral("initial"), section_}});
 }
 
 void SettingsWindow::dressWindow(QQuickWindow &window, QQuickItem * /*root*/)

@@ -8,7 +8,7 @@ namespace hub {
 
 // The settings window "Réglages": the settings page opened on the general section, 860
 // wide and as high as the screen allows within 620..820, centred at every launch (its frame
-// is not kept). Once made it keeps the section the user last chose.
+// is not kept). It reopens on the section the user last chose during the run.
 class SettingsWindow : public OwnedWindow {
     Q_OBJECT
 public:
@@ -16,8 +16,13 @@ public:
     static void install(std::unique_ptr<SettingsWindow> window);
 
 protected:
+    SettingsWindow();
     std::unique_ptr<QQuickItem> makeView(QQmlEngine &engine) override;
     void dressWindow(QQuickWindow &window, QQuickItem *root) override;
+
+private:
+    // The section the closing view showed (a section's raw value); the next view opens on it.
+    QString section_;
 };
 
 // The settings window for QML: SettingsWindowOpener.show() opens SettingsWindow::shared().

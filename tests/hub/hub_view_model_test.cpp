@@ -8,6 +8,7 @@
 #include "fakes/fake_accessibility_bus.h"
 #include "fakes/fake_sound_output.h"
 
+#include <QSignalSpy>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -171,13 +172,19 @@ TEST_F(HubViewModelTest, TrustPageFollowsThePollAndStaysAwayOncePutOff)
     model->refreshTrust();
     EXPECT_TRUE(model->showsTrustPage());
 
-    // Choosing the selected tab again puts it off for the life of this view.
+    // Choosing the selected tab again puts it off while the user stays on the hub.
     model->selectTab(HubTab::Home);
     EXPECT_FALSE(model->showsTrustPage());
     model->refreshTrust();
     EXPECT_FALSE(model->showsTrustPage());
 
-    // A new view (signing in again, a new tutorial) asks afresh.
+    // A new view of the same stay (the window opened again) keeps it off; once the hub was
+    // left (signing in again, a new tutorial) a new view asks afresh.
+    EXPECT_FALSE(makeModel()->showsTrustPage());
+    QSignalSpy changed(model.get(), &HubViewModel::trustChanged);
+    nav.putTrustBack();
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_TRUE(model->showsTrustPage());
     EXPECT_TRUE(makeModel()->showsTrustPage());
 }
 

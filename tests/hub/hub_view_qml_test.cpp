@@ -177,6 +177,31 @@ TEST_F(HubViewQml, TrustPageUntilATabIsChosen)
     EXPECT_EQ(pageName(view), QStringLiteral("homePage"));
 }
 
+// A closed hub window drops its view; the next window makes a new one, which must come back
+// on the page the user left, with the trust page still put off.
+TEST_F(HubViewQml, AViewMadeAgainShowsTheSamePageWithTheTrustPageStillPutOff)
+{
+    Prefs::standard().setValue(QStringLiteral("onboardingDone"), true);
+    platform::AccessibilityBus::install(std::make_unique<fakes::FakeAccessibilityBus>(false));
+    QQuickItem *first = load();
+    ASSERT_NE(first, nullptr);
+    click(first, HubTab::Style);
+    ASSERT_EQ(pageName(first), QStringLiteral("stylePage"));
+
+    test_support::ViewLoader again{{QStringLiteral("Parlio.Hub")}};
+    QQuickItem *second = again.load(QStringLiteral("HubView"),
+        {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())},
+            {QStringLiteral("meetings"), QVariant::fromValue<QObject *>(nullptr)},
+            {QStringLiteral("nav"), QVariant::fromValue(&HubNav::shared())},
+            {QStringLiteral("tour"), QVariant::fromValue<QObject *>(nullptr)},
+            {QStringLiteral("trustPoll"), QVariant::fromValue<QObject *>(&poll)}});
+    ASSERT_NE(second, nullptr) << again.warningText();
+    QQuickItem *trust = named(second, QStringLiteral("trustPage"));
+    ASSERT_NE(trust, nullptr);
+    EXPECT_FALSE(trust->property("active").toBool());
+    EXPECT_EQ(pageName(second), QStringLiteral("stylePage"));
+}
+
 TEST_F(HubViewQml, GrantedAccessibilityRemovesTheTrustPageAtTheNextTick)
 {
     Prefs::standard().setValue(QStringLiteral("onboardingDone"), true);

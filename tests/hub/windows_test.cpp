@@ -1,3 +1,4 @@
+#include "hub/hub_nav.h"
 #include "hub/hub_window.h"
 #include "hub/window_frame_memory.h"
 #include "hub/window_presence.h"
@@ -5,6 +6,8 @@
 #include "settings/settings_window.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
+
+#include "support/views/item_search.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -48,37 +51,64 @@ TEST_F(WindowsTest, HubWindowIsSizedForTheScreenAndCentred)
     EXPECT_TRUE(WindowPresence::shared().regular());
 }
 
-// A closed window keeps no drawing buffer or scene graph: it is dropped, and the next show()
-// hosts the same view, with its state, in a new window that opens where the last one was.
-TEST_F(WindowsTest, ClosedWindowIsDroppedAndTheSameViewReopensWhereItWas)
+// A closed window keeps no drawing buffer, scene graph or view: both are dropped, and the
+// next show() makes a new view in a new window that opens where the last one was.
+TEST_F(WindowsTest, ClosedWindowIsDroppedWithItsViewAndReopensWhereItWas)
 {
     HubWindow::shared().show();
     QPointer<QQuickWindow> window = HubWindow::shared().window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
-    QQuickItem *root = HubWindow::shared().rootItem();
-    ASSERT_NE(root, nullptr);
-    root->setProperty("parlioTestMark", 7);
+    QPointer<QQuickItem> root = HubWindow::shared().rootItem();
+    ASSERT_FALSE(root.isNull());
     const QRect moved(16, 18, 1100, 730);
     window->setGeometry(moved);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == moved; }));
 
     window->close();
     EXPECT_FALSE(window->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull() && root.isNull(); }));
     EXPECT_EQ(HubWindow::shared().window(), nullptr);
-    EXPECT_EQ(root->window(), nullptr);
+    EXPECT_EQ(HubWindow::shared().rootItem(), nullptr);
 
     HubWindow::shared().show();
     QQuickWindow *reopened = HubWindow::shared().window();
     ASSERT_NE(reopened, nullptr);
     EXPECT_TRUE(reopened->isVisible());
-    EXPECT_EQ(HubWindow::shared().rootItem(), root);
-    EXPECT_EQ(root->property("parlioTestMark").toInt(), 7);
-    EXPECT_EQ(root->window(), reopened);
+    QQuickItem *again = HubWindow::shared().rootItem();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->window(), reopened);
     EXPECT_EQ(reopened->geometry(), moved);
     EXPECT_EQ(reopened->minimumSize(), QSize(900, 720));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root->size() == QSizeF(moved.size()); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again->size() == QSizeF(moved.size()); }));
     EXPECT_TRUE(WindowPresence::shared().regular());
+}
+
+// The engine's clean-up after a drop leaves the views of open windows working, and a view made
+// after it loads as well as the first.
+TEST_F(WindowsTest, ViewsLoadAndWorkAfterTheEngineLetGoOfUnusedViews)
+{
+    SettingsWindow::shared().show();
+    HubWindow::shared().show();
+    QPointer<QQuickWindow> hub = HubWindow::shared().window();
+    hub->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hub.isNull(); }));
+    QTest::qWait(hub::OwnedWindow::settleDelayMs + 200);
+
+    QQuickItem *settings = SettingsWindow::shared().rootItem();
+    ASSERT_NE(settings, nullptr);
+    auto *state = settings->property("pageState").value<QObject *>();
+    ASSERT_NE(state, nullptr);
+    QQuickItem *about = test_support::named(settings, QStringLiteral("pill_about"));
+    ASSERT_NE(about, nullptr);
+    ASSERT_FALSE(about->property("selected").toBool());
+    QMetaObject::invokeMethod(state, "choose", Q_ARG(QString, QStringLiteral("about")));
+    EXPECT_TRUE(about->property("selected").toBool()); // its binding still runs
+
+    HubWindow::shared().show();
+    QQuickItem *root = HubWindow::shared().rootItem();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->window(), HubWindow::shared().window());
+    EXPECT_EQ(HubWindow::shared().window()->minimumSize(), QSize(900, 720));
 }
 
 TEST_F(WindowsTest, ShowRightAfterCloseKeepsTheWindow)
@@ -146,6 +176,29 @@ INSTANTIATE_TEST_SUITE_P(Texts, UnreadableFrame,
     ::testing::Values(FrameTextCase{""}, FrameTextCase{"1 2 3"}, FrameTextCase{"1 2 3 4 5"},
         FrameTextCase{"a 2 300 400"}, FrameTextCase{"0 0 0 400"}, FrameTextCase{"0 0 300 -4"}));
 
+// The tutorial as the hub window sees it.
+class TutorialDouble : public hub::TutorialStatus {
+public:
+    bool running = false;
+    bool active() const override { return running; }
+};
+
+// The put-off trust page outlives a closed window but not a new tutorial.
+TEST_F(WindowsTest, NewTutorialPutsTheTrustPageBack)
+{
+    TutorialDouble tutorial;
+    HubWindow::shared().setOnboarding(&tutorial);
+    HubWindow::shared().show();
+    hub::HubNav::shared().putTrustOff();
+    HubWindow::shared().window()->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return HubWindow::shared().window() == nullptr; }));
+    EXPECT_TRUE(hub::HubNav::shared().trustLater());
+
+    tutorial.running = true;
+    Q_EMIT tutorial.activeChanged();
+    EXPECT_FALSE(hub::HubNav::shared().trustLater());
+}
+
 TEST_F(WindowsTest, SettingsWindowOpensOnTheGeneralSection)
 {
     SettingsWindow::shared().show();
@@ -160,6 +213,28 @@ TEST_F(WindowsTest, SettingsWindowOpensOnTheGeneralSection)
 
     SettingsWindow::shared().show();
     EXPECT_EQ(SettingsWindow::shared().window(), window);
+}
+
+TEST_F(WindowsTest, SettingsWindowReopensOnTheSectionLastChosen)
+{
+    SettingsWindow::shared().show();
+    QPointer<QQuickWindow> window = SettingsWindow::shared().window();
+    QPointer<QQuickItem> root = SettingsWindow::shared().rootItem();
+    ASSERT_FALSE(root.isNull());
+    auto *state = root->property("pageState").value<QObject *>();
+    ASSERT_NE(state, nullptr);
+    QMetaObject::invokeMethod(state, "choose", Q_ARG(QString, QStringLiteral("dictation")));
+    ASSERT_EQ(state->property("section").toString(), QStringLiteral("dictation"));
+
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull() && root.isNull(); }));
+
+    SettingsWindow::shared().show();
+    QQuickItem *again = SettingsWindow::shared().rootItem();
+    ASSERT_NE(again, nullptr);
+    auto *reopened = again->property("pageState").value<QObject *>();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->property("section").toString(), QStringLiteral("dictation"));
 }
 
 TEST_F(WindowsTest, SettingsWindowRefusesToBeMadeSmallerThanItsPage)
