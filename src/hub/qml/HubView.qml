@@ -73,13 +73,18 @@ Item {
         height: view.height
         color: UI.bg
 
+        // Compiled only when it shows, like the pages.
         Loader {
+            id: trustPage
             objectName: "trustPage"
             anchors.fill: parent
             active: model.showsTrustPage
-            sourceComponent: TrustPage {
-                onLater: model.putTrustOff()
-            }
+            source: "qrc:/qt/qml/Parlio/Account/TrustPage.qml"
+        }
+
+        Connections {
+            target: trustPage.item
+            function onLater() { model.putTrustOff() }
         }
 
         Loader {
@@ -125,94 +130,66 @@ Item {
                 NumberAnimation { duration: 220; easing.type: Easing.OutQuad }
             }
 
+            // Each page is its own file, compiled when it is first shown rather than with
+            // the hub: a hub that has shown only its home page carries none of the other
+            // pages' compiled views.
             Loader {
                 id: holder
                 x: 36
                 y: 34
                 width: scroll.availableWidth - 72
-                sourceComponent: view.pageComponent(model.page)
+                Component.onCompleted: view.showPage(holder, model.page)
+            }
+
+            Binding {
+                target: holder.item
+                property: "escapeCloses"
+                value: !tourOverlay.drawn
+                when: holder.item !== null && holder.item.objectName === "reportPage"
+            }
+
+            Connections {
+                target: holder.item
+                ignoreUnknownSignals: true
+                function onSelectTab(tab) { model.selectTab(tab) }
+                function onOpenReport() { model.openReport() }
             }
         }
     }
 
-    function pageComponent(page) {
+    // Loads the page `page` (a HubViewModel.Page) into `loader`, handed its models.
+    function showPage(loader, page) {
+        const pages = "qrc:/qt/qml/Parlio/Pages/"
         switch (page) {
-        case HubViewModel.Report: return reportPage
-        case HubViewModel.History: return historyPage
-        case HubViewModel.Notebook: return notebookPage
-        case HubViewModel.Meetings: return meetingsPage
-        case HubViewModel.Command: return commandPage
-        case HubViewModel.Snippets: return snippetsPage
-        case HubViewModel.Style: return stylePage
-        case HubViewModel.Dictionary: return dictionaryPage
-        default: return homePage
-        }
-    }
-
-    Component {
-        id: homePage
-        HomePage {
-            objectName: "homePage"
-            store: view.store
-            onSelectTab: (tab) => model.selectTab(tab)
-            onOpenReport: model.openReport()
-        }
-    }
-    Component {
-        id: reportPage
-        ReportPage {
-            objectName: "reportPage"
-            store: view.store
-            nav: view.nav
-            escapeCloses: !tourOverlay.drawn
-        }
-    }
-    Component {
-        id: historyPage
-        HistoryPage {
-            objectName: "historyPage"
-            store: view.store
-        }
-    }
-    Component {
-        id: notebookPage
-        NotebookPage {
-            objectName: "notebookPage"
-            store: view.store
-        }
-    }
-    Component {
-        id: meetingsPage
-        MeetingsPage {
-            objectName: "meetingsPage"
-            meetings: view.meetings
-            nav: view.nav
-            controller: view.meetingController
-        }
-    }
-    Component {
-        id: commandPage
-        CommandSoonPage {
-            objectName: "commandPage"
-        }
-    }
-    Component {
-        id: snippetsPage
-        SnippetsPage {
-            objectName: "snippetsPage"
-            triggerWidth: 230
-        }
-    }
-    Component {
-        id: stylePage
-        StylePage {
-            objectName: "stylePage"
-        }
-    }
-    Component {
-        id: dictionaryPage
-        DictionaryPage {
-            objectName: "dictionaryPage"
+        case HubViewModel.Report:
+            loader.setSource(pages + "ReportPage.qml",
+                             { objectName: "reportPage", store: view.store, nav: view.nav })
+            break
+        case HubViewModel.History:
+            loader.setSource(pages + "HistoryPage.qml", { objectName: "historyPage", store: view.store })
+            break
+        case HubViewModel.Notebook:
+            loader.setSource(pages + "NotebookPage.qml", { objectName: "notebookPage", store: view.store })
+            break
+        case HubViewModel.Meetings:
+            loader.setSource(pages + "MeetingsPage.qml",
+                             { objectName: "meetingsPage", meetings: view.meetings, nav: view.nav,
+                               controller: view.meetingController })
+            break
+        case HubViewModel.Command:
+            loader.setSource("qrc:/qt/qml/Parlio/Onboarding/CommandSoonPage.qml", { objectName: "commandPage" })
+            break
+        case HubViewModel.Snippets:
+            loader.setSource(pages + "SnippetsPage.qml", { objectName: "snippetsPage", triggerWidth: 230 })
+            break
+        case HubViewModel.Style:
+            loader.setSource(pages + "StylePage.qml", { objectName: "stylePage" })
+            break
+        case HubViewModel.Dictionary:
+            loader.setSource(pages + "DictionaryPage.qml", { objectName: "dictionaryPage" })
+            break
+        default:
+            loader.setSource(pages + "HomePage.qml", { objectName: "homePage", store: view.store })
         }
     }
 }
