@@ -289,7 +289,11 @@ TEST_P(PressRules, EndInTheExpectedState)
         else
             speak(step.seconds, step.level);
     }
-    EXPECT_EQ(phase() == Kind::listening, c.listening);
+    // A take that ended shows its next phase once its request has left, a turn or two later.
+    if (c.listening)
+        EXPECT_EQ(phase(), Kind::listening);
+    else
+        EXPECT_TRUE(waitUntil([&] { return phase() != Kind::listening; }, 8000));
     EXPECT_EQ(delegate->handsFree(), c.handsFree);
     if (c.listening) {
         EXPECT_EQ(delegate->overlayModel().badge(), QString::fromUtf8(c.badge));
