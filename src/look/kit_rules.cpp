@@ -1,15 +1,8 @@
 #include "look/kit_rules.h"
 
 #include <QVariantMap>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
-
-// PageHeader names hub tabs through the tab module (Parlio.Hub.Types). Importing that
-// module's static plugin here, in a file every program loading Parlio.Look links (the
-// singleton above is registered with the module), spares each such program from importing
-// it too.
-Q_IMPORT_QML_PLUGIN(Parlio_Hub_TypesPlugin)
 
 namespace look {
 

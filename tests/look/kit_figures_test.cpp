@@ -77,9 +77,9 @@ TEST_F(KitFigures, CardPadsItsContentAndStretchesItToItsWidth)
     EXPECT_DOUBLE_EQ(card->height(), 82.0);
 }
 
-TEST_F(KitFigures, PageHeaderShowsTheTabTextsAndEndsWithTheSpacerWithoutTrailingView)
+TEST_F(KitFigures, PageHeaderShowsItsTextsAndEndsWithTheSpacerWithoutTrailingView)
 {
-    QQuickItem *header = load(R"(PageHeader { width: 500; tab: HubTab.Meetings })");
+    QQuickItem *header = load(R"(PageHeader { width: 500; title: "Réunions"; subtitle: "Notes d'appels" })");
     ASSERT_TRUE(header);
     QQuickItem *title = itemNamed(header, "title");
     QQuickItem *subtitle = itemNamed(header, "subtitle");
@@ -95,7 +95,7 @@ TEST_F(KitFigures, PageHeaderPutsTheTrailingViewAtTheEnd)
 {
     QQuickItem *header = load(R"(PageHeader {
         width: 500
-        tab: HubTab.History
+        title: "Historique"
         trailing: Rectangle { objectName: "extra"; implicitWidth: 80; implicitHeight: 20 }
     })");
     ASSERT_TRUE(header);

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Parlio.Look
-import Parlio.Hub.Types
 
 // Every member of the widget kit in a few states, for the rendered gallery
 // (kit_gallery_test.cpp sets `mode` to "night" or "day").
@@ -24,7 +23,8 @@ Rectangle {
 
         PageHeader {
             Layout.fillWidth: true
-            tab: HubTab.Meetings
+            title: "Réunions"
+            subtitle: "Notes d'appels"
             trailing: PillPicker {
                 selection: "week"
                 options: [{ value: "day", label: "Jour" }, { value: "week", label: "Semaine" }, { value: "month", label: "Mois" }]
@@ -33,7 +33,8 @@ Rectangle {
 
         PageHeader {
             Layout.fillWidth: true
-            tab: HubTab.Dictionary
+            title: "Dictionnaire"
+            subtitle: "Les mots à bien écrire"
         }
 
         Card {

@@ -25,8 +25,7 @@ protected:
     QQuickItem *load(const QByteArray &body)
     {
         const QByteArray qml = QByteArray("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\n"
-                                          "import Parlio.Look\n"
-                                          "import Parlio.Hub.Types\n")
+                                          "import Parlio.Look\n")
             + body;
         QQuickItem *item = renderer.load(qml);
         EXPECT_TRUE(item) << renderer.errorString().toStdString();

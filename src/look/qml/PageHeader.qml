@@ -1,17 +1,17 @@
 import QtQuick
 import QtQuick.Layouts
-import Parlio.Hub.Types
 import Parlio.Look
 
-// The header row of a hub page: the tab's title over its subtitle, then, at the trailing
-// end, the page's own buttons or pickers when it has any.
+// The header row of a page: its title over its subtitle, then, at the trailing end, the
+// page's own buttons or pickers when it has any. The page gives the texts (a hub page, its
+// tab's).
 //
-//     PageHeader { tab: HubTab.Meetings; trailing: PillPicker { … } }
+//     PageHeader { title: "Réunions"; subtitle: "Notes d'appels"; trailing: PillPicker { … } }
 RowLayout {
     id: header
 
-    // A HubTab value.
-    property int tab: HubTab.Home
+    property string title
+    property string subtitle
     // Optional view shown at the trailing end.
     property Item trailing: null
 
@@ -30,14 +30,14 @@ RowLayout {
 
         Text {
             objectName: "title"
-            text: HubTabText.title(header.tab)
+            text: header.title
             font.pixelSize: 26
             font.weight: Font.DemiBold
             color: UI.ink
         }
         Text {
             objectName: "subtitle"
-            text: HubTabText.subtitle(header.tab)
+            text: header.subtitle
             font.pixelSize: 12
             color: UI.soft
         }

@@ -27,7 +27,8 @@ Column {
 
         PageHeader {
             Layout.fillWidth: true
-            tab: HubTab.History
+            title: HubTabText.title(HubTab.History)
+            subtitle: HubTabText.subtitle(HubTab.History)
             trailing: HistorySearchField {
                 objectName: "searchField"
                 onTextChanged: history.query = text

@@ -28,7 +28,8 @@ Item {
 
         PageHeader {
             width: column.width
-            tab: HubTab.Notebook
+            title: HubTabText.title(HubTab.Notebook)
+            subtitle: HubTabText.subtitle(HubTab.Notebook)
         }
 
         Column {

@@ -50,14 +50,13 @@ TEST(HubTabs, OtherTextsNameNoTab)
         EXPECT_FALSE(hub::tabFromRaw(QString::fromUtf8(text)).has_value()) << text;
 }
 
-// QML names the tabs through the module that Parlio.Look brings along.
+// QML names the tabs through Parlio.Hub.Types.
 TEST(HubTabs, QmlReadsTheEnumerationAndItsTexts)
 {
     QQmlEngine engine;
     look::prepareEngine(engine);
     QQmlComponent component(&engine);
     component.setData(R"(import QtQml
-import Parlio.Look
 import Parlio.Hub.Types
 QtObject {
     property string title: HubTabText.title(HubTab.Meetings)
