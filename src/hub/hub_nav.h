@@ -33,7 +33,8 @@ class HubNav : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(hub::HubTab tab READ tab WRITE setTab NOTIFY tabChanged)
+    // Spelled with its namespace so that QML tools find the enumeration (HubTab is an alias).
+    Q_PROPERTY(hub::tabs::HubTab tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(QString meeting READ meetingText WRITE setMeetingText NOTIFY meetingChanged)
     Q_PROPERTY(int report READ reportValue WRITE setReportValue NOTIFY reportChanged)
     Q_PROPERTY(int reportOffset READ reportOffset WRITE setReportOffset NOTIFY reportOffsetChanged)

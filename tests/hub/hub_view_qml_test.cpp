@@ -1,5 +1,6 @@
 // The hub view loaded offscreen with the real pages of the other modules: one page per tab,
 // the report in place of the home page, the trust page and its way out, the sidebar.
+#include "account/views/trust_poll.h"
 #include "hub/hub_nav.h"
 #include "hub/hub_view_model.h"
 #include "pages/sidebar_tour.h"
@@ -23,23 +24,16 @@ using test_support::named;
 
 namespace {
 
-// Stands in for the 2 s trust poll: the test ticks it.
-class PollDouble : public QObject {
-    Q_OBJECT
-Q_SIGNALS:
-    void tick();
-};
-
 class HubViewQml : public ::testing::Test {
 protected:
-    QQuickItem *load(QSize size = {1100, 760}, QObject *tour = nullptr)
+    QQuickItem *load(QSize size = {1100, 760}, tour::SidebarTour *tour = nullptr)
     {
         QQuickItem *item = views.load(QStringLiteral("HubView"),
             {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())},
                 {QStringLiteral("meetings"), QVariant::fromValue<QObject *>(nullptr)},
                 {QStringLiteral("nav"), QVariant::fromValue(&HubNav::shared())},
-                {QStringLiteral("tour"), QVariant::fromValue<QObject *>(tour)},
-                {QStringLiteral("trustPoll"), QVariant::fromValue<QObject *>(&poll)}},
+                {QStringLiteral("tour"), QVariant::fromValue(tour)},
+                {QStringLiteral("trustPoll"), QVariant::fromValue(&poll)}},
             size);
         EXPECT_NE(item, nullptr) << views.warningText();
         return item;
@@ -59,7 +53,8 @@ protected:
         QMetaObject::invokeMethod(row, "action");
     }
 
-    PollDouble poll;
+    // Ticks every 2 s once the view listens; the test also ticks it itself.
+    TrustPoll poll;
     test_support::ViewLoader views{{QStringLiteral("Parlio.Hub")}};
 };
 
@@ -239,5 +234,3 @@ TEST_F(HubViewQml, RowsScrollOnlyWhenTheWindowIsTooShort)
 }
 
 } // namespace
-
-#include "hub_view_qml_test.moc"

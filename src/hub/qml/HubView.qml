@@ -14,19 +14,20 @@ import Parlio.Onboarding
 Item {
     id: view
 
-    required property var store
-    // The meetings store; null while meetings are not part of the application.
-    required property var meetings
-    required property var nav
+    required property Store store
+    // The meetings store; null while meetings are not part of the application (there is no
+    // type for it yet, as for the meetings page's).
+    required property QtObject meetings
+    required property HubNav nav
     // The sidebar tour; null while there is none.
-    required property var tour
-    // The 2 s poll that re-reads Accessibility trust.
-    required property var trustPoll
-    // The tutorial's model (its `active` property); null counts as not running.
-    property var onboarding: null
-    property var account: null
-    property var updater: null
-    property var meetingController: null
+    required property SidebarTour tour
+    // The 2 s poll that re-reads Accessibility trust; null leaves the trust as first read.
+    required property TrustPoll trustPoll
+    // The tutorial's model; null counts as not running.
+    property TutorialStatus onboarding: null
+    property Account account: null
+    property UpdateStatus updater: null
+    property QtObject meetingController: null
 
     // What the page area shows; for tests and the screen generator.
     readonly property alias model: model

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Layouts
 import Parlio.Look
+import Parlio.Account
 import Parlio.Hub
+import Parlio.Hub.Types
 
 // The hub's sidebar: the tab rows in two groups (the second under "Outils"), then, at the
 // foot, the update card (only while an update waits) and the today card. When the window is
@@ -9,14 +11,15 @@ import Parlio.Hub
 Rectangle {
     id: sidebar
 
-    required property var store
+    required property Store store
     // The selected HubTab.
     required property int tab
-    property var account: null
+    property Account account: null
     // The update manager; null hides the update card.
-    property var updater: null
-    property var main: SidebarTabs.main
-    property var tools: SidebarTabs.tools
+    property UpdateStatus updater: null
+    // HubTab values, in row order.
+    property list<int> main: SidebarTabs.main
+    property list<int> tools: SidebarTabs.tools
     // Whether the rows are shown in a scroll area (they do not fit).
     readonly property bool rowsScroll: rowList.interactive
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Parlio.Look
+import Parlio.Account
 import Parlio.Hub
 import Parlio.Pages
 import Parlio.Settings
@@ -11,8 +12,8 @@ import Parlio.Settings
 Item {
     id: card
 
-    required property var store
-    property var account: null
+    required property Store store
+    property Account account: null
 
     TodayCardModel {
         id: today

@@ -1,17 +1,18 @@
 import QtQuick
 import QtQuick.Layouts
+import Parlio.Hub.Types
 import Parlio.Look
 
 // An update that the update manager found and holds ready: the new version, whether it is
 // mandatory, up to three of its key points and the install button. The card is absent
 // (invisible, taking no room) while no version waits or no update manager exists.
 //
-// `updater` is read through `pendingVersion` (text, empty or null for none),
-// `pendingMandatory`, `popupHighlights` (list of texts) and `showPendingUpdate()`.
+// `updater` is read through `pendingVersion` (text, empty for none), `pendingMandatory`,
+// `popupHighlights` (list of texts) and `showPendingUpdate()`.
 Item {
     id: card
 
-    property var updater: null
+    property UpdateStatus updater: null
     // Follows the pointer over the install button; starts false.
     property bool hover: false
 
