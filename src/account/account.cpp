@@ -1,5 +1,6 @@
 #include "account/account.h"
 
+#include "platform/reset_registry.h"
 #include "platform/shared_slot.h"
 
 #include <QPointer>
@@ -21,6 +22,12 @@ Account::~Account() = default;
 Account &Account::shared()
 {
     return slot.get([] { return std::make_unique<Account>(); });
+}
+
+void Account::setDemo(bool demo)
+{
+    demo_ = demo;
+    platform::resets::record(&demo_, [] { demo_ = false; });
 }
 
 void Account::install(std::unique_ptr<Account> account)

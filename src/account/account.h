@@ -62,7 +62,7 @@ public:
     static void install(std::unique_ptr<Account> account);
 
     // Set by the screen generator: the account pane then shows a sample account.
-    static inline bool demo = false;
+    static void setDemo(bool demo);
 
     // --- published state ---
     const AccountState &state() const { return state_; }
@@ -123,7 +123,7 @@ public:
     QString codeEmailText() const { return codeEmail_.value_or(QString()); }
     void setCodeEmailText(const QString &email);
     bool awaitingCode() const { return codeEmail_.has_value(); }
-    static bool isDemo() { return demo; }
+    static bool isDemo() { return demo_; }
 
     Q_INVOKABLE void signIn(const QString &email, const QString &password);
     Q_INVOKABLE void confirmCode(const QString &code);
@@ -146,6 +146,7 @@ Q_SIGNALS:
     void confirmFinished();
 
 private:
+    static inline bool demo_ = false;
     QDateTime now() const { return clock_->now(); }
     void setState(AccountState state);
     void setBusy(bool busy);

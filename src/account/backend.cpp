@@ -1,5 +1,7 @@
 #include "account/backend.h"
 
+#include "platform/reset_registry.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -26,6 +28,15 @@ BackendLimits &limitsSlot()
 {
     static BackendLimits slot;
     return slot;
+}
+
+// Read from the environment or set by the caller: a test's own backend is forgotten after it.
+void noteConfigured()
+{
+    platform::resets::record(&configSlot(), [] {
+        configSlot().reset();
+        limitsSlot() = BackendLimits{};
+    });
 }
 
 // Keeps no cookie: the backend is stateless and nothing should outlive the run.
@@ -71,14 +82,17 @@ BackendCall build(const QString &path, const QueryItems &query, const QJsonObjec
 const BackendConfig &Backend::config()
 {
     auto &slot = configSlot();
-    if (!slot)
+    if (!slot) {
         slot = BackendConfig::fromEnvironment();
+        noteConfigured();
+    }
     return *slot;
 }
 
 void Backend::configure(BackendConfig config)
 {
     configSlot() = std::move(config);
+    noteConfigured();
 }
 
 BackendLimits Backend::limits()
@@ -89,10 +103,12 @@ BackendLimits Backend::limits()
 void Backend::setLimits(BackendLimits limits)
 {
     limitsSlot() = limits;
+    noteConfigured();
 }
 
 void Backend::resetForTesting()
 {
+    platform::resets::forget(&configSlot());
     configSlot().reset();
     limitsSlot() = BackendLimits{};
 }

@@ -1,6 +1,7 @@
 #include "account/device.h"
 
 #include "platform/machine_id.h"
+#include "platform/reset_registry.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "store/snippet.h"
@@ -27,8 +28,13 @@ std::optional<QString> computed;
 QString Device::hash()
 {
     QMutexLocker lock(&hashLock);
-    if (!computed)
+    if (!computed) {
         computed = fingerprint(identifier());
+        platform::resets::record(&computed, [] {
+            QMutexLocker undoLock(&hashLock);
+            computed.reset();
+        });
+    }
     return *computed;
 }
 
@@ -57,5 +63,6 @@ QString Device::fingerprint(const QString &identifier)
 void Device::resetForTesting()
 {
     QMutexLocker lock(&hashLock);
+    platform::resets::forget(&computed);
     computed.reset();
 }

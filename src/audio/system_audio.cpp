@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/output_mute.h"
+#include "platform/reset_registry.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -61,6 +62,8 @@ void SystemAudio::mute()
     if (!output.setMuted(*sink, true))
         return;
     mutedSink = *sink;
+    // A test's muting is forgotten after it (its output double goes with it).
+    platform::resets::record(&mutedSink, [] { mutedSink.clear(); });
     Prefs::standard().setValue(restoreKey, true);
     writeMarker(*sink);
     output.startWatchdog(QCoreApplication::applicationPid(), markerPath(), *sink);
@@ -104,5 +107,6 @@ void SystemAudio::restoreAfterCrash()
 
 void SystemAudio::resetForTesting()
 {
+    platform::resets::forget(&mutedSink);
     mutedSink.clear();
 }

@@ -58,8 +58,9 @@ public:
     static bool onlyHallucinations(const QString &text);
 
     // --- hints ---
-    // The names read from the screen for the current dictation; the dictation start sets it.
-    static inline QStringList screenNames;
+    // The names read from the screen for the current dictation; the dictation start sets them.
+    static const QStringList &screenNames();
+    static void setScreenNames(QStringList names);
     // The user's vocabulary (or its default) then the screen names, joined with ", ".
     static QString vocabulary();
 

@@ -2,6 +2,7 @@
 #include "audio/text_rules.h"
 #include "audio/transcriber.h"
 
+#include "platform/reset_registry.h"
 #include "store/prefs.h"
 
 #include <QRegularExpression>
@@ -25,13 +26,30 @@ const std::array<QString, 7> &hallucinationPhrases()
     return phrases;
 }
 
+QStringList &screenNameSlot()
+{
+    static QStringList names;
+    return names;
+}
+
 } // namespace
+
+const QStringList &Transcriber::screenNames()
+{
+    return screenNameSlot();
+}
+
+void Transcriber::setScreenNames(QStringList names)
+{
+    screenNameSlot() = std::move(names);
+    platform::resets::record(&screenNameSlot(), [] { screenNameSlot().clear(); });
+}
 
 QString Transcriber::vocabulary()
 {
     // The stored list stays one entry as the user wrote it; only blank entries go.
     QStringList kept;
-    for (const QString &entry : QStringList{Prefs::vocabulary()} + screenNames) {
+    for (const QString &entry : QStringList{Prefs::vocabulary()} + screenNames()) {
         if (!entry.trimmed().isEmpty())
             kept << entry;
     }

@@ -5,6 +5,7 @@
 #include "audio/transcriber.h"
 #include "audio/transcriber_log.h"
 
+#include "platform/reset_registry.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -17,9 +18,11 @@ namespace {
 
 using Segments = Transcriber::Result<TranscriptSegments>;
 
+constexpr std::chrono::milliseconds productModelWait{900'000};
+
 std::chrono::milliseconds &modelWaitSlot()
 {
-    static std::chrono::milliseconds wait{900'000};
+    static std::chrono::milliseconds wait = productModelWait;
     return wait;
 }
 
@@ -83,6 +86,7 @@ std::chrono::milliseconds Transcriber::modelWait()
 void Transcriber::setModelWait(std::chrono::milliseconds wait)
 {
     modelWaitSlot() = wait;
+    platform::resets::record(&modelWaitSlot(), [] { modelWaitSlot() = productModelWait; });
 }
 
 QCoro::Task<Transcriber::Result<TranscriptSegments>> Transcriber::segments(

@@ -142,7 +142,7 @@ QCoro::Task<int> streamLive(QString file)
     printLine(QStringLiteral("nettoyé : ")
         + QString(cleaned.text).replace(QLatin1Char('\n'), QStringLiteral(" / ")));
 
-    Transcriber::screenNames = sampleNames;
+    Transcriber::setScreenNames(sampleNames);
     const Transcriber::Polished cleanedWithNames
         = co_await Transcriber::polishReporting(*withNames, messaging, QString());
     printLine(QStringLiteral("nettoyé avec les noms : ")

@@ -31,7 +31,7 @@ namespace {
 
 void setRunSwitches(const platform::Clock &clock)
 {
-    Account::demo = true;
+    Account::setDemo(true);
     Prefs::useDemoDefaults();
     look::Theme::setFrozen(true);
     look::Theme::setPreviewMode(

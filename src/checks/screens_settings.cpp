@@ -12,7 +12,9 @@ void renderSettingsScreens(ScreenRenderer &renderer)
 {
     // The updates section shows the update manager as the application has it; the
     // generator's copy never looks for updates (it runs from no installed location).
-    hub::DesktopSettingsSources::setUpdater(&Updater::shared());
+    hub::DesktopSettingsSources::Links links;
+    links.updater = &Updater::shared();
+    hub::SettingsSources::install(std::make_unique<hub::DesktopSettingsSources>(std::move(links)));
     int number = 0;
     for (const hub::SettingsPill &pill : hub::settingsPills()) {
         ++number;
@@ -22,7 +24,7 @@ void renderSettingsScreens(ScreenRenderer &renderer)
         renderer.shootWhole(QStringLiteral("12-reglages-%1-%2").arg(number).arg(pill.section), page,
             {860, 860}, "fullHeight");
     }
-    hub::DesktopSettingsSources::setUpdater(nullptr);
+    hub::SettingsSources::install(nullptr);
 }
 
 } // namespace checks

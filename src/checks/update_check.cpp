@@ -59,12 +59,12 @@ struct Session {
     Session()
     {
         updater.setClockForTests(clock);
-        Updater::isBusy = [this] { return busy; };
+        updater.isBusy = [this] { return busy; };
     }
     ~Session()
     {
         updater.setClockForTests(platform::Clock::system());
-        Updater::isBusy = [] { return false; };
+        updater.isBusy = [] { return false; };
     }
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;

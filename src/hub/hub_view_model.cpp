@@ -2,6 +2,7 @@
 
 #include "look/sounds.h"
 #include "platform/accessibility_bus.h"
+#include "platform/reset_registry.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -204,6 +205,7 @@ std::optional<bool> HubViewModel::previewTrustPage()
 void HubViewModel::setPreviewTrustPage(std::optional<bool> preview)
 {
     previewTrust() = preview;
+    platform::resets::record(&previewTrust(), [] { previewTrust().reset(); });
 }
 
 } // namespace hub

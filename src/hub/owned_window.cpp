@@ -3,6 +3,7 @@
 #include "hub/window_presence.h"
 #include "look/engine_setup.h"
 #include "platform/free_memory.h"
+#include "platform/reset_registry.h"
 #include "platform/shared_slot.h"
 
 #include <QEvent>
@@ -42,6 +43,13 @@ OwnedWindow::OwnedWindow(QObject *parent)
 
 OwnedWindow::~OwnedWindow()
 {
+    platform::resets::forget(this);
+    dropView();
+}
+
+void OwnedWindow::dropView()
+{
+    settle_.stop();
     // The view leaves its window before either goes, so neither deletes the other.
     if (root_)
         root_->setParentItem(nullptr);
@@ -54,6 +62,9 @@ void OwnedWindow::show()
     if (!window_) {
         settle_.stop();
         root_ = makeView(windowEngine());
+        // The view holds on to whatever it shows: a test drops it and its window before
+        // anything else, and before the engine that made it.
+        platform::resets::record(this, [this] { dropView(); }, platform::resets::Stage::Windows);
         makeWindow();
     }
     WindowPresence::shared().setRegular(true);
@@ -150,8 +161,12 @@ std::unique_ptr<QQuickItem> loadRootView(
     return nullptr;
 }
 
+// The engine goes, after the views it made (recorded later) and before anything else.
+const char engineRecord = 0;
+
 QQmlEngine &windowEngine()
 {
+    platform::resets::record(&engineRecord, releaseWindowEngine, platform::resets::Stage::Windows);
     return engineSlot().get([] {
         auto engine = std::make_unique<QQmlEngine>();
         look::prepareEngine(*engine);
@@ -161,6 +176,7 @@ QQmlEngine &windowEngine()
 
 void releaseWindowEngine()
 {
+    platform::resets::forget(&engineRecord);
     engineSlot().install(nullptr);
     WindowPresence::shared().setRegular(false);
 }

@@ -55,6 +55,8 @@ protected:
 
 private:
     void makeWindow();
+    // Drops the view and its window (the owner stays).
+    void dropView();
     // Drops the window and its view once it has closed (the next turn of the event loop after
     // the close).
     void dropClosedWindow();

@@ -1,6 +1,7 @@
 #include "look/motion.h"
 
 #include "platform/animation_clock.h"
+#include "platform/reset_registry.h"
 
 #include <QJSEngine>
 
@@ -32,6 +33,7 @@ bool Motion::reduced()
 void Motion::force(std::optional<bool> reduced)
 {
     instance().forced_ = reduced;
+    instance().noteTestState();
     instance().reconsider();
 }
 
@@ -39,18 +41,34 @@ platform::DesktopMotion &Motion::desktop()
 {
     Motion &motion = instance();
     if (!motion.desktop_)
-        installDesktop(platform::DesktopMotion::makeDefault());
+        motion.adoptDesktop(platform::DesktopMotion::makeDefault());
     return *motion.desktop_;
 }
 
 void Motion::installDesktop(std::unique_ptr<platform::DesktopMotion> source)
 {
     Motion &motion = instance();
-    motion.desktop_ = std::move(source);
-    if (!motion.desktop_)
+    motion.noteTestState();
+    motion.adoptDesktop(std::move(source));
+}
+
+void Motion::adoptDesktop(std::unique_ptr<platform::DesktopMotion> source)
+{
+    desktop_ = std::move(source);
+    if (!desktop_)
         return;
-    connect(motion.desktop_.get(), &platform::DesktopMotion::reducedChanged, &motion, &Motion::reconsider);
-    motion.reconsider();
+    connect(desktop_.get(), &platform::DesktopMotion::reducedChanged, this, &Motion::reconsider);
+    reconsider();
+}
+
+void Motion::noteTestState()
+{
+    platform::resets::record(this, [] {
+        Motion &motion = instance();
+        motion.forced_.reset();
+        motion.desktop_.reset();
+        motion.announced_ = false;
+    });
 }
 
 void Motion::reconsider()

@@ -46,6 +46,10 @@ private:
     bool reducedProperty() const { return reduced(); }
     // Emits reducedChanged() when reduced() is not what it was last announced as.
     void reconsider();
+    void adoptDesktop(std::unique_ptr<platform::DesktopMotion> source);
+    // Records, once, that a test forced a value or installed a source: undone, the motion
+    // follows the desktop's own reader again, as in a fresh process.
+    void noteTestState();
 
     std::unique_ptr<platform::DesktopMotion> desktop_;
     std::optional<bool> forced_;

@@ -1,5 +1,7 @@
 #include "look/nimbo_art.h"
 
+#include "platform/reset_registry.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImageReader>
@@ -69,6 +71,7 @@ const std::optional<QImage> &NimboArt::day()
 void NimboArt::useFoldersForTesting(std::optional<QStringList> folders)
 {
     loaded() = Loaded{std::move(folders), {}, {}};
+    platform::resets::record(&loaded(), [] { loaded() = Loaded{}; });
 }
 
 } // namespace look

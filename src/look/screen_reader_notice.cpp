@@ -1,5 +1,7 @@
 #include "look/screen_reader_notice.h"
 
+#include "platform/reset_registry.h"
+
 #include <QAccessible>
 
 namespace {
@@ -37,4 +39,5 @@ void ScreenReaderNotice::say(const QString &text)
 void ScreenReaderNotice::setListenerForTesting(std::function<void(const QString &)> listener)
 {
     ::listener() = std::move(listener);
+    platform::resets::record(&::listener(), [] { ::listener() = nullptr; });
 }

@@ -1,6 +1,7 @@
 #include "look/sounds.h"
 
 #include "look/theme.h"
+#include "platform/reset_registry.h"
 #include "platform/sound_output.h"
 #include "store/prefs.h"
 
@@ -45,6 +46,8 @@ void Sounds::play(const QString &name, const QList<Note> &notes)
             return; // not kept: the next play of this name tries again
         player->prepare();
         found = cache.emplace(name, std::move(player)).first;
+        // The players belong to the output that made them: a test's go before its output.
+        platform::resets::record(&cache, [] { players().clear(); });
     }
     found->second->rewind();
     found->second->play();
@@ -65,6 +68,7 @@ bool Sounds::hasPlayer(const QString &name)
 
 void Sounds::resetForTesting()
 {
+    platform::resets::forget(&players());
     players().clear();
 }
 

@@ -1,5 +1,6 @@
 #include "look/theme.h"
 
+#include "platform/reset_registry.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -77,6 +78,7 @@ void Theme::setPreviewMode(std::optional<Mode> mode)
     if (theme.previewMode_ == mode)
         return;
     theme.previewMode_ = mode;
+    theme.noteState();
     applyAppearance();
     Q_EMIT theme.modeChanged();
 }
@@ -92,6 +94,7 @@ void Theme::setFrozen(bool frozen)
     if (theme.frozen_ == frozen)
         return;
     theme.frozen_ = frozen;
+    theme.noteState();
     Q_EMIT theme.frozenChanged();
 }
 
@@ -132,6 +135,7 @@ void Theme::applyAppearance()
         desktop().preference() == platform::DesktopColorScheme::Preference::Dark);
     const bool wasApplied = theme.applied_;
     theme.applied_ = true;
+    theme.noteState();
     if (wasApplied && dark == theme.appDark_)
         return;
     theme.appDark_ = dark;
@@ -153,10 +157,30 @@ void Theme::installDesktop(std::unique_ptr<platform::DesktopColorScheme> source)
 {
     Theme &theme = instance();
     theme.desktop_ = std::move(source);
-    if (theme.desktop_)
+    if (theme.desktop_) {
         theme.connectDesktop();
+        // An installed source belongs to the test that installed it.
+        platform::resets::record(&theme.desktop_, [] { instance().desktop_.reset(); });
+    }
     if (theme.applied_)
         applyAppearance();
+}
+
+void Theme::noteState()
+{
+    platform::resets::record(&previewMode_, [] {
+        Theme &theme = instance();
+        const bool wasPreviewing = theme.previewMode_.has_value();
+        const bool wasFrozen = theme.frozen_;
+        theme.previewMode_.reset();
+        theme.frozen_ = false;
+        theme.applied_ = false;
+        theme.appDark_ = false;
+        if (wasFrozen)
+            Q_EMIT theme.frozenChanged();
+        if (wasPreviewing)
+            Q_EMIT theme.modeChanged();
+    });
 }
 
 void Theme::connectDesktop()

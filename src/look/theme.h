@@ -97,6 +97,9 @@ private:
     void setModeProperty(Mode mode) { setMode(mode); }
     bool frozenProperty() const { return frozen(); }
     void connectDesktop();
+    // Records, once, that the theme holds state a test leaves behind (a preview, the frozen
+    // flag, an applied appearance): undone, the theme is as a fresh process has it.
+    void noteState();
 
     std::unique_ptr<platform::DesktopColorScheme> desktop_;
     std::optional<Mode> previewMode_;

@@ -2,6 +2,7 @@
 
 #include "look/motion.h"
 #include "platform/animation_clock.h"
+#include "platform/reset_registry.h"
 
 #include <QList>
 #include <QPointer>
@@ -26,6 +27,12 @@ template <typename F> void forEachItem(F &&f)
     items.removeAll(nullptr);
     for (const auto &item : std::as_const(items))
         f(item.data());
+}
+
+// A frozen moment of a test's own is forgotten after it.
+void noteSettings()
+{
+    platform::resets::record(&settings(), [] { settings().frozen.reset(); });
 }
 
 } // namespace
@@ -59,6 +66,7 @@ std::optional<double> Animated::frozenAt()
 void Animated::setFrozenAt(std::optional<double> time)
 {
     settings().frozen = time;
+    noteSettings();
     forEachItem([](Animated *item) { item->reconsider(); });
 }
 

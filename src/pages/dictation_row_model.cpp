@@ -3,6 +3,7 @@
 #include "pages/history_clipboard.h"
 #include "pages/player.h"
 #include "pages/recovery.h"
+#include "platform/reset_registry.h"
 #include "store/store.h"
 
 #include <QCoro/QCoroTask>
@@ -11,7 +12,8 @@
 
 namespace {
 
-std::chrono::milliseconds copiedDelay{1200};
+constexpr std::chrono::milliseconds productCopiedDelay{1200};
+std::chrono::milliseconds copiedDelay = productCopiedDelay;
 
 } // namespace
 
@@ -30,6 +32,7 @@ DictationRowModel::DictationRowModel(QObject *parent)
 void DictationRowModel::setCopiedDelayForTesting(std::chrono::milliseconds delay)
 {
     copiedDelay = delay;
+    platform::resets::record(&copiedDelay, [] { copiedDelay = productCopiedDelay; });
 }
 
 void DictationRowModel::setStore(Store *store)

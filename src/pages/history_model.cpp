@@ -1,6 +1,7 @@
 #include "pages/history_model.h"
 
 #include "pages/history_filter.h"
+#include "platform/reset_registry.h"
 #include "store/prefs.h"
 #include "store/snippet.h"
 #include "store/store.h"
@@ -10,7 +11,8 @@
 
 namespace {
 
-std::chrono::milliseconds searchDelay{200};
+constexpr std::chrono::milliseconds productSearchDelay{200};
+std::chrono::milliseconds searchDelay = productSearchDelay;
 
 } // namespace
 
@@ -25,6 +27,7 @@ HistoryModel::HistoryModel(QObject *parent)
 void HistoryModel::setSearchDelayForTesting(std::chrono::milliseconds delay)
 {
     searchDelay = delay;
+    platform::resets::record(&searchDelay, [] { searchDelay = productSearchDelay; });
 }
 
 void HistoryModel::setStore(Store *store)

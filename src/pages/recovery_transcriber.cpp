@@ -1,5 +1,7 @@
 #include "pages/recovery_transcriber.h"
 
+#include "platform/reset_registry.h"
+
 namespace {
 
 std::shared_ptr<RecoveryTranscriber> &slot()
@@ -18,4 +20,5 @@ std::shared_ptr<RecoveryTranscriber> RecoveryTranscriber::installed()
 void RecoveryTranscriber::install(std::unique_ptr<RecoveryTranscriber> transcriber)
 {
     slot() = std::move(transcriber);
+    platform::resets::record(&slot(), [] { slot().reset(); });
 }

@@ -1,6 +1,7 @@
 #include "pages/sidebar_tour.h"
 
 #include "pages/tour_hub_navigation.h"
+#include "platform/reset_registry.h"
 #include "platform/shared_slot.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -77,12 +78,15 @@ void SidebarTour::installShared(std::unique_ptr<SidebarTour> tour)
 void SidebarTour::resetForTesting()
 {
     sharedSlot().take();
+    platform::resets::forget(&tutorialQuery());
     tutorialQuery() = nullptr;
 }
 
 void SidebarTour::setTutorialActiveQuery(std::function<bool()> query)
 {
     tutorialQuery() = std::move(query);
+    // Set by whoever connects the tutorial; it may not outlive them.
+    platform::resets::record(&tutorialQuery(), [] { tutorialQuery() = nullptr; });
 }
 
 bool SidebarTour::tutorialActive()

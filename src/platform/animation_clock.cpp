@@ -1,5 +1,6 @@
 #include "platform/animation_clock.h"
 
+#include "platform/reset_registry.h"
 #include "platform/timeline.h"
 
 namespace platform {
@@ -24,6 +25,8 @@ double AnimationClock::seconds()
 void AnimationClock::pin(std::optional<double> seconds)
 {
     pinnedAt() = seconds;
+    // A moment pinned by a test is let go after it.
+    resets::record(&pinnedAt(), [] { pinnedAt().reset(); });
 }
 
 std::optional<double> AnimationClock::pinned()

@@ -1,8 +1,15 @@
 #include "platform/injected_keys.h"
 
+#include "platform/reset_registry.h"
+
 #include <algorithm>
 
 namespace platform {
+
+InjectedKeys::~InjectedKeys()
+{
+    resets::forget(this);
+}
 
 InjectedKeys &InjectedKeys::shared()
 {
@@ -14,6 +21,8 @@ void InjectedKeys::note(quint32 keycode, bool press, Clock::time_point at)
 {
     forgetOlderThan(at - window);
     noted_.push_back({keycode, press, at});
+    // A test's injected keys are not there to be taken for the next test's presses.
+    resets::record(this, [this] { noted_.clear(); });
 }
 
 bool InjectedKeys::consume(quint32 keycode, bool press, Clock::time_point at)

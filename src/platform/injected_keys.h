@@ -25,6 +25,11 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds window{5000};
 
+    InjectedKeys() = default;
+    ~InjectedKeys();
+    InjectedKeys(const InjectedKeys &) = delete;
+    InjectedKeys &operator=(const InjectedKeys &) = delete;
+
     // The registry the key sender and the key listener share.
     static InjectedKeys &shared();
 

@@ -1,7 +1,6 @@
 #include "settings/settings_dictation_inputs.h"
 
 #include "audio/audio_inputs.h"
-#include "settings/settings_page_sources.h"
 
 namespace {
 
@@ -15,11 +14,11 @@ QList<hub::InputDevice> devicesOf(const QList<AudioInputs::Input> &inputs)
 
 } // namespace
 
-void registerSettingsAudioInputs()
+void linkSettingsAudioInputs(hub::DesktopSettingsSources::Links &links)
 {
-    hub::DesktopSettingsSources::setInputLister([] { return devicesOf(AudioInputs::list()); });
-    hub::DesktopSettingsSources::setInputFetcher([](std::function<void(QList<hub::InputDevice>)> done) {
+    links.listInputs = [] { return devicesOf(AudioInputs::list()); };
+    links.fetchInputs = [](std::function<void(QList<hub::InputDevice>)> done) {
         AudioInputs::listLater(
             [done = std::move(done)](const QList<AudioInputs::Input> &inputs) { done(devicesOf(inputs)); });
-    });
+    };
 }

@@ -2,6 +2,7 @@
 
 #include "hub/hub_window.h"
 #include "settings/settings_window.h"
+#include "platform/reset_registry.h"
 
 #include <QQuickWindow>
 
@@ -36,6 +37,7 @@ const GeneralLinks &GeneralLinks::current()
 void GeneralLinks::install(GeneralLinks installed)
 {
     links() = std::move(installed);
+    platform::resets::record(&links(), [] { links() = GeneralLinks{}; });
 }
 
 } // namespace hub

@@ -3,17 +3,11 @@
 #include "platform/accessibility_bus.h"
 #include "platform/shared_slot.h"
 
-#include <QPointer>
-
 namespace hub {
 
 namespace {
 
 platform::SharedSlot<SettingsSources> slot;
-std::function<QList<InputDevice>()> inputLister;
-DesktopSettingsSources::InputFetcher inputFetcher;
-QPointer<UpdateStatus> registeredUpdater;
-QPointer<LocalWhisper> registeredWhisper;
 
 } // namespace
 
@@ -27,6 +21,11 @@ void SettingsSources::install(std::unique_ptr<SettingsSources> sources)
     slot.install(std::move(sources));
 }
 
+DesktopSettingsSources::DesktopSettingsSources(Links links)
+    : links_(std::move(links))
+{
+}
+
 bool DesktopSettingsSources::trusted() const
 {
     return platform::AccessibilityBus::shared().isEnabled();
@@ -34,47 +33,27 @@ bool DesktopSettingsSources::trusted() const
 
 QList<InputDevice> DesktopSettingsSources::inputs() const
 {
-    return inputLister ? inputLister() : QList<InputDevice>();
+    return links_.listInputs ? links_.listInputs() : QList<InputDevice>();
 }
 
 void DesktopSettingsSources::fetchInputs(std::function<void(QList<InputDevice>)> done) const
 {
-    if (inputFetcher)
-        inputFetcher(std::move(done));
+    if (links_.fetchInputs)
+        links_.fetchInputs(std::move(done));
     else
         done(inputs());
 }
 
 UpdateStatus *DesktopSettingsSources::updater() const
 {
-    return registeredUpdater;
+    return links_.updater;
 }
 
 LocalWhisper *DesktopSettingsSources::localWhisper() const
 {
-    if (registeredWhisper)
-        return registeredWhisper;
+    if (links_.localWhisper)
+        return links_.localWhisper;
     return &LocalWhisper::shared();
-}
-
-void DesktopSettingsSources::setInputLister(std::function<QList<InputDevice>()> lister)
-{
-    inputLister = std::move(lister);
-}
-
-void DesktopSettingsSources::setInputFetcher(InputFetcher fetcher)
-{
-    inputFetcher = std::move(fetcher);
-}
-
-void DesktopSettingsSources::setUpdater(UpdateStatus *updater)
-{
-    registeredUpdater = updater;
-}
-
-void DesktopSettingsSources::setLocalWhisper(LocalWhisper *model)
-{
-    registeredWhisper = model;
 }
 
 } // namespace hub

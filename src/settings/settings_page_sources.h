@@ -4,6 +4,7 @@
 #include "hub/types/update_status.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -46,11 +47,25 @@ public:
 
 // The desktop's answers. Trust is the accessibility bus being enabled; a Linux desktop
 // asks no permission for the microphone or the screen, so both are always granted. The
-// input devices and the update manager belong to other parts of the program, which
-// register them here when they start; until then there are none. The speech model is the
-// shared on-device model unless another one was registered.
+// input devices and the update manager belong to other parts of the program, which the
+// application hands in when it makes these sources; without them there are none. The
+// speech model is the shared on-device model unless another one is handed in.
 class DesktopSettingsSources final : public SettingsSources {
 public:
+    using InputLister = std::function<QList<InputDevice>()>;
+    using InputFetcher = std::function<void(std::function<void(QList<InputDevice>)>)>;
+    // What the rest of the program hands in; any may be missing. A service that goes is
+    // forgotten (the page then hides what it showed).
+    struct Links {
+        InputLister listInputs;
+        // Without one, fetching asks the lister.
+        InputFetcher fetchInputs;
+        QPointer<UpdateStatus> updater;
+        QPointer<LocalWhisper> localWhisper;
+    };
+
+    explicit DesktopSettingsSources(Links links = {});
+
     bool trusted() const override;
     bool microphoneAllowed() const override { return true; }
     bool screenAllowed() const override { return true; }
@@ -59,11 +74,8 @@ public:
     UpdateStatus *updater() const override;
     LocalWhisper *localWhisper() const override;
 
-    static void setInputLister(std::function<QList<InputDevice>()> lister);
-    using InputFetcher = std::function<void(std::function<void(QList<InputDevice>)>)>;
-    static void setInputFetcher(InputFetcher fetcher);
-    static void setUpdater(UpdateStatus *updater);
-    static void setLocalWhisper(LocalWhisper *model);
+private:
+    Links links_;
 };
 
 } // namespace hub

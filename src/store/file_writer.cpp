@@ -1,5 +1,7 @@
 #include "store/file_writer.h"
 
+#include "platform/reset_registry.h"
+
 #include <QSaveFile>
 
 #include <cstdlib>
@@ -26,6 +28,7 @@ FileWriter::FileWriter()
 
 FileWriter::~FileWriter()
 {
+    platform::resets::forget(this);
     flush();
     {
         const std::lock_guard lock(mutex_);
@@ -67,6 +70,8 @@ void FileWriter::run(const QString &path, std::function<void()> job)
 
 void FileWriter::enqueue(Job job)
 {
+    // A test's writes are finished before its folders are deleted.
+    platform::resets::record(this, [this] { flush(); });
     {
         const std::lock_guard lock(mutex_);
         // Only the last waiting job of the same file may give way: one further back has

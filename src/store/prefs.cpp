@@ -5,6 +5,7 @@
 #include "store/dictation.h"
 
 #include "platform/folders.h"
+#include "platform/reset_registry.h"
 #include "platform/user_account.h"
 
 #include <QFile>
@@ -88,10 +89,15 @@ void Prefs::useDemoDefaults()
     QFile::remove(path);
     demoStore = std::make_unique<store::Defaults>(path);
     demoMode = true;
+    platform::resets::record(&demoMode, [] {
+        demoStore.reset();
+        demoMode = false;
+    });
 }
 
 void Prefs::resetForTesting()
 {
+    platform::resets::forget(&demoMode);
     demoStore.reset();
     demoMode = false;
     store::Defaults::installStandard(nullptr);

@@ -1,5 +1,7 @@
 #include "store/report_calendar.h"
 
+#include "platform/reset_registry.h"
+
 #include <memory>
 
 ReportCalendar::ReportCalendar(QTimeZone zone)
@@ -41,12 +43,16 @@ std::unique_ptr<ReportCalendar> &sharedCalendar()
 const ReportCalendar &Report::cal()
 {
     auto &calendar = sharedCalendar();
-    if (!calendar)
+    if (!calendar) {
+        // Made with the zone of its first use: a test that changes the zone starts afresh.
         calendar = std::make_unique<ReportCalendar>(QTimeZone::systemTimeZone());
+        platform::resets::record(&calendar, [] { sharedCalendar().reset(); });
+    }
     return *calendar;
 }
 
 void Report::resetCalendarForTesting()
 {
+    platform::resets::forget(&sharedCalendar());
     sharedCalendar().reset();
 }

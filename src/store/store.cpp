@@ -3,6 +3,7 @@
 #include "store/store_writes.h"
 
 #include "platform/folders.h"
+#include "platform/reset_registry.h"
 #include "platform/shared_slot.h"
 #include "store/history_file.h"
 #include "store/kept_audio.h"
@@ -84,13 +85,16 @@ void Store::install(std::unique_ptr<Store> store)
 void Store::resetForTesting()
 {
     sharedSlot.install(nullptr);
+    platform::resets::forget(&supportFolder);
     supportFolder.reset();
 }
 
 QString Store::supportDir()
 {
-    if (!supportFolder)
+    if (!supportFolder) {
         supportFolder = platform::folders::supportDir();
+        platform::resets::record(&supportFolder, [] { supportFolder.reset(); });
+    }
     return *supportFolder;
 }
 

@@ -13,8 +13,6 @@
 const QString Updater::checksKey = QStringLiteral("autoUpdateCheck");
 const QString Updater::installsKey = QStringLiteral("autoUpdateInstall");
 
-std::function<bool()> Updater::isBusy = [] { return false; };
-
 Updater::Updater(std::unique_ptr<UpdateController> controller, Timing timing, const platform::Clock &clock,
     QObject *parent)
     : hub::UpdateStatus(parent)

@@ -50,10 +50,6 @@ public:
     // How long "Plus tard" puts a version off.
     static constexpr qint64 snoozeSeconds = 14'400;
 
-    // Whether a dictation or a meeting recording is under way; the application installs
-    // the real test at launch.
-    static std::function<bool()> isBusy;
-
     // `controller` is none when the program cannot update itself (no feed configured, or not
     // installed): then no check ever runs. `clock` tells every age and put-off test, the
     // check dates and the time since launch; it must outlive the manager.
@@ -97,6 +93,9 @@ public:
 
     // Told of every new major version and of a cleared one; the application replaces it.
     std::function<void(const std::optional<QString> &)> onPending;
+    // Whether a dictation or a meeting recording is under way: never until the application
+    // hands in its own test at launch.
+    std::function<bool()> isBusy = [] { return false; };
 
     // A quiet check when automatic checks are on, nothing is pending and the last check is
     // at least `ageSeconds` old.

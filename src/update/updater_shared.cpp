@@ -39,5 +39,4 @@ void Updater::install(std::unique_ptr<Updater> updater)
 void Updater::resetForTesting()
 {
     slot().install(nullptr);
-    isBusy = [] { return false; };
 }

@@ -65,7 +65,7 @@ TEST_F(AccountPaneTest, SignOutAsksNothingAndTellsTheBackend)
 
 TEST_F(AccountPaneTest, TheDemonstrationIdentityWinsOverASignedOutAccount)
 {
-    Account::demo = true;
+    Account::setDemo(true);
     EXPECT_TRUE(pane.signedIn());
     EXPECT_EQ(pane.title(), QStringLiteral("Camille"));
     EXPECT_EQ(pane.subtitle(), AccountPane::demoEmail());

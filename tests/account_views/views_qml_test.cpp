@@ -112,7 +112,7 @@ TEST_F(AccountViews, TheAccountPaneInvitesASignedOutUser)
 
 TEST_F(AccountViews, TheAccountPaneShowsTheDemonstrationIdentity)
 {
-    Account::demo = true;
+    Account::setDemo(true);
     QQuickItem *pane = load(QStringLiteral("AccountSettingsPane"),
         {{QStringLiteral("account"), QVariant::fromValue(account.get())}}, {600, 200});
     for (const QString &text : {QStringLiteral("COMPTE"), QStringLiteral("Camille"), AccountPane::demoEmail(),

@@ -1,7 +1,5 @@
-// Each test starts with fresh settings, the backend configuration read anew, the theme's
-// defaults, no demonstration identity, and in-memory doubles of the keyring, the machine
-// id, the browser and the accessibility bus.
-#include "look/theme.h"
+// The account views' tests run with in-memory doubles of the keyring, the machine id, the
+// browser and the accessibility bus.
 #include "platform/accessibility_bus.h"
 #include "platform/url_opener.h"
 
@@ -14,8 +12,7 @@ namespace {
 
 const bool registered = [] {
     test_support::onEachTest([] {
-        fakes::resetAccountServices();
-        look::Theme::resetForTesting();
+        fakes::installAccountDoubles();
         platform::UrlOpener::install(std::make_unique<fakes::FakeUrlOpener>());
         platform::AccessibilityBus::install(std::make_unique<fakes::FakeAccessibilityBus>());
     });

@@ -1,8 +1,7 @@
 #pragma once
 
-// What every test of the account and its screens starts from: fresh settings, the
-// backend configuration read anew, no device hash yet, no shared or demonstration account,
-// and in-memory doubles of the machine id and the keyring.
+// The doubles every test of the account and its screens runs with, and (for a fixture that
+// starts over in the middle of a test) the way back to fresh account services.
 #include "account/account.h"
 #include "account/backend.h"
 #include "account/device.h"
@@ -17,15 +16,24 @@
 
 namespace fakes {
 
+// In-memory doubles of the machine id and the keyring.
+inline void installAccountDoubles()
+{
+    platform::MachineId::install(std::make_unique<FakeMachineId>());
+    platform::SecretStore::install(std::make_unique<FakeSecretStore>());
+}
+
+// Fresh settings, the backend configuration read anew, no device hash yet, no shared or
+// demonstration account, and the doubles above. Every test starts so already; a fixture
+// calls it to start over within one.
 inline void resetAccountServices()
 {
     Prefs::resetForTesting();
     Backend::resetForTesting();
     Device::resetForTesting();
     Account::install(nullptr);
-    Account::demo = false;
-    platform::MachineId::install(std::make_unique<FakeMachineId>());
-    platform::SecretStore::install(std::make_unique<FakeSecretStore>());
+    Account::setDemo(false);
+    installAccountDoubles();
 }
 
 } // namespace fakes

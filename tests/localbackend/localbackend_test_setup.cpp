@@ -1,17 +1,11 @@
-// Each local backend test starts with fresh settings and account services and the relay's
-// own state forgotten.
-#include "audio/relay/relay.h"
-
+// The local backend's tests run with in-memory doubles of the machine id and the keyring.
 #include "fakes/account_doubles.h"
 #include "support/temp_home.h"
 
 namespace {
 
 const bool registered = [] {
-    test_support::onEachTest([] {
-        fakes::resetAccountServices();
-        Relay::resetForTesting();
-    });
+    test_support::onEachTest([] { fakes::installAccountDoubles(); });
     return true;
 }();
 

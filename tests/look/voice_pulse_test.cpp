@@ -26,11 +26,6 @@ using Phase = OverlayModel::Phase;
 
 namespace {
 
-const bool registered = [] {
-    test_support::onEachTest([] { VoicePulse::install(nullptr); });
-    return true;
-}();
-
 void deliver()
 {
     QCoreApplication::processEvents();

@@ -19,14 +19,6 @@
 
 namespace {
 
-const bool registered = [] {
-    test_support::onEachTest([] {
-        platform::SystemFacts::install(nullptr);
-        platform::UrlOpener::install(nullptr);
-    });
-    return true;
-}();
-
 QString decoded(const QUrl &url, const char *item)
 {
     return QUrlQuery(url).queryItemValue(QString::fromLatin1(item), QUrl::FullyDecoded);

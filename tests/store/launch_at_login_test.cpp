@@ -16,15 +16,6 @@ namespace {
 using Status = LaunchAtLogin::Status;
 using ItemStatus = platform::LoginItem::Status;
 
-const bool registered = [] {
-    test_support::onEachTest([] {
-        LaunchAtLogin::install(nullptr);
-        platform::LoginItem::install(nullptr);
-        platform::InstallLocation::install(nullptr);
-    });
-    return true;
-}();
-
 std::optional<bool> appliedFlag()
 {
     return Prefs::standard().boolean(LaunchAtLogin::defaultAppliedKey());

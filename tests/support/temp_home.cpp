@@ -1,5 +1,7 @@
 #include "support/temp_home.h"
 
+#include "platform/reset_registry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +15,7 @@ namespace test_support {
 
 namespace {
 
-std::vector<std::function<void()>> &resets()
+std::vector<std::function<void()>> &doubles()
 {
     static std::vector<std::function<void()>> list;
     return list;
@@ -26,14 +28,17 @@ class TempHomeListener final : public ::testing::EmptyTestEventListener {
     {
         current = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/parlio-test-XXXXXX"));
         pointHomeAt(current->path());
-        for (const auto &reset : resets())
-            reset();
+        // Whatever was made since the last test ended (or before the first) read other folders.
+        platform::resets::undoAll();
+        for (const auto &install : doubles())
+            install();
     }
 
     void OnTestEnd(const ::testing::TestInfo &) override
     {
-        for (const auto &reset : resets())
-            reset();
+        // Windows, shared instances, process-wide state: all dropped while the application
+        // object and the test's folders still exist.
+        platform::resets::undoAll();
         current.reset();
     }
 };
@@ -45,9 +50,9 @@ QString tempHome()
     return current ? current->path() + QStringLiteral("/home") : QString();
 }
 
-void onEachTest(std::function<void()> reset)
+void onEachTest(std::function<void()> install)
 {
-    resets().push_back(std::move(reset));
+    doubles().push_back(std::move(install));
 }
 
 void installTempHomeListener()

@@ -99,7 +99,7 @@ TEST_F(UpdaterTest, MajorVersionIsAnnouncedWithItsKeyPointsAndReported)
 TEST_F(UpdaterTest, MajorVersionWaitsForTheEndOfADictation)
 {
     bool busy = true;
-    Updater::isBusy = [&busy] { return busy; };
+    updater->isBusy = [&busy] { return busy; };
     updater->foundValidUpdate(item(majorVersion()));
     EXPECT_EQ(popup->shown, 0);
     EXPECT_TRUE(updater->waitingForIdle());

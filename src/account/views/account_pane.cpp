@@ -1,5 +1,6 @@
 #include "account/views/account_pane.h"
 
+#include "platform/reset_registry.h"
 #include "store/prefs.h"
 
 #include <utility>
@@ -32,12 +33,12 @@ void AccountPane::setAccount(Account *account)
 
 bool AccountPane::signedIn() const
 {
-    return Account::demo || (account_ && account_->signedIn());
+    return Account::isDemo() || (account_ && account_->signedIn());
 }
 
 QString AccountPane::title() const
 {
-    if (Account::demo)
+    if (Account::isDemo())
         return demoFirstName();
     if (!account_ || !account_->signedIn())
         return {};
@@ -47,7 +48,7 @@ QString AccountPane::title() const
 
 QString AccountPane::subtitle() const
 {
-    if (Account::demo)
+    if (Account::isDemo())
         return demoEmail();
     if (!account_ || !account_->signedIn())
         return {};
@@ -69,6 +70,8 @@ void AccountPane::openMainWindow()
 void AccountPane::setMainWindowOpener(std::function<void()> open)
 {
     mainWindowOpener() = std::move(open);
+    // Handed in by whoever owns the main window; it may not outlive them.
+    platform::resets::record(&mainWindowOpener(), [] { mainWindowOpener() = nullptr; });
 }
 
 QString AccountPane::demoFirstName()

@@ -83,7 +83,7 @@ AppDelegate::~AppDelegate()
 {
     // The update manager outlives the delegate in tests; without the delegate only the
     // meeting test would remain, and the meeting notes are not part of this program yet.
-    Updater::isBusy = [] { return false; };
+    services_.updater().isBusy = [] { return false; };
     services_.updater().onPending = {};
 }
 
@@ -132,7 +132,7 @@ void AppDelegate::launchServices()
     showRest();
 
     services_.account().start();
-    Updater::isBusy = [self] { return self && self->isBusy(); };
+    services_.updater().isBusy = [self] { return self && self->isBusy(); };
     services_.updater().onPending = [self](const std::optional<QString> &version) {
         if (self)
             self->pendingUpdate(version);

@@ -27,8 +27,10 @@ AppServices::AppServices()
 AppServices::AppServices(const platform::Clock &clock)
     : clock_(clock)
 {
-    registerSettingsAudioInputs();
-    hub::DesktopSettingsSources::setUpdater(&updater());
+    hub::DesktopSettingsSources::Links settingsLinks;
+    linkSettingsAudioInputs(settingsLinks);
+    settingsLinks.updater = &updater();
+    hub::SettingsSources::install(std::make_unique<hub::DesktopSettingsSources>(std::move(settingsLinks)));
     // The history page recovers failed dictations through the transcription chain, with the
     // on-device model as the dictation uses it.
     RecoveryTranscriber::install(std::make_unique<hub::ChainRecoveryTranscriber>(&LocalWhisper::shared()));
@@ -57,9 +59,7 @@ AppServices::~AppServices()
     tour::SidebarTour::setTutorialActiveQuery({});
     Onboarding::desktop().sidebarTour = {};
     Onboarding::desktop().pillChanged = {};
-    hub::DesktopSettingsSources::setUpdater(nullptr);
-    hub::DesktopSettingsSources::setInputLister({});
-    hub::DesktopSettingsSources::setInputFetcher({});
+    hub::SettingsSources::install(nullptr);
     RecoveryTranscriber::install(nullptr);
     hub::releaseWindows();
 }

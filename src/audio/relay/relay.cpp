@@ -5,6 +5,7 @@
 #include "platform/audio_file_decoder.h"
 #include "platform/clock.h"
 #include "platform/m4a_writer.h"
+#include "platform/reset_registry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,13 @@ RelayState &state()
 {
     static RelayState slot;
     return slot;
+}
+
+// Limits and clock set by a test, or the last warm-up time, are forgotten after it.
+RelayState &changedState()
+{
+    platform::resets::record(&state(), [] { state() = RelayState{}; });
+    return state();
 }
 
 const platform::Clock &relayClock()
@@ -149,7 +157,7 @@ QCoro::Task<> sendWarmUp()
 void Relay::warm()
 {
     const QDateTime now = relayClock().now();
-    auto &warmedAt = state().warmedAt;
+    auto &warmedAt = changedState().warmedAt;
     if (warmedAt && warmedAt->msecsTo(now) <= 30'000)
         return;
     warmedAt = now;
@@ -211,15 +219,16 @@ const RelayTimeouts &Relay::timeouts()
 
 void Relay::setTimeouts(RelayTimeouts timeouts)
 {
-    state().timeouts = timeouts;
+    changedState().timeouts = timeouts;
 }
 
 void Relay::setClock(const platform::Clock *clock)
 {
-    state().clock = clock;
+    changedState().clock = clock;
 }
 
 void Relay::resetForTesting()
 {
+    platform::resets::forget(&state());
     state() = RelayState{};
 }

@@ -243,9 +243,9 @@ TEST_F(DelegateTest, LaunchShowsTheMainWindowAndHandsTheUpdateManagerItsHooks)
         EXPECT_TRUE(launched.tapRetryArmed());
         EXPECT_EQ(launched.overlayModel().phase().kind(), Kind::idle);
 
-        EXPECT_FALSE(Updater::isBusy());
+        EXPECT_FALSE(Updater::shared().isBusy());
         launched.overlayModel().setPhase(OverlayPhase::thinking());
-        EXPECT_TRUE(Updater::isBusy());
+        EXPECT_TRUE(Updater::shared().isBusy());
         launched.overlayModel().setPhase(OverlayPhase::idle());
         ASSERT_TRUE(bool(Updater::shared().onPending));
         Updater::shared().onPending(QStringLiteral("4.2"));
@@ -253,7 +253,7 @@ TEST_F(DelegateTest, LaunchShowsTheMainWindowAndHandsTheUpdateManagerItsHooks)
             QStringLiteral("Nouvelle version 4.2 · clic droit sur Nimbo pour l'installer"));
     }
     // Gone with the delegate: nothing calls into a deleted object.
-    EXPECT_FALSE(Updater::isBusy());
+    EXPECT_FALSE(Updater::shared().isBusy());
     EXPECT_FALSE(bool(Updater::shared().onPending));
 }
 

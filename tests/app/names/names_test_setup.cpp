@@ -1,16 +1,11 @@
-// Each test starts with fresh settings and account services and the relay's own limits.
-#include "audio/relay/relay.h"
-
+// The names tests run with in-memory doubles of the machine id and the keyring.
 #include "fakes/account_doubles.h"
 #include "support/temp_home.h"
 
 namespace {
 
 const bool registered = [] {
-    test_support::onEachTest([] {
-        fakes::resetAccountServices();
-        Relay::resetForTesting();
-    });
+    test_support::onEachTest([] { fakes::installAccountDoubles(); });
     return true;
 }();
 

@@ -1,7 +1,5 @@
-// Each relay test starts with fresh settings and account services, a fixed machine id (so
-// the device hash in request bodies is always the same), and the relay's product limits.
-#include "audio/relay/relay.h"
-
+// The relay's tests run with in-memory account doubles and a fixed machine id (so the
+// device hash in request bodies is always the same).
 #include "fakes/account_doubles.h"
 #include "support/temp_home.h"
 
@@ -9,10 +7,9 @@ namespace {
 
 const bool registered = [] {
     test_support::onEachTest([] {
-        fakes::resetAccountServices();
+        fakes::installAccountDoubles();
         platform::MachineId::install(
             std::make_unique<fakes::FakeMachineId>(QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0")));
-        Relay::resetForTesting();
     });
     return true;
 }();

@@ -122,7 +122,7 @@ TEST_F(EngineMatrixTest, EmptyIsRecognisedAsSuch)
 TEST_F(EngineMatrixTest, TheRelayGetsTheLanguageAndTheVocabularyHint)
 {
     Prefs::d().setValue(QStringLiteral("language"), QStringLiteral("en"));
-    Transcriber::screenNames = {QStringLiteral("Basile"), QStringLiteral("Zoé")};
+    Transcriber::setScreenNames({QStringLiteral("Basile"), QStringLiteral("Zoé")});
     relay->answer(FakeRelay::text(QStringLiteral("Hello")));
     ASSERT_TRUE(run(Transcriber::transcribeReporting(take(2.5), nullptr)).ok());
     const auto sent = relay->posts().value(0);

@@ -61,14 +61,14 @@ class VocabularyTest : public ChainFixture { };
 
 TEST_F(VocabularyTest, DefaultListThenScreenNamesWithoutEmptyEntries)
 {
-    Transcriber::screenNames = {QStringLiteral("Basile"), QString(), QStringLiteral("Zoé")};
+    Transcriber::setScreenNames({QStringLiteral("Basile"), QString(), QStringLiteral("Zoé")});
     EXPECT_EQ(Transcriber::vocabulary(), QStringLiteral("Nimbo, Parlio, Lustrin, Basile, Zoé"));
 
     Prefs::d().setValue(QStringLiteral("vocabulary"), QString());
-    Transcriber::screenNames.clear();
+    Transcriber::setScreenNames({});
     EXPECT_EQ(Transcriber::vocabulary(), QString());
 
-    Transcriber::screenNames = {QStringLiteral("Basile")};
+    Transcriber::setScreenNames({QStringLiteral("Basile")});
     EXPECT_EQ(Transcriber::vocabulary(), QStringLiteral("Basile"));
 
     Prefs::d().setValue(QStringLiteral("vocabulary"), QStringLiteral("ShopNimbo,Lustrin"));

@@ -54,7 +54,7 @@ TEST_F(SegmentsTest, RelaySegmentsWithoutEmptyOrInventedOnes)
 
 TEST_F(SegmentsTest, NoScreenNamesInAMeetingsVocabulary)
 {
-    Transcriber::screenNames = {QStringLiteral("Basile")};
+    Transcriber::setScreenNames({QStringLiteral("Basile")});
     relay->answer(FakeRelay::timed(QStringLiteral("a"), QJsonArray{segment(0, 1, QStringLiteral("a"))}));
     ASSERT_TRUE(segments(take()).ok());
     EXPECT_EQ(FakeRelay::field(relay->posts().value(0), QStringLiteral("vocabulaire")),

@@ -1,11 +1,9 @@
-// Each test starts with fresh settings, no frozen or preview flag, interface sounds going
-// to a recording output, and film loops on a fake clock that never wakes by itself.
+// The scenes' tests run with a desktop that states no colour preference, interface sounds
+// going to a recording output, and film loops on a fake clock that never wakes by itself.
 #include "fake_scene_loop_environment.h"
 
-#include "look/sounds.h"
 #include "look/theme.h"
 #include "platform/sound_output.h"
-#include "store/prefs.h"
 
 #include "fakes/fake_desktop_color_scheme.h"
 #include "fakes/fake_sound_output.h"
@@ -15,10 +13,7 @@ namespace {
 
 const bool registered = [] {
     test_support::onEachTest([] {
-        Prefs::resetForTesting();
         look::Theme::installDesktop(std::make_unique<fakes::FakeDesktopColorScheme>());
-        look::Theme::resetForTesting();
-        look::Sounds::resetForTesting();
         platform::SoundOutput::install(std::make_unique<fakes::FakeSoundOutput>());
         SceneLoopEnvironment::install(std::make_unique<FakeSceneLoopEnvironment>());
     });

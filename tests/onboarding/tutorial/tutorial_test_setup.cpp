@@ -1,11 +1,7 @@
-// Each test starts with fresh settings and account services, no shared tutorial, moving
-// pictures on the wall clock, and in-memory doubles of the accessibility bus and browser.
+// The tutorial's tests run with in-memory account doubles, a desktop that asks for no
+// reduced motion, and in-memory doubles of the accessibility bus and browser.
 #include "look/motion.h"
-#include "look/theme.h"
-#include "onboarding/onboarding.h"
-#include "onboarding/tutorial_animated.h"
 #include "platform/accessibility_bus.h"
-#include "platform/animation_clock.h"
 #include "platform/url_opener.h"
 
 #include "fakes/account_doubles.h"
@@ -18,13 +14,8 @@ namespace {
 
 const bool registered = [] {
     test_support::onEachTest([] {
-        fakes::resetAccountServices();
-        look::Theme::resetForTesting();
-        Onboarding::install(nullptr);
-        Animated::setFrozenAt(std::nullopt);
-        Animated::setReduceMotion(std::nullopt);
+        fakes::installAccountDoubles();
         look::Motion::installDesktop(std::make_unique<fakes::FakeDesktopMotion>());
-        platform::AnimationClock::pin(std::nullopt);
         platform::UrlOpener::install(std::make_unique<fakes::FakeUrlOpener>());
         platform::AccessibilityBus::install(std::make_unique<fakes::FakeAccessibilityBus>());
     });

@@ -1,14 +1,10 @@
-// Each test starts with fresh settings and history store, a player of kept recordings that
-// plays nothing (fakes::FakeRecordingPlayer, reachable through historyTest::recordings()),
-// no transcription chain and short waits.
+// The history's tests run with a player of kept recordings that plays nothing
+// (fakes::FakeRecordingPlayer, reachable through historyTest::recordings()) and short waits.
 #include "history_test_support.h"
 
 #include "pages/dictation_row_model.h"
 #include "pages/history_model.h"
 #include "pages/player.h"
-#include "pages/recovery_transcriber.h"
-#include "store/prefs.h"
-#include "store/store.h"
 
 #include "support/temp_home.h"
 
@@ -52,14 +48,10 @@ namespace {
 
 const bool registered = [] {
     test_support::onEachTest([] {
-        Prefs::resetForTesting();
-        Store::resetForTesting();
-        Player::install(nullptr);
         auto output = std::make_unique<fakes::FakeRecordingPlayer>();
         historyTest::recordingLog = output->log();
         platform::RecordingPlayer::install(std::move(output));
         Player::install(std::make_unique<Player>(platform::RecordingPlayer::shared()));
-        RecoveryTranscriber::install(nullptr);
         DictationRowModel::setCopiedDelayForTesting(std::chrono::milliseconds(40));
         HistoryModel::setSearchDelayForTesting(std::chrono::milliseconds(40));
     });

@@ -18,10 +18,7 @@
 namespace {
 
 const bool registered = [] {
-    test_support::onEachTest([] {
-        fakes::resetAccountServices();
-        Relay::resetForTesting();
-    });
+    test_support::onEachTest([] { fakes::installAccountDoubles(); });
     return true;
 }();
 

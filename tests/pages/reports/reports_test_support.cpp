@@ -17,12 +17,10 @@ namespace reports_test {
 namespace {
 
 const bool registered = [] {
+    // The calendar of the last test went with it: the next one is made in this zone.
     test_support::onEachTest([] {
         qputenv("TZ", "Europe/Paris");
         ::tzset();
-        Report::resetCalendarForTesting();
-        Prefs::resetForTesting();
-        Store::resetForTesting();
     });
     return true;
 }();

@@ -1,8 +1,8 @@
+// The settings tests run with in-memory account doubles, a desktop that states no colour
+// preference, and doubles of the sound output, the browser, the settings' system sources and
+// the login item, which the tests reach through the functions below.
 #include "settings_fixture.h"
 
-#include "settings/settings_general_links.h"
-
-#include "look/sounds.h"
 #include "look/theme.h"
 #include "platform/sound_output.h"
 #include "platform/url_opener.h"
@@ -33,10 +33,8 @@ Installed &installed()
 const bool registered = [] {
     test_support::onEachTest([] {
         Installed &state = installed();
-        fakes::resetAccountServices();
+        fakes::installAccountDoubles();
         look::Theme::installDesktop(std::make_unique<fakes::FakeDesktopColorScheme>());
-        look::Theme::resetForTesting();
-        look::Sounds::resetForTesting();
         auto output = std::make_unique<fakes::FakeSoundOutput>();
         state.sounds = output->log();
         platform::SoundOutput::install(std::move(output));
@@ -46,9 +44,7 @@ const bool registered = [] {
         auto sources = std::make_unique<FakeSettingsSources>();
         state.sources = sources.get();
         hub::SettingsSources::install(std::move(sources));
-        hub::GeneralLinks::install({});
-        // The shared login state refers to its platform pieces: forget it before them.
-        LaunchAtLogin::install(nullptr);
+        // The last test's login state, which referred to these pieces, went with that test.
         state.loginItem = std::make_unique<fakes::FakeLoginItem>();
         state.location = std::make_unique<fakes::FakeInstallLocation>(true);
         LaunchAtLogin::install(std::make_unique<LaunchAtLogin>(*state.location, *state.loginItem));
