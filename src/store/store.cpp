@@ -18,6 +18,12 @@ namespace {
 platform::SharedSlot<Store> sharedSlot;
 std::optional<QString> supportFolder;
 
+// Read from the environment or set by a check: a test's folder is forgotten after it.
+void noteSupportFolder()
+{
+    platform::resets::record(&supportFolder, [] { supportFolder.reset(); });
+}
+
 } // namespace
 
 Store::Store(const platform::Clock &clock, QObject *parent)
@@ -93,7 +99,7 @@ QString Store::supportDir()
 {
     if (!supportFolder) {
         supportFolder = platform::folders::supportDir();
-        platform::resets::record(&supportFolder, [] { supportFolder.reset(); });
+        noteSupportFolder();
     }
     return *supportFolder;
 }
@@ -101,6 +107,7 @@ QString Store::supportDir()
 void Store::setSupportDir(const QString &folder)
 {
     supportFolder = folder;
+    noteSupportFolder();
 }
 
 QString Store::audioDir()
