@@ -64,7 +64,8 @@ void OwnedWindow::show()
         root_ = makeView(windowEngine());
         // The view holds on to whatever it shows: a test drops it and its window before
         // anything else, and before the engine that made it.
-        platform::resets::record(this, [this] { dropView(); }, platform::resets::Stage::Windows);
+        platform::resets::record(
+            this, [this] { dropView(); }, platform::resets::Stage::Windows);
         makeWindow();
     }
     WindowPresence::shared().setRegular(true);

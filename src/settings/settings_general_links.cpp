@@ -1,8 +1,8 @@
 #include "settings/settings_general_links.h"
 
 #include "hub/hub_window.h"
-#include "settings/settings_window.h"
 #include "platform/reset_registry.h"
+#include "settings/settings_window.h"
 
 #include <QQuickWindow>
 
