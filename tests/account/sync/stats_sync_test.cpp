@@ -97,8 +97,11 @@ TEST_F(Fixture, ABurstOfChangesGivesOneUploadWithTheDaysNumbers)
     signIn();
     makeSync();
     statistics.stats.add(dictation(dayAt(3, 9), 5, 10.4));
+    QSignalSpy firstRead(sync.get(), &StatsSync::readFinished);
     sync->start();
-    ASSERT_TRUE(server.waitForRequests(readPath, 1));
+    // The connection's first read is answered before the burst: an upload accepted while
+    // that read is still under way is covered by it and reads nothing more.
+    ASSERT_TRUE(firstRead.wait(5000));
     server.clearRequests();
 
     QSignalSpy flushed(sync.get(), &StatsSync::flushFinished);
