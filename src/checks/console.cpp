@@ -1,5 +1,7 @@
 #include "checks/console.h"
 
+#include "platform/reset_registry.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -23,6 +25,8 @@ std::function<void(const QString &)> &lineSink()
 void setLineSink(std::function<void(const QString &)> sink)
 {
     lineSink() = std::move(sink);
+    // A test's sink is forgotten after it, and standard output has the lines again.
+    platform::resets::record(&lineSink(), [] { lineSink() = nullptr; });
 }
 
 void printLine(const QString &line)

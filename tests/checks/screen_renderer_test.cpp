@@ -32,8 +32,6 @@ protected:
         look::prepareEngine(engine_);
         look::Theme::setPreviewMode(look::Theme::Mode::Night);
     }
-    void TearDown() override { look::Theme::resetForTesting(); }
-
     QImage written(const QString &file)
     {
         renderer_.finish();

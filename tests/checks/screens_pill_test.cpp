@@ -59,7 +59,6 @@ TEST(PillScreens, WritesTheFourteenStatesAtThePillsOwnSize)
     EXPECT_GT(image("1b-ecoute-consigne.png").width(), image("1-ecoute.png").width());
     EXPECT_GT(image("1d-ecoute-chut.png").width(), image("1-ecoute.png").width());
     EXPECT_GT(image("3d-tres-demande-traduction.png").width(), image("3-fini.png").width());
-    look::Theme::resetForTesting();
 }
 
 } // namespace

@@ -56,7 +56,6 @@ TEST(TransformScreens, WritesThePanelsAtTheirOwnSizeAndTheSpanishPills)
     }
     // The badge widens the listening pill beyond the writing one.
     EXPECT_GT(image("51-ecoute-es.png").width(), image("52-ecrit-es.png").width());
-    look::Theme::resetForTesting();
 }
 
 } // namespace

@@ -18,7 +18,6 @@ class KitAccountButtons : public kit_test::KitView {
 protected:
     KitAccountButtons()
     {
-        look::Sounds::resetForTesting();
         auto output = std::make_unique<fakes::FakeSoundOutput>();
         sounds = output->log();
         platform::SoundOutput::install(std::move(output));

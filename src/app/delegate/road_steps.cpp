@@ -1,5 +1,7 @@
 #include "app/delegate/road_steps.h"
 
+#include "platform/reset_registry.h"
+
 namespace dictation {
 
 namespace {
@@ -15,6 +17,8 @@ std::function<void(Step)> &listener()
 void listenToSteps(std::function<void(Step)> steps)
 {
     listener() = std::move(steps);
+    // A listener of a test or benchmark run is forgotten after it.
+    platform::resets::record(&listener(), [] { listener() = nullptr; });
 }
 
 void markStep(Step step)

@@ -5,6 +5,7 @@
 #include "audio/text_rules_unicode.h"
 #include "platform/accessibility.h"
 #include "platform/atspi_accessibility.h"
+#include "platform/reset_registry.h"
 #include "store/prefs.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,11 @@ void ScreenNames::setAccessibilityMaker(AccessibilityMaker make)
 {
     QMutexLocker locker(&makerLock);
     maker() = std::move(make);
+    // A test's maker is forgotten after it.
+    platform::resets::record(&maker(), [] {
+        QMutexLocker undoLocker(&makerLock);
+        maker() = nullptr;
+    });
 }
 
 QString ScreenNames::collect(platform::Accessibility &accessibility, qint64 pid, QDeadlineTimer deadline)

@@ -4,7 +4,6 @@
 
 #include "store/report_calendar.h"
 #include "store/stats.h"
-#include "store/store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,8 +40,8 @@ QStringList &StatsSyncFixture::logLinesForHandler()
 void StatsSyncFixture::SetUp()
 {
     qputenv("TZ", "Europe/Paris");
+    // The calendar reads the zone when it is made.
     Report::resetCalendarForTesting();
-    Store::resetForTesting();
     AccountFixture::SetUp();
     logLines.clear();
     previousHandler = qInstallMessageHandler(collect);
@@ -56,7 +55,6 @@ void StatsSyncFixture::TearDown()
 {
     sync.reset();
     qInstallMessageHandler(previousHandler);
-    Report::resetCalendarForTesting();
 }
 
 Dictation StatsSyncFixture::dictation(const QDateTime &date, int words, double seconds)

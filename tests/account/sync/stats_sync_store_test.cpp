@@ -3,6 +3,7 @@
 // saved or uploaded.
 #include "stats_sync_fixture.h"
 
+#include "platform/reset_registry.h"
 #include "store/report_calendar.h"
 #include "store/store.h"
 
@@ -19,9 +20,9 @@ class SharedStatsSync : public StatsSyncFixture {
 protected:
     void TearDown() override
     {
-        StatsSync::install(nullptr);
-        Store::install(nullptr);
-        Account::install(nullptr);
+        // The shared account reads this fixture's clock and keyring: the shared sync, store
+        // and account go while they live.
+        platform::resets::undoAll();
         StatsSyncFixture::TearDown();
     }
 };

@@ -25,7 +25,6 @@ class TrustAtLaunch : public ::testing::TestWithParam<LaunchCase> { };
 TEST_P(TrustAtLaunch, TurnsTheBusOnOncePerInstallation)
 {
     const LaunchCase &c = GetParam();
-    Prefs::resetForTesting();
     auto ownedBus = std::make_unique<fakes::FakeAccessibilityBus>(c.busEnabled);
     fakes::FakeAccessibilityBus &bus = *ownedBus;
     platform::AccessibilityBus::install(std::move(ownedBus));

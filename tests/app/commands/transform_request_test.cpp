@@ -27,10 +27,9 @@ class TransformRequest : public ::testing::Test {
 protected:
     TransformRequest()
     {
-        fakes::resetAccountServices();
+        fakes::installAccountDoubles();
         platform::MachineId::install(
             std::make_unique<fakes::FakeMachineId>(QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0")));
-        Relay::resetForTesting();
         relay = std::make_unique<FakeRelay>();
     }
 

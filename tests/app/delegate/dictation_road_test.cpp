@@ -10,7 +10,6 @@
 #include "app/paste/paste_restore.h"
 #include "audio/local_whisper.h"
 #include "audio/relay/relay.h"
-#include "audio/system_audio.h"
 #include "audio/transcriber.h"
 #include "platform/accessibility.h"
 #include "platform/accessibility_bus.h"
@@ -19,12 +18,12 @@
 #include "platform/desktop_windows.h"
 #include "platform/key_sender.h"
 #include "platform/output_mute.h"
+#include "platform/reset_registry.h"
 #include "platform/timeline.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "store/store.h"
 
-#include "fakes/account_doubles.h"
 #include "fakes/fake_accessibility.h"
 #include "fakes/fake_accessibility_bus.h"
 #include "fakes/fake_audio_capture.h"
@@ -88,8 +87,6 @@ class DictationRoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fakes::resetAccountServices();
-        Relay::resetForTesting();
         relay = std::make_unique<FakeRelay>();
         answerEverything(QStringLiteral("Bonjour à tous"));
 
@@ -128,7 +125,6 @@ protected:
         muteOwned->muted.insert(QStringLiteral("speakers"), false);
         mute = muteOwned.get();
         platform::OutputMute::install(std::move(muteOwned));
-        SystemAudio::resetForTesting();
         LocalWhisper::install(std::make_unique<fakes::ScriptedLocalWhisper>(LocalWhisper::State::Waiting));
         ClipboardWatch::install(std::make_unique<ClipboardWatch>(QGuiApplication::clipboard(), clock));
         PasteRestore::install(std::make_unique<PasteRestore>(platform::Timeline::shared()));
@@ -144,17 +140,9 @@ protected:
         waitUntil([&] { return !delegate->busy(); });
         delegate.reset();
         services.reset();
-        PasteRestore::install(nullptr);
-        ClipboardWatch::install(nullptr);
-        LocalWhisper::install(nullptr);
-        platform::Accessibility::install(nullptr);
-        platform::DesktopWindows::install(nullptr);
-        platform::KeySender::install(nullptr);
-        platform::OutputMute::install(nullptr);
-        platform::AudioCaptureSources::install(nullptr);
-        platform::AudioSources::install(nullptr);
-        SystemAudio::resetForTesting();
-        relay.reset();
+        // The clipboard watch installed above reads this fixture's clock: what the test made
+        // goes now, while the clock and the relay still exist.
+        platform::resets::undoAll();
     }
 
     // The relay hears `heard` in any audio; clean-up gives back `cleaned` (the heard text

@@ -58,7 +58,6 @@ class HotkeyFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Prefs::resetForTesting();
         auto sender = std::make_unique<fakes::FakeKeySender>();
         keys = sender.get();
         platform::KeySender::install(std::move(sender));

@@ -3,7 +3,6 @@
 #include "app/names/learner.h"
 
 #include "audio/relay/relay.h"
-#include "fakes/account_doubles.h"
 #include "fakes/fake_accessibility.h"
 #include "fakes/fake_accessibility_bus.h"
 #include "fakes/fake_desktop_windows.h"
@@ -44,8 +43,6 @@ class LearnerFlow : public ::testing::Test {
 public:
     void SetUp() override
     {
-        fakes::resetAccountServices();
-        Relay::resetForTesting();
         relay = std::make_unique<FakeRelay>();
         captured().clear();
         previous = qInstallMessageHandler(keep);
@@ -67,15 +64,7 @@ public:
         app = platform::frontApplication();
     }
 
-    void TearDown() override
-    {
-        qInstallMessageHandler(previous);
-        platform::AccessibilityBus::install(nullptr);
-        platform::Timeline::install(nullptr);
-        platform::DesktopWindows::install(nullptr);
-        platform::Accessibility::install(nullptr);
-        relay.reset();
-    }
+    void TearDown() override { qInstallMessageHandler(previous); }
 
     static platform::AccessibleFacts textFacts()
     {

@@ -56,7 +56,6 @@ class OverlayPanelTest : public ::testing::Test {
 protected:
     OverlayPanelTest()
     {
-        Prefs::resetForTesting();
         auto owned = std::make_unique<fakes::ManualTimeline>();
         time = owned.get();
         platform::Timeline::install(std::move(owned));
@@ -66,13 +65,6 @@ protected:
         desktop = ownedDesktop.get();
         panel = std::make_unique<OverlayPanel>(std::move(ownedWindow), std::move(ownedDesktop));
     }
-    ~OverlayPanelTest() override
-    {
-        panel.reset();
-        platform::Timeline::install(nullptr);
-        look::Theme::resetForTesting();
-    }
-
     void settle() { QCoreApplication::processEvents(); }
 
     fakes::ManualTimeline *time = nullptr;

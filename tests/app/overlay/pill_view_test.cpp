@@ -31,8 +31,6 @@ protected:
         model.setOnDrag(
             [this](bool ended) { calls.append(ended ? QStringLiteral("drop") : QStringLiteral("move")); });
     }
-    ~PillViewTest() override { look::Theme::resetForTesting(); }
-
     QQuickItem *showView(const OverlayPhase &phase, double level = 0, const QString &badge = {})
     {
         model.setPhase(phase);

@@ -3,6 +3,7 @@
 #include "app/paste/clipboard_watch.h"
 #include "app/paste/paste_provider.h"
 #include "app/paste/paste_restore.h"
+#include "platform/reset_registry.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -31,12 +32,8 @@ void PasteFixture::SetUp()
 
 void PasteFixture::TearDown()
 {
-    PasteRestore::install(nullptr);
-    ClipboardWatch::install(nullptr);
-    platform::Accessibility::install(nullptr);
-    platform::Timeline::install(nullptr);
-    platform::KeySender::install(nullptr);
-    platform::DesktopWindows::install(nullptr);
+    // The clipboard watch reads this fixture's clock: what the test made goes while it lives.
+    platform::resets::undoAll();
 }
 
 ClipboardWatch &PasteFixture::watch()

@@ -19,19 +19,12 @@ class SystemAudioTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SystemAudio::resetForTesting();
         auto owned = std::make_unique<FakeOutputMute>();
         output = owned.get();
         platform::OutputMute::install(std::move(owned));
         output->muted = {{QStringLiteral("speakers"), false}, {QStringLiteral("hdmi"), false}};
         output->defaultName = QStringLiteral("speakers");
     }
-    void TearDown() override
-    {
-        SystemAudio::resetForTesting();
-        platform::OutputMute::install(nullptr);
-    }
-
     static bool restoreKey()
     {
         return Prefs::standard().boolean(QStringLiteral("muteRestore")).value_or(false);

@@ -63,7 +63,6 @@ protected:
     {
         ASSERT_TRUE(pulse->running()) << pulse->error().toStdString();
         platform::OutputMute::install(std::make_unique<platform::PulseOutputMute>());
-        SystemAudio::resetForTesting();
         for (const QString &sink : {PrivatePulse::outputSink(), QStringLiteral("other_out")})
             pulse->pactl({QStringLiteral("set-sink-mute"), sink, QStringLiteral("0")});
         pulse->pactl({QStringLiteral("set-default-sink"), PrivatePulse::outputSink()});

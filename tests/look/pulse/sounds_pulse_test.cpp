@@ -116,16 +116,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pulse->running()) << pulse->error().toStdString();
-        Prefs::resetForTesting();
-        look::Theme::resetForTesting();
-        Sounds::resetForTesting();
         platform::SoundOutput::install(std::make_unique<platform::PulseSoundOutput>());
-    }
-
-    void TearDown() override
-    {
-        Sounds::resetForTesting();
-        platform::SoundOutput::install(nullptr);
     }
 
     static PrivatePulse *pulse;

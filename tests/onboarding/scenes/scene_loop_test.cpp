@@ -130,7 +130,6 @@ protected:
         loop.setDuration(9.6);
         loop.setLoopId(QStringLiteral("translate"));
     }
-    void TearDown() override { look::Theme::resetForTesting(); }
     bool wake() { return FakeSceneLoopEnvironment::wake(*fake); }
 
     std::shared_ptr<FakeSceneLoopEnvironment::Shared> fake;

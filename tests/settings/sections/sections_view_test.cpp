@@ -130,7 +130,6 @@ TEST_F(SectionsView, DropDownsWearTheKitsLookAtNight)
     part("translatePicker")->property("popup").value<QObject *>()->setProperty("visible", true);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return showsText(loader.window().contentItem(), QStringLiteral("Anglais")); }));
-    look::Theme::resetForTesting();
 }
 
 TEST_F(SectionsView, PickingAMicrophoneStoresItsIdentifierAndName)

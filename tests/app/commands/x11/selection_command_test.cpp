@@ -53,14 +53,10 @@ class SelectionCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fakes::resetAccountServices();
+        fakes::installAccountDoubles();
         platform::MachineId::install(
             std::make_unique<fakes::FakeMachineId>(QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0")));
-        Relay::resetForTesting();
         relay = std::make_unique<FakeRelay>();
-        platform::DesktopWindows::install(nullptr);
-        platform::KeySender::install(nullptr);
-        platform::Timeline::install(nullptr);
         platform::Accessibility::install(std::make_unique<platform::AtspiAccessibility>());
         ClipboardWatch::install(
             std::make_unique<ClipboardWatch>(QGuiApplication::clipboard(), platform::Clock::system()));
@@ -88,10 +84,6 @@ protected:
         command.reset();
         results.reset();
         overlay.reset();
-        PasteRestore::install(nullptr);
-        ClipboardWatch::install(nullptr);
-        platform::Accessibility::install(nullptr);
-        relay.reset();
     }
 
     // The relay hears `instruction` in any audio and answers commands with `result` after

@@ -1,29 +1,21 @@
 #include "road_rig.h"
 
-#include "account/stats_sync.h"
 #include "app/delegate/app_delegate.h"
 #include "app/delegate/app_services.h"
 #include "app/hotkey/hotkey.h"
 #include "app/paste/clipboard_watch.h"
 #include "app/paste/paste_restore.h"
 #include "audio/local_whisper.h"
-#include "audio/relay/relay.h"
-#include "audio/system_audio.h"
 #include "look/theme.h"
 #include "platform/accessibility_bus.h"
 #include "platform/atspi_accessibility.h"
-#include "platform/audio_capture.h"
-#include "platform/audio_sources.h"
 #include "platform/clock.h"
 #include "platform/desktop_windows.h"
-#include "platform/key_sender.h"
-#include "platform/output_mute.h"
+#include "platform/reset_registry.h"
 #include "platform/timeline.h"
-#include "settings/settings_window.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "store/store.h"
-#include "update/updater.h"
 
 #include "fakes/account_doubles.h"
 #include "fakes/fake_desktop_color_scheme.h"
@@ -139,15 +131,10 @@ RoadRig::~RoadRig()
     target_.stop();
     delegate_.reset();
     services_.reset();
-    // The statistics' upload holds the run's account, which the next rig replaces.
-    StatsSync::install(nullptr);
-    Hotkey::install(nullptr);
-    hub::releaseWindows();
-    PasteRestore::install(nullptr);
-    ClipboardWatch::install(nullptr);
-    LocalWhisper::install(nullptr);
-    platform::Accessibility::install(nullptr);
-    SystemAudio::resetForTesting();
+    // Whatever the run made (windows, the statistics' upload holding the run's account, the
+    // real desktop services) goes while the relay still answers, so that the next rig of
+    // the same process (the benchmark makes one per case) starts as the first did.
+    platform::resets::undoAll();
     relay_.reset();
 }
 
@@ -166,34 +153,21 @@ QString RoadRig::start(const QStringList &targetArguments)
         return QStringLiteral("the speech recording is missing");
     pulse_.pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")});
 
-    StatsSync::install(nullptr);
-    fakes::resetAccountServices();
-    Relay::resetForTesting();
+    // The account's keyring and machine id and the desktop's colours are doubles; the rest
+    // are the real desktop services, each made on first use through its shared instance.
+    fakes::installAccountDoubles();
     relay_ = std::make_unique<fakes::FakeRelay>();
-    Store::resetForTesting();
-    Updater::resetForTesting();
-    look::Theme::resetForTesting();
     look::Theme::installDesktop(std::make_unique<fakes::FakeDesktopColorScheme>());
 
-    // The real desktop services, each reached through its shared instance.
-    platform::Timeline::install(nullptr);
-    platform::AccessibilityBus::install(nullptr);
     if (!platform::AccessibilityBus::shared().isEnabled() && !platform::AccessibilityBus::shared().enable())
         return QStringLiteral("the accessibility bus could not be turned on");
     platform::Accessibility::install(std::make_unique<platform::AtspiAccessibility>());
-    platform::DesktopWindows::install(nullptr);
-    platform::KeySender::install(nullptr);
-    platform::OutputMute::install(nullptr);
-    platform::AudioSources::install(nullptr);
-    platform::AudioCaptureSources::install(nullptr);
-    SystemAudio::resetForTesting();
     LocalWhisper::install(local_
             ? std::move(local_)
             : std::make_unique<fakes::ScriptedLocalWhisper>(LocalWhisper::State::Waiting));
     ClipboardWatch::install(
         std::make_unique<ClipboardWatch>(QGuiApplication::clipboard(), platform::Clock::system()));
     PasteRestore::install(std::make_unique<PasteRestore>(platform::Timeline::shared()));
-    Hotkey::install(nullptr);
 
     // A user past the tutorial who wants the sound off while dictating.
     Prefs::standard().setValue(QStringLiteral("onboardingDone"), true);

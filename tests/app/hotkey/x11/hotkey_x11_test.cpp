@@ -52,7 +52,6 @@ protected:
 
     void SetUp() override
     {
-        Prefs::resetForTesting();
         ASSERT_TRUE(input.ok() && window.ok()) << "no X server";
         auto owned = std::make_unique<platform::X11KeyTap>(qgetenv("DISPLAY"));
         tap = owned.get();

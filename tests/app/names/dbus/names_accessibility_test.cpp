@@ -83,16 +83,12 @@ protected:
     {
         captured().clear();
         previous = qInstallMessageHandler(keep);
-        platform::DesktopWindows::install(nullptr);
-        platform::KeySender::install(nullptr);
-        platform::Timeline::install(nullptr);
         platform::Accessibility::install(std::make_unique<platform::AtspiAccessibility>());
         // "Trusted": the private bus is reachable whatever its IsEnabled setting says.
         platform::AccessibilityBus::install(std::make_unique<fakes::FakeAccessibilityBus>(true));
         ClipboardWatch::install(
             std::make_unique<ClipboardWatch>(QGuiApplication::clipboard(), platform::Clock::system()));
         PasteRestore::install(std::make_unique<PasteRestore>(platform::Timeline::shared()));
-        ScreenNames::setAccessibilityMaker(nullptr);
     }
 
     void TearDown() override
@@ -100,10 +96,6 @@ protected:
         if (frozen)
             ::kill(pid_t(target.pid()), SIGCONT);
         target.stop();
-        PasteRestore::install(nullptr);
-        ClipboardWatch::install(nullptr);
-        platform::AccessibilityBus::install(nullptr);
-        platform::Accessibility::install(nullptr);
         qInstallMessageHandler(previous);
     }
 

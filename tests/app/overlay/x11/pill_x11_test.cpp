@@ -74,8 +74,6 @@ private:
 
 class PillX11Test : public ::testing::Test {
 protected:
-    PillX11Test() { Prefs::resetForTesting(); }
-
     QQuickWindow *found()
     {
         for (QWindow *candidate : QGuiApplication::topLevelWindows()) {

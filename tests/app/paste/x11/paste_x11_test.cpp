@@ -39,19 +39,12 @@ class PasteX11 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::DesktopWindows::install(nullptr);
-        platform::KeySender::install(nullptr);
         ClipboardWatch::install(
             std::make_unique<ClipboardWatch>(QGuiApplication::clipboard(), platform::Clock::system()));
         PasteRestore::install(std::make_unique<PasteRestore>(platform::Timeline::shared()));
     }
 
-    void TearDown() override
-    {
-        target.stop();
-        PasteRestore::install(nullptr);
-        ClipboardWatch::install(nullptr);
-    }
+    void TearDown() override { target.stop(); }
 
     // Has the target copy something and waits until this process has seen the change.
     void targetCopies(const QString &command)

@@ -46,9 +46,6 @@ class AccessibilityAdapter : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::DesktopWindows::install(nullptr);
-        platform::KeySender::install(nullptr);
-        platform::Timeline::install(nullptr);
         platform::Accessibility::install(std::make_unique<platform::AtspiAccessibility>());
         ClipboardWatch::install(
             std::make_unique<ClipboardWatch>(QGuiApplication::clipboard(), platform::Clock::system()));
@@ -60,9 +57,6 @@ protected:
         if (frozen_)
             ::kill(pid_t(target.pid()), SIGCONT);
         target.stop();
-        PasteRestore::install(nullptr);
-        ClipboardWatch::install(nullptr);
-        platform::Accessibility::install(nullptr);
     }
 
     // The tree of an application that has just started or changed takes a moment to say so.
@@ -234,7 +228,6 @@ TEST_F(AccessibilityAdapter, TheFirstLaunchTurnsTheBusOnAndALaterOneOnlyNotesIt)
     app::repairTrustAtLaunch();
     EXPECT_EQ(Prefs::standard().boolean(QStringLiteral("accessRepairDone")), true);
     EXPECT_EQ(Prefs::standard().boolean(QStringLiteral("askedTrust")), std::nullopt);
-    platform::InstallLocation::install(nullptr);
 }
 
 } // namespace
