@@ -30,13 +30,16 @@ BackendLimits &limitsSlot()
     return slot;
 }
 
+void clearConfiguration()
+{
+    configSlot().reset();
+    limitsSlot() = BackendLimits{};
+}
+
 // Read from the environment or set by the caller: a test's own backend is forgotten after it.
 void noteConfigured()
 {
-    platform::resets::record(&configSlot(), [] {
-        configSlot().reset();
-        limitsSlot() = BackendLimits{};
-    });
+    platform::resets::record(&configSlot(), clearConfiguration);
 }
 
 // Keeps no cookie: the backend is stateless and nothing should outlive the run.
@@ -109,8 +112,7 @@ void Backend::setLimits(BackendLimits limits)
 void Backend::resetForTesting()
 {
     platform::resets::forget(&configSlot());
-    configSlot().reset();
-    limitsSlot() = BackendLimits{};
+    clearConfiguration();
 }
 
 QNetworkAccessManager &Backend::net()

@@ -76,6 +76,16 @@ std::optional<double> containerSeconds(const QString &file)
     return facts->seconds;
 }
 
+// The length counted by decoding the whole file; 0 when it cannot be decoded.
+double decodedSeconds(const QString &file)
+{
+    const std::optional<platform::WavPcm> pcm = platform::decodeAudioFile(file);
+    if (!pcm || pcm->rate <= 0 || pcm->channels <= 0)
+        return 0;
+    const qsizetype frames = pcm->samples.size() / (qsizetype{2} * pcm->channels);
+    return static_cast<double>(frames) / pcm->rate;
+}
+
 // The file's bytes and what the form says of them but its seconds; none when the file cannot
 // be read.
 std::optional<RelayAudio> readAudio(
@@ -120,7 +130,7 @@ QCoro::Task<double> measure(QString file)
 {
     if (const std::optional<double> said = containerSeconds(file))
         co_return *said;
-    const QFuture<double> measuring = QtConcurrent::run(&Relay::duration, file);
+    const QFuture<double> measuring = QtConcurrent::run(&decodedSeconds, file);
     const double seconds = co_await measuring;
     co_return seconds;
 }
@@ -168,11 +178,7 @@ double Relay::duration(const QString &file)
 {
     if (const std::optional<double> said = containerSeconds(file))
         return *said;
-    const std::optional<platform::WavPcm> pcm = platform::decodeAudioFile(file);
-    if (!pcm || pcm->rate <= 0 || pcm->channels <= 0)
-        return 0;
-    const qsizetype frames = pcm->samples.size() / (qsizetype{2} * pcm->channels);
-    return static_cast<double>(frames) / pcm->rate;
+    return decodedSeconds(file);
 }
 
 int Relay::wholeSeconds(double seconds)

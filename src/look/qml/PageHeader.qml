@@ -30,6 +30,8 @@ RowLayout {
 
         Text {
             objectName: "title"
+            // The page's own words, shown as written.
+            textFormat: Text.PlainText
             text: header.title
             font.pixelSize: 26
             font.weight: Font.DemiBold
@@ -37,6 +39,7 @@ RowLayout {
         }
         Text {
             objectName: "subtitle"
+            textFormat: Text.PlainText
             text: header.subtitle
             font.pixelSize: 12
             color: UI.soft
