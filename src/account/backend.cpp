@@ -1,4 +1,5 @@
 #include "account/backend.h"
+#include "account/upload_handover.h"
 
 #include "platform/reset_registry.h"
 
@@ -174,6 +175,8 @@ QCoro::Task<BackendAnswer> Backend::send(BackendCall call)
         co_return BackendAnswer{};
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         net().post(call.request, call.body), [](QNetworkReply *r) { r->deleteLater(); });
+    if (!call.body.isEmpty())
+        UploadHandover::shared().follow(reply.get());
     // The idle limit rides on the request; this one bounds the whole exchange.
     auto *overall = new QTimer(reply.get());
     overall->setSingleShot(true);

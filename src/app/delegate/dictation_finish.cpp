@@ -3,6 +3,7 @@
 // with a word for the user and, unless nothing was said, an entry in the history.
 #include "app/delegate/app_delegate.h"
 
+#include "account/upload_handover.h"
 #include "app/commands/selection_command.h"
 #include "app/commands/transform_model.h"
 #include "app/commands/transform_panel.h"
@@ -39,6 +40,10 @@ namespace {
 // How long the pill shows a finished dictation before it rests; the home page's mascot
 // jumps, and the "done" sound plays, when it appears.
 constexpr double doneShownFor = 0.6;
+
+// How long the reading of where the text goes waits for the audio to go out: a long take on
+// a slow connection goes out in many pieces, and where the text goes is read near the release.
+constexpr std::chrono::milliseconds uploadWaitAtMost{20};
 
 // Resumes the coroutine on a later turn of `context`'s event loop, once the events already
 // posted have been handled.
@@ -156,10 +161,14 @@ QCoro::Task<> AppDelegate::transcribeTake(
     Take take, QCoro::Task<platform::Outcome<QString, ChainFailure>> hearing)
 {
     // Qt starts a posted request on a later turn of this thread's event loop, and its network
-    // thread fetches the upload's bytes through this thread: where the text goes and the pill
-    // each let one turn pass first, or the request waited for them (about 15 ms on a busy
-    // computer, more than the relay takes to answer).
+    // thread fetches the upload's bytes through this thread: the kept copy and the reading of
+    // where the text goes (blocking calls to the accessibility bus and the X server) wait
+    // until the audio has gone out, and the pill lets one more turn pass. Read first, they
+    // held the request back by their own length, on a busy computer more than the relay
+    // takes to answer. Where the text goes is still read within a few milliseconds of the
+    // release.
     co_await NextTurn{this};
+    co_await UploadHandover::shared().sent(uploadWaitAtMost);
     take.audio = Store::keepAudio(take.recording, take.id);
     readDestination(take);
     co_await NextTurn{this};
@@ -310,17 +319,21 @@ void AppDelegate::insert(const Take &take, const QString &text, const QString &r
         overlay_->show(
             OverlayPhase::info(QStringLiteral("Fenêtre changée : texte copié, colle-le avec Ctrl+V")));
         overlay_->hide(3.0);
-    } else if (!take.toNotebook()) {
-        // The pill's done phase plays the "done" sound through the mascot's pulse, once.
-        overlay_->show(OverlayPhase::done());
-        overlay_->hide(doneShownFor);
-    } else {
+    } else if (take.toNotebook()) {
         overlay_->show(OverlayPhase::info(QStringLiteral("Noté dans le carnet · copié")));
         overlay_->hide(1.8);
     }
 
+    // A pasted text is done once the field has read it: the pill's done phase is drawn on this
+    // thread, which the field's request for the text would otherwise wait behind. It plays
+    // the "done" sound through the mascot's pulse, once.
+    const bool done = pasted && !notice;
     const bool follow = pasted && !take.tutorial;
-    auto record = [this, d, text, follow, front = take.front, self = QPointer<AppDelegate>(this)] {
+    auto record = [this, d, text, done, follow, front = take.front, self = QPointer<AppDelegate>(this)] {
+        if (done) {
+            overlay_->show(OverlayPhase::done());
+            overlay_->hide(doneShownFor);
+        }
         if (follow) {
             Learner::watch(text, front, [self](const QStringList &words) {
                 if (self)

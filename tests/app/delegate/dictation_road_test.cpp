@@ -496,19 +496,20 @@ TEST_F(DictationRoad, TheTextIsPastedIntoTheFieldWithTheSoundMutedMeanwhile)
     EXPECT_TRUE(phase() == Kind::idle || phase() == Kind::hidden);
 }
 
-// The history's and the settings' files are written once the field has read the pasted text,
-// so their writing does not hold the text back; the next take waits for them.
-TEST_F(DictationRoad, TheDictationIsRecordedOnceTheFieldHasReadThePaste)
+// The history's and the settings' files are written, and the pill says done, once the field
+// has read the pasted text, so neither holds the text back; the next take waits for them.
+TEST_F(DictationRoad, TheDictationIsRecordedAndShownDoneOnceTheFieldHasReadThePaste)
 {
     dictate(1.0);
     ASSERT_TRUE(waitUntil([&] { return pastes() == 1; }));
-    EXPECT_EQ(phase(), Kind::done);
+    EXPECT_EQ(phase(), Kind::thinking);
     EXPECT_TRUE(delegate->busy());
     EXPECT_TRUE(history().isEmpty());
     EXPECT_TRUE(Prefs::history().isEmpty());
 
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Bonjour à tous")); // the field reads
     EXPECT_TRUE(waitUntil([&] { return !delegate->busy(); }, 2000));
+    EXPECT_EQ(phase(), Kind::done);
     ASSERT_EQ(history().size(), 1);
     EXPECT_EQ(Prefs::history().value(0), QStringLiteral("Bonjour à tous"));
 }
