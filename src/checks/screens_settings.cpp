@@ -2,6 +2,7 @@
 
 #include "checks/screen_renderer.h"
 
+#include "settings/settings_general_links.h"
 #include "settings/settings_page_sections.h"
 #include "settings/settings_page_sources.h"
 #include "update/updater.h"
@@ -15,11 +16,14 @@ void renderSettingsScreens(ScreenRenderer &renderer)
     hub::DesktopSettingsSources::Links links;
     links.updater = &Updater::shared();
     hub::SettingsSources::install(std::make_unique<hub::DesktopSettingsSources>(std::move(links)));
+    // Pictures press no button: the page's links lead nowhere.
+    hub::SettingsLinks nowhere;
     int number = 0;
     for (const hub::SettingsPill &pill : hub::settingsPills()) {
         ++number;
         const ViewRecipe page{QStringLiteral("Parlio.Settings"), QStringLiteral("SettingsPage"),
-            {{QStringLiteral("initial"), pill.section}}};
+            {{QStringLiteral("initial"), pill.section},
+                {QStringLiteral("links"), QVariant::fromValue(&nowhere)}}};
         // 860 x 860, taller where a section holds more (the dictation section does).
         renderer.shootWhole(QStringLiteral("12-reglages-%1-%2").arg(number).arg(pill.section), page,
             {860, 860}, "fullHeight");

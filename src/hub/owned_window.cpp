@@ -1,6 +1,5 @@
 #include "hub/owned_window.h"
 
-#include "hub/window_presence.h"
 #include "look/engine_setup.h"
 #include "platform/free_memory.h"
 #include "platform/reset_registry.h"
@@ -68,7 +67,8 @@ void OwnedWindow::show()
             this, [this] { dropView(); }, platform::resets::Stage::Windows);
         makeWindow();
     }
-    WindowPresence::shared().setRegular(true);
+    if (presence_)
+        presence_->setRegular(true);
     window_->show();
     window_->raise();
     window_->requestActivate();
@@ -94,7 +94,8 @@ bool OwnedWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == window_.get() && event->type() == QEvent::Close) {
         Q_EMIT closing();
-        WindowPresence::shared().windowClosing(window_.get());
+        if (presence_)
+            presence_->windowClosing(window_.get());
         // The frame as the window closes; its normal geometry when it is maximised.
         lastFrame_ = window_->geometry();
         lastStates_ = window_->windowStates() & Qt::WindowMaximized;
@@ -179,7 +180,6 @@ void releaseWindowEngine()
 {
     platform::resets::forget(&engineRecord);
     engineSlot().install(nullptr);
-    WindowPresence::shared().setRegular(false);
 }
 
 } // namespace hub

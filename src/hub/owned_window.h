@@ -1,6 +1,9 @@
 #pragma once
 
+#include "hub/window_presence.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -27,6 +30,10 @@ public:
     // Makes the window and its view when none is open, then (every call) makes the
     // application regular and brings the window to the front with the keyboard focus.
     void show();
+
+    // Where showing and closing the window are told (the application's presence, which
+    // every owned window shares); none: nowhere.
+    void setPresence(WindowPresence *presence) { presence_ = presence; }
 
     // The window from show() until it has closed; none before and after.
     QQuickWindow *window() const { return window_.get(); }
@@ -66,6 +73,7 @@ private:
 
     std::unique_ptr<QQuickItem> root_;
     std::unique_ptr<QQuickWindow> window_;
+    QPointer<WindowPresence> presence_;
     std::optional<QRect> lastFrame_;
     Qt::WindowStates lastStates_;
     QTimer settle_;
@@ -86,9 +94,8 @@ std::unique_ptr<QQuickItem> loadRootView(
 // The engine every owned window loads its views with, made and prepared on first use.
 QQmlEngine &windowEngine();
 
-// Drops the engine of the owned windows and makes the application an accessory again; the
-// windows that load their views with it are dropped first (`releaseWindows()`, beside the
-// settings window, which knows both windows).
+// Drops the engine of the owned windows; the windows that load their views with it are
+// dropped first (`releaseWindows()`, beside the settings window, which knows both windows).
 void releaseWindowEngine();
 
 } // namespace hub

@@ -2,8 +2,6 @@
 
 #include <QObject>
 
-#include <memory>
-
 class QWindow;
 
 namespace hub {
@@ -12,13 +10,12 @@ namespace hub {
 // focus for its windows) or stays a tray accessory. Showing the hub or the settings window
 // makes it regular; closing one of them goes back to accessory once no other titled window
 // of ours is visible. On an X11 desktop each visible titled window has its own taskbar
-// entry, so the state mostly tells the tray's coordinator what the user sees.
+// entry, so the state mostly tells the tray's coordinator what the user sees. Whoever makes
+// the windows makes one and hands it to both (`OwnedWindow::setPresence`).
 class WindowPresence : public QObject {
     Q_OBJECT
 public:
-    // The application's one state, made on first use; a test may install its own.
-    static WindowPresence &shared();
-    static void install(std::unique_ptr<WindowPresence> presence);
+    using QObject::QObject;
 
     bool regular() const { return regular_; }
     void setRegular(bool regular);

@@ -1,7 +1,6 @@
 #include "pages/sidebar_tour.h"
 
 #include "pages/tour_hub_navigation.h"
-#include "platform/reset_registry.h"
 #include "platform/shared_slot.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -19,12 +18,6 @@ platform::SharedSlot<SidebarTour> &sharedSlot()
 {
     static platform::SharedSlot<SidebarTour> slot;
     return slot;
-}
-
-std::function<bool()> &tutorialQuery()
-{
-    static std::function<bool()> query;
-    return query;
 }
 
 } // namespace
@@ -78,20 +71,11 @@ void SidebarTour::installShared(std::unique_ptr<SidebarTour> tour)
 void SidebarTour::resetForTesting()
 {
     sharedSlot().take();
-    platform::resets::forget(&tutorialQuery());
-    tutorialQuery() = nullptr;
 }
 
-void SidebarTour::setTutorialActiveQuery(std::function<bool()> query)
+bool SidebarTour::tutorialActive() const
 {
-    tutorialQuery() = std::move(query);
-    // Set by whoever connects the tutorial; it may not outlive them.
-    platform::resets::record(&tutorialQuery(), [] { tutorialQuery() = nullptr; });
-}
-
-bool SidebarTour::tutorialActive()
-{
-    return tutorialQuery() && tutorialQuery()();
+    return tutorial_ && tutorial_->active();
 }
 
 int SidebarTour::stepCount() const

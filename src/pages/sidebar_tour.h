@@ -5,12 +5,13 @@
 #include "pages/tour_timer.h"
 
 #include "hub/types/tour_starter.h"
+#include "hub/types/tutorial_status.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <memory>
 
 namespace tour {
@@ -71,10 +72,10 @@ public:
     static SidebarTour &shared();
     static void installShared(std::unique_ptr<SidebarTour> tour);
     static void resetForTesting();
-    // How the shared tour learns whether the tutorial is on screen; the application installs
-    // it (the tutorial lives in a module this one does not link). Unset: never active.
-    static void setTutorialActiveQuery(std::function<bool()> query);
-    static bool tutorialActive();
+    // The tutorial, whose being on screen holds the tour back; whoever makes the tour and the
+    // tutorial hands it in (the tutorial lives in a module this one does not link). None, or
+    // one that went: never on screen.
+    void setTutorial(hub::TutorialStatus *tutorial) { tutorial_ = tutorial; }
 
     bool active() const { return active_; }
     int index() const { return index_; }
@@ -116,8 +117,10 @@ private:
     void setActive(bool on);
     void setIndex(int index);
     void setScheduled(bool on);
+    bool tutorialActive() const;
 
     std::unique_ptr<TourTimer> timer_;
+    QPointer<hub::TutorialStatus> tutorial_;
     std::unique_ptr<TourNavigation> navigation_;
     bool active_ = false;
     int index_ = 0;

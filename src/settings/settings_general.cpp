@@ -1,6 +1,5 @@
 #include "settings/settings_general.h"
 
-#include "settings/settings_general_links.h"
 #include "settings/settings_rows_pill_notice.h"
 
 #include "look/sounds.h"
@@ -145,9 +144,20 @@ void SettingsGeneral::resetPill()
     PillNotice::instance().post();
 }
 
+void SettingsGeneral::setLinks(SettingsLinks *links)
+{
+    if (links == links_)
+        return;
+    links_ = links;
+    Q_EMIT linksChanged();
+}
+
 void SettingsGeneral::replayTutorial()
 {
-    const GeneralLinks &links = GeneralLinks::current();
+    if (!links_)
+        return;
+    // A copy: closing the settings window drops this section, and may drop its links.
+    const GeneralLinks links = links_->links();
     run(links.restartTutorial);
     run(links.closeSettingsWindow);
     run(links.showHubWindow);
@@ -155,7 +165,9 @@ void SettingsGeneral::replayTutorial()
 
 void SettingsGeneral::visitMenus()
 {
-    const GeneralLinks &links = GeneralLinks::current();
+    if (!links_)
+        return;
+    const GeneralLinks links = links_->links();
     run(links.closeSettingsWindow);
     run(links.showHubWindow);
     if (links.startTour)

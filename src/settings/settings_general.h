@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/settings_general_links.h"
 #include "settings/settings_page_state.h"
 
 #include <QObject>
@@ -17,6 +18,8 @@ class SettingsGeneral : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(hub::SettingsPageState *page READ page WRITE setPage NOTIFY pageChanged)
+    // Where replaying the tutorial and the tour of the menus lead; none: nowhere.
+    Q_PROPERTY(hub::SettingsLinks *links READ links WRITE setLinks NOTIFY linksChanged)
     // {value, label} of each appearance, in picker order.
     Q_PROPERTY(QVariantList appearanceOptions READ appearanceOptions CONSTANT)
     Q_PROPERTY(bool launchOn READ launchOn NOTIFY launchChanged)
@@ -28,6 +31,8 @@ public:
 
     SettingsPageState *page() const { return page_; }
     void setPage(SettingsPageState *page);
+    SettingsLinks *links() const { return links_; }
+    void setLinks(SettingsLinks *links);
 
     static QVariantList appearanceOptions();
     // The row's help text for a login-item status.
@@ -53,10 +58,12 @@ public:
 
 Q_SIGNALS:
     void pageChanged();
+    void linksChanged();
     void launchChanged();
 
 private:
     QPointer<SettingsPageState> page_;
+    QPointer<SettingsLinks> links_;
     QMetaObject::Connection statusWatch_;
     QMetaObject::Connection errorWatch_;
 };

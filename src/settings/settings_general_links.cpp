@@ -1,22 +1,11 @@
 #include "settings/settings_general_links.h"
 
 #include "hub/hub_window.h"
-#include "platform/reset_registry.h"
 #include "settings/settings_window.h"
 
 #include <QQuickWindow>
 
 namespace hub {
-
-namespace {
-
-GeneralLinks &links()
-{
-    static GeneralLinks installed;
-    return installed;
-}
-
-} // namespace
 
 GeneralLinks GeneralLinks::forHubWindows()
 {
@@ -29,15 +18,16 @@ GeneralLinks GeneralLinks::forHubWindows()
     return links;
 }
 
-const GeneralLinks &GeneralLinks::current()
+SettingsLinks::SettingsLinks(GeneralLinks links, QObject *parent)
+    : QObject(parent)
+    , links_(std::move(links))
 {
-    return links();
 }
 
-void GeneralLinks::install(GeneralLinks installed)
+void SettingsLinks::showHubWindow() const
 {
-    links() = std::move(installed);
-    platform::resets::record(&links(), [] { links() = GeneralLinks{}; });
+    if (links_.showHubWindow)
+        links_.showHubWindow();
 }
 
 } // namespace hub

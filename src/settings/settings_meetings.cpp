@@ -1,5 +1,6 @@
 #include "settings/settings_meetings.h"
 
+#include "platform/reset_registry.h"
 #include "store/prefs.h"
 
 namespace {
@@ -16,6 +17,8 @@ MeetingLiveSwitch *MeetingLiveSwitch::shared()
 void MeetingLiveSwitch::install(MeetingLiveSwitch *meetings)
 {
     installed = meetings;
+    // Whoever installed it may go before the next test.
+    platform::resets::record(&installed, [] { installed = nullptr; });
 }
 
 void SettingsMeetings::liveTextStored()

@@ -16,7 +16,8 @@ public:
 
     // Null until the meeting flow installed itself.
     static MeetingLiveSwitch *shared();
-    // Takes no ownership; null withdraws.
+    // Takes no ownership; null withdraws. Undone with the process's other hooks
+    // (`platform::resets`).
     static void install(MeetingLiveSwitch *meetings);
 };
 

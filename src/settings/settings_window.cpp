@@ -37,6 +37,7 @@ void SettingsWindow::install(std::unique_ptr<SettingsWindow> window)
 SettingsWindow::SettingsWindow()
     : section_(rawValue(SettingsSection::General))
 {
+    QQmlEngine::setObjectOwnership(&links_, QQmlEngine::CppOwnership);
     connect(this, &OwnedWindow::closing, this, [this] {
         const QQuickItem *root = rootItem();
         const auto *state = root ? root->property("pageState").value<QObject *>() : nullptr;
@@ -48,7 +49,7 @@ SettingsWindow::SettingsWindow()
 std::unique_ptr<QQuickItem> SettingsWindow::makeView(QQmlEngine &engine)
 {
     return loadRootView(engine, QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Settings/SettingsPage.qml")),
-        {{QStringLiteral("initial"), section_}});
+        {{QStringLiteral("initial"), section_}, {QStringLiteral("links"), QVariant::fromValue(&links_)}});
 }
 
 void SettingsWindow::dressWindow(QQuickWindow &window, QQuickItem * /*root*/)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hub/owned_window.h"
+#include "settings/settings_general_links.h"
 
 #include <memory>
 
@@ -15,6 +16,11 @@ public:
     static SettingsWindow &shared();
     static void install(std::unique_ptr<SettingsWindow> window);
 
+    // Where the page's general section and account pane lead beyond the settings (the
+    // tutorial, the tour, the main window); none at first. Every page this window makes
+    // holds the one `SettingsLinks`, so new links reach an open page too.
+    void setLinks(GeneralLinks links) { links_.setLinks(std::move(links)); }
+
 protected:
     SettingsWindow();
     std::unique_ptr<QQuickItem> makeView(QQmlEngine &engine) override;
@@ -23,6 +29,7 @@ protected:
 private:
     // The section the closing view showed (a section's raw value); the next view opens on it.
     QString section_;
+    SettingsLinks links_;
 };
 
 // The settings window for QML: SettingsWindowOpener.show() opens SettingsWindow::shared().

@@ -71,13 +71,4 @@ TEST_F(AccountPaneTest, TheDemonstrationIdentityWinsOverASignedOutAccount)
     EXPECT_EQ(pane.subtitle(), AccountPane::demoEmail());
 }
 
-TEST_F(AccountPaneTest, OpenParlioShowsTheMainWindow)
-{
-    int shown = 0;
-    AccountPane::setMainWindowOpener([&] { ++shown; });
-    pane.openMainWindow();
-    AccountPane::setMainWindowOpener({});
-    EXPECT_EQ(shown, 1);
-}
-
 } // namespace

@@ -107,6 +107,10 @@ TEST_F(AccountViews, TheAccountPaneInvitesASignedOutUser)
     for (const char *text : {"Pas connecté", "Connecte-toi pour dicter avec Parlio", "Ouvrir Parlio"})
         EXPECT_TRUE(showsText(pane, QString::fromUtf8(text))) << text;
     EXPECT_FALSE(showsText(pane, QStringLiteral("COMPTE")));
+    // "Ouvrir Parlio" asks whoever shows the pane for the main window.
+    QSignalSpy requests(pane, SIGNAL(mainWindowRequested()));
+    views.click(named(pane, QStringLiteral("openParlioButton")));
+    EXPECT_EQ(requests.count(), 1);
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 

@@ -26,6 +26,12 @@ namespace {
 
 class WindowsTest : public ::testing::Test {
 protected:
+    // Both windows tell one presence, as the application's do.
+    WindowsTest()
+    {
+        HubWindow::shared().setPresence(&presence);
+        SettingsWindow::shared().setPresence(&presence);
+    }
     void TearDown() override { hub::releaseWindows(); }
 
     static QSize expected(QSizeF size) { return {qRound(size.width()), qRound(size.height())}; }
@@ -37,6 +43,8 @@ protected:
             = window.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
         EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
     }
+
+    WindowPresence presence;
 };
 
 TEST_F(WindowsTest, HubWindowIsSizedForTheScreenAndCentred)
@@ -48,7 +56,7 @@ TEST_F(WindowsTest, HubWindowIsSizedForTheScreenAndCentred)
     EXPECT_EQ(window->title(), QStringLiteral("Parlio"));
     EXPECT_EQ(window->size(), expected(hub::hubWindowSize(available())));
     expectCentred(*window);
-    EXPECT_TRUE(WindowPresence::shared().regular());
+    EXPECT_TRUE(presence.regular());
 }
 
 // A closed window keeps no drawing buffer, scene graph or view: both are dropped, and the
@@ -80,7 +88,7 @@ TEST_F(WindowsTest, ClosedWindowIsDroppedWithItsViewAndReopensWhereItWas)
     EXPECT_EQ(reopened->geometry(), moved);
     EXPECT_EQ(reopened->minimumSize(), QSize(900, 720));
     ASSERT_TRUE(QTest::qWaitFor([&] { return again->size() == QSizeF(moved.size()); }));
-    EXPECT_TRUE(WindowPresence::shared().regular());
+    EXPECT_TRUE(presence.regular());
 }
 
 // The engine's clean-up after a drop leaves the views of open windows working, and a view made
@@ -215,6 +223,22 @@ TEST_F(WindowsTest, SettingsWindowOpensOnTheGeneralSection)
     EXPECT_EQ(SettingsWindow::shared().window(), window);
 }
 
+TEST_F(WindowsTest, SettingsWindowHandsItsLinksToItsPage)
+{
+    SettingsWindow::shared().show();
+    QQuickItem *root = SettingsWindow::shared().rootItem();
+    ASSERT_NE(root, nullptr);
+    auto *links = root->property("links").value<hub::SettingsLinks *>();
+    ASSERT_NE(links, nullptr);
+    // Links handed in once the page is open reach it too.
+    int shown = 0;
+    hub::GeneralLinks given;
+    given.showHubWindow = [&shown] { ++shown; };
+    SettingsWindow::shared().setLinks(std::move(given));
+    links->showHubWindow();
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(WindowsTest, SettingsWindowReopensOnTheSectionLastChosen)
 {
     SettingsWindow::shared().show();
@@ -265,13 +289,13 @@ TEST_F(WindowsTest, ApplicationStaysRegularUntilTheLastTitledWindowCloses)
 {
     HubWindow::shared().show();
     SettingsWindow::shared().show();
-    ASSERT_TRUE(WindowPresence::shared().regular());
+    ASSERT_TRUE(presence.regular());
 
     HubWindow::shared().window()->close();
-    EXPECT_TRUE(WindowPresence::shared().regular());
+    EXPECT_TRUE(presence.regular());
 
     SettingsWindow::shared().window()->close();
-    EXPECT_FALSE(WindowPresence::shared().regular());
+    EXPECT_FALSE(presence.regular());
 }
 
 TEST_F(WindowsTest, FramelessPanelsDoNotKeepTheApplicationRegular)
@@ -281,7 +305,7 @@ TEST_F(WindowsTest, FramelessPanelsDoNotKeepTheApplicationRegular)
     panel.show();
     HubWindow::shared().show();
     HubWindow::shared().window()->close();
-    EXPECT_FALSE(WindowPresence::shared().regular());
+    EXPECT_FALSE(presence.regular());
 }
 
 } // namespace

@@ -1,19 +1,6 @@
 #include "account/views/account_pane.h"
 
-#include "platform/reset_registry.h"
 #include "store/prefs.h"
-
-#include <utility>
-
-namespace {
-
-std::function<void()> &mainWindowOpener()
-{
-    static std::function<void()> open;
-    return open;
-}
-
-} // namespace
 
 AccountPane::AccountPane(QObject *parent)
     : QObject(parent)
@@ -59,19 +46,6 @@ void AccountPane::signOut()
 {
     if (account_)
         account_->signOut(std::nullopt, true);
-}
-
-void AccountPane::openMainWindow()
-{
-    if (mainWindowOpener())
-        mainWindowOpener()();
-}
-
-void AccountPane::setMainWindowOpener(std::function<void()> open)
-{
-    mainWindowOpener() = std::move(open);
-    // Handed in by whoever owns the main window; it may not outlive them.
-    platform::resets::record(&mainWindowOpener(), [] { mainWindowOpener() = nullptr; });
 }
 
 QString AccountPane::demoFirstName()

@@ -5,13 +5,12 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
 #include "account/account.h"
 
 // The account section of the settings window: who is signed in (or the demonstration
-// identity while `Account.demo` is set), or an invitation to open the main window.
-// Follows the account's state; keeps nothing of its own.
+// identity while `Account.demo` is set), or an invitation to open the main window, which its
+// view asks of whoever shows it (`AccountSettingsPane.mainWindowRequested`). Follows the
+// account's state; keeps nothing of its own.
 class AccountPane : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -33,11 +32,6 @@ public:
 
     // Signs out at once, without a notice, revoking the session at the backend.
     Q_INVOKABLE void signOut();
-    // Brings up the main window, whose root view offers the sign-in gate.
-    Q_INVOKABLE void openMainWindow();
-
-    // Who shows the main window; set by whoever owns it.
-    static void setMainWindowOpener(std::function<void()> open);
 
     // The demonstration identity.
     static QString demoFirstName();

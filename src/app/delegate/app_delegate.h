@@ -2,6 +2,7 @@
 
 #include "app/delegate/status_menu.h"
 #include "app/model/overlay_model.h"
+#include "app/names/screen_names.h"
 #include "app/overlay/overlay_panel.h"
 #include "app/selection/selection.h"
 #include "audio/capture/recorder.h"
@@ -149,6 +150,8 @@ private:
     int meterRun_ = 0;
     audio::Recorder recorder_;
     Streamer streamer_;
+    // Reads the names in the window in front when a take starts, through AT-SPI.
+    ScreenNames screenNames_;
     std::unique_ptr<TransformPanel> transformPanel_;
     std::unique_ptr<SelectionCommand> selectionCommand_;
 };

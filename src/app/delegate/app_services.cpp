@@ -1,10 +1,10 @@
 #include "app/delegate/app_services.h"
 
 #include "account/account.h"
-#include "account/views/account_pane.h"
 #include "audio/local_whisper.h"
 #include "hub/hub_window.h"
 #include "hub/owned_window.h"
+#include "hub/window_presence.h"
 #include "look/theme.h"
 #include "onboarding/onboarding.h"
 #include "onboarding/tutorial_system.h"
@@ -26,6 +26,7 @@ AppServices::AppServices()
 
 AppServices::AppServices(const platform::Clock &clock)
     : clock_(clock)
+    , presence_(std::make_unique<hub::WindowPresence>())
 {
     hub::DesktopSettingsSources::Links settingsLinks;
     linkSettingsAudioInputs(settingsLinks);
@@ -40,23 +41,22 @@ AppServices::AppServices(const platform::Clock &clock)
     onboarding::DesktopTutorialSystem &tutorialSystem = Onboarding::desktop();
     tutorialSystem.sidebarTour = [this](double after) { tour().start(after); };
     tutorialSystem.pillChanged = [] { hub::PillNotice::instance().post(); };
-    tour::SidebarTour::setTutorialActiveQuery([this] { return onboarding().active(); });
+    tour().setTutorial(&onboarding());
 
     hub().setOnboarding(&onboarding());
     hub().setUpdater(&updater());
-    AccountPane::setMainWindowOpener([this] { hub().show(); });
+    hub().setPresence(presence_.get());
+    settingsWindow().setPresence(presence_.get());
 
+    // The settings page's tutorial and tour buttons, and its account pane's "Ouvrir Parlio".
     hub::GeneralLinks links = hub::GeneralLinks::forHubWindows();
     links.startTour = [this](double delay) { tour().start(delay); };
     links.restartTutorial = [this] { onboarding().restart(); };
-    hub::GeneralLinks::install(links);
+    settingsWindow().setLinks(std::move(links));
 }
 
 AppServices::~AppServices()
 {
-    AccountPane::setMainWindowOpener({});
-    hub::GeneralLinks::install({});
-    tour::SidebarTour::setTutorialActiveQuery({});
     Onboarding::desktop().sidebarTour = {};
     Onboarding::desktop().pillChanged = {};
     hub::SettingsSources::install(nullptr);

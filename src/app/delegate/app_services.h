@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class Account;
 class Onboarding;
 class Store;
@@ -8,6 +10,7 @@ class Updater;
 namespace hub {
 class HubWindow;
 class SettingsWindow;
+class WindowPresence;
 } // namespace hub
 namespace platform {
 class Clock;
@@ -20,7 +23,8 @@ class SidebarTour;
 // The composition root of one run: makes the application's services once, connects the
 // modules that do not link each other (the tutorial and the sidebar tour, the settings and
 // the windows, the account pane and the main window, the settings and the update manager
-// and microphones), and hands them to the delegate, which reaches them only through here.
+// and microphones), hands the two windows their links and the one presence they share, and
+// hands the services to the delegate, which reaches them only through here.
 // Everything it connects is disconnected, and the windows released, when it goes, so a test
 // can make one, use it and leave nothing behind. Main thread; made after the application
 // object and destroyed before it.
@@ -46,4 +50,6 @@ public:
 
 private:
     const platform::Clock &clock_;
+    // Whether the application shows a titled window of its own; both windows tell it.
+    std::unique_ptr<hub::WindowPresence> presence_;
 };

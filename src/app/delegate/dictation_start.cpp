@@ -120,7 +120,7 @@ void AppDelegate::begin(bool handsFree, bool translate)
     // Names on the screen help the transcription spell them; a late answer still replaces
     // the list, which the next take empties first.
     Transcriber::setScreenNames({});
-    ScreenNames::read(targetApp_, [](const QStringList &names) { Transcriber::setScreenNames(names); });
+    screenNames_.read(targetApp_, [](const QStringList &names) { Transcriber::setScreenNames(names); });
 
     streamer_.start(Streamer::reading(recorder_));
     readSelection();

@@ -5,32 +5,18 @@
 #include "audio/text_rules_unicode.h"
 #include "platform/accessibility.h"
 #include "platform/atspi_accessibility.h"
-#include "platform/reset_registry.h"
 #include "store/prefs.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QMutex>
 #include <QThreadPool>
 
 #include <deque>
 
 namespace {
 
-QMutex makerLock;
-ScreenNames::AccessibilityMaker &maker()
+std::unique_ptr<platform::Accessibility> makeAccessibility(const ScreenNames::AccessibilityMaker &make)
 {
-    static ScreenNames::AccessibilityMaker instance;
-    return instance;
-}
-
-std::unique_ptr<platform::Accessibility> makeAccessibility()
-{
-    ScreenNames::AccessibilityMaker make;
-    {
-        QMutexLocker locker(&makerLock);
-        make = maker();
-    }
     if (make)
         return make();
     // Its own client on this thread: it shares the bus connection with the main thread's
@@ -60,15 +46,9 @@ std::optional<platform::AccessibleRef> activeWindow(platform::Accessibility &acc
 
 } // namespace
 
-void ScreenNames::setAccessibilityMaker(AccessibilityMaker make)
+ScreenNames::ScreenNames(AccessibilityMaker makeAccessibility)
+    : makeAccessibility_(std::move(makeAccessibility))
 {
-    QMutexLocker locker(&makerLock);
-    maker() = std::move(make);
-    // A test's maker is forgotten after it.
-    platform::resets::record(&maker(), [] {
-        QMutexLocker undoLocker(&makerLock);
-        maker() = nullptr;
-    });
 }
 
 QString ScreenNames::collect(platform::Accessibility &accessibility, qint64 pid, QDeadlineTimer deadline)
@@ -112,7 +92,8 @@ QString ScreenNames::collect(platform::Accessibility &accessibility, qint64 pid,
     return texts.join(u'\n');
 }
 
-void ScreenNames::read(const std::optional<platform::RunningApp> &app, std::function<void(QStringList)> done)
+void ScreenNames::read(
+    const std::optional<platform::RunningApp> &app, std::function<void(QStringList)> done) const
 {
     if (!Prefs::screenNames() || !app || app->pid <= 0 || app->pid == QCoreApplication::applicationPid()) {
         done({});
@@ -121,15 +102,16 @@ void ScreenNames::read(const std::optional<platform::RunningApp> &app, std::func
     // The settings store belongs to the main thread: the known names are read here.
     const QStringList known = Learner::vocabulary();
     const qint64 pid = app->pid;
-    QThreadPool::globalInstance()->start([pid, known, done = std::move(done)]() mutable {
-        const QDeadlineTimer deadline(budgetMs);
-        QStringList found;
-        {
-            const std::unique_ptr<platform::Accessibility> accessibility = makeAccessibility();
-            found = names(collect(*accessibility, pid, deadline), known);
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [done = std::move(done), found] { done(found); },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [pid, known, make = makeAccessibility_, done = std::move(done)]() mutable {
+            const QDeadlineTimer deadline(budgetMs);
+            QStringList found;
+            {
+                const std::unique_ptr<platform::Accessibility> accessibility = makeAccessibility(make);
+                found = names(collect(*accessibility, pid, deadline), known);
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [done = std::move(done), found] { done(found); },
+                Qt::QueuedConnection);
+        });
 }

@@ -16,11 +16,16 @@ class Accessibility;
 
 // The names visible in the window the user dictates into (a chat's contact, an e-mail's
 // correspondents), read through the accessibility tree when a dictation starts and given
-// to the transcription chain as hints for how names are written. No state: each dictation
-// reads afresh.
+// to the transcription chain as hints for how names are written. Nothing is kept between
+// readings: each dictation reads afresh.
 class ScreenNames {
 public:
-    ScreenNames() = delete;
+    // Makes the accessibility client of one reading, on the worker thread that walks.
+    using AccessibilityMaker = std::function<std::unique_ptr<platform::Accessibility>()>;
+
+    // Readings through the clients `makeAccessibility` makes (tests hand in their own);
+    // none: the real one, AT-SPI with 0.1 s per call.
+    explicit ScreenNames(AccessibilityMaker makeAccessibility = {});
 
     // How far one reading goes.
     static constexpr int callTimeoutMs = 100; // each accessibility call
@@ -33,8 +38,9 @@ public:
     // Called on the main thread when a dictation starts; returns at once. `done` runs once,
     // on the main thread, with 0 to 25 names: at once with none when the "screenNames"
     // setting is off, when there is no application or when it is Parlio itself; otherwise
-    // once the focused window of `app` was read on a worker thread.
-    static void read(const std::optional<platform::RunningApp> &app, std::function<void(QStringList)> done);
+    // once the focused window of `app` was read on a worker thread (which needs nothing of
+    // this object once started).
+    void read(const std::optional<platform::RunningApp> &app, std::function<void(QStringList)> done) const;
 
     // Up to 25 words of `text` that look like names, most frequent first, skipping those in
     // `known` (whatever their case).
@@ -46,8 +52,6 @@ public:
     // the thread that owns `accessibility`.
     static QString collect(platform::Accessibility &accessibility, qint64 pid, QDeadlineTimer deadline);
 
-    // Makes the accessibility client of one reading, on the worker thread that walks; tests
-    // install their own. Null restores the real one (AT-SPI, 0.1 s per call).
-    using AccessibilityMaker = std::function<std::unique_ptr<platform::Accessibility>()>;
-    static void setAccessibilityMaker(AccessibilityMaker maker);
+private:
+    AccessibilityMaker makeAccessibility_;
 };

@@ -9,12 +9,15 @@ Column {
     id: section
 
     required property SettingsPageState page
+    // Where replaying the tutorial and the tour of the menus lead; null: nowhere.
+    required property SettingsLinks links
 
     spacing: 12
 
     SettingsGeneral {
         id: general
         page: section.page
+        links: section.links
     }
 
     Card {

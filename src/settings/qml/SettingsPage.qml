@@ -10,11 +10,14 @@ import Parlio.Settings
 // have changed each time its window is shown and whenever the application becomes active.
 //
 // `initial` (a section's raw value, "general" … "about") names the section the page opens
-// on; it is read once, when the page is made.
+// on; it is read once, when the page is made. `links` are where the general section's
+// tutorial and tour buttons and the account pane's "Ouvrir Parlio" lead, as the window that
+// makes the page has them; null leads nowhere.
 Rectangle {
     id: root
 
     property string initial: "general"
+    required property SettingsLinks links
     readonly property SettingsPageState pageState: SettingsPageState {
         initial: root.initial
     }
@@ -103,11 +106,18 @@ Rectangle {
 
     Component {
         id: generalSection
-        SettingsGeneralSection { page: root.pageState; width: sectionHolder.width }
+        SettingsGeneralSection { page: root.pageState; links: root.links; width: sectionHolder.width }
     }
     Component {
         id: accountSection
-        AccountSettingsPane { account: Account; width: sectionHolder.width }
+        AccountSettingsPane {
+            account: Account
+            width: sectionHolder.width
+            onMainWindowRequested: {
+                if (root.links)
+                    root.links.showHubWindow()
+            }
+        }
     }
     Component {
         id: dictationSection

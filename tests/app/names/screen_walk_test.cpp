@@ -75,8 +75,6 @@ AccessibleFacts factsOf(const QString &role, bool text = false, bool active = fa
 
 class ScreenWalk : public ::testing::Test {
 protected:
-    void TearDown() override { ScreenNames::setAccessibilityMaker(nullptr); }
-
     AccessibleRef add(const QString &path, Object object) { return tree.add(pid, path, std::move(object)); }
     AccessibleRef label(const QString &path, const QString &text)
     {
@@ -176,15 +174,15 @@ TEST_F(ScreenWalk, NoActiveWindowNoAnswerAndTheDeadline)
 TEST_F(ScreenWalk, ReadAnswersAtOnceWhenItMustNotRead)
 {
     int makes = 0;
-    ScreenNames::setAccessibilityMaker([&]() -> std::unique_ptr<platform::Accessibility> {
+    const ScreenNames reader([&]() -> std::unique_ptr<platform::Accessibility> {
         ++makes;
         return std::make_unique<Borrowed>(tree, 0);
     });
     platform::RunningApp app;
     app.pid = pid;
-    const auto readNow = [](const std::optional<platform::RunningApp> &target) {
+    const auto readNow = [&reader](const std::optional<platform::RunningApp> &target) {
         std::optional<QStringList> got;
-        ScreenNames::read(target, [&](QStringList names) { got = names; });
+        reader.read(target, [&](QStringList names) { got = names; });
         return got;
     };
     EXPECT_EQ(readNow(std::nullopt), QStringList());
@@ -202,12 +200,12 @@ TEST_F(ScreenWalk, ReadDeliversTheNamesOnTheMainThread)
     window({label(QStringLiteral("/a"), QStringLiteral("Marie")),
         label(QStringLiteral("/b"), QStringLiteral("Paul")),
         label(QStringLiteral("/c"), QStringLiteral("Réunion avec la SNCF"))});
-    ScreenNames::setAccessibilityMaker([&] { return std::make_unique<Borrowed>(tree, 0); });
+    const ScreenNames reader([&] { return std::make_unique<Borrowed>(tree, 0); });
     platform::RunningApp app;
     app.pid = pid;
     std::optional<QStringList> got;
     QThread *thread = nullptr;
-    ScreenNames::read(app, [&](QStringList names) {
+    reader.read(app, [&](QStringList names) {
         got = names;
         thread = QThread::currentThread();
     });

@@ -214,14 +214,18 @@ TEST_F(TutorialView, EscapeSkipsAndReturnPressesTheDefaultButton)
 
 TEST_F(TutorialView, EachNewStepIsAnnouncedToTheScreenReader)
 {
-    QStringList said;
-    ScreenReaderNotice::setListenerForTesting([&said](const QString &text) { said.append(text); });
     QQuickItem *view = show();
     ASSERT_NE(view, nullptr) << loader.warningText();
     ASSERT_TRUE(loader.activate());
+    auto *notice = qobject_cast<ScreenReaderNotice *>(shownNamed(view, QStringLiteral("stepNotice")));
+    ASSERT_NE(notice, nullptr);
+    // Every sentence said, as the notice's own text when it is said (a repeated sentence
+    // is said, and counted, again).
+    QStringList said;
+    QObject::connect(
+        notice, &ScreenReaderNotice::textChanged, notice, [&said, notice] { said.append(notice->text()); });
     model->next();
     model->go(0);
-    ScreenReaderNotice::setListenerForTesting({});
     const QString key = tutorial::keyLabel();
     EXPECT_EQ(said,
         QStringList(
@@ -230,9 +234,6 @@ TEST_F(TutorialView, EachNewStepIsAnnouncedToTheScreenReader)
         QStringLiteral(
             "Garde, parle, lâche. Garde %1, parle, puis lâche : le texte s'écrit là où est ton curseur.")
             .arg(key));
-    QQuickItem *notice = shownNamed(view, QStringLiteral("stepNotice"));
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->property("text").toString(), said.value(1));
 }
 
 TEST_F(TutorialView, TheMascotMovesOnlyWhenPicturesAreNotFrozen)

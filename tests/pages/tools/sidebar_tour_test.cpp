@@ -16,6 +16,13 @@ using tour::TourTarget;
 
 namespace {
 
+// The tutorial as the tour sees it: on screen or not, as the test says.
+class TutorialDouble : public hub::TutorialStatus {
+public:
+    bool active() const override { return onScreen; }
+    bool onScreen = false;
+};
+
 class SidebarTourTest : public ::testing::Test {
 protected:
     SidebarTourTest()
@@ -152,15 +159,16 @@ TEST_F(SidebarTourTest, SecondRequestWhileScheduledIsIgnored)
 
 TEST_F(SidebarTourTest, StartDueWhileTheTutorialIsOnScreenShowsNothing)
 {
-    bool tutorial = true;
-    SidebarTour::setTutorialActiveQuery([&tutorial] { return tutorial; });
+    TutorialDouble tutorial;
+    tutorial.onScreen = true;
+    tour->setTutorial(&tutorial);
     tour->start(0.7);
     fire();
     EXPECT_FALSE(tour->active());
     EXPECT_FALSE(tour->scheduled());
     EXPECT_TRUE(log->tabs.isEmpty());
     // The next request schedules again.
-    tutorial = false;
+    tutorial.onScreen = false;
     tour->start(0.35);
     ASSERT_EQ(calls->size(), 1u);
     fire();
@@ -196,10 +204,13 @@ TEST_F(SidebarTourTest, SettingsButtonRunsTheTourAgainWhenAlreadyDone)
 
 TEST_F(SidebarTourTest, HubAppearingStartsOnlyWhenNotDoneAndNoTutorial)
 {
-    SidebarTour::setTutorialActiveQuery([] { return true; });
+    auto tutorial = std::make_unique<TutorialDouble>();
+    tutorial->onScreen = true;
+    tour->setTutorial(tutorial.get());
     tour->hubAppeared();
     EXPECT_TRUE(calls->empty());
-    SidebarTour::setTutorialActiveQuery(nullptr);
+    // A tutorial that went no longer holds the tour back.
+    tutorial.reset();
     tour->hubAppeared();
     ASSERT_EQ(calls->size(), 1u);
     EXPECT_DOUBLE_EQ(calls->front().seconds, 0.8);

@@ -214,14 +214,16 @@ class Links : public General {
 protected:
     Links()
     {
-        hub::GeneralLinks links;
-        links.restartTutorial = [this] { calls << QStringLiteral("tutorial"); };
-        links.closeSettingsWindow = [this] { calls << QStringLiteral("close"); };
-        links.showHubWindow = [this] { calls << QStringLiteral("hub"); };
-        links.startTour = [this](double delay) { calls << QStringLiteral("tour %1").arg(delay); };
-        hub::GeneralLinks::install(links);
+        hub::GeneralLinks recorded;
+        recorded.restartTutorial = [this] { calls << QStringLiteral("tutorial"); };
+        recorded.closeSettingsWindow = [this] { calls << QStringLiteral("close"); };
+        recorded.showHubWindow = [this] { calls << QStringLiteral("hub"); };
+        recorded.startTour = [this](double delay) { calls << QStringLiteral("tour %1").arg(delay); };
+        links.setLinks(std::move(recorded));
+        general.setLinks(&links);
     }
     QStringList calls;
+    hub::SettingsLinks links;
 };
 
 TEST_F(Links, ReplayingTheTutorialRestartsItClosesTheSettingsAndShowsTheHub)
@@ -236,6 +238,14 @@ TEST_F(Links, TheTourOfTheMenusStartsAfterTheHubComesForward)
     section().visitMenus();
     EXPECT_EQ(
         calls, (QStringList{QStringLiteral("close"), QStringLiteral("hub"), QStringLiteral("tour 0.35")}));
+}
+
+TEST_F(Links, ASectionWithoutLinksLeadsNowhere)
+{
+    general.setLinks(nullptr);
+    section().replayTutorial();
+    section().visitMenus();
+    EXPECT_TRUE(calls.isEmpty());
 }
 
 } // namespace

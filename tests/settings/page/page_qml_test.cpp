@@ -18,11 +18,6 @@ namespace {
 using test_support::named;
 using test_support::showsText;
 
-QByteArray pageOn(const QString &section)
-{
-    return "SettingsPage { width: 860; height: 620; initial: \"" + section.toUtf8() + "\" }";
-}
-
 hub::SettingsPageState *stateOf(QQuickItem *page)
 {
     return page ? page->property("pageState").value<hub::SettingsPageState *>() : nullptr;
@@ -33,7 +28,7 @@ class EachSection : public PageView, public ::testing::WithParamInterface<const 
 TEST_P(EachSection, OpensOnItWithoutWarnings)
 {
     const QString section = QString::fromLatin1(GetParam());
-    QQuickItem *page = load(pageOn(section));
+    QQuickItem *page = loadPage(section);
     ASSERT_TRUE(page);
     ASSERT_TRUE(stateOf(page));
     EXPECT_EQ(stateOf(page)->section(), section);
@@ -52,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Sections, EachSection,
 
 TEST_F(PageView, ShowsTheGeneralRowsAndTheAccountPane)
 {
-    QQuickItem *page = load(pageOn(QStringLiteral("general")));
+    QQuickItem *page = loadPage(QStringLiteral("general"));
     ASSERT_TRUE(page);
     EXPECT_TRUE(showsText(page, QStringLiteral("Apparence")));
     EXPECT_TRUE(showsText(page, QStringLiteral("Visite des menus")));
@@ -67,10 +62,38 @@ TEST_F(PageView, ShowsTheGeneralRowsAndTheAccountPane)
     EXPECT_EQ(settings_test::plays(QStringLiteral("tick")), 1);
 }
 
+TEST_F(PageView, ItsButtonsLeadWhereItsLinksSay)
+{
+    QStringList calls;
+    hub::GeneralLinks recorded;
+    recorded.restartTutorial = [&calls] { calls << QStringLiteral("tutorial"); };
+    recorded.closeSettingsWindow = [&calls] { calls << QStringLiteral("close"); };
+    recorded.showHubWindow = [&calls] { calls << QStringLiteral("hub"); };
+    recorded.startTour = [&calls](double) { calls << QStringLiteral("tour"); };
+    links.setLinks(std::move(recorded));
+    QQuickItem *page = loadPage(QStringLiteral("general"));
+    ASSERT_TRUE(page);
+
+    views.click(named(page, QStringLiteral("tutorialButton")));
+    EXPECT_EQ(
+        calls, (QStringList{QStringLiteral("tutorial"), QStringLiteral("close"), QStringLiteral("hub")}));
+    calls.clear();
+    views.click(named(page, QStringLiteral("tourButton")));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("close"), QStringLiteral("hub"), QStringLiteral("tour")}));
+
+    // Nobody is signed in: the account pane's "Ouvrir Parlio" asks for the main window.
+    calls.clear();
+    views.click(named(page, QStringLiteral("pill_account")));
+    views.settle();
+    views.click(named(page, QStringLiteral("openParlioButton")));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("hub")});
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
+}
+
 TEST_F(PageView, ThePillsStartRightUnderTheWindowsOwnTitleBar)
 {
     // The desktop draws a real title bar above the page: no room is kept for one inside it.
-    QQuickItem *page = load(pageOn(QStringLiteral("general")));
+    QQuickItem *page = loadPage(QStringLiteral("general"));
     ASSERT_TRUE(page);
     QQuickItem *bar = named(page, QStringLiteral("sectionBar"));
     ASSERT_TRUE(bar);
@@ -79,7 +102,7 @@ TEST_F(PageView, ThePillsStartRightUnderTheWindowsOwnTitleBar)
 
 TEST_F(PageView, AskedForLessThanItsMinimumSize)
 {
-    QQuickItem *page = load("SettingsPage {}");
+    QQuickItem *page = load("SettingsPage {}", {{QStringLiteral("links"), QVariant::fromValue(&links)}});
     ASSERT_TRUE(page);
     EXPECT_EQ(page->implicitWidth(), 860);
     EXPECT_EQ(page->implicitHeight(), 620);
@@ -87,7 +110,7 @@ TEST_F(PageView, AskedForLessThanItsMinimumSize)
 
 TEST_F(PageView, AFirstLaunchShowsAutoThePillOnAndNoReset)
 {
-    QQuickItem *page = load(pageOn(QStringLiteral("general")));
+    QQuickItem *page = loadPage(QStringLiteral("general"));
     ASSERT_TRUE(page);
     EXPECT_EQ(named(page, QStringLiteral("appearancePicker"))->property("selection").toString(),
         QStringLiteral("auto"));
@@ -98,7 +121,7 @@ TEST_F(PageView, AFirstLaunchShowsAutoThePillOnAndNoReset)
 
 TEST_F(PageView, ClickingThePillToggleStoresTheSetting)
 {
-    QQuickItem *page = load(pageOn(QStringLiteral("general")));
+    QQuickItem *page = loadPage(QStringLiteral("general"));
     ASSERT_TRUE(page);
     views.click(named(page, QStringLiteral("pillToggle")));
     EXPECT_EQ(Prefs::d().value(QStringLiteral("showPill")), QVariant(false));
@@ -108,7 +131,7 @@ TEST_F(PageView, ClickingThePillToggleStoresTheSetting)
 TEST_F(PageView, AStoredPlaceShowsTheResetButtonUntilPressed)
 {
     Prefs::d().setValue(QStringLiteral("pillPosition"), QVariantList{20.0, 30.0});
-    QQuickItem *page = load(pageOn(QStringLiteral("general")));
+    QQuickItem *page = loadPage(QStringLiteral("general"));
     ASSERT_TRUE(page);
     QQuickItem *reset = named(page, QStringLiteral("pillReset"));
     ASSERT_TRUE(reset->isVisible());
@@ -120,7 +143,7 @@ TEST_F(PageView, AStoredPlaceShowsTheResetButtonUntilPressed)
 TEST_F(PageView, AwaitedApprovalShowsTheNoteWithTheToggleOff)
 {
     settings_test::loginItem().current = platform::LoginItem::Status::requiresApproval;
-    QQuickItem *page = load(pageOn(QStringLiteral("general")));
+    QQuickItem *page = loadPage(QStringLiteral("general"));
     ASSERT_TRUE(page);
     stateOf(page)->refresh();
     QQuickItem *note = named(page, QStringLiteral("launchNote"));
@@ -132,7 +155,7 @@ TEST_F(PageView, AwaitedApprovalShowsTheNoteWithTheToggleOff)
 
 TEST_F(PageView, ThePickerFollowsAThemeChangeMadeElsewhere)
 {
-    QQuickItem *page = load(pageOn(QStringLiteral("general")));
+    QQuickItem *page = loadPage(QStringLiteral("general"));
     ASSERT_TRUE(page);
     look::Theme::setMode(look::Theme::Mode::Night);
     EXPECT_EQ(named(page, QStringLiteral("appearancePicker"))->property("selection").toString(),
@@ -174,7 +197,7 @@ TEST_F(PageView, OnlyAGoodRowHasAGreenDetail)
 
 TEST_F(PageView, RefreshesEachTimeItsWindowIsShown)
 {
-    QQuickItem *page = load(pageOn(QStringLiteral("permissions")));
+    QQuickItem *page = loadPage(QStringLiteral("permissions"));
     ASSERT_TRUE(page);
     QQuickWindow *window = page->window();
     ASSERT_TRUE(window);

@@ -106,7 +106,7 @@ protected:
 
 TEST_F(UpdatesSectionView, ThePendingRowComesAndGoesWithThePendingVersion)
 {
-    QQuickItem *page = load("SettingsPage { width: 860; height: 620; initial: \"updates\" }");
+    QQuickItem *page = loadPage(QStringLiteral("updates"));
     ASSERT_TRUE(page);
     EXPECT_FALSE(named(page, QStringLiteral("pendingRow"))->isVisible());
     updater->offerForTests(QStringLiteral("9.9"), std::nullopt, true);
@@ -121,7 +121,7 @@ TEST_F(UpdatesSectionView, ThePendingRowComesAndGoesWithThePendingVersion)
 
 TEST_F(UpdatesSectionView, TogglesWriteTheSettingsAndTheCheckButtonWaitsForTheMachinery)
 {
-    QQuickItem *page = load("SettingsPage { width: 860; height: 620; initial: \"updates\" }");
+    QQuickItem *page = loadPage(QStringLiteral("updates"));
     ASSERT_TRUE(page);
     QMetaObject::invokeMethod(named(page, QStringLiteral("checksToggle")), "action");
     EXPECT_EQ(Prefs::standard().boolean(Updater::checksKey), std::optional<bool>(false));
@@ -136,7 +136,7 @@ TEST_F(UpdatesSectionView, TogglesWriteTheSettingsAndTheCheckButtonWaitsForTheMa
 // switch that would pretend to.
 TEST_F(UpdatesSectionView, NoAutomaticInstallSwitchIsOffered)
 {
-    QQuickItem *page = load("SettingsPage { width: 860; height: 620; initial: \"updates\" }");
+    QQuickItem *page = loadPage(QStringLiteral("updates"));
     ASSERT_TRUE(page);
     EXPECT_EQ(named(page, QStringLiteral("installsToggle")), nullptr);
     EXPECT_FALSE(showsText(page, QStringLiteral("Installer automatiquement")));
@@ -146,7 +146,7 @@ TEST_F(UpdatesSectionView, NoAutomaticInstallSwitchIsOffered)
 // What a check asked for here found is said under the button: nothing newer, or no answer.
 TEST_F(UpdatesSectionView, TheOutcomeOfAUserCheckIsShown)
 {
-    QQuickItem *page = load("SettingsPage { width: 860; height: 620; initial: \"updates\" }");
+    QQuickItem *page = loadPage(QStringLiteral("updates"));
     ASSERT_TRUE(page);
     updater->userCheckEnded(UserCheckResult::upToDate);
     views.settle();
@@ -159,7 +159,7 @@ TEST_F(UpdatesSectionView, TheOutcomeOfAUserCheckIsShown)
 // The pending version comes from the release feed: shown as written, tags included.
 TEST_F(UpdatesSectionView, ThePendingVersionIsShownAsWritten)
 {
-    QQuickItem *page = load("SettingsPage { width: 860; height: 620; initial: \"updates\" }");
+    QQuickItem *page = loadPage(QStringLiteral("updates"));
     ASSERT_TRUE(page);
     updater->offerForTests(QStringLiteral("<b>9.9</b>"), std::nullopt, true);
     views.settle();
@@ -168,7 +168,7 @@ TEST_F(UpdatesSectionView, ThePendingVersionIsShownAsWritten)
 
 TEST_F(PageView, AboutShowsCopiedWhileThePageSaysSo)
 {
-    QQuickItem *page = load("SettingsPage { width: 860; height: 620; initial: \"about\" }");
+    QQuickItem *page = loadPage(QStringLiteral("about"));
     ASSERT_TRUE(page);
     EXPECT_TRUE(showsText(page, QStringLiteral("Copier les infos")));
     EXPECT_TRUE(showsText(page, hub::AboutSection::versionLine()));

@@ -56,12 +56,6 @@ protected:
         server->defaultName = QStringLiteral("usb");
         platform::AudioSources::install(std::move(server));
     }
-    ~SectionsView() override
-    {
-        section = nullptr;
-        hub::SettingsSources::install(nullptr);
-        platform::AudioSources::install(nullptr);
-    }
 
     QQuickItem *open(const QString &type)
     {
@@ -194,7 +188,6 @@ TEST_F(SectionsView, MeetingTogglesStoreAndReachTheRecording)
 
     act(part("detectToggle"));
     EXPECT_EQ(Prefs::standard().boolean(QStringLiteral("meetingDetect")), false);
-    MeetingLiveSwitch::install(nullptr);
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 
@@ -215,7 +208,6 @@ TEST_F(SectionsView, PermissionsAskForAccessibilityAndShowTheRest)
     EXPECT_TRUE(page->trusted());
     EXPECT_FALSE(allow->isVisible());
     EXPECT_TRUE(named(part("trustedRow"), QStringLiteral("grantedMark"))->isVisible());
-    platform::AccessibilityBus::install(nullptr);
 }
 
 } // namespace

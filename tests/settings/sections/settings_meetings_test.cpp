@@ -42,7 +42,6 @@ TEST_P(LiveTextTest, FollowsTheStoredSetting)
     meetings.inRecording = c.recording;
     MeetingLiveSwitch::install(&meetings);
     SettingsMeetings::liveTextStored();
-    MeetingLiveSwitch::install(nullptr);
     EXPECT_EQ(meetings.starts, c.starts) << c.what;
     EXPECT_EQ(meetings.stops, c.stops) << c.what;
 }
@@ -80,7 +79,6 @@ TEST(PermissionFixes, AccessibilityAsksTheSessionToEnableTheBusAndAnswersTheNewS
     EXPECT_EQ(bus->enableRequests, 2);
     EXPECT_EQ(SettingsPermissions::fix(QStringLiteral("accessibility")), QVariant(true));
     EXPECT_EQ(bus->enableRequests, 2) << "already on: nothing to ask";
-    platform::AccessibilityBus::install(nullptr);
 }
 
 TEST(PermissionFixes, MicrophoneIsGrantedAtOnceAndScreenLeavesItToTheRefresh)

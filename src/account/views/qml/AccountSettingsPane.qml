@@ -5,10 +5,14 @@ import Parlio.Account
 
 // The account section of the settings window: the signed-in account with a sign-out
 // button, or, when nobody is signed in, an invitation to open Parlio and sign in there.
+// "Ouvrir Parlio" asks for the main window, whose root view offers the sign-in gate; the
+// main window belongs to whoever shows this pane.
 ColumnLayout {
     id: pane
 
     required property Account account
+
+    signal mainWindowRequested()
 
     spacing: 12
 
@@ -42,7 +46,7 @@ ColumnLayout {
                 title: model.signedIn ? "Me déconnecter" : "Ouvrir Parlio"
                 icon: model.signedIn ? "rectangle.portrait.and.arrow.right" : ""
                 primary: !model.signedIn
-                onAction: model.signedIn ? model.signOut() : model.openMainWindow()
+                onAction: model.signedIn ? model.signOut() : pane.mainWindowRequested()
             }
         }
     }

@@ -106,7 +106,8 @@ protected:
         std::optional<QStringList> got;
         QElapsedTimer clock;
         clock.start();
-        ScreenNames::read(app, [&](QStringList names) {
+        // The reader the application uses: AT-SPI on the test's accessibility bus.
+        ScreenNames().read(app, [&](QStringList names) {
             got = names;
             if (elapsedMs)
                 *elapsedMs = clock.elapsed();
