@@ -3,8 +3,9 @@
 #include "platform/reset_registry.h"
 
 #include <QNetworkReply>
+#include <QTimer>
 
-#include <qcorosignal.h>
+#include <memory>
 
 UploadHandover &UploadHandover::shared()
 {
@@ -33,9 +34,20 @@ void UploadHandover::done(const QNetworkReply *reply)
     Q_EMIT allSent();
 }
 
-QCoro::Task<> UploadHandover::sent(std::chrono::milliseconds limit)
+void UploadHandover::whenSent(QObject *context, std::chrono::milliseconds limit, std::function<void()> then)
 {
-    if (pending_.isEmpty())
-        co_return;
-    co_await qCoro(this, &UploadHandover::allSent, limit);
+    auto pendingCall = std::make_shared<std::function<void()>>(std::move(then));
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const auto callOnce = [pendingCall, connection] {
+        QObject::disconnect(*connection);
+        if (const std::function<void()> call = std::exchange(*pendingCall, {}))
+            call();
+    };
+    if (pending_.isEmpty()) {
+        QMetaObject::invokeMethod(context, callOnce, Qt::QueuedConnection);
+        return;
+    }
+    // Queued: the last body is reported from inside the network reply's own signal.
+    *connection = connect(this, &UploadHandover::allSent, context, callOnce, Qt::QueuedConnection);
+    QTimer::singleShot(limit, context, callOnce);
 }

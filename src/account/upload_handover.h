@@ -4,8 +4,7 @@
 #include <QSet>
 
 #include <chrono>
-
-#include <qcorotask.h>
+#include <functional>
 
 class QNetworkReply;
 
@@ -22,8 +21,9 @@ public:
     void follow(QNetworkReply *reply);
     // How many bodies sent have not all gone out yet.
     int pending() const { return int(pending_.size()); }
-    // Resumes once every body under way has gone out, or after `limit`.
-    QCoro::Task<> sent(std::chrono::milliseconds limit);
+    // Calls `then` on a later turn of the event loop once every body under way has gone out,
+    // or after `limit`, whichever comes first; never once `context` is gone.
+    void whenSent(QObject *context, std::chrono::milliseconds limit, std::function<void()> then);
 
 Q_SIGNALS:
     void allSent();

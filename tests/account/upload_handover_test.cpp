@@ -3,19 +3,38 @@
 #include "account/backend.h"
 #include "fakes/fake_backend.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
 using namespace std::chrono_literals;
 
 const QByteArray key = QByteArrayLiteral("sb_publishable_test_key_0123456789abcdefghijk");
+
+// How long after the call whenSent() called back; none when it did not within `within`.
+std::optional<qint64> waitForCallBack(QObject *context, std::chrono::milliseconds limit, int within = 5000)
+{
+    bool called = false;
+    QElapsedTimer waited;
+    waited.start();
+    qint64 after = 0;
+    UploadHandover::shared().whenSent(context, limit, [&] {
+        called = true;
+        after = waited.elapsed();
+    });
+    if (!QTest::qWaitFor([&] { return called; }, within))
+        return std::nullopt;
+    return after;
+}
 
 TEST(UploadHandover, ABodyCountsAsSentOnceItHasGoneOutNotWhenTheAnswerComes)
 {
@@ -28,10 +47,10 @@ TEST(UploadHandover, ABodyCountsAsSentOnceItHasGoneOutNotWhenTheAnswerComes)
 
     QCoro::Task<BackendAnswer> exchange = Backend::send(call);
     EXPECT_EQ(UploadHandover::shared().pending(), 1);
-    QElapsedTimer waited;
-    waited.start();
-    QCoro::waitFor(UploadHandover::shared().sent(10s));
-    EXPECT_LT(waited.elapsed(), 1500);
+    QObject context;
+    const std::optional<qint64> after = waitForCallBack(&context, 10s);
+    ASSERT_TRUE(after);
+    EXPECT_LT(*after, 1500);
     EXPECT_EQ(UploadHandover::shared().pending(), 0);
 
     const BackendAnswer answer = QCoro::waitFor(std::move(exchange));
@@ -56,15 +75,24 @@ TEST(UploadHandover, TheWaitEndsAtItsLimitAndTheBodyIsForgottenWithItsExchange)
     call.abort = std::make_shared<BackendAbort>();
 
     QCoro::Task<BackendAnswer> exchange = Backend::send(call);
-    QElapsedTimer waited;
-    waited.start();
-    QCoro::waitFor(UploadHandover::shared().sent(300ms));
-    EXPECT_GE(waited.elapsed(), 280);
+    QObject context;
+    const std::optional<qint64> after = waitForCallBack(&context, 300ms);
+    ASSERT_TRUE(after);
+    EXPECT_GE(*after, 280);
     EXPECT_EQ(UploadHandover::shared().pending(), 1);
+
+    // Whoever waits is gone before the limit: nothing is called.
+    auto gone = std::make_unique<QObject>();
+    bool called = false;
+    UploadHandover::shared().whenSent(gone.get(), 50ms, [&] { called = true; });
+    gone.reset();
+    QTest::qWait(150);
+    EXPECT_FALSE(called);
 
     call.abort->abort();
     EXPECT_FALSE(QCoro::waitFor(std::move(exchange)).reached);
     EXPECT_EQ(UploadHandover::shared().pending(), 0);
+    EXPECT_TRUE(waitForCallBack(&context, 10s).value_or(10000) < 1000);
 }
 
 } // namespace

@@ -58,6 +58,19 @@ struct NextTurn {
     void await_resume() const noexcept { }
 };
 
+// Resumes once the request bodies under way have gone out, or after `limit`; never once
+// `context` is gone (a test's delegate may go while a request is under way).
+struct UploadsOut {
+    QObject *context;
+    std::chrono::milliseconds limit;
+    bool await_ready() const noexcept { return UploadHandover::shared().pending() == 0; }
+    void await_suspend(std::coroutine_handle<> resume) const
+    {
+        UploadHandover::shared().whenSent(context, limit, [resume] { resume.resume(); });
+    }
+    void await_resume() const noexcept { }
+};
+
 } // namespace
 
 // What finish() fixes about a take before its text is made.
@@ -168,7 +181,7 @@ QCoro::Task<> AppDelegate::transcribeTake(
     // takes to answer. Where the text goes is still read within a few milliseconds of the
     // release.
     co_await NextTurn{this};
-    co_await UploadHandover::shared().sent(uploadWaitAtMost);
+    co_await UploadsOut{this, uploadWaitAtMost};
     take.audio = Store::keepAudio(take.recording, take.id);
     readDestination(take);
     co_await NextTurn{this};
