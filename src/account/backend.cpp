@@ -2,6 +2,7 @@
 #include "account/upload_handover.h"
 
 #include "platform/reset_registry.h"
+#include "platform/shared_slot.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -9,7 +10,6 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -41,6 +41,14 @@ void clearConfiguration()
 void noteConfigured()
 {
     platform::resets::record(&configSlot(), clearConfiguration);
+}
+
+platform::SharedSlot<QNetworkAccessManager> &netSlot()
+{
+    // Never destroyed: the manager is dropped with the application object, which a slot
+    // among the statics would outlive.
+    static auto *const made = new platform::SharedSlot<QNetworkAccessManager>;
+    return *made;
 }
 
 // Keeps no cookie: the backend is stateless and nothing should outlive the run.
@@ -118,15 +126,21 @@ void Backend::resetForTesting()
 
 QNetworkAccessManager &Backend::net()
 {
-    // Owned by the application object so that it goes before Qt itself does.
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setCookieJar(new NoCookies(manager));
+    return netSlot().get([] {
+        auto manager = std::make_unique<QNetworkAccessManager>();
+        manager->setCookieJar(new NoCookies(manager.get()));
         // A redirect would carry the key and the bearer token to another address.
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
-    return *manager;
+        // Goes with the application object, before Qt itself does.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QObject::destroyed, manager.get(), [] { netSlot().install(nullptr); });
+        return manager;
+    });
+}
+
+void Backend::installNet(std::unique_ptr<QNetworkAccessManager> manager)
+{
+    netSlot().install(std::move(manager));
 }
 
 BackendCall Backend::login(const QString &email, const QString &password)

@@ -76,8 +76,11 @@ public:
     static BackendLimits limits();
     static void setLimits(BackendLimits limits);
 
-    // The one network manager: no cookies kept, no cache, no redirects followed.
+    // The shared network manager, made on first use: no cookies kept, no cache, no redirects
+    // followed. A test may install its own; the test main drops it after the test, with the
+    // connections it kept open, so the next use makes a fresh one.
     static QNetworkAccessManager &net();
+    static void installNet(std::unique_ptr<QNetworkAccessManager> manager);
 
     // Forgets the configuration and limits so that the next use reads them again.
     static void resetForTesting();

@@ -1,18 +1,38 @@
 #include "look/motion.h"
 
 #include "platform/animation_clock.h"
-#include "platform/reset_registry.h"
+#include "platform/shared_slot.h"
 
 #include <QJSEngine>
 
 namespace look {
 
+namespace {
+
+platform::SharedSlot<Motion> &slot()
+{
+    // Never destroyed, like the theme's, so the program's motion is not either: views of
+    // every engine hold on to it, and its portal reader must not outlive the D-Bus machinery
+    // at exit. A test's motion goes when the test main undoes the test.
+    static auto *const made = new platform::SharedSlot<Motion>;
+    return *made;
+}
+
+} // namespace
+
+Motion::Motion(std::unique_ptr<platform::DesktopMotion> desktop)
+{
+    adoptDesktop(std::move(desktop));
+}
+
 Motion &Motion::instance()
 {
-    // Never destroyed, like the theme: views of every engine hold on to it, and its portal
-    // reader must not outlive the D-Bus machinery at exit.
-    static Motion *const motion = new Motion;
-    return *motion;
+    return slot().get([] { return std::make_unique<Motion>(nullptr); });
+}
+
+void Motion::install(std::unique_ptr<Motion> motion)
+{
+    slot().install(std::move(motion));
 }
 
 Motion *Motion::create(QQmlEngine *, QJSEngine *)
@@ -27,29 +47,31 @@ bool Motion::reduced()
     Motion &motion = instance();
     if (motion.forced_)
         return *motion.forced_;
-    return desktop().reduced();
+    return motion.source().reduced();
 }
 
 void Motion::force(std::optional<bool> reduced)
 {
-    instance().forced_ = reduced;
-    instance().noteTestState();
-    instance().reconsider();
+    Motion &motion = instance();
+    motion.forced_ = reduced;
+    motion.reconsider();
 }
 
 platform::DesktopMotion &Motion::desktop()
 {
-    Motion &motion = instance();
-    if (!motion.desktop_)
-        motion.adoptDesktop(platform::DesktopMotion::makeDefault());
-    return *motion.desktop_;
+    return instance().source();
+}
+
+platform::DesktopMotion &Motion::source()
+{
+    if (!desktop_)
+        adoptDesktop(platform::DesktopMotion::makeDefault());
+    return *desktop_;
 }
 
 void Motion::installDesktop(std::unique_ptr<platform::DesktopMotion> source)
 {
-    Motion &motion = instance();
-    motion.noteTestState();
-    motion.adoptDesktop(std::move(source));
+    instance().adoptDesktop(std::move(source));
 }
 
 void Motion::adoptDesktop(std::unique_ptr<platform::DesktopMotion> source)
@@ -61,20 +83,10 @@ void Motion::adoptDesktop(std::unique_ptr<platform::DesktopMotion> source)
     reconsider();
 }
 
-void Motion::noteTestState()
-{
-    platform::resets::record(this, [] {
-        Motion &motion = instance();
-        motion.forced_.reset();
-        motion.desktop_.reset();
-        motion.announced_ = false;
-    });
-}
-
 void Motion::reconsider()
 {
     // Reading the desktop first makes sure a reader exists and is connected.
-    const bool now = forced_ ? *forced_ : desktop().reduced();
+    const bool now = forced_ ? *forced_ : source().reduced();
     if (now == announced_)
         return;
     announced_ = now;

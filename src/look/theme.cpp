@@ -1,6 +1,6 @@
 #include "look/theme.h"
 
-#include "platform/reset_registry.h"
+#include "platform/shared_slot.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -10,15 +10,35 @@
 namespace look {
 
 namespace {
+
 const QString appearanceKey = QStringLiteral("appearance");
+
+platform::SharedSlot<Theme> &slot()
+{
+    // Never destroyed, so the program's theme is not either: views of every engine hold on to
+    // it until the process ends, and its portal reader must not outlive the D-Bus machinery
+    // at exit. A test's theme goes when the test main undoes the test.
+    static auto *const made = new platform::SharedSlot<Theme>;
+    return *made;
+}
+
+} // namespace
+
+Theme::Theme(std::unique_ptr<platform::DesktopColorScheme> desktop)
+    : desktop_(std::move(desktop))
+{
+    if (desktop_)
+        connectDesktop();
 }
 
 Theme &Theme::instance()
 {
-    // Never destroyed: views of every engine hold on to it until the process ends, and its
-    // portal reader must not outlive the D-Bus machinery at exit.
-    static Theme *const theme = new Theme;
-    return *theme;
+    return slot().get([] { return std::make_unique<Theme>(nullptr); });
+}
+
+void Theme::install(std::unique_ptr<Theme> theme)
+{
+    slot().install(std::move(theme));
 }
 
 Theme *Theme::create(QQmlEngine *, QJSEngine *)
@@ -78,7 +98,6 @@ void Theme::setPreviewMode(std::optional<Mode> mode)
     if (theme.previewMode_ == mode)
         return;
     theme.previewMode_ = mode;
-    theme.noteState();
     applyAppearance();
     Q_EMIT theme.modeChanged();
 }
@@ -94,7 +113,6 @@ void Theme::setFrozen(bool frozen)
     if (theme.frozen_ == frozen)
         return;
     theme.frozen_ = frozen;
-    theme.noteState();
     Q_EMIT theme.frozenChanged();
 }
 
@@ -135,7 +153,6 @@ void Theme::applyAppearance()
         desktop().preference() == platform::DesktopColorScheme::Preference::Dark);
     const bool wasApplied = theme.applied_;
     theme.applied_ = true;
-    theme.noteState();
     if (wasApplied && dark == theme.appDark_)
         return;
     theme.appDark_ = dark;
@@ -157,30 +174,10 @@ void Theme::installDesktop(std::unique_ptr<platform::DesktopColorScheme> source)
 {
     Theme &theme = instance();
     theme.desktop_ = std::move(source);
-    if (theme.desktop_) {
+    if (theme.desktop_)
         theme.connectDesktop();
-        // An installed source belongs to the test that installed it.
-        platform::resets::record(&theme.desktop_, [] { instance().desktop_.reset(); });
-    }
     if (theme.applied_)
         applyAppearance();
-}
-
-void Theme::noteState()
-{
-    platform::resets::record(&previewMode_, [] {
-        Theme &theme = instance();
-        const bool wasPreviewing = theme.previewMode_.has_value();
-        const bool wasFrozen = theme.frozen_;
-        theme.previewMode_.reset();
-        theme.frozen_ = false;
-        theme.applied_ = false;
-        theme.appDark_ = false;
-        if (wasFrozen)
-            Q_EMIT theme.frozenChanged();
-        if (wasPreviewing)
-            Q_EMIT theme.modeChanged();
-    });
 }
 
 void Theme::connectDesktop()

@@ -26,7 +26,8 @@ namespace look {
 //
 // In QML this is the singleton `Theme`: `Theme.mode` (Theme.Night / Theme.Day / Theme.Auto,
 // writable), `Theme.frozen`, `Theme.dark` (the application's appearance) and the `changed()`
-// signal, which is the "ParlioThemeChanged" notification. One instance serves every engine.
+// signal, which is the "ParlioThemeChanged" notification. One instance serves every engine:
+// the shared one, made on first use, or one a test installed before any view read it.
 // Main thread only.
 class Theme : public QObject {
     Q_OBJECT
@@ -41,7 +42,15 @@ public:
     enum class Mode { Night, Day, Auto };
     Q_ENUM(Mode)
 
+    // A theme reading `desktop` for the desktop's preference; null: the portal's reader, made
+    // when first asked. No default constructor: Qt would then make each engine a theme of its
+    // own instead of asking create().
+    explicit Theme(std::unique_ptr<platform::DesktopColorScheme> desktop);
+
+    // The shared theme, made on first use. A test installs its own before any view reads it;
+    // the test main drops it after the test, so the next use makes a fresh one.
     static Theme &instance();
+    static void install(std::unique_ptr<Theme> theme);
     // The QML singleton factory: hands every engine the one shared instance.
     static Theme *create(QQmlEngine *, QJSEngine *);
 
@@ -75,11 +84,13 @@ public:
     // launch, setMode() after each change.
     static void applyAppearance();
 
-    // The desktop preference source; the portal reader unless a test installed another.
+    // The shared theme's desktop preference source; the portal reader unless a test
+    // installed another (it goes with the theme).
     static platform::DesktopColorScheme &desktop();
     static void installDesktop(std::unique_ptr<platform::DesktopColorScheme> source);
 
-    // Clears previewMode and frozen and re-applies the stored mode. Tests only.
+    // Clears previewMode and frozen and re-applies the stored mode, on the same instance, so
+    // that the views showing it follow. Tests only.
     static void resetForTesting();
 
 Q_SIGNALS:
@@ -92,14 +103,10 @@ Q_SIGNALS:
     void appearanceChanged();
 
 private:
-    Theme() = default;
     Mode modeProperty() const { return mode(); }
     void setModeProperty(Mode mode) { setMode(mode); }
     bool frozenProperty() const { return frozen(); }
     void connectDesktop();
-    // Records, once, that the theme holds state a test leaves behind (a preview, the frozen
-    // flag, an applied appearance): undone, the theme is as a fresh process has it.
-    void noteState();
 
     std::unique_ptr<platform::DesktopColorScheme> desktop_;
     std::optional<Mode> previewMode_;

@@ -1,6 +1,7 @@
 #include "pages/tour_anchor.h"
 
 #include "pages/tour_target.h"
+#include "platform/shared_slot.h"
 
 #include <QQmlEngine>
 
@@ -25,6 +26,14 @@ std::optional<QList<qsizetype>> pathFrom(const QQuickItem *scope, const QQuickIt
             path.append(parent->childItems().indexOf(const_cast<QQuickItem *>(at)));
     }
     return std::nullopt;
+}
+
+platform::SharedSlot<TourAnchors> &slot()
+{
+    // Never destroyed, so the program's anchors are not either: a mark going at exit, after
+    // every static, still finds them.
+    static auto *const made = new platform::SharedSlot<TourAnchors>;
+    return *made;
 }
 
 } // namespace
@@ -71,8 +80,17 @@ void TourAnchorAttached::setTarget(const QString &text)
 
 TourAnchors &TourAnchors::instance()
 {
-    static TourAnchors *anchors = new TourAnchors; // lives as long as the process
-    return *anchors;
+    return slot().get(make);
+}
+
+std::unique_ptr<TourAnchors> TourAnchors::make()
+{
+    return std::unique_ptr<TourAnchors>(new TourAnchors);
+}
+
+void TourAnchors::install(std::unique_ptr<TourAnchors> anchors)
+{
+    slot().install(std::move(anchors));
 }
 
 TourAnchors *TourAnchors::create(QQmlEngine *, QJSEngine *)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class QQmlEngine;
 class QJSEngine;
 
@@ -59,14 +61,22 @@ private:
 
 // Every marked item of the process. In QML the singleton `TourAnchors`; its `revision`
 // changes whenever a mark is set, removed, moved, resized, shown or hidden, so a binding
-// that reads it follows the anchors.
+// that reads it follows the anchors. Marks join the shared instance: the one made on first
+// use, or one a test installed before its views were made.
 class TourAnchors : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 public:
+    // An instance of its own, to install. Its constructor stays private: with a public default
+    // constructor Qt would make each engine an instance of its own instead of asking create().
+    static std::unique_ptr<TourAnchors> make();
+
+    // The shared instance; the test main drops it after each test, so the next use makes a
+    // fresh one.
     static TourAnchors &instance();
+    static void install(std::unique_ptr<TourAnchors> anchors);
     static TourAnchors *create(QQmlEngine *, QJSEngine *);
 
     int revision() const { return revision_; }

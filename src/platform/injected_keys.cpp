@@ -1,28 +1,29 @@
 #include "platform/injected_keys.h"
 
-#include "platform/reset_registry.h"
+#include "platform/shared_slot.h"
 
 #include <algorithm>
 
 namespace platform {
 
-InjectedKeys::~InjectedKeys()
-{
-    resets::forget(this);
+namespace {
+SharedSlot<InjectedKeys> slot;
 }
 
 InjectedKeys &InjectedKeys::shared()
 {
-    static InjectedKeys keys;
-    return keys;
+    return slot.get([] { return std::make_unique<InjectedKeys>(); });
+}
+
+void InjectedKeys::install(std::unique_ptr<InjectedKeys> keys)
+{
+    slot.install(std::move(keys));
 }
 
 void InjectedKeys::note(quint32 keycode, bool press, Clock::time_point at)
 {
     forgetOlderThan(at - window);
     noted_.push_back({keycode, press, at});
-    // A test's injected keys are not there to be taken for the next test's presses.
-    resets::record(this, [this] { noted_.clear(); });
 }
 
 bool InjectedKeys::consume(quint32 keycode, bool press, Clock::time_point at)

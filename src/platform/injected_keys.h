@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -26,12 +27,14 @@ public:
     static constexpr std::chrono::milliseconds window{5000};
 
     InjectedKeys() = default;
-    ~InjectedKeys();
     InjectedKeys(const InjectedKeys &) = delete;
     InjectedKeys &operator=(const InjectedKeys &) = delete;
 
-    // The registry the key sender and the key listener share.
+    // The notes the key sender and the key listener share, made on first use; a test may
+    // install its own. Dropped after each test, so a test's injected keys are not taken for
+    // the next test's presses.
     static InjectedKeys &shared();
+    static void install(std::unique_ptr<InjectedKeys> keys);
 
     // Notes an event we are about to inject.
     void note(quint32 keycode, bool press, Clock::time_point at = Clock::now());

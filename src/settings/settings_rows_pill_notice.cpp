@@ -1,13 +1,28 @@
 #include "settings/settings_rows_pill_notice.h"
 
+#include "platform/shared_slot.h"
+
 #include <QQmlEngine>
 
 namespace hub {
 
+namespace {
+platform::SharedSlot<PillNotice> slot;
+}
+
 PillNotice &PillNotice::instance()
 {
-    static PillNotice notice;
-    return notice;
+    return slot.get(make);
+}
+
+std::unique_ptr<PillNotice> PillNotice::make()
+{
+    return std::unique_ptr<PillNotice>(new PillNotice);
+}
+
+void PillNotice::install(std::unique_ptr<PillNotice> notice)
+{
+    slot.install(std::move(notice));
 }
 
 PillNotice *PillNotice::create(QQmlEngine *, QJSEngine *)

@@ -1,6 +1,6 @@
 #include "store/file_writer.h"
 
-#include "platform/reset_registry.h"
+#include "platform/shared_slot.h"
 
 #include <QSaveFile>
 
@@ -28,7 +28,6 @@ FileWriter::FileWriter()
 
 FileWriter::~FileWriter()
 {
-    platform::resets::forget(this);
     flush();
     {
         const std::lock_guard lock(mutex_);
@@ -38,16 +37,34 @@ FileWriter::~FileWriter()
     thread_.join();
 }
 
+namespace {
+
+platform::SharedSlot<FileWriter> &slot()
+{
+    // Never destroyed, so the program's writer is not either: the shared store may be
+    // destroyed after every other static, and its last writes must still find the thread.
+    // Whatever is queued at exit is written first.
+    static auto *const made = [] {
+        auto *writers = new platform::SharedSlot<FileWriter>;
+        std::atexit([] {
+            if (slot().has())
+                FileWriter::shared().flush();
+        });
+        return writers;
+    }();
+    return *made;
+}
+
+} // namespace
+
 FileWriter &FileWriter::shared()
 {
-    // Never destroyed: the shared store may be destroyed after every other static, and its
-    // last writes must still find the thread. Whatever is queued at exit is written first.
-    static FileWriter *const writer = [] {
-        auto *made = new FileWriter;
-        std::atexit([] { shared().flush(); });
-        return made;
-    }();
-    return *writer;
+    return slot().get([] { return std::make_unique<FileWriter>(); });
+}
+
+void FileWriter::install(std::unique_ptr<FileWriter> writer)
+{
+    slot().install(std::move(writer));
 }
 
 void FileWriter::replace(const QString &path, Bytes bytes, Done done)
@@ -70,8 +87,6 @@ void FileWriter::run(const QString &path, std::function<void()> job)
 
 void FileWriter::enqueue(Job job)
 {
-    // A test's writes are finished before its folders are deleted.
-    platform::resets::record(this, [this] { flush(); });
     {
         const std::lock_guard lock(mutex_);
         // Only the last waiting job of the same file may give way: one further back has

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -35,8 +36,11 @@ public:
     FileWriter(const FileWriter &) = delete;
     FileWriter &operator=(const FileWriter &) = delete;
 
-    // The process's one writer, made on first use and finished at exit.
+    // The shared writer, made on first use and finished at exit. A test may install its own;
+    // the test main drops it after the test (finishing what it was asked), so the next use
+    // makes a fresh one.
     static FileWriter &shared();
+    static void install(std::unique_ptr<FileWriter> writer);
 
     // Replaces `path` with what `bytes` makes. A replacement of the same file still waiting
     // gives way: this one takes its callers and goes to the end of the queue. `done` is

@@ -2,6 +2,7 @@
 
 #include "account/stats_sync_files.h"
 
+#include "platform/reset_registry.h"
 #include "store/report_calendar.h"
 #include "store/stats.h"
 
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <ctime>
 
 const QString StatsSyncFixture::postPath = QStringLiteral("rest/v1/rpc/poser_stats_jour");
 const QString StatsSyncFixture::readPath = QStringLiteral("rest/v1/rpc/lire_stats_autres");
@@ -39,6 +41,15 @@ QStringList &StatsSyncFixture::logLinesForHandler()
 
 void StatsSyncFixture::SetUp()
 {
+    // Later tests of the binary see the zone they started with.
+    static const char zoneOwner = 0;
+    platform::resets::record(&zoneOwner, [zone = qgetenv("TZ"), had = qEnvironmentVariableIsSet("TZ")] {
+        if (had)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
     qputenv("TZ", "Europe/Paris");
     // The calendar reads the zone when it is made.
     Report::resetCalendarForTesting();

@@ -66,11 +66,6 @@ protected:
         streams = capture.get();
         platform::AudioCaptureSources::install(std::move(capture));
     }
-    void TearDown() override
-    {
-        platform::AudioCaptureSources::install(nullptr);
-        platform::AudioSources::install(nullptr);
-    }
 
     // Adds a microphone the fake server lists and can capture.
     void addMic(quint32 index, const QString &name, const QString &description,

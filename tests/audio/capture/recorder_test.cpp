@@ -39,11 +39,7 @@ protected:
         logged.clear();
         previous = qInstallMessageHandler(keepLines);
     }
-    void TearDown() override
-    {
-        qInstallMessageHandler(previous);
-        CaptureTest::TearDown();
-    }
+    void TearDown() override { qInstallMessageHandler(previous); }
 
     // The built-in microphone and a Bluetooth headset, the headset the server's default.
     void laptopWithHeadset()

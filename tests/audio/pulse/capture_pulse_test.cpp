@@ -102,12 +102,7 @@ protected:
         logged.clear();
         previous = qInstallMessageHandler(keepLines);
     }
-    void TearDown() override
-    {
-        qInstallMessageHandler(previous);
-        platform::AudioCaptureSources::install(nullptr);
-        platform::AudioSources::install(nullptr);
-    }
+    void TearDown() override { qInstallMessageHandler(previous); }
 
     static QString fifo(const char *name)
     {
