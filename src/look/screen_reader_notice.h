@@ -4,8 +4,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
 // Has the screen reader say a sentence at once, whatever has the focus: an invisible alert
 // whose text changes and which reports itself shown, the form screen readers on this
 // desktop speak at once (Qt 6.4 has no announcement request of its own).
@@ -22,9 +20,6 @@ public:
 
     QString text() const { return text_; }
     Q_INVOKABLE void say(const QString &text);
-
-    // Every sentence said, for tests; an empty function stops listening.
-    static void setListenerForTesting(std::function<void(const QString &)> listener);
 
 Q_SIGNALS:
     void textChanged();
