@@ -6,6 +6,7 @@
 #include "platform/shared_slot.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -127,6 +128,11 @@ void OwnedWindow::settleMemory()
     QQmlEngine &engine = windowEngine();
     engine.collectGarbage();
     engine.trimComponentCache();
+    // The fonts the dropped view drew with (their faces, glyphs and the text shaper's plans:
+    // about 1.5 MB of an idle Parlio once the hub has been open) stay in Qt's font cache,
+    // which lets nothing go below a few megabytes. Dropping the cache frees them; text still
+    // shown keeps the fonts it holds, and the next text laid out finds its font again.
+    QFont::cleanup();
     platform::returnFreeMemory();
 }
 

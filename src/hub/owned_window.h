@@ -67,8 +67,8 @@ private:
     // Drops the window and its view once it has closed (the next turn of the event loop after
     // the close).
     void dropClosedWindow();
-    // Lets the engine forget the compiled views nothing uses any more, and hands the freed
-    // memory back.
+    // Lets the engine forget the compiled views nothing uses any more, empties the font
+    // cache, and hands the freed memory back.
     static void settleMemory();
 
     std::unique_ptr<QQuickItem> root_;

@@ -91,19 +91,42 @@ TEST_F(WindowsTest, ClosedWindowIsDroppedWithItsViewAndReopensWhereItWas)
     EXPECT_TRUE(presence.regular());
 }
 
-// The engine's clean-up after a drop leaves the views of open windows working, and a view made
-// after it loads as well as the first.
+// The texts of a view, with the width each asks for.
+QList<QPair<QPointer<QQuickItem>, qreal>> textWidths(QQuickItem *root)
+{
+    QList<QPair<QPointer<QQuickItem>, qreal>> widths;
+    for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
+        if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+            widths.append({item, item->implicitWidth()});
+    }
+    return widths;
+}
+
+// The engine's and the fonts' clean-up after a drop leaves the views of open windows working
+// (their texts laid out again take the widths they had), and a view made after it loads as
+// well as the first.
 TEST_F(WindowsTest, ViewsLoadAndWorkAfterTheEngineLetGoOfUnusedViews)
 {
     SettingsWindow::shared().show();
     HubWindow::shared().show();
+    QQuickItem *settings = SettingsWindow::shared().rootItem();
+    ASSERT_NE(settings, nullptr);
+    const auto texts = textWidths(settings);
+    ASSERT_GE(texts.size(), 10);
     QPointer<QQuickWindow> hub = HubWindow::shared().window();
     hub->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return hub.isNull(); }));
     QTest::qWait(hub::OwnedWindow::settleDelayMs + 200);
 
-    QQuickItem *settings = SettingsWindow::shared().rootItem();
-    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(SettingsWindow::shared().rootItem(), settings);
+    for (const auto &[item, width] : texts) {
+        ASSERT_FALSE(item.isNull());
+        const QString text = item->property("text").toString();
+        item->setProperty("text", QString(text + QStringLiteral(" ")));
+        item->setProperty("text", text);
+        EXPECT_EQ(item->implicitWidth(), width) << text.toStdString();
+    }
+    EXPECT_FALSE(SettingsWindow::shared().window()->grabWindow().isNull()); // drawn with them
     auto *state = settings->property("pageState").value<QObject *>();
     ASSERT_NE(state, nullptr);
     QQuickItem *about = test_support::named(settings, QStringLiteral("pill_about"));
