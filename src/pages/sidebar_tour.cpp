@@ -68,11 +68,6 @@ void SidebarTour::installShared(std::unique_ptr<SidebarTour> tour)
     sharedSlot().install(std::move(tour));
 }
 
-void SidebarTour::resetForTesting()
-{
-    sharedSlot().take();
-}
-
 bool SidebarTour::tutorialActive() const
 {
     return tutorial_ && tutorial_->active();

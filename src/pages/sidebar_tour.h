@@ -71,7 +71,6 @@ public:
     // navigation. A test may install its own first.
     static SidebarTour &shared();
     static void installShared(std::unique_ptr<SidebarTour> tour);
-    static void resetForTesting();
     // The tutorial, whose being on screen holds the tour back; whoever makes the tour and the
     // tutorial hands it in (the tutorial lives in a module this one does not link). None, or
     // one that went: never on screen.

@@ -12,8 +12,6 @@ namespace {
 
 class HubWindowLinks : public ::testing::Test {
 protected:
-    ~HubWindowLinks() override { hub::releaseWindows(); }
-
     hub::GeneralLinks links = hub::GeneralLinks::forHubWindows();
 };
 
