@@ -6,6 +6,7 @@
 #include "platform/termination_signals.h"
 
 #include <QApplication>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -27,6 +28,11 @@ int runApplication(int &argc, char **argv)
     // resident memory). QT_QUICK_BACKEND still chooses another one for whoever sets it.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The views draw their own controls, and the few parts they take from Qt Quick Controls
+    // look the same in its plain style: the desktop's default style (Fusion) would only add
+    // its plug-in and types to idle memory (about 0.6 MB).
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE"))
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     AppServices services;
     AppDelegate delegate(services);
