@@ -59,6 +59,17 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
 
+// Ends the exchanges still under way when it goes (a test's end, the application's): whoever
+// waits for one resumes with nothing reached instead of waiting for ever.
+class BackendNetwork final : public QNetworkAccessManager {
+public:
+    ~BackendNetwork() override
+    {
+        for (QNetworkReply *reply : findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
+            reply->abort();
+    }
+};
+
 QUrl endpoint(const QString &path, const QueryItems &query)
 {
     QUrl url = Backend::url();
@@ -127,7 +138,7 @@ void Backend::resetForTesting()
 QNetworkAccessManager &Backend::net()
 {
     return netSlot().get([] {
-        auto manager = std::make_unique<QNetworkAccessManager>();
+        std::unique_ptr<QNetworkAccessManager> manager = std::make_unique<BackendNetwork>();
         manager->setCookieJar(new NoCookies(manager.get()));
         // A redirect would carry the key and the bearer token to another address.
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,27 @@ TEST_F(BackendTest, TheWholeExchangeIsBounded)
     const BackendAnswer answer = QCoro::waitFor(Backend::send(Backend::resend(QStringLiteral("a@b.c"))));
     EXPECT_FALSE(answer.reached);
     EXPECT_LT(watch.elapsed(), 3000);
+}
+
+// The network manager goes (a test's end, the application's) while an answer is awaited: the
+// exchange ends as not reached at once, rather than leaving its waiter suspended for ever.
+TEST_F(BackendTest, AnExchangeUnderWayEndsWhenTheNetworkManagerGoes)
+{
+    server.setAnswer(QStringLiteral("auth/v1/resend"),
+        fakes::ScriptedAnswer::json(200, QJsonObject{}, std::chrono::seconds(30)));
+    bool ended = false;
+    BackendAnswer answer;
+    auto waiter = [&]() -> QCoro::Task<> {
+        answer = co_await Backend::send(Backend::resend(QStringLiteral("a@b.c")));
+        ended = true;
+    };
+    QCoro::Task<> waiting = waiter();
+    ASSERT_TRUE(server.waitForRequests(QStringLiteral("/auth/v1/resend"), 1));
+    EXPECT_FALSE(ended);
+
+    Backend::installNet(nullptr);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(answer.reached);
 }
 
 TEST(BackendConfigTest, OnlyHttpsOrThisMachineIsAccepted)
