@@ -59,12 +59,15 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
 
-// Ends the exchanges still under way when it goes (a test's end, the application's): whoever
-// waits for one resumes with nothing reached instead of waiting for ever.
+// Ends the exchanges still under way when it goes while the application runs (a test's end):
+// whoever waits for one resumes with nothing reached instead of waiting for ever. At the
+// application's own end nothing is resumed any more: its services are going too.
 class BackendNetwork final : public QNetworkAccessManager {
 public:
     ~BackendNetwork() override
     {
+        if (QCoreApplication::closingDown())
+            return;
         for (QNetworkReply *reply : findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
             reply->abort();
     }
