@@ -7,9 +7,11 @@
 #include "platform/accessibility_bus.h"
 
 #include "fakes/fake_accessibility_bus.h"
+#include "support/markup_check.h"
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 
 namespace {
@@ -112,6 +114,25 @@ TEST_F(AccountViews, TheAccountPaneInvitesASignedOutUser)
     views.click(named(pane, QStringLiteral("openParlioButton")));
     EXPECT_EQ(requests.count(), 1);
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
+}
+
+// The name and address come from the account: a "<b>" in them is two characters, not bold.
+TEST_F(AccountViews, TheAccountPaneShowsTheNameAndAddressAsWritten)
+{
+    const QJsonObject body{{QStringLiteral("access_token"), QStringLiteral("A1")},
+        {QStringLiteral("refresh_token"), QStringLiteral("R1")}, {QStringLiteral("expires_in"), 3600},
+        {QStringLiteral("user"),
+            QJsonObject{{QStringLiteral("email"), QStringLiteral("ana@example.org")},
+                {QStringLiteral("user_metadata"),
+                    QJsonObject{{QStringLiteral("prenom"), QStringLiteral("<b>Ana</b>")}}}}}};
+    server.setAnswer(tokenPath, fakes::ScriptedAnswer::json(200, body));
+    QCoro::waitFor(account->login(QStringLiteral("ana@example.org"), QStringLiteral("secret")));
+    ASSERT_TRUE(account->signedIn());
+    QQuickItem *pane = load(QStringLiteral("AccountSettingsPane"),
+        {{QStringLiteral("account"), QVariant::fromValue(account.get())}}, {600, 200});
+    ASSERT_TRUE(pane);
+    EXPECT_TRUE(showsText(pane, QStringLiteral("<b>Ana</b>")));
+    EXPECT_EQ(test_support::markupReaders(pane, QStringLiteral("<b>")), QStringList());
 }
 
 TEST_F(AccountViews, TheAccountPaneShowsTheDemonstrationIdentity)

@@ -38,6 +38,8 @@ RowLayout {
         Text {
             Layout.fillWidth: true
             text: row.title
+            // The account's name and address are the user's own: shown as written.
+            textFormat: Text.PlainText
             color: UI.ink
             font.pixelSize: 13
             font.weight: Font.DemiBold
@@ -45,6 +47,7 @@ RowLayout {
         Text {
             Layout.fillWidth: true
             text: row.subtitle
+            textFormat: Text.PlainText
             color: UI.soft
             font.pixelSize: 12
             wrapMode: Text.Wrap
