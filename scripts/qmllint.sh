@@ -9,7 +9,7 @@ build=${PARLIO_BUILD_DIR:-$root/build}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPARLIO_WERROR="${PARLIO_WERROR:-OFF}" >/dev/null
+    -DPARLIO_WERROR="${PARLIO_WERROR:-OFF}" ${PARLIO_CMAKE_ARGS:-} >/dev/null
 fi
 # The module libraries first, so that a build failure is reported as one.
 cmake --build "$build" --parallel "$(nproc)" --target all_qmltyperegistrations
