@@ -1,5 +1,6 @@
 #include "platform/ffmpeg_library.h"
 
+#include "platform/ffmpeg_log.h"
 #include "platform/platform_log.h"
 
 #include <QByteArray>
@@ -57,6 +58,9 @@ std::unique_ptr<Ffmpeg> load()
 #undef PARLIO_FFMPEG_FIND
     if (!complete)
         return nullptr;
+    // Before any file is opened, so no line reaches the terminal on its own.
+    ffmpeg_log::route(api->av_log_format_line2);
+    api->av_log_set_callback(&ffmpeg_log::callback);
     return api;
 }
 

@@ -17,7 +17,9 @@ extern "C" {
     F(av_frame_free)                                                                                         \
     F(av_frame_get_buffer)                                                                                   \
     F(av_frame_unref)                                                                                        \
-    F(av_get_bytes_per_sample)
+    F(av_get_bytes_per_sample)                                                                               \
+    F(av_log_format_line2)                                                                                   \
+    F(av_log_set_callback)
 #define PARLIO_FFMPEG_SWRESAMPLE(F)                                                                          \
     F(swr_alloc_set_opts2)                                                                                   \
     F(swr_convert)                                                                                           \

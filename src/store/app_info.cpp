@@ -3,6 +3,8 @@
 #include "platform/system_facts.h"
 #include "platform/url_opener.h"
 
+#include <QStringList>
+#include <QSysInfo>
 #include <QUrlQuery>
 
 namespace {
@@ -78,7 +80,20 @@ QString AppInfo::macModel()
 
 QString AppInfo::diagnostics()
 {
-    return diagnosticsFor(version(), build(), macOSVersion(), macModel());
+    return diagnosticsFor(version(), build(), macOSVersion(),
+        machineFor(macModel(), QSysInfo::currentCpuArchitecture(), QSysInfo::kernelVersion()));
+}
+
+QString AppInfo::machineFor(const QString &model, const QString &architecture, const QString &kernel)
+{
+    if (!model.trimmed().isEmpty())
+        return model;
+    QStringList known{QStringLiteral("modèle inconnu")};
+    if (!architecture.isEmpty())
+        known.append(architecture);
+    if (!kernel.isEmpty())
+        known.append(QStringLiteral("noyau ") + kernel);
+    return known.join(QStringLiteral(" · "));
 }
 
 QString AppInfo::diagnosticsFor(

@@ -38,5 +38,8 @@ public:
     static QString buildOr(const char *compiled);
     static QString diagnosticsFor(
         const QString &version, const QString &build, const QString &system, const QString &model);
+    // The diagnostics' computer: its model, or, where the firmware names none (virtual
+    // machines, many boards), what is known of it: "modèle inconnu · x86_64 · noyau 6.1.0".
+    static QString machineFor(const QString &model, const QString &architecture, const QString &kernel);
     static QUrl problemReportFor(const QString &version, const QString &diagnostics);
 };

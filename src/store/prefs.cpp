@@ -1,5 +1,5 @@
 #include "store/prefs.h"
-#include "store/key_label.h"
+#include "store/taught_key.h"
 
 #include "store/defaults.h"
 #include "store/dictation.h"
@@ -127,10 +127,7 @@ void Prefs::setHotkeys(const QList<HotkeyDef> &keys)
 
 QString Prefs::hotkeyHint()
 {
-    QStringList labels;
-    for (const HotkeyDef &key : hotkeys())
-        labels.append(shownKeyLabel(key.label));
-    return labels.join(QStringLiteral(" ou "));
+    return taught_key::labels().join(QStringLiteral(" ou "));
 }
 
 std::optional<HotkeyDef> Prefs::translateHotkey()

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 
+#include <QSysInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +56,26 @@ TEST(AppInfo, DiagnosticsAreThreeLinesWithoutATrailingBreak)
         QStringLiteral("Parlio ") + AppInfo::version() + QStringLiteral(" (build ") + AppInfo::build()
             + QStringLiteral(")\nDebian GNU/Linux 12 (bookworm)\n"
                              "Ordinateur : ThinkPad X1 Carbon"));
+}
+
+// Without a model from the firmware (virtual machines, many boards) the line still says what
+// is known, never an empty "Ordinateur : ".
+TEST(AppInfo, AComputerWithoutAModelIsDescribedByWhatIsKnown)
+{
+    EXPECT_EQ(AppInfo::machineFor(QStringLiteral("ThinkPad X1 Carbon"), QStringLiteral("x86_64"),
+                  QStringLiteral("6.1.0-18-amd64")),
+        QStringLiteral("ThinkPad X1 Carbon"));
+    EXPECT_EQ(
+        AppInfo::machineFor(QStringLiteral(" "), QStringLiteral("x86_64"), QStringLiteral("6.1.0-18-amd64")),
+        QStringLiteral("modèle inconnu · x86_64 · noyau 6.1.0-18-amd64"));
+    EXPECT_EQ(AppInfo::machineFor({}, {}, {}), QStringLiteral("modèle inconnu"));
+
+    platform::SystemFacts::install(std::make_unique<fakes::FakeSystemFacts>(
+        QStringLiteral("Debian GNU/Linux 12 (bookworm)"), QString()));
+    const QString computer = AppInfo::diagnostics().section(u'\n', 2);
+    EXPECT_TRUE(computer.startsWith(QStringLiteral("Ordinateur : modèle inconnu · ")))
+        << computer.toStdString();
+    EXPECT_TRUE(computer.contains(QSysInfo::currentCpuArchitecture())) << computer.toStdString();
 }
 
 TEST(AppInfo, WebPagesHaveTheirPaths)

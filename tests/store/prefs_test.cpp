@@ -21,7 +21,8 @@ store::Defaults &d()
 TEST(Prefs, FreshInstallationReadsTheDefaults)
 {
     EXPECT_EQ(Prefs::hotkeys(), Prefs::builtInHotkeys());
-    EXPECT_EQ(Prefs::hotkeyHint(), QStringLiteral("fn ou Alt droite"));
+    // fn never fires here: the hint names only the built-in keys that do.
+    EXPECT_EQ(Prefs::hotkeyHint(), QStringLiteral("Alt droite"));
     EXPECT_FALSE(Prefs::translateHotkey());
     EXPECT_EQ(Prefs::translateKeyTarget(), QStringLiteral("en"));
     EXPECT_EQ(Prefs::cleanupLevel(), QStringLiteral("medium"));
