@@ -37,6 +37,9 @@ HttpAnswer relayError(int status, const QString &code, const QJsonObject &more =
     return HttpAnswer::json(status, body);
 }
 
+// The largest body of a request made without a token (a sign-in, a renewal).
+constexpr qulonglong smallBodyBytes = 64 * 1024;
+
 HttpAnswer noContent()
 {
     HttpAnswer answer;
@@ -103,6 +106,29 @@ struct LocalBackend::State {
               options.loader ? options.loader : std::make_shared<audio::local::SpeechEngineLoader>(),
               options.findModel)
     {
+    }
+
+    // Refuses from its headers a request that would not be served, before its body is read:
+    // any local process can reach this server, and only the user's own client holds a token.
+    std::optional<HttpAnswer> admit(const HttpRequest &request) const
+    {
+        const QString &path = request.path;
+        const bool needsToken = path == QStringLiteral("/functions/v1/nimbo-ia")
+            || path.startsWith(QStringLiteral("/rest/v1/rpc/"));
+        if (needsToken && request.method != "OPTIONS" && !user(request)) {
+            if (path.startsWith(QStringLiteral("/rest/")))
+                return HttpAnswer::json(
+                    401, QJsonObject{{QStringLiteral("message"), QStringLiteral("JWT expired")}});
+            return relayError(401, QStringLiteral("non_connecte"));
+        }
+        if (needsToken)
+            return std::nullopt;
+        // The sign-in endpoints take a few words of JSON.
+        if (request.hasHeader("transfer-encoding"))
+            return HttpAnswer::json(411, QJsonObject{{QStringLiteral("error"), QStringLiteral("length required")}});
+        if (request.header("content-length").toULongLong() > smallBodyBytes)
+            return HttpAnswer::json(413, QJsonObject{{QStringLiteral("error"), QStringLiteral("body too large")}});
+        return std::nullopt;
     }
 
     HttpAnswer signIn(const HttpRequest &request)
@@ -253,7 +279,8 @@ bool LocalBackend::start()
     }
     state_->server = std::make_unique<loopback_http::LoopbackHttpServer>(
         [this](const HttpRequest &request) { return answer(request); },
-        loopback_http::LoopbackHttpServer::Options{.port = state_->options.port});
+        loopback_http::LoopbackHttpServer::Options{.port = state_->options.port,
+            .admit = [this](const HttpRequest &request) { return state_->admit(request); }});
     return state_->server->start();
 }
 

@@ -46,7 +46,7 @@ HttpAnswer HttpAnswer::json(int status, const QJsonValue &body, std::chrono::mil
         text = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
     else if (body.isArray())
         text = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
-    return {status, text, delay, QByteArrayLiteral("application/json"), {}, false, std::nullopt};
+    return {status, text, delay, QByteArrayLiteral("application/json"), {}, false, std::nullopt, {}};
 }
 
 } // namespace loopback_http

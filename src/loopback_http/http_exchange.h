@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <utility>
 
 namespace loopback_http {
@@ -23,6 +25,9 @@ struct HttpRequest {
     QByteArray body;
     // The fields of a "multipart/form-data" body, by name (the body itself is kept as it came).
     std::map<QString, QByteArray> formFields;
+    // Requested once the client has closed its connection (nobody will read the answer) or
+    // the server stops: long work for the request may end early.
+    std::stop_token stop;
 
     // The header's value, whatever the case of its name; empty when absent.
     QByteArray header(const QByteArray &name) const;
@@ -45,6 +50,9 @@ struct HttpAnswer {
     bool servesRanges = false;
     // Announce this Content-Length, send `body` (shorter), then drop the connection.
     std::optional<qint64> announcedLength;
+    // After `body`, further bytes as this gives them (given how many were sent), until it gives
+    // none or the client goes. Without `announcedLength` the body ends when the connection does.
+    std::function<QByteArray(qint64 sent)> stream;
 
     static HttpAnswer json(
         int status, const QJsonValue &body, std::chrono::milliseconds delay = std::chrono::milliseconds(0));

@@ -1,158 +1,277 @@
 #include "loopback_http/loopback_http_server.h"
 
+#include "loopback_http/answer_writer.h"
 #include "loopback_http/loopback_peer.h"
 #include "loopback_http/multipart_form.h"
-
-#include <QThread>
-#include <QUrlQuery>
-
-#include <httplib.h>
+#include "loopback_http/request_reader.h"
+#include "loopback_http/socket_io.h"
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace loopback_http {
 
 namespace {
 
-// While the server reads a body it would parse a multipart form into its parts and drop the
-// bytes (and its parser refuses some well-formed forms): the content type is hidden under this
-// name, put back afterwards, and the form read by parseMultipartForm.
-const char *const hiddenContentType = "X-Loopback-Multipart-Content-Type";
+using Clock = std::chrono::steady_clock;
 
-HttpRequest convert(const httplib::Request &request)
+std::string peerAddress(int socket)
 {
-    HttpRequest converted;
-    converted.method = QByteArray::fromStdString(request.method);
-    converted.path = QString::fromStdString(request.path);
-    const auto mark = request.target.find('?');
-    if (mark != std::string::npos)
-        converted.query = QString::fromStdString(request.target.substr(mark + 1));
-    for (const auto &[name, value] : QUrlQuery(converted.query).queryItems(QUrl::FullyDecoded))
-        converted.queryItems.append({name, value});
-    for (const auto &[name, value] : request.headers) {
-        const QByteArray key = name == hiddenContentType ? QByteArrayLiteral("content-type")
-                                                         : QByteArray::fromStdString(name).toLower();
-        converted.headers[key] = QByteArray::fromStdString(value);
-    }
-    converted.body = QByteArray::fromStdString(request.body);
-    if (auto fields = parseMultipartForm(converted.header("content-type"), converted.body))
-        converted.formFields = std::move(*fields);
-    return converted;
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (::getpeername(socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET)
+        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in &>(address).sin_addr, text, sizeof(text));
+    else if (address.ss_family == AF_INET6)
+        ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6 &>(address).sin6_addr, text, sizeof(text));
+    return text;
 }
+
+// Watches a connection while its handler runs: once the client hangs up (or the server
+// stops), the request's stop is requested so that long work for nobody can end.
+class HangUpWatch {
+public:
+    HangUpWatch(const SocketIo &io, int stopSignal, std::stop_source source)
+        : thread_([&io, stopSignal, source](std::stop_token done) mutable {
+            while (!done.stop_requested()) {
+                pollfd watched[2] = {{io.socket(), POLLRDHUP, 0}, {stopSignal, POLLIN, 0}};
+                if (::poll(watched, 2, 100) > 0) {
+                    source.request_stop();
+                    return;
+                }
+            }
+        })
+    {
+    }
+
+private:
+    std::jthread thread_;
+};
 
 } // namespace
 
 struct LoopbackHttpServer::State {
     Handler handler;
     Options options;
-    httplib::Server server;
-    std::thread thread;
+    int listener = -1;
+    int stopSignal = -1; // an eventfd, readable once the server stops
     int port = 0;
+    std::thread acceptor;
     std::mutex lock;
-    std::condition_variable ended;
+    std::condition_variable changed;
+    int connections = 0;
+    std::size_t bodyBytes = 0; // held by all requests being served
     bool stopped = false;
+
+    ReadLimits limits() const
+    {
+        ReadLimits limits;
+        limits.body = options.maxBodyBytes;
+        return limits;
+    }
+
+    // The body bytes one request holds, given back when it is done.
+    class BodyShare {
+    public:
+        explicit BodyShare(State &state)
+            : state_(state)
+        {
+        }
+        ~BodyShare()
+        {
+            std::lock_guard guard(state_.lock);
+            state_.bodyBytes -= held_;
+        }
+        BodyShare(const BodyShare &) = delete;
+        BodyShare &operator=(const BodyShare &) = delete;
+        bool take(std::size_t bytes)
+        {
+            std::lock_guard guard(state_.lock);
+            if (state_.bodyBytes + bytes > state_.options.maxBodyBytesInFlight)
+                return false;
+            state_.bodyBytes += bytes;
+            held_ += bytes;
+            return true;
+        }
+
+    private:
+        State &state_;
+        std::size_t held_ = 0;
+    };
+
+    void refuse(const SocketIo &io, const HttpRequest &request, const Refusal &refusal)
+    {
+        if (refusal.status != 0)
+            writeAnswer(io, request, refusalAnswer(refusal.status, refusal.reason),
+                Clock::now() + std::chrono::seconds(2));
+    }
+
+    void serve(const SocketIo &io)
+    {
+        const auto accepted = Clock::now();
+        if (!isLoopbackPeer(peerAddress(io.socket()))) {
+            // The socket is bound to 127.0.0.1, so no other peer should ever get here; the check
+            // stays so that a change of the bind address cannot open the server to the network.
+            refuse(io, {}, {403, QByteArrayLiteral("loopback only")});
+            return;
+        }
+        const ReadLimits bounds = limits();
+        auto head = readHead(io, bounds, accepted + options.headDeadline);
+        if (const auto *refused = std::get_if<Refusal>(&head))
+            return refuse(io, {}, *refused);
+        HttpRequest &request = std::get<RequestHead>(head).request;
+        const auto framing = bodyFraming(request, bounds);
+        if (const auto *refused = std::get_if<Refusal>(&framing))
+            return refuse(io, request, *refused);
+        if (options.admit) {
+            if (const std::optional<HttpAnswer> refusal = options.admit(request)) {
+                writeAnswer(io, request, *refusal, Clock::now() + std::chrono::seconds(2));
+                return;
+            }
+        }
+        const BodyFraming &body = std::get<BodyFraming>(framing);
+        if (body.kind != BodyFraming::Kind::None && request.header("expect").toLower() == "100-continue")
+            io.sendAll("HTTP/1.1 100 Continue\r\n\r\n", Clock::now() + std::chrono::seconds(2));
+        const std::size_t expected = body.kind == BodyFraming::Kind::Length ? body.length : bounds.body;
+        const auto bodyDeadline = Clock::now() + options.bodyDeadlineFloor
+            + std::chrono::milliseconds(expected * 1000 / std::max<std::size_t>(1, options.slowestBodyBytesPerSecond));
+        BodyShare share(*this);
+        if (auto refused = readBody(io, bounds, body, std::move(std::get<RequestHead>(head).rest), bodyDeadline,
+                request, [&share](std::size_t bytes) { return share.take(bytes); }))
+            return refuse(io, request, *refused);
+        if (auto fields = parseMultipartForm(request.header("content-type"), request.body))
+            request.formFields = std::move(*fields);
+
+        std::stop_source gone;
+        request.stop = gone.get_token();
+        HttpAnswer answer;
+        {
+            const HangUpWatch watch(io, stopSignal, gone);
+            answer = handler(request);
+        }
+        writeAnswer(io, request, answer, Clock::now() + options.answerDeadline);
+    }
+
+    void connection(int socket)
+    {
+        {
+            const SocketIo io(socket, stopSignal);
+            serve(io);
+            io.finish();
+            ::close(socket);
+        }
+        std::lock_guard guard(lock);
+        --connections;
+        changed.notify_all();
+    }
+
+    void accept()
+    {
+        while (true) {
+            pollfd watched[2] = {{listener, POLLIN, 0}, {stopSignal, POLLIN, 0}};
+            if (::poll(watched, 2, -1) < 0)
+                continue;
+            if (watched[1].revents != 0)
+                return;
+            const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (socket < 0) {
+                // Out of descriptors: wait for some to be given back rather than spin.
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            {
+                std::lock_guard guard(lock);
+                if (connections >= options.maxConnections) {
+                    static const char busy[] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
+                                               "Connection: close\r\n\r\n";
+                    [[maybe_unused]] const auto sent
+                        = ::send(socket, busy, sizeof(busy) - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                    ::close(socket);
+                    continue;
+                }
+                ++connections;
+            }
+            try {
+                std::thread([this, socket] { connection(socket); }).detach();
+            } catch (const std::system_error &) {
+                ::close(socket);
+                std::lock_guard guard(lock);
+                --connections;
+                changed.notify_all();
+            }
+        }
+    }
 };
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler, Options options)
     : state_(std::make_unique<State>())
 {
     state_->handler = std::move(handler);
-    state_->options = options;
-    State &state = *state_;
-    const auto serve = [&state](const httplib::Request &request, httplib::Response &response) {
-        const HttpAnswer answer = state.handler(convert(request));
-        for (const auto &[name, value] : answer.headers)
-            response.set_header(name.toStdString(), value.toStdString());
-        if (answer.announcedLength && *answer.announcedLength > answer.body.size()) {
-            response.status = answer.status;
-            auto body = std::make_shared<std::string>(answer.body.toStdString());
-            response.set_content_provider(std::size_t(*answer.announcedLength),
-                answer.contentType.toStdString(),
-                [body](std::size_t offset, std::size_t, httplib::DataSink &sink) {
-                    if (offset >= body->size())
-                        return false; // the connection drops short of the announced length
-                    sink.write(body->data() + offset, body->size() - offset);
-                    return true;
-                });
-            return;
-        }
-        // The server slices every answer to a Range request, whatever its status: only an
-        // answer that serves a file is sliced (the status left unset becomes 206), any other
-        // is sent whole, as a real server does for a redirect or an error.
-        if (!answer.servesRanges)
-            const_cast<httplib::Request &>(request).ranges.clear(); // the server's own request
-        response.status = answer.servesRanges ? -1 : answer.status;
-        response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
-    };
-    // The regular routes (unlike a pre-routing handler) see the request body.
-    state.server.Get(".*", serve);
-    state.server.Post(".*", serve);
-    state.server.Put(".*", serve);
-    state.server.Patch(".*", serve);
-    state.server.Delete(".*", serve);
-    state.server.Options(".*", serve);
-    state.server.set_pre_routing_handler(
-        [&state](const httplib::Request &request, httplib::Response &response) {
-            // The socket is bound to 127.0.0.1, so no other peer should ever get here; the check
-            // stays so that a change of the bind address cannot open the server to the network.
-            if (!isLoopbackPeer(request.remote_addr)) {
-                response.status = 403;
-                response.set_content(R"({"error":"loopback only"})", "application/json");
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            // The server hands its own, non-const request here.
-            auto &headers = const_cast<httplib::Request &>(request).headers;
-            const auto found = headers.find("Content-Type");
-            if (found != headers.end() && found->second.rfind("multipart/", 0) == 0) {
-                const std::string type = found->second;
-                headers.erase(found);
-                headers.emplace(hiddenContentType, type);
-            }
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-    if (options.oneRequestPerConnection)
-        state.server.set_keep_alive_max_count(1);
-    state.server.set_payload_max_length(options.maxBodyBytes);
+    state_->options = std::move(options);
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
     stop();
+    if (state_->stopSignal >= 0)
+        ::close(state_->stopSignal);
 }
 
 bool LoopbackHttpServer::start()
 {
     State &state = *state_;
-    if (state.options.port == 0)
-        state.port = state.server.bind_to_any_port("127.0.0.1");
-    else
-        state.port = state.server.bind_to_port("127.0.0.1", state.options.port) ? state.options.port : -1;
-    if (state.port <= 0)
+    state.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    state.stopSignal = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (state.listener < 0 || state.stopSignal < 0)
         return false;
-    state.thread = std::thread([&state] { state.server.listen_after_bind(); });
-    while (!state.server.is_running() && state.server.is_valid())
-        QThread::msleep(1);
+    const int yes = 1;
+    ::setsockopt(state.listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(state.options.port);
+    socklen_t length = sizeof(address);
+    if (::bind(state.listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+        || ::listen(state.listener, 128) != 0
+        || ::getsockname(state.listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return false;
+    state.port = ntohs(address.sin_port);
+    state.acceptor = std::thread([&state] { state.accept(); });
     return true;
 }
 
 void LoopbackHttpServer::stop()
 {
-    state_->server.stop();
-    if (state_->thread.joinable())
-        state_->thread.join();
-    {
-        std::lock_guard guard(state_->lock);
-        state_->stopped = true;
+    State &state = *state_;
+    if (state.stopSignal >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(state.stopSignal, &one, sizeof(one));
     }
-    state_->ended.notify_all();
+    if (state.acceptor.joinable())
+        state.acceptor.join();
+    std::unique_lock guard(state.lock);
+    state.changed.wait(guard, [&state] { return state.connections == 0; });
+    if (state.listener >= 0)
+        ::close(state.listener);
+    state.listener = -1;
+    state.stopped = true;
+    state.changed.notify_all();
 }
 
 void LoopbackHttpServer::waitUntilStopped()
 {
     std::unique_lock guard(state_->lock);
-    state_->ended.wait(guard, [this] { return state_->stopped; });
+    state_->changed.wait(guard, [this] { return state_->stopped; });
 }
 
 quint16 LoopbackHttpServer::port() const

@@ -1,6 +1,9 @@
 #include "platform/private_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -48,6 +51,32 @@ bool writePrivateFile(const QString &path, const QByteArray &data)
         return false;
     }
     return true;
+}
+
+void tightenPrivateFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info { };
+    if (::lstat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid())
+        return;
+    if ((info.st_mode & 0077) != 0)
+        ::chmod(native.constData(), info.st_mode & 0700);
+}
+
+void removeLeftoverTemporaries(const QString &path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression temporary(
+        QStringLiteral("^") + QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDir folder = target.dir();
+    for (const QString &name : folder.entryList({target.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        if (!temporary.match(name).hasMatch())
+            continue;
+        const QByteArray native = QFile::encodeName(folder.filePath(name));
+        struct stat info { };
+        if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid())
+            ::unlink(native.constData());
+    }
 }
 
 } // namespace platform

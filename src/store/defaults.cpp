@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/private_file.h"
 #include "platform/shared_slot.h"
 
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <atomic>
 #include <cmath>
@@ -125,6 +125,29 @@ QVariant normalised(const QVariant &value)
     if (value.typeId() == QMetaType::Float)
         return value.toDouble();
     return value;
+}
+
+} // namespace
+
+namespace {
+
+// The settings hold the last dictated texts, snippets and vocabulary: their folder is this
+// user's only (a folder linked elsewhere, as dotfile managers do, is used as it is).
+bool makeFolder(const QString &settingsFile)
+{
+    const QString folder = QFileInfo(settingsFile).absolutePath();
+    return platform::folders::ensurePrivateDir(folder) || QDir().mkpath(folder);
+}
+
+// Settings written by an earlier version, or a crash's leftovers, are made private at start.
+void tighten(const QString &settingsFile)
+{
+    const QFileInfo info(settingsFile);
+    if (info.dir().exists()) {
+        platform::folders::ensurePrivateDir(info.absolutePath());
+        platform::tightenPrivateFile(settingsFile);
+        platform::removeLeftoverTemporaries(settingsFile);
+    }
 }
 
 } // namespace
@@ -252,8 +275,7 @@ void Defaults::removeInBackground(const QString &key)
         {
             const std::lock_guard lock(writes->mutex);
             // A newer state of the file was written at once, or is on its way.
-            if (writes->latest == number
-                && !(QDir().mkpath(QFileInfo(path).absolutePath()) && replaceFile(path, bytes)))
+            if (writes->latest == number && !(makeFolder(path) && replaceFile(path, bytes)))
                 qCWarning(storeLog).noquote()
                     << QStringLiteral("Parlio : réglages non enregistrés : ") + path;
         }
@@ -277,6 +299,7 @@ void Defaults::load() const
     loaded_ = true;
     if (writesInBackground.load() > 0)
         store::FileWriter::shared().flush();
+    tighten(path_);
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
         if (file.exists()) {
@@ -338,15 +361,12 @@ void Defaults::save() const
 {
     if (keepFile_)
         return; // changes of this run stay in memory
-    QDir().mkpath(QFileInfo(path_).absolutePath());
     const QByteArray bytes = serialized();
     // Under the lock, a background write of an older state cannot land after this one.
     const std::lock_guard lock(writes_->mutex);
     ++writes_->latest;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
-        qCWarning(storeLog).noquote()
-            << QStringLiteral("Parlio : réglages non enregistrés : ") + file.errorString();
+    if (!makeFolder(path_) || !replaceFile(path_, bytes))
+        qCWarning(storeLog).noquote() << QStringLiteral("Parlio : réglages non enregistrés : ") + path_;
 }
 
 } // namespace store

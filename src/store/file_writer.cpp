@@ -2,7 +2,7 @@
 
 #include "platform/shared_slot.h"
 
-#include <QSaveFile>
+#include "platform/private_file.h"
 
 #include <cstdlib>
 
@@ -10,15 +10,9 @@ namespace store {
 
 bool replaceFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    // Without a commit the temporary file is dropped and the old contents stay.
-    return file.commit();
+    // The stored files hold what the user dictated: 0600 from their first byte, and a link
+    // planted at their name is replaced rather than followed.
+    return platform::writePrivateFile(path, bytes);
 }
 
 FileWriter::FileWriter()

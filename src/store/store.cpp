@@ -3,6 +3,7 @@
 #include "store/store_writes.h"
 
 #include "platform/folders.h"
+#include "platform/private_file.h"
 #include "platform/reset_registry.h"
 #include "platform/shared_slot.h"
 #include "store/history_file.h"
@@ -42,6 +43,12 @@ Store::Store(const platform::Clock &clock, QObject *parent)
     const QString folder = supportDir();
     file_ = folder + QStringLiteral("/history.json");
     statsFile_ = folder + QStringLiteral("/stats.json");
+    // Files written before they were made private from their first byte, or a crash's
+    // temporaries, are dealt with before anything is read.
+    for (const QString &path : {file_, statsFile_}) {
+        platform::tightenPrivateFile(path);
+        platform::removeLeftoverTemporaries(path);
+    }
 
     history_file::Opened opened = history_file::open(file_, folder, *clock_);
     items_ = std::move(opened.records);

@@ -7,10 +7,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <future>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -213,6 +216,65 @@ TEST(Defaults, OpeningTheFileWaitsForABackgroundWrite)
         defaults.removeInBackground(QStringLiteral("missing")); // nothing to write
     }
     EXPECT_FALSE(store::Defaults(settingsPath()).contains(QStringLiteral("a")));
+}
+
+unsigned modeOf(const QString &path)
+{
+    struct stat info { };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 0777;
+}
+
+// The settings hold dictated texts, snippets and the vocabulary: their folder and file are
+// this user's only, whether new, written by an older version, or left by a crash.
+TEST(Defaults, TheSettingsAreThisUsersOnlyFromTheirFirstByte)
+{
+    const QString folder = test_support::tempHome() + QStringLiteral("/config/Parlio");
+    const QString path = folder + QStringLiteral("/settings.json");
+    {
+        store::Defaults fresh(path);
+        fresh.setValue(QStringLiteral("b"), 2);
+        fresh.setValue(QStringLiteral("c"), 3);
+        fresh.removeInBackground(QStringLiteral("c"));
+    }
+    store::FileWriter::shared().flush();
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(path), 0600u);
+
+    // Loose modes and a crash's temporary file are mended when the settings are opened.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    const QString leftover = path + QStringLiteral(".aB3dE9");
+    const QString unrelated = path + QStringLiteral(".bak");
+    writeFile(leftover, "{\"history\": []}");
+    writeFile(unrelated, "{}");
+    store::Defaults reopened(path);
+    EXPECT_EQ(reopened.integer(QStringLiteral("b")), 2);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(QFile::exists(unrelated));
+}
+
+TEST(Defaults, ALinkPlantedAtTheSettingsIsReplacedNeverWrittenThrough)
+{
+    const QString victim = test_support::tempHome() + QStringLiteral("/victim");
+    writeFile(victim, "precious");
+    ASSERT_TRUE(QFile::link(victim, settingsPath()));
+    {
+        store::Defaults defaults(settingsPath());
+        defaults.setValue(QStringLiteral("b"), 2);
+        defaults.setValue(QStringLiteral("c"), 3);
+        defaults.removeInBackground(QStringLiteral("c"));
+    }
+    store::FileWriter::shared().flush();
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "precious");
+    EXPECT_FALSE(QFileInfo(settingsPath()).isSymLink());
+    EXPECT_EQ(modeOf(settingsPath()), 0600u);
+    EXPECT_EQ(store::Defaults(settingsPath()).integer(QStringLiteral("b")), 2);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ template <typename Signal> std::shared_ptr<int> countEmits(Store &store, Signal 
 unsigned modeOf(const QString &path)
 {
     struct stat info { };
-    ::stat(QFile::encodeName(path).constData(), &info);
+    ::lstat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 0777;
 }
 
@@ -300,6 +300,33 @@ TEST(Store, WhoeverCreatesTheSupportFolderMakesItPrivate)
     const QString audio = Store::audioDir();
     EXPECT_EQ(modeOf(other), 0700u);
     EXPECT_EQ(modeOf(audio), 0700u);
+}
+
+// The history and the statistics hold what the user dictated: a link planted at their names
+// is replaced, never followed, and files left with loose modes are made private at start.
+TEST(Store, StoredFilesAreThisUsersOnlyAndPlantedLinksAreReplaced)
+{
+    const QString victim = QDir::homePath() + QStringLiteral("/victim");
+    for (const QString &name : {QStringLiteral("history.json"), QStringLiteral("stats.json")}) {
+        QFile::remove(supportPath(name));
+        QFile target(victim);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        target.write("precious");
+        target.close();
+        ASSERT_TRUE(QFile::link(victim, supportPath(name))) << name.toStdString();
+        {
+            Store store(noonClock());
+            store.add(record(QStringLiteral("un"), 30));
+            Store::flush();
+        }
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_EQ(target.readAll(), "precious") << name.toStdString();
+        EXPECT_FALSE(QFileInfo(supportPath(name)).isSymLink()) << name.toStdString();
+        EXPECT_EQ(modeOf(supportPath(name)), 0600u) << name.toStdString();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(supportPath(QStringLiteral("history.json"))).constData(), 0644), 0);
+    const Store again(noonClock());
+    EXPECT_EQ(modeOf(supportPath(QStringLiteral("history.json"))), 0600u);
 }
 
 } // namespace

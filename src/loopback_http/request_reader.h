@@ -1,0 +1,49 @@
+#pragma once
+
+#include "loopback_http/http_exchange.h"
+#include "loopback_http/socket_io.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace loopback_http {
+
+// Every request is read within these bounds, so that no peer can make the server hold more
+// than a known amount of memory or a thread for longer than a known time.
+struct ReadLimits {
+    std::size_t requestLine = 8 * 1024;
+    std::size_t head = 64 * 1024; // request line and headers together
+    std::size_t headerCount = 100;
+    std::size_t body = std::size_t{64} * 1024 * 1024;
+};
+
+// A request that cannot be served, and the status it is answered with.
+struct Refusal {
+    int status = 400;
+    QByteArray reason;
+};
+
+// The request line and headers, and what came after them in the same reads (the body's start).
+struct RequestHead {
+    HttpRequest request;
+    std::string rest;
+};
+
+std::variant<RequestHead, Refusal> readHead(const SocketIo &io, const ReadLimits &limits, Deadline deadline);
+
+// How the body is framed: none, a length, or chunks.
+struct BodyFraming {
+    enum class Kind { None, Length, Chunked } kind = Kind::None;
+    std::size_t length = 0;
+};
+std::variant<BodyFraming, Refusal> bodyFraming(const HttpRequest &request, const ReadLimits &limits);
+
+// Reads the body into `request.body`. `take` is asked before the bytes of each read are kept
+// (false refuses the request as busy), so that all connections together hold a bounded amount.
+std::optional<Refusal> readBody(const SocketIo &io, const ReadLimits &limits, const BodyFraming &framing,
+    std::string rest, Deadline deadline, HttpRequest &request, const std::function<bool(std::size_t)> &take);
+
+} // namespace loopback_http

@@ -1,0 +1,231 @@
+// The loopback server against hostile and clumsy clients: what it refuses before keeping any
+// of it, how it keeps serving others while slow clients hang on, and how a handler learns that
+// its client has gone.
+#include "loopback_http/loopback_http_server.h"
+#include "raw_http_client.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using loopback_http::HttpAnswer;
+using loopback_http::HttpRequest;
+using loopback_http::LoopbackHttpServer;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::size_t limit = 1024 * 1024;
+
+// A server whose handler counts the requests it sees.
+struct CountingServer {
+    std::atomic<int> handled{0};
+    std::unique_ptr<LoopbackHttpServer> server;
+
+    explicit CountingServer(LoopbackHttpServer::Options options = {})
+    {
+        server = std::make_unique<LoopbackHttpServer>(
+            [this](const HttpRequest &) {
+                ++handled;
+                return HttpAnswer::json(200, QJsonObject{{QStringLiteral("ok"), true}});
+            },
+            std::move(options));
+        EXPECT_TRUE(server->start());
+    }
+    quint16 port() const { return server->port(); }
+};
+
+LoopbackHttpServer::Options small()
+{
+    LoopbackHttpServer::Options options;
+    options.maxBodyBytes = limit;
+    return options;
+}
+
+} // namespace
+
+TEST(LoopbackLimits, OversizedRequestsAreRefusedWithoutReachingTheHandler)
+{
+    const QByteArray post = "POST /x HTTP/1.1\r\nHost: h\r\n";
+    const struct {
+        const char *what;
+        QByteArray head;
+        QByteArray endless; // sent after the head until the server stops taking it
+        int status;
+    } cases[] = {
+        {"a request line without its end", "POST /", QByteArray(4096, 'a'), 414},
+        {"endless headers", post, "X-Padding: " + QByteArray(1000, 'p') + "\r\n", 431},
+        {"an announced length over the limit", post + "Content-Length: 1048577\r\n\r\n", {}, 413},
+        {"chunks beyond the limit", post + "Transfer-Encoding: chunked\r\n\r\n",
+            "1000\r\n" + QByteArray(0x1000, 'c') + "\r\n", 413},
+        {"one huge chunk", post + "Transfer-Encoding: chunked\r\n\r\n7fffffffffff\r\n", QByteArray(4096, 'c'),
+            413},
+        {"a length and chunks", post + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n", {}, 400},
+        {"two lengths", post + "Content-Length: 5\r\nContent-Length: 6\r\n\r\n", {}, 400},
+        {"an unknown transfer coding", post + "Transfer-Encoding: gzip\r\n\r\n", {}, 501},
+        {"a request line in pieces", "POST\r\n\r\n", {}, 400},
+    };
+    CountingServer server(small());
+    for (const auto &one : cases) {
+        RawHttpClient client(server.port());
+        ASSERT_TRUE(client.send(one.head)) << one.what;
+        if (!one.endless.isEmpty()) {
+            // Sent from another thread: the server answers, then stops reading.
+            std::thread flood([&client, &one] { client.sendRepeated(one.endless, qint64(64) * 1024 * 1024); });
+            const QByteArray answer = client.readAnswer(5s);
+            flood.join();
+            EXPECT_EQ(statusOf(answer), one.status) << one.what;
+        } else {
+            EXPECT_EQ(statusOf(client.readAnswer(5s)), one.status) << one.what;
+        }
+    }
+    EXPECT_EQ(server.handled, 0);
+}
+
+TEST(LoopbackLimits, WellFormedBodiesOfEveryFramingReachTheHandler)
+{
+    QByteArray seen;
+    LoopbackHttpServer server(
+        [&seen](const HttpRequest &request) {
+            seen = request.body;
+            return HttpAnswer::json(200, QJsonObject{});
+        },
+        small());
+    ASSERT_TRUE(server.start());
+    const struct {
+        QByteArray request;
+        QByteArray body;
+    } cases[] = {
+        {"POST /x HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", "hello"},
+        {"POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3;ext=1\r\nhel\r\n2\r\nlo\r\n0\r\nT: v\r\n\r\n",
+            "hello"},
+        {"POST /x HTTP/1.0\r\n\r\n", ""},
+    };
+    for (const auto &one : cases) {
+        RawHttpClient client(server.port());
+        ASSERT_TRUE(client.send(one.request));
+        EXPECT_EQ(statusOf(client.readAnswer(5s)), 200) << one.request.constData();
+        EXPECT_EQ(seen, one.body);
+    }
+}
+
+TEST(LoopbackLimits, ARequestRefusedFromItsHeadersIsAnsweredBeforeItsBodyIsSent)
+{
+    LoopbackHttpServer::Options options = small();
+    options.admit = [](const HttpRequest &request) -> std::optional<HttpAnswer> {
+        if (request.bearerToken() != "good")
+            return HttpAnswer::json(401, QJsonObject{});
+        return std::nullopt;
+    };
+    CountingServer server(std::move(options));
+    RawHttpClient client(server.port());
+    ASSERT_TRUE(client.send("POST /x HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n"));
+    EXPECT_EQ(statusOf(client.readAnswer(3s)), 401);
+    EXPECT_EQ(server.handled, 0);
+}
+
+TEST(LoopbackLimits, BodiesBeyondWhatAllConnectionsMayHoldAreAnsweredBusy)
+{
+    std::atomic<bool> release{false};
+    std::atomic<int> inside{0};
+    LoopbackHttpServer::Options options = small();
+    options.maxBodyBytesInFlight = limit;
+    LoopbackHttpServer server(
+        [&](const HttpRequest &) {
+            ++inside;
+            while (!release)
+                std::this_thread::sleep_for(5ms);
+            return HttpAnswer::json(200, QJsonObject{});
+        },
+        options);
+    ASSERT_TRUE(server.start());
+    const QByteArray upload = "POST /x HTTP/1.1\r\nContent-Length: 800000\r\n\r\n" + QByteArray(800000, 'u');
+    RawHttpClient first(server.port());
+    ASSERT_TRUE(first.send(upload));
+    for (int i = 0; i < 400 && inside == 0; ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(inside, 1);
+
+    RawHttpClient second(server.port());
+    second.send(upload);
+    EXPECT_EQ(statusOf(second.readAnswer(3s)), 503);
+    release = true;
+    EXPECT_EQ(statusOf(first.readAnswer(3s)), 200);
+
+    // The first one's share is given back once it is answered.
+    RawHttpClient third(server.port());
+    ASSERT_TRUE(third.send(upload));
+    EXPECT_EQ(statusOf(third.readAnswer(3s)), 200);
+}
+
+TEST(LoopbackLimits, SlowClientsNeitherStopOthersNorOutliveTheirDeadline)
+{
+    LoopbackHttpServer::Options options;
+    options.headDeadline = 600ms;
+    options.bodyDeadlineFloor = 600ms;
+    CountingServer server(options);
+
+    // Half trickle their headers, half announce a body and trickle it.
+    std::vector<std::unique_ptr<RawHttpClient>> slow;
+    for (int i = 0; i < 32; ++i) {
+        slow.push_back(std::make_unique<RawHttpClient>(server.port()));
+        slow.back()->send(i % 2 ? QByteArray("POST /x HTTP/1.1\r\nContent-Length: 100000\r\n\r\n")
+                                : QByteArray("POST /x HTTP/1.1\r\nX-Slow: "));
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        while (trickling) {
+            for (auto &client : slow)
+                client->send("a");
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+
+    QElapsedTimer timer;
+    timer.start();
+    RawHttpClient real(server.port());
+    ASSERT_TRUE(real.send("GET /x HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(statusOf(real.readAnswer(1s)), 200);
+    EXPECT_LT(timer.elapsed(), 1000);
+
+    // Each slow one is cut off at its deadline, however steadily it trickles.
+    int cut = 0;
+    for (auto &client : slow)
+        cut += client->closedWithin(3s) ? 1 : 0;
+    trickling = false;
+    trickle.join();
+    EXPECT_EQ(cut, 32);
+    EXPECT_EQ(server.handled, 1);
+}
+
+TEST(LoopbackLimits, AHandlerLearnsThatItsClientHasGone)
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> stopSeen{false};
+    LoopbackHttpServer server(
+        [&](const HttpRequest &request) {
+            started = true;
+            for (int i = 0; i < 500 && !request.stop.stop_requested(); ++i)
+                std::this_thread::sleep_for(10ms);
+            stopSeen = request.stop.stop_requested();
+            return HttpAnswer::json(200, QJsonObject{});
+        },
+        {});
+    ASSERT_TRUE(server.start());
+    auto client = std::make_unique<RawHttpClient>(server.port());
+    ASSERT_TRUE(client->send("POST /x HTTP/1.1\r\nContent-Length: 2\r\n\r\nhi"));
+    for (int i = 0; i < 200 && !started; ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(started);
+    QElapsedTimer timer;
+    timer.start();
+    client.reset();
+    for (int i = 0; i < 300 && !stopSeen; ++i)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(stopSeen);
+    EXPECT_LT(timer.elapsed(), 1000);
+}
