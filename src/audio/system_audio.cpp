@@ -59,14 +59,18 @@ void SystemAudio::mute()
     const std::optional<bool> muted = output.isMuted(*sink);
     if (!muted || *muted)
         return;
-    if (!output.setMuted(*sink, true))
-        return;
-    mutedSink = *sink;
-    // A test's muting is forgotten after it (its output double goes with it).
-    platform::resets::record(&mutedSink, [] { mutedSink.clear(); });
-    Prefs::standard().setValue(restoreKey, true);
+    // The way back exists before the output goes silent: a run killed at any moment after
+    // the switch leaves a marker that its watchdog or the next launch acts on.
     writeMarker(*sink);
     output.startWatchdog(QCoreApplication::applicationPid(), markerPath(), *sink);
+    if (!output.setMuted(*sink, true)) {
+        forget(); // the watchdog ends once it sees the marker gone
+        return;
+    }
+    mutedSink = *sink;
+    Prefs::standard().setValue(restoreKey, true);
+    // A test's muting is forgotten after it (its output double goes with it).
+    platform::resets::record(&mutedSink, [] { mutedSink.clear(); });
 }
 
 void SystemAudio::restore()
@@ -74,7 +78,10 @@ void SystemAudio::restore()
     if (!holding())
         return;
     const QString sink = std::exchange(mutedSink, QString());
-    platform::OutputMute::shared().setMuted(sink, false);
+    // Without a confirmed unmute the marker stays, for the watchdog once this run ends or
+    // for the next launch.
+    if (!platform::OutputMute::shared().setMuted(sink, false))
+        return;
     // The marker goes at once: without it, neither the watchdog nor the next launch touches
     // the output. The setting beside it only says "look for the marker", so a run that dies
     // before its file is rewritten leaves nothing wrong; the file's synced rewrite (~10 ms)
@@ -87,22 +94,25 @@ void SystemAudio::restore()
 
 void SystemAudio::restoreAfterCrash()
 {
-    if (!Prefs::standard().boolean(restoreKey).value_or(false))
-        return;
     const QString path = markerPath();
     QFile marker(path);
-    // No marker: the watchdog already unmuted the output, which is left alone.
-    if (!path.isEmpty() && marker.open(QIODevice::ReadOnly)) {
-        QString sink = QString::fromUtf8(marker.readAll()).trimmed();
-        marker.close();
-        platform::OutputMute &output = platform::OutputMute::shared();
-        // A marker without a name cannot say which output: the default is the best guess.
-        if (sink.isEmpty())
-            sink = output.defaultSink().value_or(QString());
-        if (!sink.isEmpty())
-            output.setMuted(sink, false);
+    // No marker: nothing was muted, or the watchdog or the run itself unmuted the output,
+    // which is left alone. The marker alone decides: a run killed right after writing it
+    // may not have written the setting yet.
+    if (path.isEmpty() || !marker.open(QIODevice::ReadOnly)) {
+        if (Prefs::standard().contains(restoreKey))
+            Prefs::standard().remove(restoreKey);
+        return;
     }
-    forget();
+    QString sink = QString::fromUtf8(marker.readAll()).trimmed();
+    marker.close();
+    platform::OutputMute &output = platform::OutputMute::shared();
+    // A marker without a name cannot say which output: the default is the best guess.
+    if (sink.isEmpty())
+        sink = output.defaultSink().value_or(QString());
+    // An unmute that did not happen (no sound server yet, say) is tried again next launch.
+    if (!sink.isEmpty() && output.setMuted(sink, false))
+        forget();
 }
 
 void SystemAudio::resetForTesting()

@@ -10,7 +10,9 @@
 // default changed during the take, and never an output the user muted. While muted, the
 // marker file "parlio-son-coupe" (in $XDG_STATE_HOME/Parlio, holding the output's name) and
 // the setting "muteRestore" (standard settings, never the demo suite) exist, and one
-// watchdog process unmutes the output once Parlio's process is gone.
+// watchdog process unmutes the output once Parlio's process is gone. The marker and the
+// watchdog come before the switch, and the marker goes only after an unmute that worked, so a
+// run killed at any moment never leaves the output muted past the next launch.
 //
 // Main thread only; all operations are synchronous and report nothing.
 class SystemAudio {
@@ -19,11 +21,12 @@ public:
 
     // Mutes the default output unless it is muted already (by the user, or by this run).
     static void mute();
-    // Unmutes what this run muted; nothing otherwise. The marker is gone on return; the
-    // setting at once for this run, in its file a moment later.
+    // Unmutes what this run muted; nothing otherwise. Once the unmute worked, the marker is
+    // gone on return; the setting at once for this run, in its file a moment later.
     static void restore();
     // At launch: when a previous run died holding the output muted and its watchdog did not
-    // unmute it (the marker is still there), unmutes it; clears the marker and the setting.
+    // unmute it (the marker is still there, with or without the setting), unmutes it and
+    // then clears the marker and the setting; an unmute that fails keeps them for next time.
     static void restoreAfterCrash();
 
     static QString markerPath();

@@ -82,7 +82,7 @@ bool PulseOutputMute::setMuted(const QString &sink, bool muted)
 QString PulseOutputMute::watchdogScript()
 {
     return QStringLiteral("while kill -0 \"$1\" 2>/dev/null; do [ -f \"$2\" ] || exit 0; sleep 1; done\n"
-                          "[ -f \"$2\" ] && { pactl set-sink-mute \"$3\" 0; rm -f -- \"$2\"; }\n"
+                          "[ -f \"$2\" ] && pactl set-sink-mute \"$3\" 0 && rm -f -- \"$2\"\n"
                           "exit 0\n");
 }
 

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QList>
 
+#include <functional>
+
 namespace fakes {
 
 // Outputs with mute switches the test sets, a default output, and the watchdogs asked for.
@@ -21,6 +23,8 @@ public:
     bool refuseWrites = false;
     QList<Watchdog> watchdogs;
     QList<QPair<QString, bool>> writes;
+    // Called at each write, before it takes effect: what already exists when the switch moves.
+    std::function<void(const QString &sink, bool muted)> onWrite;
 
     std::optional<QString> defaultSink() override { return defaultName; }
     std::optional<bool> isMuted(const QString &sink) override
@@ -30,6 +34,8 @@ public:
     bool setMuted(const QString &sink, bool value) override
     {
         writes.append({sink, value});
+        if (onWrite)
+            onWrite(sink, value);
         if (refuseWrites || !muted.contains(sink))
             return false;
         muted[sink] = value;

@@ -120,8 +120,8 @@ TEST_F(SystemAudioTest, AFailedMuteLeavesNoTrace)
     output->refuseWrites = true;
     SystemAudio::mute();
     EXPECT_FALSE(restoreKey());
-    EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
-    EXPECT_TRUE(output->watchdogs.isEmpty());
+    EXPECT_FALSE(QFile::exists(SystemAudio::markerPath())) << "the watchdog, started first, ends";
+    EXPECT_FALSE(SystemAudio::holding());
     output->defaultName.reset();
     output->refuseWrites = false;
     SystemAudio::mute();
@@ -152,7 +152,8 @@ TEST_F(SystemAudioTest, AfterACrashTheMarkedOutputIsUnmutedOnlyWhileTheMarkerRem
         {true, QByteArray("hdmi"), {{QStringLiteral("hdmi"), false}}},
         {true, std::nullopt, {}}, // the watchdog already unmuted
         {true, QByteArray(), {{QStringLiteral("speakers"), false}}}, // no name: the default
-        {false, QByteArray("hdmi"), {}}, // nothing left over
+        {false, QByteArray("hdmi"), {{QStringLiteral("hdmi"), false}}}, // killed before the setting
+        {false, std::nullopt, {}}, // nothing left over
     };
     for (const Case &c : cases) {
         output->writes.clear();
@@ -168,11 +169,46 @@ TEST_F(SystemAudioTest, AfterACrashTheMarkedOutputIsUnmutedOnlyWhileTheMarkerRem
         }
         SystemAudio::restoreAfterCrash();
         EXPECT_EQ(output->writes, c.writes);
-        if (c.key) {
+        if (c.key || c.marker) {
             EXPECT_FALSE(Prefs::standard().contains(QStringLiteral("muteRestore")));
             EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
         }
     }
+}
+
+// Killed the instant the output goes silent, a run must already have left its way back.
+TEST_F(SystemAudioTest, TheMarkerAndTheWatchdogExistBeforeTheOutputIsMuted)
+{
+    bool markerAtMute = false;
+    qsizetype watchdogsAtMute = 0;
+    output->onWrite = [&](const QString &, bool muted) {
+        if (!muted)
+            return;
+        markerAtMute = marker() == QStringLiteral("speakers");
+        watchdogsAtMute = output->watchdogs.size();
+    };
+    SystemAudio::mute();
+    EXPECT_TRUE(output->muted.value(QStringLiteral("speakers")));
+    EXPECT_TRUE(markerAtMute);
+    EXPECT_EQ(watchdogsAtMute, 1);
+}
+
+// The marker goes only once the output is unmuted; until then the next launch retries.
+TEST_F(SystemAudioTest, AnUnmuteThatFailsKeepsTheMarker)
+{
+    SystemAudio::mute();
+    output->refuseWrites = true;
+    SystemAudio::restore();
+    EXPECT_EQ(marker(), QStringLiteral("speakers")) << "the watchdog unmutes once this run ends";
+
+    Prefs::resetForTesting();
+    SystemAudio::restoreAfterCrash();
+    EXPECT_EQ(marker(), QStringLiteral("speakers")) << "still no sound server: kept for the next launch";
+    output->refuseWrites = false;
+    SystemAudio::restoreAfterCrash();
+    EXPECT_FALSE(output->muted.value(QStringLiteral("speakers")));
+    EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+    EXPECT_FALSE(restoreKey());
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -162,6 +164,77 @@ TEST_F(MutePulseTest, AfterACrashWithTheMarkerLeftTheMarkedSinkIsUnmuted)
     EXPECT_FALSE(muted(QStringLiteral("other_out")));
     EXPECT_FALSE(restoreKey());
     EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+}
+
+// Without pactl the watchdog cannot unmute: it leaves the marker, and the next launch unmutes.
+TEST_F(MutePulseTest, AWatchdogThatCannotUnmuteLeavesTheMarkerForTheNextLaunch)
+{
+    // A PATH with the tools the watchdog needs besides pactl.
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    for (const QString &tool : {QStringLiteral("sleep"), QStringLiteral("rm")})
+        ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(tool), tools.filePath(tool)));
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), tools.path());
+    helper.setProcessEnvironment(environment);
+    helper.start(QStringLiteral(PARLIO_MUTE_HELPER), {});
+    ASSERT_TRUE(helper.waitForReadyRead(10000));
+    ASSERT_EQ(helper.readAllStandardOutput(), QByteArray("muted\n"));
+    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(helper.processId()) == 1; }, 2000));
+    const qint64 pid = helper.processId();
+
+    ::kill(pid_t(pid), SIGKILL);
+    helper.waitForFinished(5000);
+    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, 3000));
+    EXPECT_TRUE(muted(PrivatePulse::outputSink()));
+    EXPECT_TRUE(QFile::exists(SystemAudio::markerPath())) << "no unmute, so the marker stays";
+
+    Prefs::resetForTesting();
+    SystemAudio::restoreAfterCrash();
+    EXPECT_FALSE(muted(PrivatePulse::outputSink()));
+    EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+    EXPECT_FALSE(restoreKey());
+}
+
+// A run killed the moment its output turns muted: whatever it had done by then, the sound is
+// back once its watchdog or the next launch has run.
+TEST_F(MutePulseTest, AKillAtTheMomentOfTheMuteNeverLeavesTheSoundOff)
+{
+    QProcess events;
+    events.start(QStringLiteral("pactl"), {QStringLiteral("subscribe")});
+    ASSERT_TRUE(events.waitForStarted(5000));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        while (events.waitForReadyRead(100))
+            events.readAll(); // the previous attempt's unmute
+        QProcess helper;
+        helper.start(QStringLiteral(PARLIO_MUTE_HELPER), {});
+        ASSERT_TRUE(helper.waitForStarted(5000));
+        // The first change of a sink is the mute: the kill follows it at once.
+        bool changed = false;
+        const QDeadlineTimer limit(10000);
+        while (!changed && !limit.hasExpired()) {
+            events.waitForReadyRead(20);
+            while (events.canReadLine())
+                changed = changed || events.readLine().contains("'change' on sink");
+        }
+        ASSERT_TRUE(changed);
+        const qint64 pid = helper.processId();
+        ::kill(pid_t(pid), SIGKILL);
+        helper.waitForFinished(5000);
+
+        // The next launch, without waiting for the watchdog.
+        Prefs::resetForTesting();
+        SystemAudio::restoreAfterCrash();
+        EXPECT_TRUE(waitUntil([] { return !muted(PrivatePulse::outputSink()); }, 2500));
+        ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, 3000));
+        EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+        pulse->pactl({QStringLiteral("set-sink-mute"), PrivatePulse::outputSink(), QStringLiteral("0")});
+        QFile::remove(SystemAudio::markerPath());
+    }
+    events.kill();
+    events.waitForFinished(2000);
 }
 
 } // namespace
