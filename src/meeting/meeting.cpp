@@ -1,0 +1,58 @@
+#include "meeting/meeting.h"
+
+#include "store/reference_time.h"
+
+#include <algorithm>
+#include <cmath>
+
+size_t qHash(const MeetingLine &line, size_t seed) noexcept
+{
+    return qHashMulti(seed, line.t, line.who, line.text);
+}
+
+size_t qHash(const MeetingAction &action, size_t seed) noexcept
+{
+    return qHashMulti(seed, action.who, action.what, action.done);
+}
+
+QDateTime Meeting::started() const
+{
+    // A date beyond a few thousand years would overflow the millisecond count.
+    constexpr double limit = 1e11;
+    const double seconds = std::isfinite(date) ? std::clamp(date, -limit, limit) : 0.0;
+    return reference_time::fromSeconds(seconds);
+}
+
+void Meeting::setStarted(const QDateTime &moment)
+{
+    date = reference_time::toSeconds(moment);
+}
+
+QString Meeting::displayTitle() const
+{
+    if (!title.isEmpty())
+        return title;
+    QString text = QStringLiteral("Réunion ");
+    if (!appName.isEmpty())
+        text += QStringLiteral("sur ") + appName;
+    return text;
+}
+
+QString Meeting::idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<QUuid> Meeting::parseId(const QString &text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (hyphenPlace ? c != u'-' : !hex)
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
+}
