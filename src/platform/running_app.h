@@ -38,6 +38,8 @@ public:
     // entry the WM_CLASS (or the executable's name) stands in.
     RunningApp identify(const WindowFacts &window);
 
+    // The executable file of process `pid`; empty when it is gone or hidden from us.
+    QString executable(qint64 pid) const { return executableOf(pid); }
     // The desktop file of the first of `names` (lower case) that is an entry's id, its
     // StartupWMClass or the program its Exec line starts; empty when none is.
     QString desktopFileFor(const QStringList &names);
