@@ -143,9 +143,27 @@ void PulseConnection::forgetLocked(Ticket ticket)
     waiting_.erase(ticket);
 }
 
+PulseConnection::Ticket PulseConnection::whenLostLocked(std::function<void()> lost)
+{
+    const Ticket ticket = nextTicket_++;
+    lossWatchers_.emplace(ticket, std::move(lost));
+    return ticket;
+}
+
+void PulseConnection::forgetLossLocked(Ticket ticket)
+{
+    lossWatchers_.erase(ticket);
+}
+
+pa_mainloop_api *PulseConnection::apiLocked() const
+{
+    return loop_ ? pulse().pa_threaded_mainloop_get_api(loop_) : nullptr;
+}
+
 void PulseConnection::dropContextLocked()
 {
     waiting_.clear();
+    lossWatchers_.clear();
     if (!context_)
         return;
     pulse().pa_context_set_state_callback(context_, nullptr, nullptr);
@@ -171,6 +189,9 @@ void PulseConnection::onContextState(pa_context *context, void *userdata)
             if (waiting.failed)
                 waiting.failed();
         }
+        auto watchers = std::exchange(self->lossWatchers_, {});
+        for (auto &[ticket, lost] : watchers)
+            lost();
     }
     self->notify();
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 
 struct pa_context;
+struct pa_mainloop_api;
 struct pa_operation;
 struct pa_threaded_mainloop;
 
@@ -66,6 +67,15 @@ public:
     Ticket whenReadyLocked(std::function<void()> start, std::function<void()> failed = {});
     void forgetLocked(Ticket ticket);
 
+    // With the lock held. Runs `lost` once (loop thread, lock held) when the context that is
+    // ready now fails or the server goes away; a watcher that wants the next context too
+    // asks again after it is ready. Forget it with forgetLossLocked(ticket).
+    Ticket whenLostLocked(std::function<void()> lost);
+    void forgetLossLocked(Ticket ticket);
+
+    // With the lock held: the loop's interface, for time events on the loop's thread.
+    pa_mainloop_api *apiLocked() const;
+
     // Opens the connection if needed and waits for it to be ready; false when it failed or
     // the bound passed first. Not with the lock held.
     bool waitReady(std::chrono::milliseconds bound);
@@ -93,6 +103,7 @@ private:
         std::function<void()> failed;
     };
     std::map<Ticket, Waiting> waiting_;
+    std::map<Ticket, std::function<void()>> lossWatchers_;
     Ticket nextTicket_ = 1;
     // Mirrors the context's state for waiters that do not hold the loop's lock.
     std::atomic<int> state_{0};

@@ -4,8 +4,10 @@
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
 #include <pulse/proplist.h>
+#include <pulse/rtclock.h>
 #include <pulse/sample.h>
 #include <pulse/stream.h>
+#include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
 
 // The libpulse functions Parlio calls.
@@ -17,10 +19,14 @@
     F(pa_context_get_source_info_by_index)                                                                   \
     F(pa_context_get_source_info_by_name)                                                                    \
     F(pa_context_get_source_info_list)                                                                       \
+    F(pa_context_get_source_output_info_list)                                                                \
     F(pa_context_get_state)                                                                                  \
     F(pa_context_new_with_proplist)                                                                          \
+    F(pa_context_rttime_new)                                                                                 \
     F(pa_context_set_sink_mute_by_name)                                                                      \
     F(pa_context_set_state_callback)                                                                         \
+    F(pa_context_set_subscribe_callback)                                                                     \
+    F(pa_context_subscribe)                                                                                  \
     F(pa_context_unref)                                                                                      \
     F(pa_frame_size)                                                                                         \
     F(pa_operation_cancel)                                                                                   \
@@ -31,6 +37,7 @@
     F(pa_proplist_gets)                                                                                      \
     F(pa_proplist_new)                                                                                       \
     F(pa_proplist_sets)                                                                                      \
+    F(pa_rtclock_now)                                                                                        \
     F(pa_sample_spec_valid)                                                                                  \
     F(pa_stream_connect_playback)                                                                            \
     F(pa_stream_connect_record)                                                                              \

@@ -81,6 +81,8 @@ void AppIdentity::index()
             id.replace(u'/', u'-');
             const Entry entry{id.toLower(), group->value(QStringLiteral("Name")), path};
             byId_.insert(entry.id, entry);
+            if (!entry.name.isEmpty() && !byName_.contains(entry.name))
+                byName_.insert(entry.name, entry);
             if (const QString wmClass = group->value(QStringLiteral("StartupWMClass")); !wmClass.isEmpty())
                 byWmClass_.insert(wmClass.toLower(), entry);
             for (const QString &key : {QStringLiteral("TryExec"), QStringLiteral("Exec")}) {
@@ -133,6 +135,27 @@ RunningApp AppIdentity::identify(const WindowFacts &window)
     app.name = !window.className.isEmpty() ? window.className : program;
     app.path = executable;
     return app;
+}
+
+QString AppIdentity::desktopFileFor(const QStringList &names)
+{
+    if (!indexed_)
+        index();
+    for (const QString &name : names) {
+        for (const QHash<QString, Entry> *table : {&byId_, &byWmClass_, &byProgram_}) {
+            if (auto found = table->constFind(name); !name.isEmpty() && found != table->cend())
+                return found->path;
+        }
+    }
+    return {};
+}
+
+QString AppIdentity::desktopFileNamed(const QString &name)
+{
+    if (!indexed_)
+        index();
+    auto found = byName_.constFind(name);
+    return !name.isEmpty() && found != byName_.cend() ? found->path : QString();
 }
 
 std::optional<RunningApp> frontApplication()

@@ -38,6 +38,14 @@ public:
     // entry the WM_CLASS (or the executable's name) stands in.
     RunningApp identify(const WindowFacts &window);
 
+    // The executable file of process `pid`; empty when it is gone or hidden from us.
+    QString executable(qint64 pid) const { return executableOf(pid); }
+    // The desktop file of the first of `names` (lower case) that is an entry's id, its
+    // StartupWMClass or the program its Exec line starts; empty when none is.
+    QString desktopFileFor(const QStringList &names);
+    // The desktop file of the first entry whose Name is `name`; empty when none is.
+    QString desktopFileNamed(const QString &name);
+
     static AppIdentity &shared();
     static void install(std::unique_ptr<AppIdentity> identity);
 
@@ -59,6 +67,7 @@ private:
     QHash<QString, Entry> byId_; // lower-case desktop-file id
     QHash<QString, Entry> byWmClass_; // lower-case StartupWMClass
     QHash<QString, Entry> byProgram_; // Exec / TryExec program's file name
+    QHash<QString, Entry> byName_; // Name, as written
 };
 
 // The application whose window has the keyboard focus; nothing when no window has it.

@@ -125,6 +125,11 @@ bool DeviceRecorder::switchTo(std::optional<quint32> device)
 
 float DeviceRecorder::levelOf(const std::vector<float> &samples)
 {
+    return levelOf(std::span<const float>(samples));
+}
+
+float DeviceRecorder::levelOf(std::span<const float> samples)
+{
     if (samples.empty())
         return 0;
     double sum = 0;

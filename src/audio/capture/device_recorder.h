@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -59,6 +60,7 @@ public:
     static int loudest(const std::vector<float> &values);
     // The level of a block: 20·log10(rms) mapped from [-50 dB, 0 dB] to [0, 1].
     static float levelOf(const std::vector<float> &samples);
+    static float levelOf(std::span<const float> samples);
 
 private:
     DeviceRecorder(int fileRate, bool keepPCM);

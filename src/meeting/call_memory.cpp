@@ -1,0 +1,40 @@
+#include "meeting/call_memory.h"
+
+void CallMemory::observe(const QSet<QString> &active, double now)
+{
+    for (const QString &id : active) {
+        if (!seenSince.contains(id))
+            seenSince.insert(id, now);
+    }
+    seenSince.removeIf(
+        [&active](QHash<QString, double>::iterator entry) { return !active.contains(entry.key()); });
+    for (const QString &id : active) {
+        if (now - seenSince.value(id) >= steadyAfter)
+            lastSteady.insert(id, now);
+    }
+    refused.removeIf([this, now](const QString &id) {
+        const auto steady = lastSteady.constFind(id);
+        if (steady != lastSteady.cend() && now - *steady < refusalLasts)
+            return false;
+        lastSteady.remove(id);
+        return true;
+    });
+}
+
+bool CallMemory::shouldPropose(const QString &id, double now) const
+{
+    const auto since = seenSince.constFind(id);
+    return since != seenSince.cend() && now - *since >= steadyAfter && !refused.contains(id);
+}
+
+void CallMemory::refuse(const QString &id, double now)
+{
+    refused.insert(id);
+    lastSteady.insert(id, now);
+}
+
+void CallMemory::notesEnded(const QSet<QString> &active, double now)
+{
+    for (const QString &id : active)
+        refuse(id, now);
+}
