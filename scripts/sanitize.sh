@@ -4,13 +4,16 @@
 # each of them once, as many at a time as there are cores. Fails when any reports.
 # The programs cover the code that reads files, network answers and sound: the store, the
 # account, the platform layer, the audio chain with the relay client, and the speech engine.
-# The views' programs (look, update) need the QML modules and run only in the plain build.
+# The speech model loader and tokenizer have their own sanitized run (the libFuzzer test of
+# the main suite); speech_tests would take many minutes here, most of it in the unwinding of
+# each allocation. The views' programs (look, update) need the QML modules and run only in the
+# plain build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PARLIO_ASAN_DIR:-$root/build-asan}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 targets=(platform_tests store_tests account_tests audio_tests relay_tests transcriber_tests streamer_tests
-  capture_tests speech_tests speech_engine_tests)
+  capture_tests speech_engine_tests)
 # shellcheck disable=SC2086 # PARLIO_CMAKE_ARGS holds several arguments
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARLIO_SANITIZE=ON \
   -DPARLIO_BUILD_BENCHMARKS=OFF -DPARLIO_WERROR="${PARLIO_WERROR:-OFF}" ${PARLIO_CMAKE_ARGS:-} >/dev/null
