@@ -94,12 +94,12 @@ Onboarding *Onboarding::create(QQmlEngine *, QJSEngine *)
     return onboarding;
 }
 
-void Onboarding::settle(const onboarding::TutorialSystem &system)
+void Onboarding::settle()
 {
     store::Defaults &standard = Prefs::standard();
     if (standard.contains(doneKey))
         return;
-    standard.setValue(doneKey, system.microphone() == onboarding::MicStatus::Authorised && system.trusted());
+    standard.setValue(doneKey, false);
 }
 
 std::optional<QString> Onboarding::firstName() const
@@ -125,6 +125,7 @@ void Onboarding::restart()
     Q_EMIT stepChanged();
     openedTrust_ = false;
     Q_EMIT openedTrustChanged();
+    Q_EMIT accessChanged();
     setPractice(Practice::Waiting);
     setPracticeText(QString());
     jumpAt_.reset();

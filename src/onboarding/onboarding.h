@@ -39,6 +39,9 @@ class Onboarding : public hub::TutorialStatus {
     Q_PROPERTY(bool micDenied READ micDenied NOTIFY accessChanged)
     Q_PROPERTY(bool accessReady READ accessReady NOTIFY accessChanged)
     Q_PROPERTY(bool openedTrust READ openedTrust NOTIFY openedTrustChanged)
+    // The tutorial's own button turned the desktop's accessibility on: the page says so
+    // rather than moving on without a word.
+    Q_PROPERTY(bool accessTurnedOn READ accessTurnedOn NOTIFY accessChanged)
     Q_PROPERTY(bool pillShown READ pillShown NOTIFY pillShownChanged)
     Q_PROPERTY(Practice practice READ practice NOTIFY practiceStateChanged)
     // The message of a failed practice dictation; empty in the other states.
@@ -92,9 +95,10 @@ public:
     static Onboarding *create(QQmlEngine *, QJSEngine *);
 
     // Settles "onboardingDone" once at launch, before the shared instance is first used:
-    // a first launch on a machine where both permissions are already given never shows the
-    // tutorial; any other first launch does. A stored value is left alone.
-    static void settle(const onboarding::TutorialSystem &system);
+    // every first launch shows the tutorial. The desktop's accessibility switch says nothing
+    // about whether this user ever used Parlio (another program may have turned it on), so it
+    // does not count. A stored value is left alone.
+    static void settle();
 
     // --- published state ---
     bool active() const override { return active_; }
@@ -103,6 +107,7 @@ public:
     Mic mic() const { return mic_; }
     bool trusted() const { return trusted_; }
     bool openedTrust() const { return openedTrust_; }
+    bool accessTurnedOn() const { return openedTrust_ && trusted_; }
     bool pillShown() const { return pillShown_; }
     Practice practice() const { return practice_; }
     QString practiceFailure() const { return practiceFailure_; }

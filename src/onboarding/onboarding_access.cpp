@@ -48,8 +48,9 @@ void Onboarding::refresh()
 void Onboarding::celebrateGrant()
 {
     setJumpNow();
+    // Long enough to read "Accessibilité activée pour Parlio" when the page's button did it.
     if (step_ == 0 && accessReady())
-        advance(0, 1.2);
+        advance(0, accessTurnedOn() ? 2.0 : 1.2);
 }
 
 void Onboarding::askNextAccess()

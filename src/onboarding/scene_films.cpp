@@ -1,6 +1,6 @@
 #include "onboarding/scene_films.h"
 
-#include "store/key_label.h"
+#include "store/taught_key.h"
 
 #include "look/local.h"
 #include "look/sounds.h"
@@ -97,9 +97,7 @@ QVariantMap SceneFilms::dictionaryExample(int index) const
 
 QString SceneFilms::keyLabel() const
 {
-    // The stored list is never empty: without a stored key it is the built-in pair, "fn" first.
-    const QList<HotkeyDef> keys = Prefs::hotkeys();
-    return keys.isEmpty() ? QStringLiteral("fn") : shownKeyLabel(keys.first().label);
+    return taught_key::label();
 }
 
 QVariantList SceneFilms::commandSteps(const QString &key) const

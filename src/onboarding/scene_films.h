@@ -49,7 +49,8 @@ public:
     Q_INVOKABLE QVariantMap snippetExample(int index) const;
     Q_INVOKABLE QVariantMap dictionaryExample(int index) const;
 
-    // The label of the first dictation key ("fn" unless the user chose another).
+    // The label of the first dictation key that fires ("Ctrl droite" unless the user chose
+    // another).
     Q_INVOKABLE QString keyLabel() const;
     // The three steps of each guide as {title, detail}, with `key` the dictation key label.
     Q_INVOKABLE QVariantList commandSteps(const QString &key) const;

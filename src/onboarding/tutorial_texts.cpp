@@ -1,5 +1,5 @@
 #include "onboarding/tutorial_texts.h"
-#include "store/key_label.h"
+#include "store/taught_key.h"
 
 #include "store/prefs.h"
 
@@ -15,8 +15,7 @@ const QChar nbsp(0x00A0);
 
 QString keyLabel()
 {
-    const QList<HotkeyDef> keys = Prefs::hotkeys();
-    return keys.isEmpty() ? QStringLiteral("fn") : shownKeyLabel(keys.first().label);
+    return taught_key::label();
 }
 
 std::optional<QString> greetedName(const std::optional<QString> &firstName)

@@ -13,8 +13,7 @@ namespace tutorial {
 // The palette colour a piece of the page is drawn in.
 enum class Tone { Faint, Soft, Matcha, Yuzu, AccentText, CardStroke };
 
-// The dictation key as the texts name it: the first configured key's label, "fn" when
-// none is configured.
+// The dictation key as the texts name it: the first stored key that fires ("Ctrl droite").
 QString keyLabel();
 
 // The name the greeting uses: the account's first name without surrounding spaces and

@@ -1,5 +1,5 @@
 #include "pages/home_figures.h"
-#include "store/key_label.h"
+#include "store/taught_key.h"
 
 #include "look/kit_rules.h"
 #include "pages/home_text.h"
@@ -104,10 +104,7 @@ QString HomeFigures::pages() const
 
 QStringList HomeFigures::hotkeyLabels() const
 {
-    QStringList labels;
-    for (const HotkeyDef &key : Prefs::hotkeys())
-        labels.append(shownKeyLabel(key.label));
-    return labels;
+    return taught_key::labels();
 }
 
 qint64 HomeFigures::minutesSavedOf(const Tally &tally)

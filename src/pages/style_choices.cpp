@@ -42,11 +42,13 @@ const QList<KindText> &kinds()
 {
     static const QList<KindText> list{
         {AppKind::messages, QStringLiteral("Messages perso"),
-            QStringLiteral("WhatsApp, Messages, Discord, Telegram, Slack"), QStringLiteral("casual")},
+            QStringLiteral("WhatsApp, Signal, Discord, Telegram, Slack"), QStringLiteral("casual")},
         {AppKind::email, QStringLiteral("Emails"),
-            QStringLiteral("Mail, Outlook, Spark, Gmail dans le navigateur"), QStringLiteral("formal")},
+            QStringLiteral("Thunderbird, Evolution, Geary, Gmail dans le navigateur"),
+            QStringLiteral("formal")},
         {AppKind::other, QStringLiteral("Tout le reste"),
-            QStringLiteral("Notes, Notion, Claude, ChatGPT, documents"), QStringLiteral("normal")},
+            QStringLiteral("LibreOffice Writer, Notion, Claude, ChatGPT, documents"),
+            QStringLiteral("normal")},
     };
     return list;
 }

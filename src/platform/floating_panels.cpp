@@ -3,6 +3,8 @@
 #include "platform/shared_slot.h"
 #include "platform/xcb_link.h"
 
+#include <QByteArray>
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -59,6 +61,23 @@ bool X11FloatingPanels::primaryButtonDown()
     const bool down = reply && (reply->mask & XCB_BUTTON_MASK_1);
     std::free(reply);
     return down;
+}
+
+bool X11FloatingPanels::compositing()
+{
+    // Without a display there is nothing to cut out either.
+    if (!link_->open())
+        return true;
+    QByteArray name("_NET_WM_CM_S");
+    name.append(QByteArray::number(link_->link.screenNumber()));
+    const xcb_atom_t selection = link_->atom(name.constData());
+    if (selection == XCB_NONE)
+        return true;
+    xcb_get_selection_owner_reply_t *reply
+        = xcb_get_selection_owner_reply(link_->c, xcb_get_selection_owner(link_->c, selection), nullptr);
+    const bool owned = !reply || reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
 }
 
 void X11FloatingPanels::makeFloating(quint64 window)

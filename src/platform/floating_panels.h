@@ -17,6 +17,9 @@ public:
     // Marks the native window `window` (not yet mapped) as shown on every workspace and left
     // out of task bars and pagers. Nothing without a window system.
     virtual void makeFloating(quint64 window) = 0;
+    // Whether a compositing manager runs. Without one the transparent pixels around a panel
+    // show black, so a panel cuts its window to its own shape.
+    virtual bool compositing() = 0;
 
     static FloatingPanels &shared();
     static void install(std::unique_ptr<FloatingPanels> panels);
@@ -33,6 +36,9 @@ public:
 
     bool primaryButtonDown() override;
     void makeFloating(quint64 window) override;
+    // Whether the selection "_NET_WM_CM_S<screen>" has an owner, as compositing managers
+    // take it.
+    bool compositing() override;
 
 private:
     struct Link;

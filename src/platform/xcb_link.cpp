@@ -27,6 +27,7 @@ bool XcbLink::open()
     for (int i = 0; i < screen && it.rem; ++i)
         xcb_screen_next(&it);
     root_ = it.data ? it.data->root : XCB_NONE;
+    screen_ = screen;
     fresh_ = true;
     return root_ != XCB_NONE;
 }

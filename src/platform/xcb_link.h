@@ -25,11 +25,14 @@ public:
 
     xcb_connection_t *connection() const { return c_; }
     xcb_window_t root() const { return root_; }
+    // The number of the default screen, as in the "_NET_WM_CM_S<n>" selection.
+    int screenNumber() const { return screen_; }
 
 private:
     xcb_connection_t *c_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
     bool fresh_ = false;
+    int screen_ = 0;
 };
 
 } // namespace platform

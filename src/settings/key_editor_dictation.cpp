@@ -2,7 +2,9 @@
 
 #include "settings/key_capture.h"
 #include "store/defaults.h"
+#include "store/key_label.h"
 #include "store/prefs.h"
+#include "store/taught_key.h"
 
 #include <QPointer>
 
@@ -37,6 +39,20 @@ QStringList HotkeyEditor::slotTones() const
 bool HotkeyEditor::showsReset() const
 {
     return keys_ != Prefs::builtInHotkeys();
+}
+
+QString HotkeyEditor::resetHelp()
+{
+    QStringList labels;
+    for (const HotkeyDef &key : Prefs::builtInHotkeys())
+        labels.append(shownKeyLabel(key.label));
+    return QStringLiteral("Revenir à ") + labels.join(QStringLiteral(" et "));
+}
+
+QString HotkeyEditor::detail() const
+{
+    const QString note = taught_key::note(keys_);
+    return note.isEmpty() ? QStringLiteral("Maintiens, parle, relâche") : note;
 }
 
 void HotkeyEditor::click(int slot)

@@ -19,6 +19,8 @@ class HotkeyEditor : public QObject {
     Q_PROPERTY(QStringList slotTones READ slotTones NOTIFY changed)
     Q_PROPERTY(bool showsRemove READ showsRemove NOTIFY changed)
     Q_PROPERTY(bool showsReset READ showsReset NOTIFY changed)
+    Q_PROPERTY(QString resetHelp READ resetHelp CONSTANT)
+    Q_PROPERTY(QString detail READ detail NOTIFY changed)
 public:
     explicit HotkeyEditor(QObject *parent = nullptr);
     ~HotkeyEditor() override;
@@ -33,6 +35,11 @@ public:
     bool showsRemove() const { return keys_.size() == 2 && recording_ != 1; }
     // The way back to the default keys, shown while the list differs from them.
     bool showsReset() const;
+    // "Revenir à Ctrl droite": the built-in keys the reset brings back.
+    static QString resetHelp();
+    // The line under the row's title: how to dictate, or the note that a key held here never
+    // fires on this system.
+    QString detail() const;
 
     Q_INVOKABLE void click(int slot);
     Q_INVOKABLE void remove();

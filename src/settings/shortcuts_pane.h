@@ -17,7 +17,7 @@ public:
     bool pressEnter() const { return pressEnter_; }
 
     Q_INVOKABLE void togglePressEnter();
-    // Back to fn and ⌥ droite, no hands-free, translate or Enter key. The translate target
+    // Back to the built-in dictation keys, no hands-free, translate or Enter key. The translate target
     // and the spoken-Enter switch stay as they are.
     Q_INVOKABLE void reset();
 

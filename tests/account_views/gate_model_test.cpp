@@ -2,10 +2,14 @@
 
 #include "gate_fixture.h"
 
+#include "account/backend.h"
+#include "account/local_account_help.h"
+#include "platform/folders.h"
 #include "platform/url_opener.h"
 
 #include "fakes/fake_url_opener.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -247,6 +251,60 @@ TEST_F(GateModel, LinksOpenTheSitesPagesInTheBrowser)
     EXPECT_EQ(opened.opened.at(1).path(), QStringLiteral("/connexion/"));
     EXPECT_EQ(opened.opened.at(1).fragment(), QStringLiteral("oubli"));
     EXPECT_EQ(opened.opened.at(0).host(), opened.opened.at(1).host());
+}
+
+// With this computer's own backend, the refusal of a second address says what holds and how
+// to start over, and the links say what applies instead of hosted pages that cannot help.
+TEST_F(GateModel, WithTheLocalBackendTheDeadEndsSayWhatApplies)
+{
+    auto opener = std::make_unique<fakes::FakeUrlOpener>();
+    fakes::FakeUrlOpener &opened = *opener;
+    platform::UrlOpener::install(std::move(opener));
+    server.setAnswer(tokenPath, refusal(403, QStringLiteral("signup_disabled")));
+    gate.setEmail(QStringLiteral("autre@example.org"));
+    gate.setPassword(QStringLiteral("secret"));
+    gate.signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->issue().has_value() && !account->busy(); }));
+    EXPECT_EQ(gate.issueText(),
+        QStringLiteral("La connexion n'a pas abouti (erreur 403). Réessaie dans un instant."))
+        << "a hosted backend's refusal keeps its message";
+
+    QSignalSpy shown(&gate, &AccountGate::displayChanged);
+    gate.setLocalAccount(true);
+    EXPECT_GE(shown.count(), 1);
+    const QString folder = local_account_help::folder();
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/Parlio/backend-local"))) << folder.toStdString();
+    EXPECT_TRUE(gate.issueText().startsWith(
+        QStringLiteral("Le Parlio de cet ordinateur appartient à un seul compte")))
+        << gate.issueText().toStdString();
+    EXPECT_TRUE(gate.issueText().contains(folder)) << gate.issueText().toStdString();
+    EXPECT_FALSE(gate.issueText().contains(QStringLiteral("Réessaie")));
+
+    QSignalSpy notes(&gate, &AccountGate::linkNoteChanged);
+    gate.follow(AccountGate::Link::SignUp);
+    EXPECT_TRUE(gate.linkNote().contains(QStringLiteral("la première connexion crée le compte")));
+    gate.follow(AccountGate::Link::ForgotPassword);
+    EXPECT_TRUE(gate.linkNote().contains(folder)) << gate.linkNote().toStdString();
+    EXPECT_EQ(notes.count(), 2);
+    EXPECT_TRUE(opened.opened.isEmpty()) << "no hosted page for a local account";
+
+    gate.setLocalAccount(false);
+    gate.follow(AccountGate::Link::ForgotPassword);
+    ASSERT_EQ(opened.opened.size(), 1);
+    EXPECT_EQ(opened.opened.at(0).fragment(), QStringLiteral("oubli"));
+}
+
+// The local backend is this computer's when its address is this machine and its folder is
+// there; a loopback address alone (a test's backend, a tunnel) is not enough.
+TEST(LocalAccountHelp, TheLocalBackendIsThisMachinesAddressWithItsFolder)
+{
+    Backend::configure(BackendConfig{QUrl(QStringLiteral("http://127.0.0.1:54321")), "local"});
+    EXPECT_FALSE(local_account_help::inUse());
+    ASSERT_TRUE(QDir().mkpath(platform::folders::supportDir() + QStringLiteral("/backend-local")));
+    EXPECT_TRUE(local_account_help::inUse());
+    Backend::configure(BackendConfig{QUrl(QStringLiteral("https://backend.example.org")), "key"});
+    EXPECT_FALSE(local_account_help::inUse());
+    Backend::resetForTesting();
 }
 
 } // namespace

@@ -49,6 +49,22 @@ TEST_F(AccountViews, TheSignInFormShowsItsTextsAndLinks)
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
+// Return in the e-mail field sends the form, as it does in the password field.
+TEST_F(AccountViews, ReturnInTheEmailFieldSignsIn)
+{
+    server.setAnswer(tokenPath, refusal(400, QStringLiteral("invalid_credentials")));
+    QQuickItem *view = load(
+        QStringLiteral("AccountGateView"), {{QStringLiteral("account"), QVariant::fromValue(account.get())}});
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(views.activate());
+    views.click(named(view, QStringLiteral("passwordField")));
+    views.type(QStringLiteral("secret"));
+    views.click(named(view, QStringLiteral("emailField")));
+    views.type(QStringLiteral("ana@example.org"));
+    views.keyClick(Qt::Key_Return);
+    EXPECT_TRUE(server.waitForRequests(tokenPath, 1));
+}
+
 TEST_F(AccountViews, AnExpiredSessionShowsItsNote)
 {
     QQuickItem *view = load(QStringLiteral("AccountGateView"),

@@ -1,6 +1,7 @@
 #include "account/views/account_gate.h"
 
 #include "account/confirmation_code.h"
+#include "account/local_account_help.h"
 #include "account/views/app_links.h"
 
 #include "platform/url_opener.h"
@@ -56,6 +57,7 @@ struct AccountGate::Display {
 
 AccountGate::AccountGate(QObject *parent)
     : QObject(parent)
+    , localAccount_(local_account_help::inUse())
 {
     connect(this, &AccountGate::busyChanged, this, &AccountGate::enablingChanged);
     connect(this, &AccountGate::emailChanged, this, &AccountGate::enablingChanged);
@@ -157,7 +159,13 @@ bool AccountGate::sessionExpired() const
 QString AccountGate::issueText() const
 {
     const auto issue = display().issue;
-    return issue ? issue->text() : QString();
+    if (!issue)
+        return {};
+    // This computer's backend refuses a sign-in with 403 for one reason only: it already
+    // keeps its one account, under another address. Retrying can never help.
+    if (localAccount_ && issue->kind == LoginIssue::Kind::other && issue->status == 403)
+        return local_account_help::otherAddress();
+    return issue->text();
 }
 
 bool AccountGate::issueGood() const
@@ -234,4 +242,18 @@ void AccountGate::goBack()
 void AccountGate::openPage(const QUrl &url)
 {
     platform::UrlOpener::shared().open(url);
+}
+
+void AccountGate::follow(Link link)
+{
+    if (!localAccount_) {
+        openPage(link == Link::SignUp ? signupUrl() : forgotPasswordUrl());
+        return;
+    }
+    const QString note
+        = link == Link::SignUp ? local_account_help::signUp() : local_account_help::forgottenPassword();
+    if (note == linkNote_)
+        return;
+    linkNote_ = note;
+    Q_EMIT linkNoteChanged();
 }

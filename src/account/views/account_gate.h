@@ -36,9 +36,15 @@ class AccountGate : public QObject {
     Q_PROPERTY(bool confirmEnabled READ confirmEnabled NOTIFY enablingChanged)
     Q_PROPERTY(QUrl signupUrl READ signupUrl CONSTANT)
     Q_PROPERTY(QUrl forgotPasswordUrl READ forgotPasswordUrl CONSTANT)
+    // With this computer's local backend, what applies in place of the hosted pages: the
+    // note shown after "Créer un compte" or "Mot de passe oublié ?"; empty otherwise.
+    Q_PROPERTY(bool localAccount READ localAccount CONSTANT)
+    Q_PROPERTY(QString linkNote READ linkNote NOTIFY linkNoteChanged)
 public:
     enum class Screen { Waiting, SignIn, Code };
     Q_ENUM(Screen)
+    enum class Link { SignUp, ForgotPassword };
+    Q_ENUM(Link)
 
     explicit AccountGate(QObject *parent = nullptr);
 
@@ -77,6 +83,17 @@ public:
     Q_INVOKABLE void goBack();
     // Opens a page in the default browser; a failure shows nothing.
     Q_INVOKABLE void openPage(const QUrl &url);
+    // The sign-in form's links: the hosted page, or with the local backend the note saying
+    // what applies instead (there is no page that could help a local account).
+    Q_INVOKABLE void follow(Link link);
+    bool localAccount() const { return localAccount_; }
+    // For tests and the screen generator: the gate behaves as with the local backend.
+    void setLocalAccount(bool local)
+    {
+        localAccount_ = local;
+        Q_EMIT displayChanged();
+    }
+    QString linkNote() const { return linkNote_; }
 
 Q_SIGNALS:
     void accountChanged();
@@ -86,6 +103,7 @@ Q_SIGNALS:
     void emailChanged();
     void passwordChanged();
     void codeChanged();
+    void linkNoteChanged();
 
 private:
     struct Display;
@@ -97,4 +115,6 @@ private:
     QString password_;
     QString code_;
     QList<QMetaObject::Connection> watches_;
+    bool localAccount_ = false;
+    QString linkNote_;
 };

@@ -1,6 +1,7 @@
 #include "app/commands/transform_panel.h"
 
 #include "app/commands/transform_placement.h"
+#include "app/overlay/panel_shape.h"
 #include "app/overlay/pill_desktop.h"
 #include "look/engine_setup.h"
 #include "platform/floating_panels.h"
@@ -97,6 +98,8 @@ void TransformPanel::make()
         window_->contentItem());
     if (view_)
         connect(view_, SIGNAL(closeClicked()), this, SLOT(close()));
+    if (auto *card = view_ ? view_->findChild<QQuickItem *>(QStringLiteral("transformCard")) : nullptr)
+        panel_shape::follow(*window_, *card, 16);
     platform::FloatingPanels::shared().makeFloating(window_->winId());
 }
 

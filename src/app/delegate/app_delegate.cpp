@@ -93,8 +93,14 @@ void AppDelegate::launch()
     // The meeting card's preview switch and the offer to move into an Applications folder
     // have no meaning here: the program runs from wherever it was installed.
 
-    tray_ = std::make_unique<TrayIcon>(services_.colorScheme(), [this](QMenu &menu) { fillMenu(menu); });
+    tray_ = std::make_unique<TrayIcon>(
+        services_.colorScheme(), [] { return StatusMenuState::current(); },
+        [self = QPointer<AppDelegate>(this)](MenuAction action, const QString &code) {
+            if (self)
+                self->perform(action, code);
+        });
     connect(tray_.get(), &TrayIcon::clicked, this, &AppDelegate::reopen);
+    followMenuState();
     tray_->show();
     // The rest of the launch runs on the next turn of the event loop, so the tray icon is
     // registered with the panel before the main window's views are loaded.
@@ -108,9 +114,11 @@ void AppDelegate::launchServices()
     Hotkey::shared().start();
     // The key listener cannot run before the accessibility bus is on; this keeps trying, and
     // restarts a listener that stopped.
-    connect(&tapRetry_, &QTimer::timeout, this, [] {
+    connect(&tapRetry_, &QTimer::timeout, this, [this] {
         if (platform::AccessibilityBus::shared().isEnabled())
             Hotkey::ensureRunning();
+        // The accessibility bus tells no one when it is turned on or off.
+        tray_->refreshSoon();
     });
     tapRetry_.start();
 
@@ -235,6 +243,8 @@ QString AppDelegate::updateNotice(const QString &version, bool pillShown)
 
 void AppDelegate::pendingUpdate(const std::optional<QString> &version)
 {
+    if (tray_)
+        tray_->refreshSoon();
     if (!version || !atRest(overlayModel().phase()))
         return;
     overlay_->show(OverlayPhase::info(updateNotice(*version, Prefs::showPill())));
@@ -249,6 +259,19 @@ OverlayPhase AppDelegate::restPhase()
 void AppDelegate::showRest()
 {
     overlay_->show(restPhase());
+}
+
+// Every change the status menu shows reaches the tray's menu at once.
+void AppDelegate::followMenuState()
+{
+    TrayIcon *tray = tray_.get();
+    const auto refresh = [tray] { tray->refreshSoon(); };
+    connect(&services_.account(), &Account::stateChanged, tray, refresh);
+    connect(&services_.store(), &Store::statsChanged, tray, refresh);
+    connect(&services_.store(), &Store::othersChanged, tray, refresh);
+    connect(&Prefs::d(), &store::Defaults::changed, tray, refresh);
+    if (&Prefs::standard() != &Prefs::d())
+        connect(&Prefs::standard(), &store::Defaults::changed, tray, refresh);
 }
 
 void AppDelegate::fillMenu(QMenu &menu)

@@ -123,6 +123,7 @@ private:
     void toggleHandsFree();
     void editVocabulary();
     void connectObservers();
+    void followMenuState();
     void firstRunRequests();
 
     AppServices &services_;

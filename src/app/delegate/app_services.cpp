@@ -37,7 +37,7 @@ AppServices::AppServices(const platform::Clock &clock)
     RecoveryTranscriber::install(std::make_unique<hub::ChainRecoveryTranscriber>(&LocalWhisper::shared()));
 
     // The tutorial's flag is settled before the tutorial is first asked whether it runs.
-    Onboarding::settle(Onboarding::desktop());
+    Onboarding::settle();
     onboarding::DesktopTutorialSystem &tutorialSystem = Onboarding::desktop();
     tutorialSystem.sidebarTour = [this](double after) { tour().start(after); };
     tutorialSystem.pillChanged = [] { hub::PillNotice::instance().post(); };

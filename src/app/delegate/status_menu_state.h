@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-// Everything the status menu shows, read at the moment it opens: the account, a pending
+// Everything the status menu shows, read whenever it may have changed: the account, a pending
 // update, the key hints, the words dictated, the meeting notes, the accessibility access and
 // the dictation settings. The menu is built from this value alone, so a test can give it any
 // combination without touching the services behind it.
@@ -27,6 +27,8 @@ struct StatusMenuState {
     bool whisperMode = false;
     QString cleanupLevel;
     bool showPill = true;
+
+    friend bool operator==(const StatusMenuState &, const StatusMenuState &) = default;
 
     // The settings as stored now, with the account, update manager, store and accessibility
     // bus of this run. The meeting notes are not part of this program yet: never recording.

@@ -4,12 +4,19 @@
 
 #include <QPixmap>
 
-TrayIcon::TrayIcon(
-    platform::DesktopColorScheme &scheme, std::function<void(QMenu &)> fillMenu, QObject *parent)
+TrayIcon::TrayIcon(platform::DesktopColorScheme &scheme, ReadState read, Act act, QObject *parent)
     : QObject(parent)
     , scheme_(scheme)
+    , read_(std::move(read))
+    , act_(std::move(act))
 {
-    connect(&menu_, &QMenu::aboutToShow, this, [this, fill = std::move(fillMenu)] { fill(menu_); });
+    soon_.setSingleShot(true);
+    soon_.setInterval(0);
+    connect(&soon_, &QTimer::timeout, this, &TrayIcon::refresh);
+    // Filled before the icon exports it: a host may read it as soon as the icon registers.
+    refresh();
+    // The XEmbed tray opens the menu itself: a last look at the state costs nothing there.
+    connect(&menu_, &QMenu::aboutToShow, this, &TrayIcon::refresh);
     icon_.setContextMenu(&menu_);
     icon_.setToolTip(QStringLiteral("Parlio"));
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -23,6 +30,20 @@ TrayIcon::TrayIcon(
 void TrayIcon::show()
 {
     icon_.show();
+}
+
+void TrayIcon::refresh()
+{
+    StatusMenuState state = read_();
+    if (shown_ == state)
+        return;
+    buildStatusMenu(menu_, state, act_);
+    shown_ = std::move(state);
+}
+
+void TrayIcon::refreshSoon()
+{
+    soon_.start();
 }
 
 QIcon TrayIcon::silhouette(look::TrayShade shade)

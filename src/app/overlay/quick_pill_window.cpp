@@ -1,6 +1,7 @@
 #include "app/overlay/quick_pill_window.h"
 
 #include "app/model/overlay_model.h"
+#include "app/overlay/panel_shape.h"
 #include "app/overlay/pill_desktop.h"
 #include "look/engine_setup.h"
 #include "platform/floating_panels.h"
@@ -91,6 +92,10 @@ void QuickPillWindow::make()
             [view, content = window_->contentItem()] { view->setWidth(content->width()); });
         QObject::connect(window_->contentItem(), &QQuickItem::heightChanged, view,
             [view, content = window_->contentItem()] { view->setHeight(content->height()); });
+    }
+    if (view) {
+        if (auto *body = view->findChild<QQuickItem *>(QStringLiteral("pillBody")))
+            panel_shape::follow(*window_, *body, 0);
     }
     platform::FloatingPanels::shared().makeFloating(window_->winId());
     if (frame_)

@@ -16,6 +16,7 @@ Item {
 
     PillBody {
         id: body
+        objectName: "pillBody"
         model: view.model
         x: (view.model.alignment & Qt.AlignLeft) ? 0
             : (view.model.alignment & Qt.AlignRight) ? view.width - width

@@ -73,6 +73,28 @@ Column {
     }
 
     Row {
+        objectName: "accessTurnedOn"
+        visible: card.model.accessTurnedOn
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 6
+        Symbol {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "checkmark.circle.fill"
+            size: 14
+            color: UI.matcha
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Accessibilité activée pour Parlio"
+            color: UI.matcha
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+    }
+
+    Row {
         objectName: "switchHint"
         visible: card.showsSwitch
         anchors.horizontalCenter: parent.horizontalCenter

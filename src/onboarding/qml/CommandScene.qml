@@ -5,13 +5,13 @@ import Parlio.Onboarding
 // The picture of tutorial step 3: a text is selected, the user holds the key and says
 // « fais plus court », Nimbo rewrites it. An 8 s loop on the wall clock; still frame at
 // 5.6 s. Properties:
-//   key: the dictation key label ("fn")
+//   key: the dictation key label ("Ctrl droite")
 //   before: the selected text
 //   after: the rewritten text
 Item {
     id: scene
 
-    property string key: "fn"
+    property string key: SceneFilms.key
     property string before
     property string after
 

@@ -12,7 +12,7 @@ Item {
     id: stage
 
     property var example: SceneFilms.commandExample("translate")
-    property string key: "fn"
+    property string key: SceneFilms.key
     property commandSceneState frame: SceneFilms.commandAt(SceneFilms.commandStill, "translate")
 
     readonly property bool keepsCopied: example.keepsCopied === true

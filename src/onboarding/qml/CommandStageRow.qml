@@ -10,7 +10,7 @@ Item {
     id: row
 
     property var example: SceneFilms.commandExample("translate")
-    property string key: "fn"
+    property string key: SceneFilms.key
     property commandSceneState frame: SceneFilms.commandAt(SceneFilms.commandStill, "translate")
 
     implicitWidth: 900

@@ -10,7 +10,7 @@ import Parlio.Onboarding
 Item {
     id: row
 
-    property string key: "fn"
+    property string key: SceneFilms.key
     property dictionarySceneState frame: SceneFilms.dictionaryAt(SceneFilms.dictionaryStill)
 
     readonly property var example: SceneFilms.dictionaryExample(frame.index)

@@ -5,12 +5,12 @@ import Parlio.Onboarding
 // The picture of tutorial step 2: two taps on the key, speak without holding it, one tap,
 // the sentence is written. An 8 s loop on the wall clock; still frame at 2.2 s.
 // Properties:
-//   key: the dictation key label ("fn")
+//   key: the dictation key label ("Ctrl droite")
 //   sentence: the sentence written in the bubble
 Item {
     id: scene
 
-    property string key: "fn"
+    property string key: SceneFilms.key
     property string sentence
 
     readonly property handsFreeSceneFrame frame: StepScenes.handsFree(clock.time, sentence)

@@ -5,14 +5,14 @@ import Parlio.Onboarding
 // The picture of tutorial step 1: hold the key, speak, release, the sentence is written.
 // Plays a 7.5 s loop on the wall clock while the practice waits; mirrors the practice
 // dictation as it is otherwise. Still frame at 5.2 s. Properties:
-//   key: the dictation key label ("fn")
+//   key: the dictation key label ("Ctrl droite")
 //   live: the tutorial's practice state, an Onboarding.Practice value (Waiting plays the loop)
 //   jumpAt: the moment of the mascot's last hop on the moving pictures' clock, or null
 //   sentence: the sentence written in the bubble
 Item {
     id: scene
 
-    property string key: "fn"
+    property string key: SceneFilms.key
     property int live: Onboarding.Waiting
     property var jumpAt: null
     property string sentence

@@ -1,8 +1,8 @@
 import QtQuick
 import Parlio.Look
 
-// A mock application window of the films: a title bar with three dots and `title`, then
-// the content (the children of this item) padded 24, on a faint rounded pane.
+// A mock application window of the films: a plain title bar (`title` and a close cross, as
+// on a Linux desktop), then the content (the children of this item) padded 24, on a faint rounded pane.
 Rectangle {
     id: window
 
@@ -26,29 +26,26 @@ Rectangle {
         width: parent.width
         height: 36
 
-        Row {
+        Text {
+            objectName: "windowTitle"
             anchors.verticalCenter: parent.verticalCenter
-            x: 14
-            spacing: 6
-            Repeater {
-                model: 3
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 9
-                    height: 9
-                    radius: 4.5
-                    color: UI.tint(0.16)
-                }
-            }
-            Text {
-                objectName: "windowTitle"
-                anchors.verticalCenter: parent.verticalCenter
-                leftPadding: 8
-                text: window.title
-                font.pixelSize: 12
-                font.weight: Font.Medium
-                color: UI.faint
-            }
+            x: 16
+            width: parent.width - 60
+            elide: Text.ElideRight
+            text: window.title
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: UI.faint
+        }
+        // A desktop window's own close button, at the right as most Linux desktops put it.
+        Symbol {
+            objectName: "closeButton"
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.right: parent.right
+            anchors.rightMargin: 14
+            name: "xmark"
+            size: 9
+            color: UI.tint(0.3)
         }
         Rectangle {
             anchors.bottom: parent.bottom

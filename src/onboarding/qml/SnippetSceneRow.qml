@@ -9,7 +9,7 @@ import Parlio.Onboarding
 Item {
     id: row
 
-    property string key: "fn"
+    property string key: SceneFilms.key
     property snippetSceneState frame: SceneFilms.snippetAt(SceneFilms.snippetStill)
 
     readonly property var example: SceneFilms.snippetExample(frame.index)

@@ -17,8 +17,11 @@ Column {
     Item {
         id: box
         objectName: "practiceBox"
+        // Grows with the text up to about four lines, then scrolls: a long take must not push
+        // the status line and the bottom bar out of the window.
+        readonly property real tallest: 146
         width: parent.width
-        height: Math.max(66, field.contentHeight + 32)
+        height: Math.min(tallest, Math.max(66, field.contentHeight + 32))
 
         Rectangle {
             anchors.fill: parent
@@ -33,29 +36,56 @@ Column {
             onClicked: practice.host.practiceFocused = true
         }
 
-        TextEdit {
-            id: field
-            objectName: "practiceField"
+        Flickable {
+            id: scroller
+            objectName: "practiceScroller"
             x: 20
             y: 16
             width: parent.width - 40
-            wrapMode: TextEdit.Wrap
-            textFormat: TextEdit.PlainText
-            font.pixelSize: 20
-            font.weight: Font.Medium
-            color: UI.ink
-            selectionColor: UI.accent
-            selectedTextColor: UI.onAccent
-            text: practice.host.onboarding.practiceText
-            Accessible.role: Accessible.EditableText
-            Accessible.name: practice.texts.fieldLabel
+            height: parent.height - 32
+            contentWidth: width
+            contentHeight: field.contentHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
 
-            onTextChanged: {
-                if (text !== practice.host.onboarding.practiceText)
-                    practice.host.onboarding.practiceText = text
+            // Keeps the cursor's line in view while typing or moving through the text.
+            function show(area) {
+                if (area.y < contentY)
+                    contentY = area.y
+                else if (area.y + area.height > contentY + height)
+                    contentY = area.y + area.height - height
             }
-            onActiveFocusChanged: practice.host.practiceFocused = activeFocus
-            Component.onCompleted: if (practice.host.practiceFocused) forceActiveFocus()
+            // A dictated text arrives whole: its end is what the user wants to read.
+            function showEnd() {
+                contentY = Math.max(0, contentHeight - height)
+            }
+
+            TextEdit {
+                id: field
+                objectName: "practiceField"
+                width: scroller.width
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                font.pixelSize: 20
+                font.weight: Font.Medium
+                color: UI.ink
+                selectionColor: UI.accent
+                selectedTextColor: UI.onAccent
+                text: practice.host.onboarding.practiceText
+                Accessible.role: Accessible.EditableText
+                Accessible.name: practice.texts.fieldLabel
+
+                onTextChanged: {
+                    if (text !== practice.host.onboarding.practiceText)
+                        practice.host.onboarding.practiceText = text
+                    if (!activeFocus)
+                        Qt.callLater(scroller.showEnd)
+                }
+                onCursorRectangleChanged: if (activeFocus) scroller.show(cursorRectangle)
+                onActiveFocusChanged: practice.host.practiceFocused = activeFocus
+                Component.onCompleted: if (practice.host.practiceFocused) forceActiveFocus()
+            }
         }
 
         Text {

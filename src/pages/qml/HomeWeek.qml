@@ -29,6 +29,7 @@ ColumnLayout {
         Layout.preferredHeight: 196
 
         WeekChart {
+            objectName: "weekBars"
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom

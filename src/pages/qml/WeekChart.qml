@@ -14,6 +14,9 @@ Item {
     readonly property bool grown: grownState.value === true
     // True while the first growth plays: only then are height changes animated.
     property bool growing: false
+    // Set when the growth's time is over: every bar is then put at its height, whether or not
+    // its animation ran (a window busy loading, or not drawn yet, may never have ticked it).
+    property bool settled: false
 
     implicitHeight: row.implicitHeight
     implicitWidth: row.implicitWidth
@@ -26,7 +29,10 @@ Item {
     Timer {
         id: growthEnd
         interval: 1100
-        onTriggered: chart.growing = false
+        onTriggered: {
+            chart.growing = false
+            chart.settled = true
+        }
     }
 
     Component.onCompleted: {
@@ -59,42 +65,59 @@ Item {
                 Layout.preferredWidth: 1
                 spacing: 7
 
-                Text {
-                    objectName: "value"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.maximumWidth: column.width
-                    text: column.modelData.value
-                    font.pixelSize: 11
-                    font.weight: Font.Medium
-                    color: column.modelData.today ? UI.ink : UI.faint
-                    maximumLineCount: 1
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 7
-                    opacity: chart.grown ? 1 : 0
-                }
-
-                Rectangle {
-                    id: bar
-                    objectName: "bar"
+                // The bar and its figure in a slot of the tallest bar's height: the bar's
+                // height is its own, not a layout's, so it is drawn at the stored figure as
+                // soon as it is set (a layout did not always take a new implicit height).
+                Item {
+                    objectName: "slot"
                     Layout.fillWidth: true
-                    implicitHeight: chart.grown ? column.modelData.height : 3
-                    radius: 5
-                    color: UI.bar
-                    gradient: column.modelData.today ? todayFill : null
+                    Layout.preferredHeight: 148 + 7 + value.implicitHeight
 
-                    Gradient {
-                        id: todayFill
-                        GradientStop { position: 0; color: UI.ink }
-                        GradientStop { position: 1; color: UI.steel }
+                    Text {
+                        id: value
+                        objectName: "value"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: bar.top
+                        anchors.bottomMargin: 7
+                        width: Math.min(implicitWidth, parent.width)
+                        horizontalAlignment: Text.AlignHCenter
+                        text: column.modelData.value
+                        font.pixelSize: 11
+                        font.weight: Font.Medium
+                        color: column.modelData.today ? UI.ink : UI.faint
+                        maximumLineCount: 1
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 7
+                        opacity: chart.grown ? 1 : 0
                     }
 
-                    // A spring of about 0.6 s that settles with a slight overshoot, each bar
-                    // starting 0.05 s after the one on its left.
-                    Behavior on implicitHeight {
-                        enabled: chart.growing
-                        SequentialAnimation {
-                            PauseAnimation { duration: 50 * column.index }
-                            NumberAnimation { duration: 600; easing.type: Easing.OutBack; easing.overshoot: 0.6 }
+                    Rectangle {
+                        id: bar
+                        objectName: "bar"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        // Read again once settled, with the animation off: the height is
+                        // written as it is, ending any growth that did not finish.
+                        height: chart.grown ? column.modelData.height + (chart.settled ? 0 : 0) : 3
+                        radius: 5
+                        color: UI.bar
+                        gradient: column.modelData.today ? todayFill : null
+
+                        Gradient {
+                            id: todayFill
+                            GradientStop { position: 0; color: UI.ink }
+                            GradientStop { position: 1; color: UI.steel }
+                        }
+
+                        // A spring of about 0.6 s that settles with a slight overshoot, each bar
+                        // starting 0.05 s after the one on its left.
+                        Behavior on height {
+                            enabled: chart.growing
+                            SequentialAnimation {
+                                PauseAnimation { duration: 50 * column.index }
+                                NumberAnimation { duration: 600; easing.type: Easing.OutBack; easing.overshoot: 0.6 }
+                            }
                         }
                     }
                 }

@@ -45,7 +45,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         visible: editor.showsReset
         icon: "arrow.counterclockwise"
-        help: "Revenir à fn et Alt droite"
+        help: editor.resetHelp
         onAction: editor.reset()
     }
 }

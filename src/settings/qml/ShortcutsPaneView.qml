@@ -33,8 +33,8 @@ Column {
                 ShortcutsRow {
                     width: parent.width
                     title: "Maintenir pour dicter"
-                    detail: "Maintiens, parle, relâche"
-                    KeyEditorDictation { objectName: "dictationEditor" }
+                    detail: dictationEditor.editor.detail
+                    KeyEditorDictation { id: dictationEditor; objectName: "dictationEditor" }
                 }
                 ShortcutsHairline {}
                 ShortcutsRow {

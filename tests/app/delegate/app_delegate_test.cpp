@@ -237,10 +237,17 @@ TEST_F(DelegateTest, LaunchShowsTheMainWindowAndHandsTheUpdateManagerItsHooks)
         // The tray icon comes first; the rest follows on the next turn of the event loop.
         ASSERT_NE(launched.tray(), nullptr);
         EXPECT_EQ(launched.tray()->icon().toolTip(), QStringLiteral("Parlio"));
+        // The menu is full before anything opens it.
+        QPointer<QAction> quit = menuItem(launched.tray()->menu(), QStringLiteral("Quitter Parlio"));
+        ASSERT_FALSE(quit.isNull());
         EXPECT_EQ(services.hub().window(), nullptr);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return services.hub().window() && services.hub().window()->isVisible(); }));
         EXPECT_TRUE(launched.tapRetryArmed());
+        // A setting's change rebuilds the tray's menu without anything opening it.
+        Prefs::d().setValue(QStringLiteral("language"), QStringLiteral("en"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return quit.isNull(); }));
+        EXPECT_NE(menuItem(launched.tray()->menu(), QStringLiteral("Quitter Parlio")), nullptr);
         EXPECT_EQ(launched.overlayModel().phase().kind(), Kind::idle);
 
         EXPECT_FALSE(Updater::shared().isBusy());

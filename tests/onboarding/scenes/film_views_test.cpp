@@ -123,6 +123,7 @@ TEST_F(FilmView, PickingTheReplyTabRestartsTheFilmWithItsTextsAndTicksOnce)
 TEST_F(FilmView, AFrozenCommandPageShowsItsStillFrame)
 {
     look::Theme::setFrozen(true);
+    Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")}});
     QQuickItem *page = load("CommandSoonPage");
     ASSERT_TRUE(page);
     EXPECT_EQ(frameOf<CommandSceneState>(page),
@@ -140,7 +141,7 @@ TEST_F(FilmView, AFrozenCommandPageShowsItsStillFrame)
     EXPECT_FALSE(bars[0]->isVisible());
     EXPECT_TRUE(bars[2]->isVisible());
     EXPECT_EQ(allNamed(page, QStringLiteral("stepDetail"))[1]->property("text").toString(),
-        QStringLiteral("Maintiens fn et parle."));
+        QStringLiteral("Maintiens Ctrl droite et parle."));
     EXPECT_TRUE(test_render::writePng(
         renderer.grab(), test_render::rendersDir() + QStringLiteral("/command-page-still.png")));
 }
@@ -148,13 +149,14 @@ TEST_F(FilmView, AFrozenCommandPageShowsItsStillFrame)
 TEST_F(FilmView, TheSnippetSceneStartsStillWhenFrozenAndPlaysOtherwise)
 {
     look::Theme::setFrozen(true);
+    Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")}});
     QQuickItem *scene = load("SnippetScene");
     ASSERT_TRUE(scene);
     EXPECT_EQ(frameOf<SnippetSceneState>(scene), SnippetSceneState::at(4.0));
     EXPECT_TRUE(text(scene, "windowText").contains(QStringLiteral("12 rue des Lilas, 75011 Paris</span>")));
     EXPECT_FALSE(text(scene, "windowText").contains(QStringLiteral("transparent")));
     EXPECT_EQ(allNamed(scene, QStringLiteral("stepTitle"))[0]->property("text").toString(),
-        QStringLiteral("Tu maintiens fn"));
+        QStringLiteral("Tu maintiens Ctrl droite"));
     EXPECT_TRUE(test_render::writePng(
         renderer.grab(), test_render::rendersDir() + QStringLiteral("/snippet-scene-still.png")));
 
@@ -228,11 +230,14 @@ TEST_F(FilmView, TheFilmsFollowAChangeOfTheDictationKeyWhileShown)
         QString before;
         QString after;
     };
-    // Each film starts on the key the one before it left.
+    // Each film starts on the key the one before it left; the first on a stored fn, which
+    // never fires and so is never the key taught while another one works.
+    Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 63, 0x800000, QStringLiteral("fn")},
+        HotkeyDef{QStringLiteral("mod"), 58, 0x20, QStringLiteral("⌥ gauche")}});
     const Film films[] = {
         {"SnippetScene", "stepTitle", 0,
             HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")},
-            QStringLiteral("Tu maintiens fn"), QStringLiteral("Tu maintiens Ctrl droite")},
+            QStringLiteral("Tu maintiens Alt gauche"), QStringLiteral("Tu maintiens Ctrl droite")},
         {"CommandSoonPage", "stepDetail", 1,
             HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")},
             QStringLiteral("Maintiens Ctrl droite et parle."),

@@ -79,19 +79,21 @@ struct Settling {
 
 class TutorialSettle : public TutorialModel, public ::testing::WithParamInterface<Settling> { };
 
-TEST_P(TutorialSettle, FirstLaunchStoresWhetherBothAccessesAreGiven)
+TEST_P(TutorialSettle, EveryFirstLaunchShowsTheTutorialWhateverTheAccesses)
 {
     const Settling &c = GetParam();
     if (c.stored)
         Prefs::standard().setValue(done, *c.stored);
     system->mic = c.mic;
     system->trust = c.trusted;
-    Onboarding::settle(*system);
+    Onboarding::settle();
     EXPECT_EQ(Prefs::standard().boolean(done), c.expected);
+    EXPECT_EQ(make()->active(), !c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, TutorialSettle,
-    ::testing::Values(Settling{std::nullopt, Mic::Authorised, true, true},
+    // The desktop's accessibility already on says nothing about this user.
+    ::testing::Values(Settling{std::nullopt, Mic::Authorised, true, false},
         Settling{std::nullopt, Mic::Authorised, false, false},
         Settling{std::nullopt, Mic::NotDetermined, true, false},
         Settling{std::nullopt, Mic::Denied, true, false},
@@ -167,6 +169,33 @@ TEST_F(TutorialModel, GrantingTheLastAccessOnTheFirstStepMovesOnAfterAMoment)
     timer->advance(0.1);
     EXPECT_EQ(model->step(), 1);
     EXPECT_FALSE(model->advancePending());
+}
+
+// The page's own button turned the accessibility on: the page says so and leaves the time
+// to read it before moving on; an access that was already there says nothing.
+TEST_F(TutorialModel, AccessTurnedOnByThePagesButtonIsSaidBeforeMovingOn)
+{
+    system->mic = Mic::Authorised;
+    auto model = make();
+    model->start();
+    EXPECT_FALSE(model->accessTurnedOn());
+    model->askNextAccess();
+    EXPECT_FALSE(model->accessTurnedOn()) << "asked, not yet given";
+    QSignalSpy changes(model.get(), &Onboarding::accessChanged);
+    system->trust = true;
+    model->refresh();
+    EXPECT_TRUE(model->accessTurnedOn());
+    EXPECT_GE(changes.count(), 1);
+    timer->advance(1.5);
+    EXPECT_EQ(model->step(), 0) << "still showing the notice";
+    timer->advance(0.5);
+    EXPECT_EQ(model->step(), 1);
+    model->restart();
+    EXPECT_FALSE(model->accessTurnedOn());
+
+    auto given = make(); // the access was on before the tutorial
+    EXPECT_TRUE(given->trusted());
+    EXPECT_FALSE(given->accessTurnedOn());
 }
 
 TEST_F(TutorialModel, TheUserMovingMeanwhileCancelsTheAutomaticMove)

@@ -55,9 +55,13 @@ TEST(TutorialTexts, TheKeyIsTheFirstConfiguredOne)
     EXPECT_EQ(tutorial::keyLabel(), QStringLiteral("Alt droite"));
 }
 
-TEST(TutorialTexts, WithoutConfiguredKeysTheKeyIsFn)
+TEST(TutorialTexts, TheKeyIsTheFirstOneThatFiresNeverFnWhileAnotherWorks)
 {
-    EXPECT_EQ(tutorial::keyLabel(), QStringLiteral("fn"));
+    Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 63, 0x800000, QStringLiteral("fn")},
+        HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")}});
+    EXPECT_EQ(tutorial::keyLabel(), QStringLiteral("Ctrl droite"));
+    EXPECT_EQ(tutorial::help(1, tutorial::keyLabel()),
+        QStringLiteral("Garde Ctrl droite, parle, puis lâche : le texte s'écrit là où est ton curseur."));
 }
 
 struct PrimaryCase {

@@ -171,6 +171,41 @@ TEST_F(TutorialView, ThePracticeFieldAndItsStatusFollowTheModel)
     EXPECT_EQ(border->property("border").value<QObject *>()->property("width").toInt(), 2);
 }
 
+// A long take fills the field up to a few lines, then the field scrolls to its end: the
+// status line and "Continuer" stay on screen under it.
+TEST_F(TutorialView, ALongTranscriptScrollsInsideTheFieldInsteadOfGrowingPastTheWindow)
+{
+    model->go(1);
+    QQuickItem *view = show();
+    ASSERT_NE(view, nullptr) << loader.warningText();
+    QQuickItem *box = shownNamed(view, QStringLiteral("practiceBox"));
+    ASSERT_NE(box, nullptr);
+    const qreal empty = box->height();
+
+    QStringList sentences;
+    for (int i = 0; i < 40; ++i)
+        sentences << QStringLiteral("Bonjour Nimbo, voici une longue phrase dictée numéro %1.").arg(i);
+    model->setPracticeText(sentences.join(u' '));
+    QQuickItem *scroller = shownNamed(view, QStringLiteral("practiceScroller"));
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->property("contentY").toReal() > 0; }))
+        << "the field shows the end of the text";
+    EXPECT_GT(box->height(), empty);
+    EXPECT_LE(box->height(), 150);
+    EXPECT_GT(scroller->property("contentHeight").toReal(), scroller->height() * 3);
+
+    QQuickItem *status = shownNamed(view, QStringLiteral("practiceStatus"));
+    QQuickItem *primary = shownNamed(view, QStringLiteral("primary"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(primary, nullptr);
+    const QRectF boxArea = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+    const QRectF statusArea = status->mapRectToScene(QRectF(0, 0, status->width(), status->height()));
+    const QRectF primaryArea = primary->mapRectToScene(QRectF(0, 0, primary->width(), primary->height()));
+    EXPECT_LE(boxArea.bottom(), statusArea.top());
+    EXPECT_LE(statusArea.bottom(), primaryArea.top()) << "the text runs under Continuer";
+    EXPECT_LE(primaryArea.bottom(), view->height());
+}
+
 TEST_F(TutorialView, AFailureIsShownVerbatim)
 {
     model->go(1);

@@ -34,6 +34,9 @@ const QDateTime wednesday = at(2025, 2, 5, 15);
 
 TEST(HomeFigures, FirstStart)
 {
+    // fn is stored but never fires here: the hints name only the key that does.
+    Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 63, 0x800000, QStringLiteral("fn")},
+        HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")}});
     auto store = storeAt(wednesday);
     HomeFigures home;
     home.setStore(store.get());
@@ -50,10 +53,10 @@ TEST(HomeFigures, FirstStart)
     EXPECT_EQ(home.weekLink(), QString::fromUtf8("0 mots · le rapport"));
     EXPECT_EQ(home.weekColumns().size(), 7);
     EXPECT_TRUE(home.recentIds().isEmpty());
-    EXPECT_EQ(home.recentEmpty(),
-        QString::fromUtf8("Rien pour l'instant. Maintiens fn ou Alt droite, parle, relâche."));
+    EXPECT_EQ(
+        home.recentEmpty(), QString::fromUtf8("Rien pour l'instant. Maintiens Ctrl droite, parle, relâche."));
     EXPECT_TRUE(home.topApps().isEmpty());
-    EXPECT_EQ(home.hotkeyLabels(), (QStringList{QStringLiteral("fn"), QString::fromUtf8("Alt droite")}));
+    EXPECT_EQ(home.hotkeyLabels(), QStringList{QStringLiteral("Ctrl droite")});
 }
 
 TEST(HomeFigures, TodayFiguresAgreeFromTwo)
@@ -89,6 +92,8 @@ TEST(HomeFigures, OneMinuteIsSingularAndSlowSpeechSavesNothing)
 
 TEST(HomeFigures, RecentListsTheThreeNewestOrSaysNothingSinceTwoHours)
 {
+    Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 63, 0x800000, QStringLiteral("fn")},
+        HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")}});
     QList<Dictation> records;
     for (int h = 10; h <= 13; ++h)
         records.append(dictation(at(2025, 2, 5, h), 5));
@@ -103,8 +108,8 @@ TEST(HomeFigures, RecentListsTheThreeNewestOrSaysNothingSinceTwoHours)
     store->purge(at(2025, 2, 5, 18));
     EXPECT_GE(changed.count(), 1);
     EXPECT_TRUE(home.recentIds().isEmpty());
-    EXPECT_EQ(home.recentEmpty(),
-        QString::fromUtf8("Rien depuis 2 h. Maintiens fn ou Alt droite, parle, relâche."));
+    EXPECT_EQ(
+        home.recentEmpty(), QString::fromUtf8("Rien depuis 2 h. Maintiens Ctrl droite, parle, relâche."));
 }
 
 TEST(HomeFigures, FollowsTheKeysAndTheName)
@@ -113,9 +118,9 @@ TEST(HomeFigures, FollowsTheKeysAndTheName)
     HomeFigures home;
     home.setStore(store.get());
     QSignalSpy changed(&home, &HomeFigures::changed);
-    Prefs::setHotkeys({Prefs::builtInHotkeys().front()});
+    Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")}});
     EXPECT_GE(changed.count(), 1);
-    EXPECT_EQ(home.hotkeyLabels(), QStringList{QStringLiteral("fn")});
+    EXPECT_EQ(home.hotkeyLabels(), QStringList{QStringLiteral("Alt droite")});
     Prefs::d().setValue(QStringLiteral("displayName"), QStringLiteral("Léa"));
     EXPECT_EQ(home.greeting(), QString::fromUtf8("Bonsoir Léa"));
 }

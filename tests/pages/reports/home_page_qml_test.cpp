@@ -14,6 +14,7 @@
 #include "support/views/view_loader.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,9 @@ protected:
 
 TEST_F(HomePageQml, DrawsWithoutWarnings)
 {
+    // Two keys that fire: both are shown.
+    Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")},
+        HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")}});
     QQuickItem *page = loadPage(4, 1100);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
@@ -96,14 +100,17 @@ TEST_F(HomePageQml, OutsideTextsAreShownAsWritten)
 
 TEST_F(HomePageQml, NarrowPagesStackTheSections)
 {
+    // fn is stored but never fires here: the empty list names the key that does.
+    Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 63, 0x800000, QStringLiteral("fn")},
+        HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")}});
     QQuickItem *page = loadPage(0, 600);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(only(page, "sections")->property("columns").toInt(), 1);
     page->setWidth(800);
     loader_.settle();
     EXPECT_EQ(only(page, "sections")->property("columns").toInt(), 2);
-    EXPECT_TRUE(showsText(
-        page, QString::fromUtf8("Rien pour l'instant. Maintiens fn ou Alt droite, parle, relâche.")));
+    EXPECT_TRUE(
+        showsText(page, QString::fromUtf8("Rien pour l'instant. Maintiens Ctrl droite, parle, relâche.")));
     EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
 }
 
@@ -134,6 +141,29 @@ TEST_F(HomePageQml, LinksAskTheHub)
     QMetaObject::invokeMethod(only(page, "recentHeading"), "clicked");
     ASSERT_EQ(tab.count(), 1);
     EXPECT_EQ(tab.front().front().toInt(), 1); // the history tab
+}
+
+// Moving pictures on: the week's bars rise once, then stand at the heights of the stored
+// figures, without waiting for a new dictation.
+TEST_F(HomePageQml, TheWeekBarsStandAtTheStoredFiguresOnceShown)
+{
+    look::Theme::setFrozen(false);
+    QQuickItem *page = loadPage(4, 1100);
+    ASSERT_NE(page, nullptr);
+    QQuickItem *chart = only(page, "weekChart");
+    ASSERT_NE(chart, nullptr);
+    const QList<QQuickItem *> bars = allShownNamed(chart, QStringLiteral("bar"));
+    ASSERT_EQ(bars.size(), 7);
+
+    // Only today has words: its bar is the full height, the others the least.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(bars.last()->height() - 148) < 0.5; }, 5000))
+        << bars.last()->height();
+    for (qsizetype i = 0; i + 1 < bars.size(); ++i)
+        EXPECT_NEAR(bars[i]->height(), 5, 0.5) << i;
+    const QList<QQuickItem *> values = allShownNamed(chart, QStringLiteral("value"));
+    ASSERT_EQ(values.size(), 7);
+    EXPECT_EQ(values.last()->property("text").toString(), QStringLiteral("480"));
+    EXPECT_GT(values.last()->opacity(), 0.99);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "pages/report_figures.h"
 
 #include "reports_test_support.h"
+#include "store/prefs.h"
 
 #include "fakes/fake_clock.h"
 #include "fakes/manual_timeline.h"
@@ -46,14 +47,15 @@ TEST(ReportFigures, NoReportNamedShowsTheWeek)
 
 TEST(ReportFigures, EmptyStatesNameTheKeysOrAskForAnotherPeriod)
 {
+    Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 63, 0x800000, QStringLiteral("fn")},
+        HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")}});
     auto store = storeAt(wednesday, {dictation(at(2025, 1, 20, 10), 30)});
     ReportFigures figures;
     figures.setStore(store.get());
     EXPECT_TRUE(figures.empty());
     EXPECT_EQ(figures.emptyTitle(), QStringLiteral("Pas encore de dictée cette semaine"));
     EXPECT_EQ(figures.emptyHint(),
-        QString::fromUtf8(
-            "Maintiens fn ou Alt droite, parle, relâche. Nimbo compte le temps gagné pour toi."));
+        QString::fromUtf8("Maintiens Ctrl droite, parle, relâche. Nimbo compte le temps gagné pour toi."));
     EXPECT_TRUE(figures.canGoBack());
     EXPECT_FALSE(figures.canGoForward());
 

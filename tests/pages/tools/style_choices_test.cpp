@@ -2,6 +2,11 @@
 #include "store/defaults.h"
 #include "store/prefs.h"
 
+#include "store/app_kind.h"
+
+#include <algorithm>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using style_page::StyleChoices;
@@ -45,6 +50,39 @@ TEST(StyleChoicesTest, UnsetKeysShowEachKindsDefault)
         EXPECT_EQ(row.value(QStringLiteral("sample")).toString(), cases[i].sample);
     }
     EXPECT_EQ(StyleChoices::spoken(), QStringLiteral("« ok je regarde ça ce soir et je te redis »"));
+}
+
+// Each row names Linux applications, and the ones it names are those the application-kind
+// table files under that row (by their desktop-file ids; Gmail by a browser window's title).
+TEST(StyleChoicesTest, EachRowNamesApplicationsThatTheKindTableFilesThere)
+{
+    struct Named {
+        const char *name;
+        const char *appId;
+        const char *title;
+    };
+    const std::pair<AppKind, QList<Named>> rows[] = {
+        {AppKind::messages,
+            {{"WhatsApp", "whatsapp", nullptr}, {"Signal", "signal-desktop", nullptr},
+                {"Discord", "discord", nullptr}, {"Telegram", "org.telegram.desktop", nullptr},
+                {"Slack", "slack", nullptr}}},
+        {AppKind::email,
+            {{"Thunderbird", "thunderbird", nullptr}, {"Evolution", "org.gnome.evolution", nullptr},
+                {"Geary", "org.gnome.geary", nullptr}, {"Gmail", "firefox", "Boîte de réception - Gmail"}}},
+        {AppKind::other, {{"LibreOffice Writer", "libreoffice-writer", nullptr}}},
+    };
+    for (const auto &[kind, named] : rows) {
+        const auto text = std::find_if(style_page::kinds().cbegin(), style_page::kinds().cend(),
+            [kind = kind](const style_page::KindText &row) { return row.kind == kind; });
+        ASSERT_NE(text, style_page::kinds().cend());
+        for (const Named &app : named) {
+            EXPECT_TRUE(text->description.contains(QString::fromUtf8(app.name))) << app.name;
+            const auto title = app.title ? std::optional(QString::fromUtf8(app.title)) : std::nullopt;
+            EXPECT_EQ(app_kind::of(QString::fromUtf8(app.appId), title), kind) << app.name;
+        }
+        for (const char *apple : {"Messages,", "Mail,", "Outlook", "Spark", "Notes,"})
+            EXPECT_FALSE(text->description.contains(QString::fromUtf8(apple))) << apple;
+    }
 }
 
 TEST(StyleChoicesTest, PickStoresAtOnceAndChangesOnlyThatRow)

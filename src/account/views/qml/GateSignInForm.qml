@@ -35,9 +35,17 @@ ColumnLayout {
             placeholder: "camille@exemple.fr"
             text: form.gate.email
             onEdited: text => form.gate.email = text
+            // Return sends the form; with the password still empty it moves on to it.
+            onAccepted: {
+                if (form.gate.signInEnabled)
+                    form.gate.signIn()
+                else if (form.gate.email.length > 0 && form.gate.password.length === 0)
+                    passwordField.input.forceActiveFocus()
+            }
         }
 
         GateField {
+            id: passwordField
             objectName: "passwordField"
             label: "Mot de passe"
             masked: true
@@ -67,15 +75,29 @@ ColumnLayout {
         spacing: 18
 
         GateLink {
+            objectName: "signUpLink"
             text: "Créer un compte"
-            url: form.gate.signupUrl
-            onAction: form.gate.openPage(url)
+            url: form.gate.localAccount ? "" : form.gate.signupUrl
+            onAction: form.gate.follow(AccountGate.SignUp)
         }
         GateLink {
+            objectName: "forgotPasswordLink"
             text: "Mot de passe oublié ?"
-            url: form.gate.forgotPasswordUrl
-            onAction: form.gate.openPage(url)
+            url: form.gate.localAccount ? "" : form.gate.forgotPasswordUrl
+            onAction: form.gate.follow(AccountGate.ForgotPassword)
         }
+    }
+
+    Text {
+        objectName: "linkNote"
+        Layout.fillWidth: true
+        visible: text.length > 0
+        text: form.gate.linkNote
+        textFormat: Text.PlainText
+        color: UI.soft
+        font.pixelSize: 12
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
     }
 
     Text {

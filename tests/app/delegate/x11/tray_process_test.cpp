@@ -6,6 +6,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+
+#include <optional>
 
 namespace {
 
@@ -96,6 +99,62 @@ QList<std::pair<int, bool>> iconPixmaps(const QVariant &value)
     return sizes;
 }
 
+// One item of an exported menu (com.canonical.dbusmenu): its id, label and children.
+struct MenuNode {
+    int id = 0;
+    QString label;
+    QList<MenuNode> children;
+};
+
+MenuNode readMenuNode(const QDBusArgument &argument)
+{
+    MenuNode node;
+    QVariantMap properties;
+    argument.beginStructure();
+    argument >> node.id >> properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        node.children.append(readMenuNode(child.variant().value<QDBusArgument>()));
+    }
+    argument.endArray();
+    argument.endStructure();
+    node.label = properties.value(QStringLiteral("label")).toString();
+    return node;
+}
+
+// The whole menu as a host reads it, without announcing any opening first (no AboutToShow).
+std::optional<MenuNode> exportedMenu(const QString &service, const QString &path)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
+    get << 0 << -1 << QStringList();
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() < 2)
+        return std::nullopt;
+    return readMenuNode(answer.arguments().at(1).value<QDBusArgument>());
+}
+
+QStringList labels(const MenuNode &node)
+{
+    QStringList all;
+    for (const MenuNode &child : node.children)
+        all << child.label << labels(child);
+    return all;
+}
+
+std::optional<int> idOf(const MenuNode &node, const QString &label)
+{
+    for (const MenuNode &child : node.children) {
+        if (child.label == label)
+            return child.id;
+        if (const auto found = idOf(child, label))
+            return found;
+    }
+    return std::nullopt;
+}
+
 class TrayProcess : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(watcher.publish()) << "no session bus"; }
@@ -167,6 +226,39 @@ TEST_F(TrayProcess, ClosingTheWindowKeepsParlioAndASecondStartShowsItAgain)
     EXPECT_EQ(parlioWindows().size(), 1);
     EXPECT_EQ(watcher.items().size(), 1) << "the second start must not make a tray icon of its own";
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// xfce4-panel, KDE and the AppIndicator extensions read the exported menu as it stands and
+// show their own menu when it is empty: the items are there from the start, and "Quitter
+// Parlio" chosen there ends the program.
+TEST_F(TrayProcess, TheExportedMenuHoldsItsItemsWithoutBeingOpenedAndQuitEndsParlio)
+{
+    first.start(binary(), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 60000));
+    const QString service = watcher.items().first();
+    QString path;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            path = itemProperty(service, QStringLiteral("Menu")).value<QDBusObjectPath>().path();
+            return !path.isEmpty();
+        },
+        20000));
+    std::optional<MenuNode> menu;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = exportedMenu(service, path)).has_value(); }, 20000));
+    const QStringList shown = labels(*menu);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Connecte-toi à Parlio pour dicter")))
+        << shown.join(u'|').toStdString();
+    const auto quit = idOf(*menu, QStringLiteral("Quitter Parlio"));
+    ASSERT_TRUE(quit.has_value()) << shown.join(u'|').toStdString();
+
+    QDBusMessage event = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
+    event << *quit << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+    QDBusConnection::sessionBus().call(event, QDBus::Block, 5000);
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
 }
 
 // The session ending sends SIGTERM: Parlio quits in order (the store's last writes go out)

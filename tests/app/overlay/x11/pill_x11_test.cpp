@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+// After gtest, whose names the X headers' macros (None, Bool) would spoil.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
 #include <cstdlib>
 
 namespace {
@@ -163,6 +167,57 @@ TEST_F(PillX11Test, TheWindowShrinksAFractionOfASecondAfterItsContent)
     QTest::qWait(400);
     EXPECT_LT(pill->width(), wide);
     EXPECT_EQ(pill->width(), qRound(panel.restSize().width()));
+}
+
+// The window's bounding shape as the X server keeps it: whether it is cut, and the cut's
+// width (the window's own width when it is not).
+struct WindowShape {
+    bool cut = false;
+    unsigned width = 0;
+};
+
+WindowShape shapeOf(Display *display, unsigned long window)
+{
+    int bounding = 0;
+    int clip = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    int cx = 0;
+    int cy = 0;
+    unsigned cw = 0;
+    unsigned ch = 0;
+    XShapeQueryExtents(display, window, &bounding, &x, &y, &width, &height, &clip, &cx, &cy, &cw, &ch);
+    return {bounding != 0, width};
+}
+
+// Xvfb runs no compositing manager: the transparent pixels around the capsule would show
+// black, so the window is cut to the capsule. With a compositing manager (the selection
+// "_NET_WM_CM_S0" owned) it is left whole.
+TEST_F(PillX11Test, WithoutACompositingManagerTheWindowIsCutToThePill)
+{
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    panel.show(OverlayPhase::listening());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found() != nullptr; }));
+    QTest::qWait(300);
+    const WindowShape bare = shapeOf(display, found()->winId());
+    EXPECT_TRUE(bare.cut);
+    EXPECT_GT(bare.width, 0u);
+    panel.show(OverlayPhase::hidden());
+
+    const Window manager = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, XInternAtom(display, "_NET_WM_CM_S0", False), manager, CurrentTime);
+    XSync(display, False);
+    {
+        OverlayPanel composited;
+        composited.show(OverlayPhase::listening());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return found() != nullptr; }));
+        QTest::qWait(300);
+        EXPECT_FALSE(shapeOf(display, found()->winId()).cut);
+    }
+    XCloseDisplay(display);
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// What the screens say when Parlio signs in against this computer's own backend (started by
+// scripts/run.sh when no hosted backend is configured): that backend keeps one account,
+// created by the first sign-in, with no e-mail, sign-up page or password recovery behind it.
+namespace local_account_help {
+
+// Whether the backend is this computer's local one: its address is this machine and the local
+// backend's folder exists in Parlio's data folder.
+bool inUse();
+
+// The local backend's folder as the user would type it ("~/.local/share/Parlio/backend-local").
+QString folder();
+
+// How to start over with another account.
+QString startOver();
+// The sign-in refused because this computer's account has another address.
+QString otherAddress();
+// What stands for the hosted sign-up page.
+QString signUp();
+// What stands for the hosted forgotten-password page.
+QString forgottenPassword();
+
+} // namespace local_account_help
