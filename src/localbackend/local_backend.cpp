@@ -153,9 +153,11 @@ struct LocalBackend::State {
             return std::nullopt;
         // The sign-in endpoints take a few words of JSON.
         if (request.hasHeader("transfer-encoding"))
-            return HttpAnswer::json(411, QJsonObject{{QStringLiteral("error"), QStringLiteral("length required")}});
+            return HttpAnswer::json(
+                411, QJsonObject{{QStringLiteral("error"), QStringLiteral("length required")}});
         if (request.header("content-length").toULongLong() > smallBodyBytes)
-            return HttpAnswer::json(413, QJsonObject{{QStringLiteral("error"), QStringLiteral("body too large")}});
+            return HttpAnswer::json(
+                413, QJsonObject{{QStringLiteral("error"), QStringLiteral("body too large")}});
         return std::nullopt;
     }
 

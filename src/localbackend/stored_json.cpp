@@ -28,7 +28,8 @@ QJsonDocument readStoredJson(const QString &path, JsonShape shape, const platfor
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = stem + u'-' + QString::number(n) + QStringLiteral(".json");
     if (QFile::rename(path, aside))
-        qCWarning(localBackendLog).noquote() << QStringLiteral("Parlio : fichier illisible mis de côté : ") + aside;
+        qCWarning(localBackendLog).noquote()
+            << QStringLiteral("Parlio : fichier illisible mis de côté : ") + aside;
     else
         qCWarning(localBackendLog).noquote() << QStringLiteral("Parlio : fichier illisible : ") + path;
     return {};

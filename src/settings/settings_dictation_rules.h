@@ -57,8 +57,8 @@ struct LocalDownload {
 };
 
 // No model at all (none installed) reads as unsupported.
-LocalRow localRow(
-    bool localMode, std::optional<LocalWhisper::State> state, double fraction, const LocalDownload &download = {});
+LocalRow localRow(bool localMode, std::optional<LocalWhisper::State> state, double fraction,
+    const LocalDownload &download = {});
 // The whole percentage of a download fraction, never failing on an odd value.
 int downloadPercent(double fraction);
 

@@ -127,8 +127,9 @@ QList<Dictation> salvage(const QString &path)
         return {};
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
-    const QJsonArray elements
-        = error.error == QJsonParseError::NoError && document.isArray() ? document.array() : wholeObjects(*data);
+    const QJsonArray elements = error.error == QJsonParseError::NoError && document.isArray()
+        ? document.array()
+        : wholeObjects(*data);
     QList<Dictation> records;
     for (const QJsonValue element : elements) {
         if (std::optional<Dictation> d = Dictation::fromJson(element))
@@ -175,7 +176,8 @@ Opened open(const QString &path, const QString &supportDir, const platform::Cloc
                        .arg(opened.records.size());
         } else {
             opened.unreadable = true;
-            qCWarning(storeLog).noquote() << QStringLiteral("Parlio : historique illisible, laissé tel quel : ") + path;
+            qCWarning(storeLog).noquote()
+                << QStringLiteral("Parlio : historique illisible, laissé tel quel : ") + path;
         }
         rememberMigration();
         return opened;

@@ -20,9 +20,9 @@ bool moveAside(const QString &statsFile, const QDateTime &now)
     const QString aside = QFileInfo(statsFile).absolutePath() + QStringLiteral("/stats-illisible-")
         + QString::number(now.toSecsSinceEpoch()) + QStringLiteral(".json");
     const bool moved = QFile::rename(statsFile, aside);
-    qCWarning(storeLog).noquote() << (moved ? QStringLiteral("Parlio : statistiques illisibles, mises de côté : ") + aside
-                                            : QStringLiteral("Parlio : statistiques illisibles, laissées telles quelles : ")
-                                                + statsFile);
+    qCWarning(storeLog).noquote() << (moved
+            ? QStringLiteral("Parlio : statistiques illisibles, mises de côté : ") + aside
+            : QStringLiteral("Parlio : statistiques illisibles, laissées telles quelles : ") + statsFile);
     return moved;
 }
 

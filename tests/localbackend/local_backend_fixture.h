@@ -29,9 +29,8 @@ protected:
         std::function<QString()> findModel = {})
     {
         backend.reset();
-        backend = std::make_unique<localbackend::LocalBackend>(localbackend::LocalBackend::Options{
-            dataDir(), modelFile, 0, std::move(loader), std::move(findModel), &clock, longestSignInWait,
-            signInWindow});
+        backend = std::make_unique<localbackend::LocalBackend>(localbackend::LocalBackend::Options{dataDir(),
+            modelFile, 0, std::move(loader), std::move(findModel), &clock, longestSignInWait, signInWindow});
         ASSERT_TRUE(backend->start());
         Backend::configure({QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(backend->port())),
             QByteArrayLiteral("local")});

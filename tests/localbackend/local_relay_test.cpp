@@ -15,11 +15,11 @@
 #include <QFile>
 
 #include <atomic>
-#include <functional>
-#include <thread>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -137,7 +137,8 @@ TEST_F(LocalBackendFixture, WithoutAModelTheRelayFailsAndTranscribesNothing)
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.failure(), RelayFailure::local(RelayFailure::LocalCause::NoModel));
     EXPECT_EQ(result.failure().message(),
-        QStringLiteral("Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les réglages"));
+        QStringLiteral(
+            "Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les réglages"));
 }
 
 // Parlio may download its on-device model while the backend runs: the backend looks for it
@@ -208,7 +209,8 @@ public:
     std::atomic<bool> stopSeen{false};
     std::atomic<bool> endNow{false};
 
-    platform::Outcome<std::shared_ptr<Engine>, EngineFailure> load(const QString &, std::stop_token stop) override
+    platform::Outcome<std::shared_ptr<Engine>, EngineFailure> load(
+        const QString &, std::stop_token stop) override
     {
         loadStarted = true;
         while (holdLoad && !stop.stop_requested())
@@ -258,8 +260,8 @@ TEST_F(LocalBackendFixture, TheBackendStopsATranscriptionWhoseClientHasGone)
     startBackend(loader, syntheticModel());
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
 
-    const auto result = test_support::waitTask(
-        Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::milliseconds(800)));
+    const auto result = test_support::waitTask(Relay::transcribe(
+        recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::milliseconds(800)));
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(loader->transcribing);
     EXPECT_TRUE(spinUntil([&] { return loader->stopSeen.load(); }));
@@ -273,7 +275,8 @@ TEST_F(LocalBackendFixture, ARequestWhileTheModelLoadsIsToldSo)
     startBackend(loader, syntheticModel());
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
 
-    auto first = Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(30));
+    auto first
+        = Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(30));
     ASSERT_TRUE(spinUntil([&] { return loader->loadStarted.load(); }));
     const auto second = test_support::waitTask(
         Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(30)));

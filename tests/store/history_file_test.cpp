@@ -78,7 +78,8 @@ TEST(HistoryFile, ATruncatedFileGivesBackTheWholeRecordsBeforeTheCut)
 {
     const Dictation first = record(QStringLiteral("premier {avec} [crochets] et \"guillemets\""), 10);
     const Dictation second = record(QStringLiteral("second"), 20);
-    const QByteArray whole = arrayOf({first.toJson(), second.toJson(), record(QStringLiteral("coupé"), 30).toJson()});
+    const QByteArray whole
+        = arrayOf({first.toJson(), second.toJson(), record(QStringLiteral("coupé"), 30).toJson()});
     const QByteArray cut = whole.left(whole.size() - 25);
     writeFile(supportPath(QStringLiteral("history.json")), cut);
     storeLines().clear();

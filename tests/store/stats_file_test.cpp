@@ -150,8 +150,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatsFileRejects,
         RejectCase{"lastFarFuture", R"({"days":{},"version":1,"last":1e17})"},
         RejectCase{"wordsOverflowing",
             DAY(R"({"apps":{},"hours":{},"total":{"n":1,"s":1,"ts":1,"tw":1,"w":9000000000000000000}})")},
-        RejectCase{"countNegative", DAY(R"({"apps":{},"hours":{},"total":{"n":-1,"s":1,"ts":1,"tw":1,"w":1}})")},
-        RejectCase{"secondsAbsurd", DAY(R"({"apps":{},"hours":{},"total":{"n":1,"s":1e300,"ts":1,"tw":1,"w":1}})")},
+        RejectCase{
+            "countNegative", DAY(R"({"apps":{},"hours":{},"total":{"n":-1,"s":1,"ts":1,"tw":1,"w":1}})")},
+        RejectCase{
+            "secondsAbsurd", DAY(R"({"apps":{},"hours":{},"total":{"n":1,"s":1e300,"ts":1,"tw":1,"w":1}})")},
         RejectCase{"translatedAbsurd",
             DAY(R"({"apps":{},"hours":{},"total":)" TALLY R"(,"translated":8000000000000000000})")}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -210,8 +210,8 @@ QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(QUrl url, 
         co_return failed(
             QStringLiteral("pas de connexion au dépôt de modèles, vérifie ta connexion à internet"));
     if (headStatus < 200 || headStatus >= 400)
-        co_return failed(QStringLiteral("le dépôt de modèles a refusé (erreur ") + QString::number(headStatus)
-            + u')');
+        co_return failed(
+            QStringLiteral("le dépôt de modèles a refusé (erreur ") + QString::number(headStatus) + u')');
     const std::optional<HubAnnouncement> announced
         = announcementFrom(head->rawHeader("X-Linked-ETag"), head->rawHeader("X-Linked-Size"),
             head->rawHeader("ETag"), headStatus == 200 ? head->rawHeader("Content-Length") : QByteArray());
@@ -269,7 +269,8 @@ QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(QUrl url, 
             co_return cancelled();
         if (!writer.failure().isEmpty())
             co_return failed(writer.failure());
-        if (raw->error() != QNetworkReply::NoError && raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 0)
+        if (raw->error() != QNetworkReply::NoError
+            && raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 0)
             co_return failed(QStringLiteral("connexion perdue, vérifie ta connexion à internet"));
         if (raw->error() != QNetworkReply::NoError)
             co_return failed(QStringLiteral("le téléchargement a été interrompu : ") + raw->errorString());

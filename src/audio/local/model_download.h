@@ -45,6 +45,7 @@ std::optional<HubAnnouncement> announcementFrom(const QByteArray &linkedEtag, co
 // that announces more than `largestSize` bytes is refused, and one that sends more than it
 // announced is cut off as soon as it does.
 QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(QUrl url, QString target,
-    std::function<void(double, qint64)> progress, std::stop_token stop, qint64 largestSize = largestModelBytes);
+    std::function<void(double, qint64)> progress, std::stop_token stop,
+    qint64 largestSize = largestModelBytes);
 
 } // namespace audio::local

@@ -130,8 +130,8 @@ QCoro::Task<> OnDeviceModel::prepare(quint64 generation, std::stop_token stop)
             if (self)
                 self->offerProgress(generation, fraction, total);
         };
-        auto download = downloadModel(
-            address, target, std::move(progress), stop, model_files::largestFileBytes(*name));
+        auto download
+            = downloadModel(address, target, std::move(progress), stop, model_files::largestFileBytes(*name));
         auto got = co_await download;
         if (!self || !current(generation))
             co_return;

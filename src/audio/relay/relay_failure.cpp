@@ -13,7 +13,8 @@ QString RelayFailure::message() const
         return QStringLiteral("Modèle de transcription illisible : désactive puis réactive "
                               "« Transcrire sur cet ordinateur » dans les réglages");
     case LocalCause::Busy:
-        return QStringLiteral("Une autre transcription est en cours sur cet ordinateur : réessaie dans un instant");
+        return QStringLiteral(
+            "Une autre transcription est en cours sur cet ordinateur : réessaie dans un instant");
     case LocalCause::None:
         break;
     }

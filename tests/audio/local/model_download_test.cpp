@@ -39,10 +39,12 @@ protected:
     Outcome fetch(const QString &name, std::stop_token stop = {})
     {
         auto got = local_test::finish(downloadModel(
-            address(name), target, [this](double f, qint64 total) {
+            address(name), target,
+            [this](double f, qint64 total) {
                 fractions.push_back(f);
                 totals.push_back(total);
-            }, stop));
+            },
+            stop));
         EXPECT_TRUE(got.has_value()) << "download did not end";
         return got ? *got : Outcome(DownloadFailure{QStringLiteral("timed out"), false});
     }
@@ -208,8 +210,8 @@ TEST_F(ModelDownload, HubErrorIsAFailureWithItsStatus)
 
 TEST_F(ModelDownload, PlainHttpBeyondThisMachineIsNeverFetched)
 {
-    auto got = local_test::finish(
-        downloadModel(QUrl(QStringLiteral("http://hub.invalid/ggml-tiny.bin")), target, [](double, qint64) {}, {}));
+    auto got = local_test::finish(downloadModel(
+        QUrl(QStringLiteral("http://hub.invalid/ggml-tiny.bin")), target, [](double, qint64) {}, {}));
     ASSERT_TRUE(got.has_value());
     ASSERT_FALSE(got->ok());
     EXPECT_TRUE(got->failure().message.contains(QStringLiteral("HTTPS")));

@@ -48,7 +48,8 @@ TEST(RelayDecode, EveryStatusMapsToItsFailure)
         {503, R"({"erreur": "modele_absent"})", RelayFailure::local(RelayFailure::LocalCause::NoModel)},
         {503, R"({"erreur": "modele_en_chargement"})",
             RelayFailure::local(RelayFailure::LocalCause::ModelLoading)},
-        {503, R"({"erreur": "modele_illisible"})", RelayFailure::local(RelayFailure::LocalCause::ModelUnreadable)},
+        {503, R"({"erreur": "modele_illisible"})",
+            RelayFailure::local(RelayFailure::LocalCause::ModelUnreadable)},
         {503, R"({"erreur": "occupe"})", RelayFailure::local(RelayFailure::LocalCause::Busy)},
         {500, R"({"erreur": "modele_absent"})", RelayFailure::service(500)},
     };
@@ -73,15 +74,16 @@ TEST(RelayDecode, FailuresSayTheirFrenchMessage)
         {RelayFailure::tooLong(), QStringLiteral("Trop long pour être envoyé")},
         {RelayFailure::offline(), QStringLiteral("Pas de connexion")},
         {RelayFailure::local(RelayFailure::LocalCause::NoModel),
-            QStringLiteral(
-                "Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les réglages")},
+            QStringLiteral("Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans "
+                           "les réglages")},
         {RelayFailure::local(RelayFailure::LocalCause::ModelLoading),
             QStringLiteral("Le modèle de transcription se charge : réessaie dans un instant")},
         {RelayFailure::local(RelayFailure::LocalCause::ModelUnreadable),
             QStringLiteral("Modèle de transcription illisible : désactive puis réactive « Transcrire sur cet "
                            "ordinateur » dans les réglages")},
         {RelayFailure::local(RelayFailure::LocalCause::Busy),
-            QStringLiteral("Une autre transcription est en cours sur cet ordinateur : réessaie dans un instant")},
+            QStringLiteral(
+                "Une autre transcription est en cours sur cet ordinateur : réessaie dans un instant")},
     };
     for (const auto &[failure, message] : cases)
         EXPECT_EQ(failure.message(), message);

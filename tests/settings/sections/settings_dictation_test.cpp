@@ -159,7 +159,8 @@ TEST(LocalRowDownload, SaysItsMegabytesAndTheCauseOfAFailure)
             QStringLiteral("Téléchargement raté, le dépôt de modèles a refusé (erreur 403) : en ligne en "
                            "attendant")},
         {QStringLiteral("disque plein, il faut 650 Mo de libre"),
-            QStringLiteral("Téléchargement raté, disque plein, il faut 650 Mo de libre : en ligne en attendant")},
+            QStringLiteral(
+                "Téléchargement raté, disque plein, il faut 650 Mo de libre : en ligne en attendant")},
         {QStringLiteral(" "), QStringLiteral("Téléchargement raté : en ligne en attendant")},
     };
     for (const auto &one : failures)
