@@ -213,6 +213,17 @@ QCoro::Task<BackendAnswer> Backend::send(BackendCall call)
     if (call.abort)
         QObject::connect(call.abort.get(), &BackendAbort::abortRequested, reply.get(), &QNetworkReply::abort);
 
+    // An answer that says it is, or turns out to be, larger than the caller takes is given up
+    // at once rather than read to its end.
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+        [reply = reply.get(), tooLarge, most = call.maxAnswerBytes](qint64 received, qint64 total) {
+            if (!*tooLarge && (received > most || total > most)) {
+                *tooLarge = true;
+                reply->abort();
+            }
+        });
+
     co_await reply.get();
 
     BackendAnswer answer;
@@ -220,7 +231,12 @@ QCoro::Task<BackendAnswer> Backend::send(BackendCall call)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool cutShort
         = error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
-    if (!cutShort && status.isValid()) {
+    // Errors below 100 are the transport's: with a status already read, the body was cut off.
+    const bool bodyBroken = error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    if (status.isValid() && (*tooLarge || (!cutShort && bodyBroken))) {
+        answer.reached = true;
+        answer.status = status.toInt();
+    } else if (!cutShort && status.isValid()) {
         answer.reached = true;
         answer.status = status.toInt();
         answer.body = reply->readAll();

@@ -40,11 +40,18 @@ struct BackendCall {
     std::optional<std::chrono::milliseconds> limit{};
     // Gives the exchange up when used; none: it runs to its end.
     std::shared_ptr<BackendAbort> abort{};
+    // The largest answer body taken; a larger one is dropped (the answers are small JSON, and
+    // a server that sends without end must not fill the memory).
+    qint64 maxAnswerBytes = defaultMaxAnswerBytes;
+
+    static constexpr qint64 defaultMaxAnswerBytes = qint64{4} * 1024 * 1024;
 };
 
 // What came back from one exchange.
 struct BackendAnswer {
-    // False when no answer came: no connection, a time limit, any transport error.
+    // False when no answer came: no connection, a time limit, any transport error before the
+    // status. An answer whose body was cut short or was too large is reached, with its status
+    // and no body: the caller reads it as the unusable answer it is, never as a shorter one.
     bool reached = false;
     // The HTTP status; 0 for an answer that is not an HTTP answer.
     int status = 0;

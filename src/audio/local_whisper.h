@@ -40,6 +40,8 @@ public:
     virtual double fraction() const = 0;
     // Why it failed, while failed.
     virtual QString message() const = 0;
+    // The size of the file being downloaded, in bytes, once the hub has announced it; 0 before.
+    virtual qint64 downloadBytes() const { return 0; }
 
     // Starts preparing the model; nothing when already under way or ready.
     virtual void start() = 0;

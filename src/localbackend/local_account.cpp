@@ -1,4 +1,5 @@
 #include "localbackend/local_account.h"
+#include "localbackend/stored_json.h"
 
 #include "localbackend/local_backend_log.h"
 #include "localbackend/secrets.h"
@@ -18,10 +19,9 @@ LocalAccount::LocalAccount(QString file)
 
 bool LocalAccount::load(Stored &stored) const
 {
-    QFile file(file_);
-    if (!file.open(QIODevice::ReadOnly))
+    const QJsonObject json = readStoredJson(file_, JsonShape::Object, platform::Clock::system()).object();
+    if (json.isEmpty())
         return false;
-    const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
     stored.email = json.value(QStringLiteral("email")).toString();
     stored.id = json.value(QStringLiteral("id")).toString();
     stored.salt = QByteArray::fromBase64(json.value(QStringLiteral("sel")).toString().toLatin1());

@@ -12,7 +12,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
@@ -59,31 +61,56 @@ HttpAnswer sessionAnswer(const TokenBook::Tokens &tokens, const QString &userId,
                 QJsonObject{{QStringLiteral("id"), userId}, {QStringLiteral("email"), email}}}});
 }
 
-// Wrong passwords slow down after a few: at most `allowed` failures in a sliding minute.
-class FailureThrottle {
+// Sign-in attempts: at most `allowed` wrong ones in a sliding minute, whoever makes them (any
+// local process can). An attempt is counted when it starts, under the same lock as the check,
+// so that concurrent attempts cannot all pass the check before any is counted; a successful
+// one is forgiven. Over the limit an attempt waits for a place rather than being refused, so
+// that a flood of wrong guesses delays the user's right password but does not lock it out.
+class AttemptThrottle {
 public:
-    bool blocked()
+    using Clock = std::chrono::steady_clock;
+
+    AttemptThrottle(std::chrono::milliseconds window, std::chrono::milliseconds longestWait)
+        : window_(window)
+        , longestWait_(longestWait)
     {
-        std::lock_guard guard(lock_);
-        prune();
-        return failures_.size() >= allowed;
     }
-    void failed()
+
+    // The attempt's place, once it may be evaluated; none when it waited its longest.
+    std::optional<Clock::time_point> enter()
+    {
+        std::unique_lock guard(lock_);
+        const auto giveUp = Clock::now() + longestWait_;
+        while (true) {
+            const auto now = Clock::now();
+            while (!attempts_.empty() && attempts_.front() < now - window_)
+                attempts_.pop_front();
+            if (attempts_.size() < allowed) {
+                attempts_.push_back(now);
+                return now;
+            }
+            if (now >= giveUp)
+                return std::nullopt;
+            freed_.wait_until(guard, std::min(giveUp, attempts_.front() + window_));
+        }
+    }
+
+    void succeeded(Clock::time_point place)
     {
         std::lock_guard guard(lock_);
-        failures_.push_back(std::chrono::steady_clock::now());
+        const auto found = std::find(attempts_.begin(), attempts_.end(), place);
+        if (found != attempts_.end())
+            attempts_.erase(found);
+        freed_.notify_all();
     }
 
 private:
     static constexpr std::size_t allowed = 5;
-    void prune()
-    {
-        const auto since = std::chrono::steady_clock::now() - std::chrono::minutes(1);
-        while (!failures_.empty() && failures_.front() < since)
-            failures_.pop_front();
-    }
+    std::chrono::milliseconds window_;
+    std::chrono::milliseconds longestWait_;
     std::mutex lock_;
-    std::deque<std::chrono::steady_clock::time_point> failures_;
+    std::condition_variable freed_;
+    std::deque<Clock::time_point> attempts_;
 };
 
 } // namespace
@@ -94,7 +121,7 @@ struct LocalBackend::State {
     TokenBook tokens;
     StatsRows stats;
     RelayTranscriber transcriber;
-    FailureThrottle throttle;
+    AttemptThrottle throttle;
     std::unique_ptr<loopback_http::LoopbackHttpServer> server;
 
     explicit State(Options given)
@@ -105,6 +132,7 @@ struct LocalBackend::State {
         , transcriber(options.modelFile,
               options.loader ? options.loader : std::make_shared<audio::local::SpeechEngineLoader>(),
               options.findModel)
+        , throttle(options.signInWindow, options.longestSignInWait)
     {
     }
 
@@ -125,9 +153,11 @@ struct LocalBackend::State {
             return std::nullopt;
         // The sign-in endpoints take a few words of JSON.
         if (request.hasHeader("transfer-encoding"))
-            return HttpAnswer::json(411, QJsonObject{{QStringLiteral("error"), QStringLiteral("length required")}});
+            return HttpAnswer::json(
+                411, QJsonObject{{QStringLiteral("error"), QStringLiteral("length required")}});
         if (request.header("content-length").toULongLong() > smallBodyBytes)
-            return HttpAnswer::json(413, QJsonObject{{QStringLiteral("error"), QStringLiteral("body too large")}});
+            return HttpAnswer::json(
+                413, QJsonObject{{QStringLiteral("error"), QStringLiteral("body too large")}});
         return std::nullopt;
     }
 
@@ -139,22 +169,21 @@ struct LocalBackend::State {
         if (email.isEmpty() || password.isEmpty())
             return authError(
                 400, QStringLiteral("validation_failed"), QStringLiteral("email and password required"));
-        if (throttle.blocked())
+        const auto place = throttle.enter();
+        if (!place)
             return authError(
                 429, QStringLiteral("over_request_rate_limit"), QStringLiteral("too many attempts"));
         const LocalAccount::SignIn outcome = account.signIn(email, password);
         switch (outcome.verdict) {
         case LocalAccount::Verdict::Created:
         case LocalAccount::Verdict::Accepted:
+            throttle.succeeded(*place);
             break;
         case LocalAccount::Verdict::WrongPassword:
-            throttle.failed();
+        case LocalAccount::Verdict::OtherAccount:
+            // Alike, so that an attempt does not tell which address this computer's account has.
             return authError(
                 400, QStringLiteral("invalid_credentials"), QStringLiteral("invalid login credentials"));
-        case LocalAccount::Verdict::OtherAccount:
-            throttle.failed();
-            return authError(403, QStringLiteral("signup_disabled"),
-                QStringLiteral("this computer already has its local account"));
         case LocalAccount::Verdict::Unavailable:
             return authError(
                 500, QStringLiteral("unexpected_failure"), QStringLiteral("account file unavailable"));
@@ -229,21 +258,28 @@ struct LocalBackend::State {
             job.language = language;
         job.vocabulary = QString::fromUtf8(field("vocabulaire")).trimmed();
         job.timestamps = field("horodatage") == "1";
-        auto outcome = transcriber.transcribe(job);
+        auto outcome = transcriber.transcribe(job, request.stop);
         if (!outcome) {
             const RelayTranscriber::Failure &failure = outcome.failure();
             qCWarning(localBackendLog).noquote()
                 << QStringLiteral("Parlio : transcription locale impossible : ") + failure.message;
             const QJsonObject message{{QStringLiteral("message"), failure.message}};
+            // Each cause has its own code, so that Parlio can say what to do about it.
             switch (failure.kind) {
             case RelayTranscriber::Failure::Kind::AudioUnreadable:
                 return relayError(422, QStringLiteral("audio_illisible"), message);
             case RelayTranscriber::Failure::Kind::NoModel:
                 return relayError(503, QStringLiteral("modele_absent"), message);
+            case RelayTranscriber::Failure::Kind::ModelLoading:
+                return relayError(503, QStringLiteral("modele_en_chargement"), message);
             case RelayTranscriber::Failure::Kind::ModelUnreadable:
                 return relayError(503, QStringLiteral("modele_illisible"), message);
+            case RelayTranscriber::Failure::Kind::Busy:
+                return relayError(503, QStringLiteral("occupe"), message);
             case RelayTranscriber::Failure::Kind::Engine:
                 return relayError(500, QStringLiteral("moteur"), message);
+            case RelayTranscriber::Failure::Kind::Stopped:
+                return relayError(499, QStringLiteral("client_parti"), message);
             }
         }
         QJsonObject body{{QStringLiteral("texte"), outcome->text}};

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,11 @@ public:
         // The wall clock of the tokens' lifetimes and the rows' dates; it must outlive the
         // backend and may be read from any thread.
         const platform::Clock *clock = &platform::Clock::system();
+        // How long a sign-in attempt over the limit of wrong passwords waits for its turn
+        // before it is refused.
+        std::chrono::milliseconds longestSignInWait{60'000};
+        // The sliding window in which at most five wrong passwords are evaluated.
+        std::chrono::milliseconds signInWindow{60'000};
     };
 
     explicit LocalBackend(Options options);

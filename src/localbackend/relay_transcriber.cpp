@@ -60,20 +60,36 @@ std::optional<std::vector<float>> RelayTranscriber::samples(const QByteArray &au
     return converted;
 }
 
-platform::Outcome<RelayTranscriber::Transcript, Failure> RelayTranscriber::transcribe(const Request &request)
+platform::Outcome<RelayTranscriber::Transcript, Failure> RelayTranscriber::transcribe(
+    const Request &request, std::stop_token stop)
 {
     const std::optional<std::vector<float>> audio = samples(request.audio);
     if (!audio || audio->empty())
         return Failure{Failure::Kind::AudioUnreadable, QStringLiteral("audio illisible")};
 
-    std::lock_guard guard(lock_);
+    // One transcription at a time; a request that comes while the model loads is told so at
+    // once rather than left waiting without a word.
+    std::unique_lock guard(lock_, std::defer_lock);
+    const auto giveUp = std::chrono::steady_clock::now() + busyWait;
+    while (!guard.try_lock_for(std::chrono::milliseconds(100))) {
+        if (stop.stop_requested())
+            return Failure{Failure::Kind::Stopped, QStringLiteral("client parti")};
+        if (loading_)
+            return Failure{Failure::Kind::ModelLoading, QStringLiteral("modèle en cours de chargement")};
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return Failure{Failure::Kind::Busy, QStringLiteral("une autre transcription est en cours")};
+    }
     if (!engine_) {
         if (modelFile_.isEmpty() && findModel_)
             modelFile_ = findModel_();
         if (modelFile_.isEmpty() || !QFileInfo::exists(modelFile_) || !loader_)
             return Failure{
                 Failure::Kind::NoModel, QStringLiteral("aucun modèle de transcription sur cet ordinateur")};
-        auto loaded = loader_->load(modelFile_, {});
+        loading_ = true;
+        auto loaded = loader_->load(modelFile_, stop);
+        loading_ = false;
+        if (stop.stop_requested())
+            return Failure{Failure::Kind::Stopped, QStringLiteral("client parti")};
         if (!loaded)
             return Failure{Failure::Kind::ModelUnreadable, loaded.failure().message};
         engine_ = loaded.value();
@@ -92,7 +108,9 @@ platform::Outcome<RelayTranscriber::Transcript, Failure> RelayTranscriber::trans
         options.promptTokens = ids.mid(std::max<qsizetype>(0, ids.size() - promptLimit));
     }
 
-    auto results = engine_->transcribe(*audio, options, {});
+    auto results = engine_->transcribe(*audio, options, stop);
+    if (stop.stop_requested())
+        return Failure{Failure::Kind::Stopped, QStringLiteral("client parti")};
     if (!results)
         return Failure{Failure::Kind::Engine, results.failure().message};
     Transcript transcript;

@@ -7,10 +7,13 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 
 namespace localbackend {
 
@@ -29,7 +32,9 @@ public:
         QList<audio::local::EngineSegment> segments;
     };
     struct Failure {
-        enum class Kind { NoModel, ModelUnreadable, AudioUnreadable, Engine };
+        // Busy: another transcription held the engine for the whole wait; ModelLoading:
+        // another request is loading the model; Stopped: the request's client went away.
+        enum class Kind { NoModel, ModelLoading, ModelUnreadable, AudioUnreadable, Busy, Engine, Stopped };
         Kind kind = Kind::NoModel;
         QString message;
     };
@@ -39,7 +44,12 @@ public:
     RelayTranscriber(QString modelFile, std::shared_ptr<audio::local::EngineLoader> loader,
         std::function<QString()> findModel = {});
 
-    platform::Outcome<Transcript, Failure> transcribe(const Request &request);
+    // Waits at most `busyWait` for a transcription under way; `stop` ends the wait, the load
+    // and the transcription (the client has gone).
+    platform::Outcome<Transcript, Failure> transcribe(const Request &request, std::stop_token stop = {});
+
+    // How long a request waits for the one before it.
+    static constexpr std::chrono::seconds busyWait{60};
 
     // Mono 16 kHz samples of an audio file's bytes; none when they do not decode.
     static std::optional<std::vector<float>> samples(const QByteArray &audio);
@@ -49,7 +59,8 @@ private:
     std::function<QString()> findModel_;
     std::shared_ptr<audio::local::EngineLoader> loader_;
     std::shared_ptr<audio::local::Engine> engine_;
-    std::mutex lock_;
+    std::timed_mutex lock_;
+    std::atomic<bool> loading_{false};
 };
 
 } // namespace localbackend

@@ -1,5 +1,6 @@
 #include "localbackend/stats_rows.h"
 
+#include "localbackend/stored_json.h"
 #include "platform/private_file.h"
 
 #include <QDate>
@@ -51,10 +52,7 @@ StatsRows::StatsRows(QString file, const platform::Clock &clock)
 
 QJsonArray StatsRows::load() const
 {
-    QFile file(file_);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).array();
+    return readStoredJson(file_, JsonShape::Array, clock_).array();
 }
 
 QJsonObject StatsRows::put(const QJsonObject &body)

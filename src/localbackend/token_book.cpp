@@ -1,6 +1,7 @@
 #include "localbackend/token_book.h"
 
 #include "localbackend/secrets.h"
+#include "localbackend/stored_json.h"
 #include "platform/private_file.h"
 
 #include <QDateTime>
@@ -24,11 +25,8 @@ qint64 TokenBook::now() const
 
 QList<TokenBook::Entry> TokenBook::load() const
 {
-    QFile file(file_);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     QList<Entry> entries;
-    for (const QJsonValue value : QJsonDocument::fromJson(file.readAll()).array()) {
+    for (const QJsonValue value : readStoredJson(file_, JsonShape::Array, clock_).array()) {
         const QJsonObject row = value.toObject();
         entries.append({row.value(QStringLiteral("compte")).toString(),
             row.value(QStringLiteral("acces")).toString().toLatin1(),

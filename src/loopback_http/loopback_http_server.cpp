@@ -144,10 +144,11 @@ struct LoopbackHttpServer::State {
             io.sendAll("HTTP/1.1 100 Continue\r\n\r\n", Clock::now() + std::chrono::seconds(2));
         const std::size_t expected = body.kind == BodyFraming::Kind::Length ? body.length : bounds.body;
         const auto bodyDeadline = Clock::now() + options.bodyDeadlineFloor
-            + std::chrono::milliseconds(expected * 1000 / std::max<std::size_t>(1, options.slowestBodyBytesPerSecond));
+            + std::chrono::milliseconds(
+                expected * 1000 / std::max<std::size_t>(1, options.slowestBodyBytesPerSecond));
         BodyShare share(*this);
-        if (auto refused = readBody(io, bounds, body, std::move(std::get<RequestHead>(head).rest), bodyDeadline,
-                request, [&share](std::size_t bytes) { return share.take(bytes); }))
+        if (auto refused = readBody(io, bounds, body, std::move(std::get<RequestHead>(head).rest),
+                bodyDeadline, request, [&share](std::size_t bytes) { return share.take(bytes); }))
             return refuse(io, request, *refused);
         if (auto fields = parseMultipartForm(request.header("content-type"), request.body))
             request.formFields = std::move(*fields);

@@ -55,7 +55,8 @@ std::optional<Refusal> parseRequestLine(std::string_view line, HttpRequest &requ
     request.method = QByteArray(method.data(), qsizetype(method.size()));
     const auto mark = target.find('?');
     const std::string_view path = target.substr(0, mark);
-    request.path = QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray(path.data(), qsizetype(path.size()))));
+    request.path
+        = QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray(path.data(), qsizetype(path.size()))));
     if (mark != std::string_view::npos) {
         const std::string_view query = target.substr(mark + 1);
         request.query = QString::fromUtf8(query.data(), qsizetype(query.size()));
@@ -113,8 +114,8 @@ std::variant<RequestHead, Refusal> readHead(const SocketIo &io, const ReadLimits
     while (true) {
         const auto end = buffer.find("\r\n\r\n", searched > 3 ? searched - 3 : 0);
         const auto bareEnd = buffer.find("\n\n", searched > 1 ? searched - 1 : 0);
-        const auto stop = std::min(end == std::string::npos ? end : end + 4,
-            bareEnd == std::string::npos ? bareEnd : bareEnd + 2);
+        const auto stop = std::min(
+            end == std::string::npos ? end : end + 4, bareEnd == std::string::npos ? bareEnd : bareEnd + 2);
         if (stop != std::string::npos) {
             if (stop > limits.head)
                 return Refusal{431, QByteArrayLiteral("request head too large")};
@@ -178,7 +179,8 @@ public:
         pending_.erase(0, kept);
         for (std::size_t done = kept; done < count;) {
             std::size_t got = 0;
-            const SocketIo::Result result = io_.receive(into + done, std::min(readSize, count - done), got, deadline_);
+            const SocketIo::Result result
+                = io_.receive(into + done, std::min(readSize, count - done), got, deadline_);
             if (result != SocketIo::Result::Ok)
                 return refusalOf(result);
             done += got;
@@ -219,9 +221,9 @@ std::optional<std::size_t> chunkSize(std::string_view line)
     std::size_t size = 0;
     for (const char c : line) {
         const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-            : (c >= 'a' && c <= 'f')                                    ? c - 'a' + 10
-            : (c >= 'A' && c <= 'F')                                    ? c - 'A' + 10
-                                                                        : -1;
+            : (c >= 'a' && c <= 'f')                                  ? c - 'a' + 10
+            : (c >= 'A' && c <= 'F')                                  ? c - 'A' + 10
+                                                                      : -1;
         if (digit < 0)
             return std::nullopt;
         size = size * 16 + std::size_t(digit);

@@ -66,10 +66,11 @@ void tightenPrivateFile(const QString &path)
 void removeLeftoverTemporaries(const QString &path)
 {
     const QFileInfo target(path);
-    const QRegularExpression temporary(
-        QStringLiteral("^") + QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpression temporary(QStringLiteral("^") + QRegularExpression::escape(target.fileName())
+        + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
     const QDir folder = target.dir();
-    for (const QString &name : folder.entryList({target.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+    for (const QString &name :
+        folder.entryList({target.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
         if (!temporary.match(name).hasMatch())
             continue;
         const QByteArray native = QFile::encodeName(folder.filePath(name));

@@ -70,8 +70,10 @@ void SettingsDictation::storeMicName(const QString &uid, const QVariantList &inp
 
 QVariantMap SettingsDictation::localRow(bool localMode, LocalWhisper *model)
 {
-    const settings_dictation::LocalRow row = settings_dictation::localRow(
-        localMode, model ? std::optional(model->state()) : std::nullopt, model ? model->fraction() : 0.0);
+    const settings_dictation::LocalDownload download{
+        model ? model->downloadBytes() : 0, model ? model->message() : QString()};
+    const settings_dictation::LocalRow row = settings_dictation::localRow(localMode,
+        model ? std::optional(model->state()) : std::nullopt, model ? model->fraction() : 0.0, download);
     return {{QStringLiteral("help"), row.help}, {QStringLiteral("good"), row.good},
         {QStringLiteral("retry"), row.retry}, {QStringLiteral("progress"), row.progress},
         {QStringLiteral("fraction"), row.fraction}, {QStringLiteral("toggle"), row.toggle}};

@@ -104,7 +104,29 @@ int downloadPercent(double fraction)
     return int(std::floor(std::clamp(fraction, 0.0, 1.0) * 100));
 }
 
-LocalRow localRow(bool localMode, std::optional<LocalWhisper::State> state, double fraction)
+namespace {
+
+// Megabytes as the French write them, e.g. "273 Mo".
+QString megabytes(qint64 bytes)
+{
+    return QString::number(bytes / 1'000'000) + QStringLiteral(" Mo");
+}
+
+// The download's cause of failure, as the end of a sentence.
+QString cause(QString failure)
+{
+    failure = failure.trimmed();
+    while (failure.endsWith(u'.'))
+        failure.chop(1);
+    if (!failure.isEmpty())
+        failure[0] = failure[0].toLower();
+    return failure;
+}
+
+} // namespace
+
+LocalRow localRow(
+    bool localMode, std::optional<LocalWhisper::State> state, double fraction, const LocalDownload &download)
 {
     using State = LocalWhisper::State;
     const State s = state.value_or(State::Unsupported);
@@ -120,13 +142,21 @@ LocalRow localRow(bool localMode, std::optional<LocalWhisper::State> state, doub
     }
     switch (s) {
     case State::Downloading:
-        row.help = QStringLiteral("Téléchargement ") + QString::number(downloadPercent(fraction))
-            + QStringLiteral(" % (650 Mo) : en ligne en attendant");
         row.progress = true;
         row.fraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+        // Once the hub has said the file's size, the megabytes received out of it.
+        row.help = QStringLiteral("Téléchargement ") + QString::number(downloadPercent(fraction))
+            + (download.bytes > 0
+                    ? QStringLiteral(" % (") + megabytes(std::llround(row.fraction * double(download.bytes)))
+                        + QStringLiteral(" sur ") + megabytes(download.bytes) + u')'
+                    : QStringLiteral(" % (650 Mo)"))
+            + QStringLiteral(" : en ligne en attendant");
         break;
     case State::Failed:
-        row.help = QStringLiteral("Téléchargement raté : en ligne en attendant");
+        row.help = download.failure.trimmed().isEmpty()
+            ? QStringLiteral("Téléchargement raté : en ligne en attendant")
+            : QStringLiteral("Téléchargement raté, ") + cause(download.failure)
+                + QStringLiteral(" : en ligne en attendant");
         row.retry = true;
         break;
     case State::Waiting:

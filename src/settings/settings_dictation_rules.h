@@ -49,8 +49,16 @@ struct LocalRow {
     friend bool operator==(const LocalRow &, const LocalRow &) = default;
 };
 
+// What the download has told of itself: the file's announced size (0 before the hub said it)
+// and why it failed.
+struct LocalDownload {
+    qint64 bytes = 0;
+    QString failure;
+};
+
 // No model at all (none installed) reads as unsupported.
-LocalRow localRow(bool localMode, std::optional<LocalWhisper::State> state, double fraction);
+LocalRow localRow(bool localMode, std::optional<LocalWhisper::State> state, double fraction,
+    const LocalDownload &download = {});
 // The whole percentage of a download fraction, never failing on an odd value.
 int downloadPercent(double fraction);
 

@@ -73,7 +73,7 @@ bool optionalDate(const QJsonObject &object, const QString &key, std::optional<Q
     if (!value.isDouble())
         return false;
     out = reference_time::fromSeconds(value.toDouble());
-    return true;
+    return out->isValid();
 }
 
 } // namespace
@@ -124,6 +124,8 @@ std::optional<Dictation> Dictation::fromJson(const QJsonValue &value)
     Dictation d;
     d.id = *id;
     d.date = reference_time::fromSeconds(date.toDouble());
+    if (!d.date.isValid())
+        return std::nullopt;
     d.text = object.value(kText).toString();
     d.raw = object.value(kRaw).toString();
     d.seconds = seconds.toDouble();

@@ -1,4 +1,5 @@
 #include "store/history_file.h"
+#include "store/store_log.h"
 
 #include "platform/clock.h"
 #include "store/defaults.h"
@@ -70,6 +71,55 @@ std::optional<QList<Dictation>> decode(const QByteArray &data)
     return records;
 }
 
+namespace {
+
+// The elements of a JSON array that are whole objects, up to where the text is cut off or
+// damaged: a file cut short by a full disk or a crash still gives back the records before
+// the cut.
+QJsonArray wholeObjects(const QByteArray &data)
+{
+    QJsonArray whole;
+    qsizetype at = data.indexOf('[');
+    if (at < 0)
+        return whole;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    qsizetype start = -1;
+    for (++at; at < data.size(); ++at) {
+        const char c = data.at(at);
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (depth == 0 && c == '{')
+                start = at;
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth < 0)
+                break; // the end of the array
+            if (depth == 0 && start >= 0) {
+                const QJsonDocument one = QJsonDocument::fromJson(data.mid(start, at - start + 1));
+                if (!one.isObject())
+                    break;
+                whole.append(one.object());
+                start = -1;
+            }
+        }
+    }
+    return whole;
+}
+
+} // namespace
+
 QList<Dictation> salvage(const QString &path)
 {
     const std::optional<QByteArray> data = readAll(path);
@@ -77,10 +127,11 @@ QList<Dictation> salvage(const QString &path)
         return {};
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return {};
+    const QJsonArray elements = error.error == QJsonParseError::NoError && document.isArray()
+        ? document.array()
+        : wholeObjects(*data);
     QList<Dictation> records;
-    for (const QJsonValue element : document.array()) {
+    for (const QJsonValue element : elements) {
         if (std::optional<Dictation> d = Dictation::fromJson(element))
             records.append(std::move(*d));
     }
@@ -119,8 +170,14 @@ Opened open(const QString &path, const QString &supportDir, const platform::Cloc
         if (QFile::rename(path, aside)) {
             opened.records = salvage(aside);
             opened.needsWrite = true;
+            qCWarning(storeLog).noquote()
+                << QStringLiteral("Parlio : historique illisible, mis de côté : %1 (%2 dictées récupérées)")
+                       .arg(aside)
+                       .arg(opened.records.size());
         } else {
             opened.unreadable = true;
+            qCWarning(storeLog).noquote()
+                << QStringLiteral("Parlio : historique illisible, laissé tel quel : ") + path;
         }
         rememberMigration();
         return opened;

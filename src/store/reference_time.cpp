@@ -7,6 +7,7 @@ namespace reference_time {
 namespace {
 // 2001-01-01T00:00:00Z in milliseconds since the Unix epoch.
 constexpr qint64 referenceEpochMs = 978307200000LL;
+constexpr double mostSeconds = 1e11;
 } // namespace
 
 double toSeconds(const QDateTime &date)
@@ -16,6 +17,10 @@ double toSeconds(const QDateTime &date)
 
 QDateTime fromSeconds(double seconds)
 {
+    // Beyond about 3,000 years either side there is no date a file of ours can mean, and the
+    // conversion below would overflow: such a value reads as no date.
+    if (!std::isfinite(seconds) || std::abs(seconds) > mostSeconds)
+        return {};
     const double ms = std::round(seconds * 1000.0);
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms) + referenceEpochMs, Qt::UTC);
 }

@@ -6,6 +6,7 @@
 namespace reference_time {
 
 double toSeconds(const QDateTime &date);
+// An invalid QDateTime for a value no date can be (not finite, or thousands of years away).
 QDateTime fromSeconds(double seconds);
 
 } // namespace reference_time

@@ -396,21 +396,36 @@ bool mark(unsigned &seen, unsigned bit)
     return true;
 }
 
+// No person dictates more in a lifetime: a count or a duration beyond these is damage, and
+// refusing it here keeps every sum of days and hours far from overflowing.
+constexpr qint64 mostCounted = 1'000'000'000'000;
+constexpr double mostSeconds = 1e12;
+
+bool count(Reader &r, qint64 &out)
+{
+    return r.integer(out) && out >= 0 && out <= mostCounted;
+}
+
+bool seconds(Reader &r, double &out)
+{
+    return r.number(out) && out >= 0 && out <= mostSeconds;
+}
+
 // Each reader below checks that every required member was met; unknown ones are skipped.
 bool readTally(Reader &r, Tally &t)
 {
     unsigned seen = 0;
     const bool ok = r.object([&](QByteArrayView key) {
         if (is(key, "w"))
-            return mark(seen, 1) && r.integer(t.words);
+            return mark(seen, 1) && count(r, t.words);
         if (is(key, "n"))
-            return mark(seen, 2) && r.integer(t.count);
+            return mark(seen, 2) && count(r, t.count);
         if (is(key, "s"))
-            return mark(seen, 4) && r.number(t.speak);
+            return mark(seen, 4) && seconds(r, t.speak);
         if (is(key, "tw"))
-            return mark(seen, 8) && r.integer(t.timedWords);
+            return mark(seen, 8) && count(r, t.timedWords);
         if (is(key, "ts"))
-            return mark(seen, 16) && r.number(t.timedSecs);
+            return mark(seen, 16) && seconds(r, t.timedSecs);
         return r.skipValue();
     });
     return ok && seen == 31;
@@ -471,7 +486,7 @@ bool readDay(Reader &r, DayStats &day)
                 return true;
             }
             qint64 n = 0;
-            if (!r.integer(n))
+            if (!count(r, n))
                 return false;
             day.translated = n;
             return true;
@@ -525,8 +540,11 @@ std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
     // The overall totals are not stored: they are the sum of the days kept.
     for (const DayStats &day : std::as_const(stats.days))
         stats.all += day.total;
-    if (lastSeconds)
+    if (lastSeconds) {
         stats.last = reference_time::fromSeconds(*lastSeconds);
+        if (!stats.last->isValid())
+            return std::nullopt;
+    }
     return stats;
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/dictation.h"
 #include "store/report_calendar.h"
+#include "store/store_log.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,11 @@ bool moveAside(const QString &statsFile, const QDateTime &now)
 {
     const QString aside = QFileInfo(statsFile).absolutePath() + QStringLiteral("/stats-illisible-")
         + QString::number(now.toSecsSinceEpoch()) + QStringLiteral(".json");
-    return QFile::rename(statsFile, aside);
+    const bool moved = QFile::rename(statsFile, aside);
+    qCWarning(storeLog).noquote() << (moved
+            ? QStringLiteral("Parlio : statistiques illisibles, mises de côté : ") + aside
+            : QStringLiteral("Parlio : statistiques illisibles, laissées telles quelles : ") + statsFile);
+    return moved;
 }
 
 bool newerThan(const Dictation &d, const QDateTime &last)
@@ -50,6 +55,10 @@ StatsStartup loadStatsAtStartup(
 
     result.counted = true;
     const std::optional<QDateTime> last = loaded->last;
+    // A file without a date that counted nothing yet (written at the very first start, the
+    // run then killed during its first dictations) has counted none of the history: every
+    // record is new. Only a file that holds counts without a date took them from the history.
+    const bool countedNothing = !last && loaded->days.isEmpty() && loaded->all == Tally{};
 
     QList<const Dictation *> newer;
     qint64 translatedToday = 0;
@@ -57,7 +66,7 @@ StatsStartup loadStatsAtStartup(
     for (const Dictation &d : history) {
         if (!countsInStats(d))
             continue;
-        if (last && newerThan(d, *last)) {
+        if (countedNothing || (last && newerThan(d, *last))) {
             newer.append(&d);
             continue;
         }
@@ -71,7 +80,7 @@ StatsStartup loadStatsAtStartup(
     for (const Dictation *d : newer)
         loaded->add(*d);
 
-    if (!last) {
+    if (!last && !countedNothing) {
         // The history's records are taken as counted already; only the date is learnt.
         for (const Dictation &d : history) {
             if (countsInStats(d) && (!loaded->last || *loaded->last < d.date))

@@ -65,7 +65,11 @@ protected:
             + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         const QByteArray answer = client.readAnswer(20s);
         EXPECT_EQ(statusOf(answer), 200) << answer.constData();
-        return QJsonDocument::fromJson(bodyOf(answer)).object().value(QStringLiteral("access_token")).toString().toLatin1();
+        return QJsonDocument::fromJson(bodyOf(answer))
+            .object()
+            .value(QStringLiteral("access_token"))
+            .toString()
+            .toLatin1();
     }
 
     QProcess program;

@@ -29,8 +29,8 @@ protected:
         std::function<QString()> findModel = {})
     {
         backend.reset();
-        backend = std::make_unique<localbackend::LocalBackend>(localbackend::LocalBackend::Options{
-            dataDir(), modelFile, 0, std::move(loader), std::move(findModel), &clock});
+        backend = std::make_unique<localbackend::LocalBackend>(localbackend::LocalBackend::Options{dataDir(),
+            modelFile, 0, std::move(loader), std::move(findModel), &clock, longestSignInWait, signInWindow});
         ASSERT_TRUE(backend->start());
         Backend::configure({QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(backend->port())),
             QByteArrayLiteral("local")});
@@ -56,6 +56,9 @@ protected:
 
     // The backend's wall clock: tokens last an hour from the moment the test chooses.
     fakes::ManualClock clock{QDateTime::currentDateTimeUtc()};
+    // Short, so that a test sees both sides of the sign-in throttle.
+    std::chrono::milliseconds longestSignInWait{300};
+    std::chrono::milliseconds signInWindow{60'000};
     fakes::FakeSecretStore secrets;
     SessionStore store{&secrets};
     Account *account = nullptr;

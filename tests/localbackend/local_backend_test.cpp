@@ -6,9 +6,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QNetworkInterface>
 #include <QTcpSocket>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -62,9 +67,11 @@ TEST_F(LocalBackendFixture, AnotherAddressAndAWrongPasswordAreRefused)
     ASSERT_TRUE(account->state().isConnected());
     account->signOut(std::nullopt, false);
 
+    // Another address is answered as a wrong password is: an attempt does not tell the
+    // account's address.
     signIn(QStringLiteral("bob@example.org"), QStringLiteral("secret"));
     EXPECT_FALSE(account->state().isConnected());
-    EXPECT_EQ(account->issue(), LoginIssue::other(403));
+    EXPECT_EQ(account->issue(), LoginIssue::of(LoginIssue::Kind::badCredentials));
 
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("Secret"));
     EXPECT_FALSE(account->state().isConnected());
@@ -78,7 +85,7 @@ TEST_F(LocalBackendFixture, AnotherAddressAndAWrongPasswordAreRefused)
     startBackend({});
     signIn(QStringLiteral("bob@example.org"), QStringLiteral("secret"));
     EXPECT_FALSE(account->state().isConnected());
-    EXPECT_EQ(account->issue(), LoginIssue::other(403));
+    EXPECT_EQ(account->issue(), LoginIssue::of(LoginIssue::Kind::badCredentials));
 }
 
 // Only this machine reaches the backend: the port is closed on every other address the
@@ -114,6 +121,44 @@ TEST_F(LocalBackendFixture, RepeatedWrongPasswordsAreSlowedDown)
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     EXPECT_FALSE(account->state().isConnected());
     EXPECT_EQ(account->issue(), LoginIssue::of(LoginIssue::Kind::tooMany));
+}
+
+// Sixty wrong guesses at once: only five are evaluated in the window, the count being taken
+// with the check; and the user's right password, once the window moves, is delayed rather
+// than refused.
+TEST_F(LocalBackendFixture, ConcurrentGuessesAreCountedAndTheRightPasswordStillGetsIn)
+{
+    signInWindow = std::chrono::milliseconds(1500);
+    longestSignInWait = std::chrono::milliseconds(200);
+    startBackend({});
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    account->signOut(std::nullopt, false);
+
+    loopback_http::HttpRequest guess;
+    guess.method = "POST";
+    guess.path = QStringLiteral("/auth/v1/token");
+    guess.queryItems = {{QStringLiteral("grant_type"), QStringLiteral("password")}};
+    guess.body = R"({"email":"ana@example.org","password":"guess"})";
+    std::atomic<int> evaluated = 0;
+    std::atomic<int> refused = 0;
+    std::vector<std::thread> guesses;
+    for (int i = 0; i < 60; ++i) {
+        guesses.emplace_back([&] {
+            const int status = backend->answer(guess).status;
+            ++(status == 400 ? evaluated : refused);
+        });
+    }
+    for (std::thread &one : guesses)
+        one.join();
+    EXPECT_EQ(evaluated, 5);
+    EXPECT_EQ(refused, 55);
+
+    longestSignInWait = std::chrono::milliseconds(5000);
+    startBackend({});
+    for (int i = 0; i < 5; ++i)
+        backend->answer(guess);
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    EXPECT_TRUE(account->state().isConnected());
 }
 
 TEST_F(LocalBackendFixture, ASessionOutlivesARestartAndRenewsWithItsRefreshToken)
@@ -224,4 +269,38 @@ TEST(TokenBookClock, AnAccessTokenEndsAfterAnHourOfItsClockWhileItsRefreshTokenS
     // A refresh token ends too, after thirty days.
     clock.advance(localbackend::TokenBook::refreshLifetime);
     EXPECT_FALSE(book.renew(renewed->second.refresh));
+}
+
+// A damaged statistics or sessions file is kept aside whole, never replaced by the next write.
+TEST_F(LocalBackendFixture, DamagedFilesAreSetAsideBeforeTheNextWrite)
+{
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    const QString path = QStringLiteral("rest/v1/rpc/poser_stats_jour");
+    for (int day = 10; day < 15; ++day)
+        call(path, upload(QStringLiteral("laptop"), QStringLiteral("2026-12-%1").arg(day), day));
+    QFile stats(dataDir() + QStringLiteral("/stats.json"));
+    ASSERT_TRUE(stats.open(QIODevice::ReadOnly));
+    const QByteArray whole = stats.readAll();
+    stats.close();
+    const QByteArray truncated = whole.left(whole.size() - 20);
+    ASSERT_TRUE(stats.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stats.write(truncated);
+    stats.close();
+
+    EXPECT_EQ(call(path, upload(QStringLiteral("laptop"), QStringLiteral("2026-12-20"), 1)).first, 200);
+
+    const QStringList aside
+        = QDir(dataDir()).entryList({QStringLiteral("stats-illisible-*.json")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(dataDir() + u'/' + aside.first());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), truncated);
+
+    // The sessions: a damaged file is set aside at the next sign-in, not overwritten.
+    QFile tokens(dataDir() + QStringLiteral("/jetons.json"));
+    ASSERT_TRUE(tokens.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    tokens.write("[{\"compte\":");
+    tokens.close();
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    EXPECT_EQ(QDir(dataDir()).entryList({QStringLiteral("jetons-illisible-*.json")}, QDir::Files).size(), 1);
 }

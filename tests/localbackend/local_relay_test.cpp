@@ -10,13 +10,16 @@
 #include "support/wait_task.h"
 #include "synthetic/synthetic_model.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -132,7 +135,10 @@ TEST_F(LocalBackendFixture, WithoutAModelTheRelayFailsAndTranscribesNothing)
         Relay::transcribe(recording(0.5), std::nullopt, std::nullopt, std::chrono::seconds(30)));
 
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.failure(), RelayFailure::service(503));
+    EXPECT_EQ(result.failure(), RelayFailure::local(RelayFailure::LocalCause::NoModel));
+    EXPECT_EQ(result.failure().message(),
+        QStringLiteral(
+            "Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les réglages"));
 }
 
 // Parlio may download its on-device model while the backend runs: the backend looks for it
@@ -150,7 +156,7 @@ TEST_F(LocalBackendFixture, AModelThatArrivesWhileTheBackendRunsIsUsed)
     const auto before = test_support::waitTask(
         Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(30)));
     ASSERT_FALSE(before.ok());
-    EXPECT_EQ(before.failure(), RelayFailure::service(503));
+    EXPECT_EQ(before.failure(), RelayFailure::local(RelayFailure::LocalCause::NoModel));
 
     speech::synthetic::ModelRecipe recipe;
     recipe.phrase = {" bonjour"};
@@ -189,4 +195,94 @@ TEST_F(LocalBackendFixture, TheRelayRefusesAnUnknownToken)
         = QCoro::waitFor(Backend::send({request, QByteArrayLiteral("{}"), std::nullopt}));
     EXPECT_EQ(answer.status, 401);
     EXPECT_EQ(Relay::decode(answer.status, answer.body).failure(), RelayFailure::notConnected());
+}
+
+namespace {
+
+// A model whose load waits while `holdLoad` is set, and whose transcriptions run until they
+// are stopped: what the backend does with a slow model and with a client that goes.
+class StallingLoader final : public EngineLoader {
+public:
+    std::atomic<bool> holdLoad{false};
+    std::atomic<bool> loadStarted{false};
+    std::atomic<bool> transcribing{false};
+    std::atomic<bool> stopSeen{false};
+    std::atomic<bool> endNow{false};
+
+    platform::Outcome<std::shared_ptr<Engine>, EngineFailure> load(
+        const QString &, std::stop_token stop) override
+    {
+        loadStarted = true;
+        while (holdLoad && !stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return std::shared_ptr<Engine>(std::make_shared<Stalling>(this));
+    }
+
+private:
+    class Stalling final : public Engine {
+    public:
+        explicit Stalling(StallingLoader *owner)
+            : owner_(owner)
+        {
+        }
+        const Tokenizer *tokenizer() const override { return nullptr; }
+        int maxTokenContext() const override { return 224; }
+        platform::Outcome<QList<EngineResult>, EngineFailure> transcribe(
+            std::span<const float>, const DecodingOptions &, std::stop_token stop) override
+        {
+            owner_->transcribing = true;
+            for (int i = 0; i < 2000 && !stop.stop_requested() && !owner_->endNow; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            owner_->stopSeen = stop.stop_requested();
+            return EngineFailure{QStringLiteral("arrêtée")};
+        }
+
+    private:
+        StallingLoader *owner_;
+    };
+};
+
+bool spinUntil(const std::function<bool()> &done)
+{
+    for (int i = 0; i < 1000 && !done(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+} // namespace
+
+// Parlio gave up (its time limit, or the user's new take): the backend stops computing too.
+TEST_F(LocalBackendFixture, TheBackendStopsATranscriptionWhoseClientHasGone)
+{
+    auto loader = std::make_shared<StallingLoader>();
+    startBackend(loader, syntheticModel());
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+
+    const auto result = test_support::waitTask(Relay::transcribe(
+        recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::milliseconds(800)));
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(loader->transcribing);
+    EXPECT_TRUE(spinUntil([&] { return loader->stopSeen.load(); }));
+}
+
+// A dictation made while another request loads the model is told so, not left to time out.
+TEST_F(LocalBackendFixture, ARequestWhileTheModelLoadsIsToldSo)
+{
+    auto loader = std::make_shared<StallingLoader>();
+    loader->holdLoad = true;
+    startBackend(loader, syntheticModel());
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+
+    auto first
+        = Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(30));
+    ASSERT_TRUE(spinUntil([&] { return loader->loadStarted.load(); }));
+    const auto second = test_support::waitTask(
+        Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(30)));
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.failure(), RelayFailure::local(RelayFailure::LocalCause::ModelLoading));
+    loader->endNow = true;
+    loader->holdLoad = false;
+    test_support::waitTask(std::move(first));
 }

@@ -75,7 +75,8 @@ TEST(LoopbackLimits, OversizedRequestsAreRefusedWithoutReachingTheHandler)
         ASSERT_TRUE(client.send(one.head)) << one.what;
         if (!one.endless.isEmpty()) {
             // Sent from another thread: the server answers, then stops reading.
-            std::thread flood([&client, &one] { client.sendRepeated(one.endless, qint64(64) * 1024 * 1024); });
+            std::thread flood(
+                [&client, &one] { client.sendRepeated(one.endless, qint64(64) * 1024 * 1024); });
             const QByteArray answer = client.readAnswer(5s);
             flood.join();
             EXPECT_EQ(statusOf(answer), one.status) << one.what;
@@ -101,7 +102,8 @@ TEST(LoopbackLimits, WellFormedBodiesOfEveryFramingReachTheHandler)
         QByteArray body;
     } cases[] = {
         {"POST /x HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", "hello"},
-        {"POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3;ext=1\r\nhel\r\n2\r\nlo\r\n0\r\nT: v\r\n\r\n",
+        {"POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3;ext=1\r\nhel\r\n2\r\nlo\r\n0\r\nT: "
+         "v\r\n\r\n",
             "hello"},
         {"POST /x HTTP/1.0\r\n\r\n", ""},
     };

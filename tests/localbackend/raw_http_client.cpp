@@ -35,7 +35,8 @@ bool RawHttpClient::send(const QByteArray &bytes)
 {
     qsizetype done = 0;
     while (socket_ >= 0 && done < bytes.size()) {
-        const ssize_t sent = ::send(socket_, bytes.constData() + done, std::size_t(bytes.size() - done), MSG_NOSIGNAL);
+        const ssize_t sent
+            = ::send(socket_, bytes.constData() + done, std::size_t(bytes.size() - done), MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent <= 0)
@@ -58,7 +59,8 @@ QByteArray RawHttpClient::readAnswer(std::chrono::milliseconds wait)
     QByteArray answer;
     const auto until = std::chrono::steady_clock::now() + wait;
     while (socket_ >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         pollfd watched{socket_, POLLIN, 0};
@@ -77,7 +79,8 @@ bool RawHttpClient::closedWithin(std::chrono::milliseconds wait)
 {
     const auto until = std::chrono::steady_clock::now() + wait;
     while (socket_ >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd watched{socket_, POLLIN, 0};

@@ -66,6 +66,38 @@ TEST(HistoryFile, ARecordLackingRawIsDroppedAndTheOthersAreSalvagedInOrder)
         (QList<Dictation>{first, third}));
 }
 
+QStringList &storeLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+// A history cut short (a full disk, a crash of another writer) gives back its whole records
+// before the cut, and the setting aside is logged.
+TEST(HistoryFile, ATruncatedFileGivesBackTheWholeRecordsBeforeTheCut)
+{
+    const Dictation first = record(QStringLiteral("premier {avec} [crochets] et \"guillemets\""), 10);
+    const Dictation second = record(QStringLiteral("second"), 20);
+    const QByteArray whole
+        = arrayOf({first.toJson(), second.toJson(), record(QStringLiteral("coupé"), 30).toJson()});
+    const QByteArray cut = whole.left(whole.size() - 25);
+    writeFile(supportPath(QStringLiteral("history.json")), cut);
+    storeLines().clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+              if (QByteArray(context.category) == "parlio.store")
+                  storeLines().append(text);
+          });
+
+    Store store(noonClock());
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(store.items(), (QList<Dictation>{first, second}));
+    EXPECT_EQ(readFile(supportPath(asideName())), cut);
+    ASSERT_EQ(storeLines().size(), 1);
+    EXPECT_TRUE(storeLines().first().contains(asideName()));
+}
+
 class HistoryFileDamaged : public ::testing::TestWithParam<QByteArray> { };
 
 TEST_P(HistoryFileDamaged, IsMovedAsideAndReplacedByAnEmptyArray)

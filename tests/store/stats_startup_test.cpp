@@ -166,6 +166,21 @@ TEST_F(StatsStartupTest, FileWithoutLastLearnsTheNewestDateWithoutCounting)
     EXPECT_EQ(Stats::load(path), s.stats);
 }
 
+// The very first start writes a file that has counted nothing; a run killed during its first
+// dictations leaves them in the history only. They are all counted at the next start.
+TEST_F(StatsStartupTest, AFileThatCountedNothingCountsTheWholeHistory)
+{
+    ASSERT_TRUE(open({}).statsSaved);
+    const QList<Dictation> history{dictation(at(2024, 3, 9, 12), 5), dictation(at(2024, 3, 9, 9), 6)};
+    const StatsStartup s = open(history);
+    EXPECT_EQ(s.stats.all.count, 2);
+    EXPECT_EQ(s.stats.all.words, 11);
+    EXPECT_EQ(*s.stats.last, history[0].date);
+    EXPECT_EQ(Stats::load(path), s.stats);
+    // Counted once: a further start adds nothing.
+    EXPECT_EQ(open(history).stats.all.count, 2);
+}
+
 TEST_F(StatsStartupTest, TodaysTranslatedCountIsSeededOnce)
 {
     Dictation t1 = dictation(at(2024, 3, 9, 9), 2);

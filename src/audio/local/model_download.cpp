@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -89,9 +90,12 @@ DownloadFailure cancelled()
 // answers the Range request (206 from that byte), starts over on a whole answer (200).
 class PartWriter {
 public:
-    PartWriter(const QString &path, qint64 offset)
+    // Never more than `size` bytes in all: a hub that sends past what it announced is cut off
+    // at once, before the disk fills.
+    PartWriter(const QString &path, qint64 offset, qint64 size)
         : file_(path)
         , offset_(offset)
+        , size_(size)
     {
     }
 
@@ -105,9 +109,16 @@ public:
             return false;
         if (!file_.isOpen() && !open(reply))
             return false;
-        const QByteArray data = reply.readAll();
+        const QByteArray data = reply.read(std::max<qint64>(0, size_ - file_.size()) + 1);
+        if (file_.size() + data.size() > size_) {
+            failure_ = QStringLiteral("Le dépôt de modèles envoie plus que la taille annoncée.");
+            return false;
+        }
         if (file_.write(data) != data.size()) {
-            failure_ = QStringLiteral("Impossible d’écrire le modèle sur le disque : ") + file_.errorString();
+            const QStorageInfo disk(QFileInfo(file_.fileName()).absolutePath());
+            failure_ = disk.isValid() && disk.bytesAvailable() < data.size()
+                ? QStringLiteral("disque plein")
+                : QStringLiteral("impossible d’écrire le modèle sur le disque : ") + file_.errorString();
             return false;
         }
         return true;
@@ -151,6 +162,7 @@ private:
 
     QFile file_;
     qint64 offset_ = 0;
+    qint64 size_ = 0;
     QString failure_;
 };
 
@@ -172,8 +184,8 @@ std::optional<HubAnnouncement> announcementFrom(const QByteArray &linkedEtag, co
     return HubAnnouncement{sha, *size};
 }
 
-QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(
-    QUrl url, QString target, std::function<void(double)> progress, std::stop_token stop)
+QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(QUrl url, QString target,
+    std::function<void(double, qint64)> progress, std::stop_token stop, qint64 largestSize)
 {
     if (!url.isValid() || !platform::isSecureAddress(url))
         co_return failed(QStringLiteral("L’adresse du dépôt de modèles doit être en HTTPS."));
@@ -195,16 +207,19 @@ QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(
         co_return cancelled();
     const int headStatus = head->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (headStatus == 0)
-        co_return failed(QStringLiteral("Le dépôt de modèles ne répond pas : ") + head->errorString());
+        co_return failed(
+            QStringLiteral("pas de connexion au dépôt de modèles, vérifie ta connexion à internet"));
     if (headStatus < 200 || headStatus >= 400)
         co_return failed(
-            QStringLiteral("Le dépôt de modèles a répondu ") + QString::number(headStatus) + u'.');
+            QStringLiteral("le dépôt de modèles a refusé (erreur ") + QString::number(headStatus) + u')');
     const std::optional<HubAnnouncement> announced
         = announcementFrom(head->rawHeader("X-Linked-ETag"), head->rawHeader("X-Linked-Size"),
             head->rawHeader("ETag"), headStatus == 200 ? head->rawHeader("Content-Length") : QByteArray());
     if (!announced)
         co_return failed(
             QStringLiteral("Le dépôt de modèles n’annonce pas la taille et l’empreinte du modèle."));
+    if (announced->size > largestSize)
+        co_return failed(QStringLiteral("Le dépôt de modèles annonce un fichier trop grand pour ce modèle."));
 
     const QString part = target + QStringLiteral(".part");
     qint64 have = QFileInfo(part).isFile() ? QFileInfo(part).size() : 0;
@@ -214,12 +229,20 @@ QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(
     }
 
     if (have < announced->size) {
+        // Checked first, so that a full disk is said as such and not as a broken transfer.
+        const qint64 needed = announced->size - have;
+        const QStorageInfo disk(QFileInfo(part).absolutePath());
+        if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed)
+            co_return failed(QStringLiteral("disque plein, il faut %1 Mo de libre")
+                                 .arg(QString::number((needed + 999'999) / 1'000'000)));
+        if (progress)
+            progress(double(have) / double(announced->size), announced->size);
         QNetworkRequest get(url);
         get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         get.setTransferTimeout(answerTimeoutMs);
         if (have > 0)
             get.setRawHeader("Range", QByteArray("bytes=" + QByteArray::number(have) + '-'));
-        PartWriter writer(part, have);
+        PartWriter writer(part, have, announced->size);
         Owned<QNetworkReply> reply(network->get(get));
         QNetworkReply *raw = reply.get();
         QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, &writer] {
@@ -232,7 +255,7 @@ QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(
                 if (!progress)
                     return;
                 const qint64 whole = total > 0 ? writer.offset() + total : expected;
-                progress(std::clamp(double(writer.offset() + received) / double(whole), 0.0, 1.0));
+                progress(std::clamp(double(writer.offset() + received) / double(whole), 0.0, 1.0), expected);
             });
         {
             std::stop_callback abort(stop, [raw] { abortLater(raw); });
@@ -246,8 +269,11 @@ QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(
             co_return cancelled();
         if (!writer.failure().isEmpty())
             co_return failed(writer.failure());
+        if (raw->error() != QNetworkReply::NoError
+            && raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 0)
+            co_return failed(QStringLiteral("connexion perdue, vérifie ta connexion à internet"));
         if (raw->error() != QNetworkReply::NoError)
-            co_return failed(QStringLiteral("Le téléchargement du modèle a échoué : ") + raw->errorString());
+            co_return failed(QStringLiteral("le téléchargement a été interrompu : ") + raw->errorString());
         if (!closed)
             co_return failed(QStringLiteral("Impossible d’écrire le modèle sur le disque."));
         have = QFileInfo(part).size();
@@ -266,7 +292,7 @@ QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(
     if (sha != announced->sha256) {
         QFile::remove(part);
         co_return failed(
-            QStringLiteral("Le modèle téléchargé ne correspond pas à l’empreinte annoncée par le dépôt."));
+            QStringLiteral("le fichier reçu ne correspond pas à l’empreinte annoncée par le dépôt"));
     }
     QFile::remove(target);
     if (!QFile::rename(part, target))

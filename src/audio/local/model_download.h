@@ -13,6 +13,9 @@
 
 namespace audio::local {
 
+// No whisper.cpp model file is larger (large-v3 in f16 is about 3.1 GB).
+inline constexpr qint64 largestModelBytes = qint64{4} * 1024 * 1024 * 1024;
+
 // Why a model download ended without a verified file.
 struct DownloadFailure {
     QString message;
@@ -35,9 +38,14 @@ std::optional<HubAnnouncement> announcementFrom(const QByteArray &linkedEtag, co
 // writes "<target>.part" (resuming a partial one with a Range request), and renames it to
 // `target` only when its size and SHA-256 match the announcement. A mismatched hash deletes the
 // partial file; a short one is kept for the next attempt. `progress` gets the fraction of the
-// file received, 0…1, on the calling thread. A stop request aborts the transfer and the
-// outcome is a cancelled failure. Only HTTPS addresses (or loopback ones) are fetched.
-QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(
-    QUrl url, QString target, std::function<void(double)> progress, std::stop_token stop);
+// file received, 0…1, and the file's announced size in bytes, on the calling thread. A failure
+// names its cause: no connection, the hub's refusal, too little room on the disk, a file that
+// does not match its announcement. A stop request aborts the transfer and the
+// outcome is a cancelled failure. Only HTTPS addresses (or loopback ones) are fetched. A hub
+// that announces more than `largestSize` bytes is refused, and one that sends more than it
+// announced is cut off as soon as it does.
+QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(QUrl url, QString target,
+    std::function<void(double, qint64)> progress, std::stop_token stop,
+    qint64 largestSize = largestModelBytes);
 
 } // namespace audio::local

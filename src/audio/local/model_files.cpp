@@ -46,6 +46,22 @@ QString variantDir(const QString &variant)
     return modelsDir() + u'/' + variant;
 }
 
+qint64 largestFileBytes(const QString &name)
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    // f16 files: tiny 75 MB, base 142 MB, small 466 MB, medium 1.5 GB, large 3.1 GB.
+    const struct {
+        const char *prefix;
+        qint64 bytes;
+    } classes[] = {{"tiny", 128 * mebibyte}, {"base", 256 * mebibyte}, {"small", 768 * mebibyte},
+        {"medium", 2048 * mebibyte}, {"large", 4096 * mebibyte}};
+    for (const auto &one : classes) {
+        if (name.startsWith(QLatin1String(one.prefix)))
+            return one.bytes;
+    }
+    return 4096 * mebibyte;
+}
+
 QString modelFileName(const QString &name)
 {
     return QStringLiteral("ggml-") + name + QStringLiteral(".bin");

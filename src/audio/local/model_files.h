@@ -29,6 +29,9 @@ QString markerPath(const QString &variant);
 QString variantDir(const QString &variant);
 // "ggml-<name>.bin".
 QString modelFileName(const QString &name);
+// The most bytes a hub may announce for the model of that name: a little above the largest
+// file of its size class, so that a hostile or broken hub cannot fill the disk.
+qint64 largestFileBytes(const QString &name);
 
 // The folder of a complete installed variant, or none.
 std::optional<QString> installedFolder(const QString &variant);

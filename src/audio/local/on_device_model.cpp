@@ -81,11 +81,16 @@ void OnDeviceModel::retry()
     start();
 }
 
-void OnDeviceModel::offerProgress(quint64 generation, double fraction)
+void OnDeviceModel::offerProgress(quint64 generation, double fraction, qint64 total)
 {
+    if (!current(generation) || state_ != State::Downloading)
+        return;
+    // Told with the next change of the fraction.
+    if (total > 0)
+        downloadBytes_ = total;
     // Whole hundredths only, and only upwards: a late or repeated report changes nothing.
     const double hundredths = std::floor(fraction * 100.0) / 100.0;
-    if (!current(generation) || state_ != State::Downloading || hundredths <= fraction_)
+    if (hundredths <= fraction_)
         return;
     setState(State::Downloading, hundredths);
 }
@@ -121,11 +126,12 @@ QCoro::Task<> OnDeviceModel::prepare(quint64 generation, std::stop_token stop)
         const QUrl address = model_files::downloadAddress(model_files::hubAddress(), *name);
         // Lambdas are built outside co_await expressions: GCC 12 destroys the captures of a
         // lambda written inside one twice.
-        std::function<void(double)> progress = [self, generation](double fraction) {
+        std::function<void(double, qint64)> progress = [self, generation](double fraction, qint64 total) {
             if (self)
-                self->offerProgress(generation, fraction);
+                self->offerProgress(generation, fraction, total);
         };
-        auto download = downloadModel(address, target, std::move(progress), stop);
+        auto download
+            = downloadModel(address, target, std::move(progress), stop, model_files::largestFileBytes(*name));
         auto got = co_await download;
         if (!self || !current(generation))
             co_return;

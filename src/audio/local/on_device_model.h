@@ -33,6 +33,7 @@ public:
     State state() const override { return state_; }
     double fraction() const override { return fraction_; }
     QString message() const override { return message_; }
+    qint64 downloadBytes() const override { return downloadBytes_; }
     double loadSeconds() const override { return loadSeconds_; }
 
     void start() override;
@@ -51,13 +52,14 @@ private:
     QCoro::Task<> prepare(quint64 generation, std::stop_token stop);
     bool current(quint64 generation) const { return job_ && generation == generation_; }
     void setState(State state, double fraction = 0, const QString &message = QString());
-    void offerProgress(quint64 generation, double fraction);
+    void offerProgress(quint64 generation, double fraction, qint64 total);
     void end(quint64 generation, State state, const QString &message = QString());
     void notePrompt(qsizetype kept, qsizetype dropped);
 
     std::shared_ptr<EngineLoader> loader_;
     State state_ = State::Waiting;
     double fraction_ = 0;
+    qint64 downloadBytes_ = 0;
     QString message_;
     double loadSeconds_ = 0;
     std::shared_ptr<Engine> kit_;

@@ -2,6 +2,22 @@
 
 QString RelayFailure::message() const
 {
+    // The local backend's causes say what to do, since no waiting on the network mends them.
+    switch (cause) {
+    case LocalCause::NoModel:
+        return QStringLiteral(
+            "Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les réglages");
+    case LocalCause::ModelLoading:
+        return QStringLiteral("Le modèle de transcription se charge : réessaie dans un instant");
+    case LocalCause::ModelUnreadable:
+        return QStringLiteral("Modèle de transcription illisible : désactive puis réactive "
+                              "« Transcrire sur cet ordinateur » dans les réglages");
+    case LocalCause::Busy:
+        return QStringLiteral(
+            "Une autre transcription est en cours sur cet ordinateur : réessaie dans un instant");
+    case LocalCause::None:
+        break;
+    }
     switch (kind) {
     case Kind::Service:
         return QStringLiteral("Le service n'a pas répondu (") + QString::number(status) + u')';

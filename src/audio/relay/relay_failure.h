@@ -14,16 +14,31 @@ struct RelayFailure {
         Offline, // no answer at all: no network, a time limit, any transport error
     };
 
+    // What this computer's own backend said of its on-device model, when it is the cause.
+    enum class LocalCause {
+        None,
+        NoModel, // no model downloaded yet
+        ModelLoading, // the model is being loaded for another request
+        ModelUnreadable, // the model file could not be loaded
+        Busy, // another transcription held the model for the whole wait
+    };
+
     Kind kind = Kind::Service;
     // The HTTP status of a Service failure; 0 otherwise.
     int status = 0;
+    LocalCause cause = LocalCause::None;
 
-    static RelayFailure service(int status) { return {Kind::Service, status}; }
-    static RelayFailure notConnected() { return {Kind::NotConnected, 0}; }
-    static RelayFailure dailyLimit() { return {Kind::DailyLimit, 0}; }
-    static RelayFailure busy() { return {Kind::Busy, 0}; }
-    static RelayFailure tooLong() { return {Kind::TooLong, 0}; }
-    static RelayFailure offline() { return {Kind::Offline, 0}; }
+    static RelayFailure service(int status) { return {Kind::Service, status, LocalCause::None}; }
+    static RelayFailure notConnected() { return {Kind::NotConnected, 0, LocalCause::None}; }
+    static RelayFailure dailyLimit() { return {Kind::DailyLimit, 0, LocalCause::None}; }
+    static RelayFailure busy() { return {Kind::Busy, 0, LocalCause::None}; }
+    static RelayFailure tooLong() { return {Kind::TooLong, 0, LocalCause::None}; }
+    static RelayFailure offline() { return {Kind::Offline, 0, LocalCause::None}; }
+    static RelayFailure local(LocalCause cause)
+    {
+        return {cause == LocalCause::Busy ? Kind::Busy : Kind::Service, cause == LocalCause::Busy ? 0 : 503,
+            cause};
+    }
 
     QString message() const;
 

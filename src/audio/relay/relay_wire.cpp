@@ -119,6 +119,17 @@ Relay::Result<QString> Relay::decode(int status, const QByteArray &data)
         return RelayFailure::tooLong();
     case 429:
         return RelayFailure::busy();
+    case 503:
+        // This computer's own backend names the state of its on-device model.
+        if (code == u"modele_absent")
+            return RelayFailure::local(RelayFailure::LocalCause::NoModel);
+        if (code == u"modele_en_chargement")
+            return RelayFailure::local(RelayFailure::LocalCause::ModelLoading);
+        if (code == u"modele_illisible")
+            return RelayFailure::local(RelayFailure::LocalCause::ModelUnreadable);
+        if (code == u"occupe")
+            return RelayFailure::local(RelayFailure::LocalCause::Busy);
+        return RelayFailure::service(503);
     case 502: {
         // The upstream model service failed; its own status says whether it was overloaded.
         const QJsonValue upstream = object.value(QStringLiteral("statut"));

@@ -13,6 +13,9 @@ Rectangle {
     Text {
         id: label
         anchors.centerIn: parent
+        // The label may come from a stored record (a translation's language code): shown as
+        // written, never as markup.
+        textFormat: Text.PlainText
         font.pixelSize: 10
         font.bold: true
     }

@@ -1,6 +1,7 @@
 // Downloading a model file from a fake model hub on 127.0.0.1: announcement, progress,
 // resumption with Range, and the size and SHA-256 checks before the file takes its name.
 #include "audio/local/model_download.h"
+#include "audio/local/model_files.h"
 
 #include "fake_model_hub.h"
 #include "local_test_support.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,7 +39,12 @@ protected:
     Outcome fetch(const QString &name, std::stop_token stop = {})
     {
         auto got = local_test::finish(downloadModel(
-            address(name), target, [this](double f) { fractions.push_back(f); }, stop));
+            address(name), target,
+            [this](double f, qint64 total) {
+                fractions.push_back(f);
+                totals.push_back(total);
+            },
+            stop));
         EXPECT_TRUE(got.has_value()) << "download did not end";
         return got ? *got : Outcome(DownloadFailure{QStringLiteral("timed out"), false});
     }
@@ -44,6 +52,7 @@ protected:
     FakeModelHub hub;
     QString target = test_support::tempHome() + QStringLiteral("/ggml-tiny.bin");
     std::vector<double> fractions;
+    std::vector<qint64> totals;
 };
 
 TEST_F(ModelDownload, AnnouncedFileArrivesWholeWithRisingProgress)
@@ -60,6 +69,8 @@ TEST_F(ModelDownload, AnnouncedFileArrivesWholeWithRisingProgress)
     ASSERT_FALSE(fractions.empty()); // a loopback transfer may arrive in one report
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
     EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+    // Each report carries the announced size, for the megabytes the settings show.
+    EXPECT_EQ(std::count(totals.begin(), totals.end(), bytes.size()), qsizetype(totals.size()));
     // The announcement comes from the hub's own answer: HEAD there, not followed to storage.
     const auto atHub = hub.server().requests(FakeModelHub::hubPath(QStringLiteral("tiny")));
     ASSERT_FALSE(atHub.isEmpty());
@@ -140,6 +151,38 @@ TEST_F(ModelDownload, LargerThanAnnouncedIsRejected)
     EXPECT_FALSE(QFile::exists(target));
 }
 
+TEST_F(ModelDownload, AHubSendingBeyondItsAnnouncementIsCutOffAtOnce)
+{
+    const QByteArray bytes = FakeModelHub::someBytes(1000);
+    hub.serve(QStringLiteral("tiny"), {bytes});
+    fakes::ScriptedAnswer endless;
+    endless.contentType = "application/octet-stream";
+    endless.body = bytes;
+    endless.stream = [](qint64) { return QByteArray(256 * 1024, 'x'); };
+    hub.server().setAnswer(FakeModelHub::storagePath(QStringLiteral("tiny")), endless);
+
+    const Outcome got = fetch(QStringLiteral("tiny"));
+
+    ASSERT_FALSE(got.ok());
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_LE(QFileInfo(target + QStringLiteral(".part")).size(), 1000);
+}
+
+TEST_F(ModelDownload, AnAnnouncementBeyondTheModelsSizeIsRefusedBeforeAnyByte)
+{
+    FakeModelHub::Model model{FakeModelHub::someBytes(1000)};
+    model.announcedSize = qint64(5) * 1024 * 1024 * 1024;
+    hub.serve(QStringLiteral("tiny"), model);
+
+    const Outcome got = fetch(QStringLiteral("tiny"));
+
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(hub.downloads(QStringLiteral("tiny")), 0);
+    EXPECT_EQ(audio::local::model_files::largestFileBytes(QStringLiteral("tiny")), 128 * 1024 * 1024);
+    EXPECT_EQ(audio::local::model_files::largestFileBytes(QStringLiteral("large-v3-turbo-q5_0")),
+        qint64(4096) * 1024 * 1024);
+}
+
 TEST_F(ModelDownload, NoAnnouncementNoDownload)
 {
     fakes::ScriptedAnswer bare;
@@ -162,12 +205,13 @@ TEST_F(ModelDownload, HubErrorIsAFailureWithItsStatus)
     const Outcome got = fetch(QStringLiteral("tiny"));
     ASSERT_FALSE(got.ok());
     EXPECT_TRUE(got.failure().message.contains(QStringLiteral("404")));
+    EXPECT_TRUE(got.failure().message.contains(QStringLiteral("refusé")));
 }
 
 TEST_F(ModelDownload, PlainHttpBeyondThisMachineIsNeverFetched)
 {
-    auto got = local_test::finish(
-        downloadModel(QUrl(QStringLiteral("http://hub.invalid/ggml-tiny.bin")), target, [](double) {}, {}));
+    auto got = local_test::finish(downloadModel(
+        QUrl(QStringLiteral("http://hub.invalid/ggml-tiny.bin")), target, [](double, qint64) {}, {}));
     ASSERT_TRUE(got.has_value());
     ASSERT_FALSE(got->ok());
     EXPECT_TRUE(got->failure().message.contains(QStringLiteral("HTTPS")));
@@ -179,7 +223,7 @@ TEST_F(ModelDownload, StopRequestEndsAsCancelled)
     hub.server().hold();
     std::stop_source stop;
     auto task = downloadModel(
-        address(QStringLiteral("tiny")), target, [](double) {}, stop.get_token());
+        address(QStringLiteral("tiny")), target, [](double, qint64) {}, stop.get_token());
     ASSERT_TRUE(hub.server().waitForRequests(FakeModelHub::hubPath(QStringLiteral("tiny")), 1));
     stop.request_stop();
     auto got = local_test::finish(std::move(task));

@@ -43,6 +43,15 @@ TEST(RelayDecode, EveryStatusMapsToItsFailure)
         {403, R"({"erreur": "interdit"})", RelayFailure::service(403)},
         {500, R"({"erreur": "plafond_jour"})", RelayFailure::service(500)},
         {0, "", RelayFailure::service(0)},
+        {503, "", RelayFailure::service(503)},
+        {503, R"({"erreur": "autre"})", RelayFailure::service(503)},
+        {503, R"({"erreur": "modele_absent"})", RelayFailure::local(RelayFailure::LocalCause::NoModel)},
+        {503, R"({"erreur": "modele_en_chargement"})",
+            RelayFailure::local(RelayFailure::LocalCause::ModelLoading)},
+        {503, R"({"erreur": "modele_illisible"})",
+            RelayFailure::local(RelayFailure::LocalCause::ModelUnreadable)},
+        {503, R"({"erreur": "occupe"})", RelayFailure::local(RelayFailure::LocalCause::Busy)},
+        {500, R"({"erreur": "modele_absent"})", RelayFailure::service(500)},
     };
     for (const Case &c : cases) {
         const auto decoded = Relay::decode(c.status, c.body);
@@ -64,6 +73,17 @@ TEST(RelayDecode, FailuresSayTheirFrenchMessage)
         {RelayFailure::busy(), QStringLiteral("Trop de demandes, réessaie dans un instant")},
         {RelayFailure::tooLong(), QStringLiteral("Trop long pour être envoyé")},
         {RelayFailure::offline(), QStringLiteral("Pas de connexion")},
+        {RelayFailure::local(RelayFailure::LocalCause::NoModel),
+            QStringLiteral("Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans "
+                           "les réglages")},
+        {RelayFailure::local(RelayFailure::LocalCause::ModelLoading),
+            QStringLiteral("Le modèle de transcription se charge : réessaie dans un instant")},
+        {RelayFailure::local(RelayFailure::LocalCause::ModelUnreadable),
+            QStringLiteral("Modèle de transcription illisible : désactive puis réactive « Transcrire sur cet "
+                           "ordinateur » dans les réglages")},
+        {RelayFailure::local(RelayFailure::LocalCause::Busy),
+            QStringLiteral(
+                "Une autre transcription est en cours sur cet ordinateur : réessaie dans un instant")},
     };
     for (const auto &[failure, message] : cases)
         EXPECT_EQ(failure.message(), message);
@@ -162,6 +182,27 @@ TEST_F(RelayExchangeTest, ClosedPortIsOffline)
     Backend::configure(
         {QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(port)), "publishable-test-key"});
     EXPECT_EQ(transcribe().failure(), RelayFailure::offline());
+}
+
+TEST_F(RelayExchangeTest, ACutOffOrOversizedAnswerIsAFailureNeverAText)
+{
+    fakes::ScriptedAnswer cut = FakeRelay::text(QStringLiteral("abc"));
+    cut.announcedLength = 1000;
+    fakes::ScriptedAnswer huge = FakeRelay::text(QString(5 * 1024 * 1024, u'a'));
+    fakes::ScriptedAnswer endless = FakeRelay::text(QStringLiteral("abc"));
+    endless.body = R"({"texte":")";
+    endless.stream = [](qint64) { return QByteArray(64 * 1024, 'a'); };
+    const struct {
+        const char *what;
+        fakes::ScriptedAnswer answer;
+    } cases[] = {{"cut off", cut}, {"too large", huge}, {"without end", endless}};
+    for (const auto &one : cases) {
+        relay->answer(one.answer);
+        EXPECT_EQ(transcribe().failure(), RelayFailure::service(200)) << one.what;
+    }
+    // A whole answer still reads as before.
+    relay->answer(FakeRelay::text(QStringLiteral("abc")));
+    EXPECT_EQ(transcribe().value(), QStringLiteral("abc"));
 }
 
 TEST_F(RelayExchangeTest, TheCallersTimeLimitIsHonoured)

@@ -100,12 +100,15 @@ TEST(HistoryPage, OutsideTextsAreShownAsWritten)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Dictation d = historyTest::record(QStringLiteral("<b>gras</b> <img src=\"x.png\">"), now.addSecs(-60));
     d.appName = QStringLiteral("<b>Mail</b>");
+    d.translated = QStringLiteral("<b>en</b><img src=\"http://127.0.0.1:1/x.png\">");
     Store store(QList<Dictation>{d}, QSet<QString>{});
     Prefs::d().setValue(QStringLiteral("vocabulary"), QStringLiteral("<b>Nimbo</b>, Parlio"));
     ViewLoader loader({QStringLiteral("Parlio.Pages")});
     QQuickItem *history = loader.load(QStringLiteral("HistoryPage"), withStore(&store));
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(test_support::markupReaders(history, QStringLiteral("<b>")), QStringList());
+    // The translation's badge shows the stored code upper-cased.
+    EXPECT_EQ(test_support::markupReaders(history, QStringLiteral("<B>EN</B>")), QStringList());
     QQuickItem *words = loader.load(QStringLiteral("DictionaryPage"), {});
     ASSERT_NE(words, nullptr);
     EXPECT_EQ(test_support::markupReaders(words, QStringLiteral("<b>")), QStringList());

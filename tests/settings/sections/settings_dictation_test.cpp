@@ -142,6 +142,31 @@ TEST_P(LocalRowTest, ShowsTheModelsState)
     EXPECT_EQ(rules::localRow(c.on, c.state, c.fraction), c.row) << c.row.help.toStdString();
 }
 
+// The download says its megabytes once the hub has announced the size, and why it failed.
+TEST(LocalRowDownload, SaysItsMegabytesAndTheCauseOfAFailure)
+{
+    const rules::LocalDownload announced{650'000'000, {}};
+    EXPECT_EQ(rules::localRow(true, State::Downloading, 0.42, announced).help,
+        QStringLiteral("Téléchargement 42 % (273 Mo sur 650 Mo) : en ligne en attendant"));
+    const struct {
+        QString failure;
+        QString help;
+    } failures[] = {
+        {QStringLiteral("pas de connexion au dépôt de modèles, vérifie ta connexion à internet"),
+            QStringLiteral("Téléchargement raté, pas de connexion au dépôt de modèles, vérifie ta connexion "
+                           "à internet : en ligne en attendant")},
+        {QStringLiteral("Le dépôt de modèles a refusé (erreur 403)."),
+            QStringLiteral("Téléchargement raté, le dépôt de modèles a refusé (erreur 403) : en ligne en "
+                           "attendant")},
+        {QStringLiteral("disque plein, il faut 650 Mo de libre"),
+            QStringLiteral(
+                "Téléchargement raté, disque plein, il faut 650 Mo de libre : en ligne en attendant")},
+        {QStringLiteral(" "), QStringLiteral("Téléchargement raté : en ligne en attendant")},
+    };
+    for (const auto &one : failures)
+        EXPECT_EQ(rules::localRow(true, State::Failed, 0, {0, one.failure}).help, one.help);
+}
+
 const QString off = QStringLiteral("Coupé : ta voix part en ligne, c'est plus rapide et mieux écrit");
 const QString unavailable = QStringLiteral("Indisponible sur cet ordinateur");
 
