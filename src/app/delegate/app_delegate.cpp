@@ -11,6 +11,7 @@
 #include "app/delegate/vocabulary_dialog.h"
 #include "app/hotkey/hotkey.h"
 #include "app/overlay/overlay_panel.h"
+#include "app/overlay/screen_watch.h"
 #include "app/paste/clipboard_watch.h"
 #include "audio/local_whisper.h"
 #include "audio/system_audio.h"
@@ -179,14 +180,11 @@ void AppDelegate::connectObservers()
         if (atRest(overlayModel().phase()))
             showRest();
     });
-    const auto screensChanged = [this] {
+    connect(new ScreenWatch(this), &ScreenWatch::changed, this, [this] {
         if (overlayModel().phase().kind() == OverlayPhase::Kind::idle)
             showRest();
-    };
+    });
     auto *gui = qGuiApp;
-    connect(gui, &QGuiApplication::screenAdded, this, screensChanged);
-    connect(gui, &QGuiApplication::screenRemoved, this, screensChanged);
-    connect(gui, &QGuiApplication::primaryScreenChanged, this, screensChanged);
     connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             becameActive();
