@@ -222,10 +222,11 @@ TEST_F(DelegateTest, VocabularyDialogShowsTheDefaultAndSavesOnlyOnEnregistrer)
     choose(QStringLiteral("Mots à bien écrire…"));
     dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
+    // The editor takes line breaks; the setting is one line of words joined by ", ".
     dialog->findChild<QPlainTextEdit *>(QStringLiteral("vocabularyField"))
-        ->setPlainText(QStringLiteral("Lunafab,  Zoé"));
+        ->setPlainText(QStringLiteral("Lunafab,  Zoé\nKubernetes\r\n\n  Jean  Dupont ,\n"));
     press(*dialog, QStringLiteral("Enregistrer"));
-    EXPECT_EQ(stored("vocabulary"), QStringLiteral("Lunafab,  Zoé"));
+    EXPECT_EQ(stored("vocabulary"), QStringLiteral("Lunafab, Zoé, Kubernetes, Jean Dupont"));
 }
 
 TEST_F(DelegateTest, LaunchShowsTheMainWindowAndHandsTheUpdateManagerItsHooks)
