@@ -21,7 +21,6 @@
 #include "look/voice_pulse.h"
 #include "onboarding/onboarding.h"
 #include "onboarding/tutorial_system.h"
-#include "platform/accessibility_bus.h"
 #include "platform/trust_repair.h"
 #include "settings/settings_rows_pill_notice.h"
 #include "settings/settings_window.h"
@@ -107,12 +106,9 @@ void AppDelegate::launchServices()
     installHotkeys();
     SystemAudio::restoreAfterCrash();
     Hotkey::shared().start();
-    // The key listener cannot run before the accessibility bus is on; this keeps trying, and
-    // restarts a listener that stopped.
-    connect(&tapRetry_, &QTimer::timeout, this, [] {
-        if (platform::AccessibilityBus::shared().isEnabled())
-            Hotkey::ensureRunning();
-    });
+    // A key listener that could not start (no X server yet, say) is tried again, and one
+    // that stopped is restarted; the X11 listener needs nothing of the accessibility bus.
+    connect(&tapRetry_, &QTimer::timeout, this, [] { Hotkey::ensureRunning(); });
     tapRetry_.start();
 
     look::VoicePulse::shared().follow(overlayModel());
