@@ -3,6 +3,8 @@
 #include "store/defaults.h"
 #include "store/prefs.h"
 
+#include <QRegularExpression>
+
 namespace dictionary_words {
 
 namespace {
@@ -41,6 +43,18 @@ QStringList read(const QString &line)
 QString join(const QStringList &words)
 {
     return words.join(QStringLiteral(", "));
+}
+
+QString lineOfTyped(const QString &typed)
+{
+    static const QRegularExpression separators(QStringLiteral("[,\\n\\r\\x{2028}\\x{2029}]"));
+    QStringList words;
+    for (const QString &piece : typed.split(separators, Qt::SkipEmptyParts)) {
+        const QString word = piece.simplified();
+        if (!word.isEmpty())
+            words.append(word);
+    }
+    return join(words);
 }
 
 QStringList load()

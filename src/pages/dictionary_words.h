@@ -12,6 +12,10 @@ namespace dictionary_words {
 QStringList read(const QString &line);
 // The stored line of a list.
 QString join(const QStringList &words);
+// The stored line for what the user typed in a multi-line editor: the words split at commas
+// and line breaks, trimmed of all white space, empty ones dropped, joined by ", " on one
+// line (the relay's field and the clean-up prompt take the line as it is).
+QString lineOfTyped(const QString &typed);
 
 // The list in the settings now ("Nimbo, Parlio, Lustrin" when unset; an empty text is an
 // empty list).

@@ -2,11 +2,13 @@
 
 #include "platform/pulse_library.h"
 
+#include "platform/platform_log.h"
 #include "platform/pulse_connection.h"
 #include "platform/shared_slot.h"
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <utility>
@@ -21,6 +23,11 @@ SharedSlot<AudioCaptureSources> slot;
 // a healthy server; a wedged one must not hold up a recording's start for long.
 constexpr std::chrono::milliseconds openLimit{1000};
 constexpr pa_usec_t stretchUs = 20 * 1000;
+// How far the audio handed over may run ahead of the time the stream has been open: the
+// server's stretches and scheduling, and a sound card's clock a little fast (1 %), never a
+// real microphone's sound.
+constexpr std::chrono::milliseconds aheadLimit{50};
+constexpr quint64 clockTolerancePercent = 1;
 
 enum StreamState : int { Opening = 0, Running = 1, Failed = 2 };
 
@@ -79,6 +86,7 @@ public:
             buffer.minreq = uint32_t(-1);
             buffer.fragsize = uint32_t(pulse().pa_usec_to_bytes(stretchUs, &format_));
             const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+            started_ = std::chrono::steady_clock::now();
             if (pulse().pa_stream_connect_record(stream_, source.name.constData(), &buffer, flags) < 0) {
                 stopLocked();
                 return false;
@@ -134,14 +142,34 @@ private:
             if (pulse().pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
                 return;
             // A hole (no data) is a gap in the stream, not silence we heard: skip it.
-            if (data && bytes >= frameBytes) {
-                const auto *first = static_cast<const float *>(data);
-                const size_t count = (bytes - bytes % frameBytes) / sizeof(float);
-                self->receive_({std::vector<float>(first, first + count), int(self->format_.channels),
-                    int(self->format_.rate)});
-            }
+            if (data && bytes >= frameBytes)
+                self->handOn(static_cast<const float *>(data), bytes / frameBytes);
             pulse().pa_stream_drop(stream);
         }
+    }
+
+    // A source may hand over, at once, sound it kept from before the stream opened (a FIFO
+    // microphone passes on all its writer queued): a capture holds only what was heard since
+    // it started, so audio beyond the time elapsed is dropped, oldest first.
+    void handOn(const float *first, size_t frames)
+    {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - started_ + aheadLimit);
+        const auto heard
+            = quint64(elapsed.count()) * format_.rate * (100 + clockTolerancePercent) / 100 / 1'000'000;
+        const quint64 room = heard > framesPassed_ ? heard - framesPassed_ : 0;
+        const size_t kept = size_t(std::min<quint64>(frames, room));
+        if (kept < frames && !dropReported_) {
+            dropReported_ = true;
+            qCInfo(platformLog, "Parlio : son d'avant l'ouverture du micro écarté (%llu trames)",
+                qulonglong(frames - kept));
+        }
+        if (kept == 0)
+            return;
+        framesPassed_ += kept;
+        const size_t channels = format_.channels;
+        const float *from = first + (frames - kept) * channels;
+        receive_({std::vector<float>(from, from + kept * channels), int(channels), int(format_.rate)});
     }
 
     std::shared_ptr<PulseConnection> connection_;
@@ -149,6 +177,9 @@ private:
     pa_sample_spec format_{};
     pa_stream *stream_ = nullptr;
     std::atomic<int> state_{Opening};
+    std::chrono::steady_clock::time_point started_;
+    quint64 framesPassed_ = 0; // loop thread
+    bool dropReported_ = false; // loop thread
 };
 
 } // namespace

@@ -9,29 +9,39 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
 
 SharedSlot<AppIdentity> slot;
 
-// The program an Exec line starts: its first word, past an "env" prefix and its
-// assignments.
-QString programOf(const QString &exec)
+// The words an Exec line runs, past an "env" prefix and its assignments: the program first.
+QStringList commandOf(const QString &exec)
 {
-    const QStringList words = exec.split(u' ', Qt::SkipEmptyParts);
-    bool afterEnv = false;
-    for (QString word : words) {
+    QStringList words = exec.split(u' ', Qt::SkipEmptyParts);
+    for (QString &word : words)
         word.remove(u'"');
-        if (!afterEnv && QFileInfo(word).fileName() == u"env") {
-            afterEnv = true;
-            continue;
-        }
-        if (afterEnv && word.contains(u'='))
-            continue;
-        return QFileInfo(word).fileName();
+    if (!words.isEmpty() && QFileInfo(words.front()).fileName() == u"env") {
+        words.removeFirst();
+        while (!words.isEmpty() && words.front().contains(u'='))
+            words.removeFirst();
     }
-    return {};
+    return words;
+}
+
+// How well an entry stands for a window found only by its program, by id or by the end of a
+// reverse-domain id: an entry the menus show beats a hidden one, and one that runs the program
+// plainly beats one that passes it options (one program often has a main entry and others for
+// its settings or a mode: "mousepad %U" and "mousepad --preferences").
+int standing(const QHash<QString, QString> &group)
+{
+    const bool shown = !platform::desktop_entry::isTrue(group.value(QStringLiteral("NoDisplay")));
+    const QStringList command = commandOf(group.value(QStringLiteral("Exec")));
+    const bool plain = std::none_of(command.cbegin() + std::min<qsizetype>(1, command.size()), command.cend(),
+        [](const QString &word) { return word.startsWith(u'-'); });
+    return (shown ? 2 : 0) + (plain ? 1 : 0);
 }
 
 } // namespace
@@ -65,7 +75,8 @@ QString AppIdentity::executableOf(qint64 pid) const
 void AppIdentity::index()
 {
     indexed_ = true;
-    for (const QString &dir : std::as_const(applicationDirs_)) {
+    for (qsizetype folder = 0; folder < applicationDirs_.size(); ++folder) {
+        const QString &dir = applicationDirs_[folder];
         QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
@@ -79,18 +90,37 @@ void AppIdentity::index()
             QString id = QDir(dir).relativeFilePath(path);
             id.chop(int(qstrlen(".desktop")));
             id.replace(u'/', u'-');
-            const Entry entry{id.toLower(), group->value(QStringLiteral("Name")), path};
+            const Entry entry{
+                id.toLower(), group->value(QStringLiteral("Name")), path, standing(*group), folder};
+            if (byId_.contains(entry.id))
+                continue; // hidden by the same id in a folder of higher priority
             byId_.insert(entry.id, entry);
             if (!entry.name.isEmpty() && !byName_.contains(entry.name))
                 byName_.insert(entry.name, entry);
+            // "org.xfce.mousepad" stands for the window of class "mousepad".
+            if (const qsizetype dot = entry.id.lastIndexOf(u'.'); dot >= 0)
+                offer(byIdEnd_, entry.id.mid(dot + 1), entry);
             if (const QString wmClass = group->value(QStringLiteral("StartupWMClass")); !wmClass.isEmpty())
-                byWmClass_.insert(wmClass.toLower(), entry);
+                offer(byWmClass_, wmClass.toLower(), entry);
             for (const QString &key : {QStringLiteral("TryExec"), QStringLiteral("Exec")}) {
-                if (const QString program = programOf(group->value(key)); !program.isEmpty())
-                    byProgram_.insert(program, entry);
+                const QStringList command = commandOf(group->value(key));
+                if (const QString program
+                    = command.isEmpty() ? QString() : QFileInfo(command.front()).fileName();
+                    !program.isEmpty())
+                    offer(byProgram_, program, entry);
             }
         }
     }
+}
+
+// Keeps the entry that stands best for `key`; between equals, the one met first (a folder of
+// higher priority), else the smaller id, so the choice never depends on the folder's order.
+void AppIdentity::offer(QHash<QString, Entry> &entries, const QString &key, const Entry &entry)
+{
+    const auto found = entries.constFind(key);
+    if (found == entries.cend() || entry.standing > found->standing
+        || (entry.standing == found->standing && entry.folder == found->folder && entry.id < found->id))
+        entries.insert(key, entry);
 }
 
 std::optional<AppIdentity::Entry> AppIdentity::entryFor(
@@ -103,6 +133,10 @@ std::optional<AppIdentity::Entry> AppIdentity::entryFor(
     }
     for (const QString &name : names) {
         if (auto found = byId_.constFind(name); !name.isEmpty() && found != byId_.cend())
+            return *found;
+    }
+    for (const QString &name : names) {
+        if (auto found = byIdEnd_.constFind(name); !name.isEmpty() && found != byIdEnd_.cend())
             return *found;
     }
     const QString program = QFileInfo(executable).fileName();

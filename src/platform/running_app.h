@@ -26,8 +26,10 @@ struct RunningApp {
     friend bool operator==(const RunningApp &, const RunningApp &) = default;
 };
 
-// Tells which installed application a window belongs to, from its WM_CLASS and its
-// executable, through the desktop entries of the applications folders.
+// Tells which installed application a window belongs to, through the desktop entries of the
+// applications folders: its WM_CLASS against their StartupWMClass, their id and the last part
+// of a reverse-domain id first, then its executable against their Exec program, where an
+// entry the menus show and that runs the program without options wins over its siblings.
 class AppIdentity {
 public:
     // The XDG applications folders when none are given.
@@ -58,13 +60,17 @@ private:
         QString id;
         QString name;
         QString path;
+        int standing = 0;
+        qsizetype folder = 0; // index in the applications folders, by priority
     };
     void index();
+    static void offer(QHash<QString, Entry> &entries, const QString &key, const Entry &entry);
     std::optional<Entry> entryFor(const WindowFacts &window, const QString &executable) const;
 
     QStringList applicationDirs_;
     bool indexed_ = false;
     QHash<QString, Entry> byId_; // lower-case desktop-file id
+    QHash<QString, Entry> byIdEnd_; // last part of a reverse-domain id
     QHash<QString, Entry> byWmClass_; // lower-case StartupWMClass
     QHash<QString, Entry> byProgram_; // Exec / TryExec program's file name
     QHash<QString, Entry> byName_; // Name, as written

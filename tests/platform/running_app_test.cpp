@@ -78,4 +78,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, Identity,
             QStringLiteral("/usr/bin/xterm")}),
     [](const ::testing::TestParamInfo<IdentityCase> &info) { return std::string(info.param.name); });
 
+// Packages that install several entries running one executable: the main one names the
+// window, whatever order the folder lists them in.
+TEST(IdentityAmongSiblings, TheMainEntryOfAProgramNamesItsWindows)
+{
+    const QList<QPair<const char *, QByteArray>> entries{
+        {"org.xfce.mousepad.desktop", "Name=Mousepad\nGenericName=Text Editor\nExec=mousepad %U\n"},
+        {"org.xfce.mousepad-settings.desktop",
+            "Name=Text Editor Settings\nExec=mousepad --preferences\nCategories=Settings;\n"},
+        {"org.gnome.Settings.desktop", "Name=Paramètres\nExec=gnome-control-center\n"},
+        {"gnome-wifi-panel.desktop", "Name=Wi-Fi\nExec=gnome-control-center wifi\nNoDisplay=true\n"},
+        {"gnome-display-panel.desktop", "Name=Écrans\nExec=gnome-control-center display\nNoDisplay=true\n"},
+        {"xfce4-terminal.desktop", "Name=Terminal Xfce\nExec=xfce4-terminal\n"},
+        {"xfce4-terminal-settings.desktop",
+            "Name=Paramètres du terminal Xfce\nExec=xfce4-terminal --preferences\n"},
+        {"libreoffice-startcenter.desktop",
+            "Name=LibreOffice\nExec=libreoffice %U\nStartupWMClass=libreoffice-startcenter\n"},
+        {"libreoffice-writer.desktop",
+            "Name=LibreOffice Writer\nExec=libreoffice --writer %U\nStartupWMClass=libreoffice-writer\n"},
+        {"org.gnome.gedit.desktop", "Name=gedit\nExec=gedit %U\n"},
+        {"gedit-new-window.desktop",
+            "Name=Nouvelle fenêtre gedit\nExec=gedit --new-window\nNoDisplay=true\n"},
+    };
+    struct Case {
+        QString instance, className, executable, id;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("mousepad"), QStringLiteral("Mousepad"), QStringLiteral("/usr/bin/mousepad"),
+            QStringLiteral("org.xfce.mousepad")},
+        {QStringLiteral("gnome-control-center"), QStringLiteral("Gnome-control-center"),
+            QStringLiteral("/usr/bin/gnome-control-center"), QStringLiteral("org.gnome.settings")},
+        {QStringLiteral("xfce4-terminal"), QStringLiteral("Xfce4-terminal"),
+            QStringLiteral("/usr/bin/xfce4-terminal"), QStringLiteral("xfce4-terminal")},
+        {QStringLiteral("libreoffice"), QStringLiteral("libreoffice-writer"),
+            QStringLiteral("/usr/lib/libreoffice/program/soffice.bin"), QStringLiteral("libreoffice-writer")},
+        {QStringLiteral("gedit"), QStringLiteral("Gedit"), QStringLiteral("/usr/bin/gedit"),
+            QStringLiteral("org.gnome.gedit")},
+        // Nothing but the executable: the entry that runs it plainly and is shown.
+        {QStringLiteral("editor"), QStringLiteral("Editor"), QStringLiteral("/usr/bin/mousepad"),
+            QStringLiteral("org.xfce.mousepad")},
+    };
+    for (const bool reversed : {false, true}) {
+        QTemporaryDir dir;
+        const QString apps = dir.filePath(QStringLiteral("applications"));
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const auto &entry = entries[reversed ? entries.size() - 1 - i : i];
+            writeEntry(apps + u'/' + QLatin1String(entry.first), entry.second);
+        }
+        NamedExecutables identity({apps});
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.executable.toStdString() + (reversed ? " reversed" : ""));
+            identity.executables.insert(20, c.executable);
+            EXPECT_EQ(identity.identify({7, 20, c.instance, c.className, false}).id, c.id);
+        }
+    }
+}
+
+// A user's own copy of an entry hides the system's one of the same id.
+TEST(IdentityAmongSiblings, AnEntryInAFolderOfHigherPriorityHidesTheSameId)
+{
+    QTemporaryDir dir;
+    const QString own = dir.filePath(QStringLiteral("own"));
+    const QString system = dir.filePath(QStringLiteral("system"));
+    writeEntry(own + u"/org.xfce.mousepad.desktop", "Name=Mon éditeur\nExec=mousepad %U\n");
+    writeEntry(system + u"/org.xfce.mousepad.desktop", "Name=Mousepad\nExec=mousepad %U\n");
+    NamedExecutables identity({own, system});
+    identity.executables.insert(20, QStringLiteral("/usr/bin/mousepad"));
+    const platform::RunningApp app
+        = identity.identify({7, 20, QStringLiteral("mousepad"), QStringLiteral("Mousepad"), false});
+    EXPECT_EQ(app.name, QStringLiteral("Mon éditeur"));
+    EXPECT_TRUE(app.path.startsWith(own));
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/delegate/vocabulary_dialog.h"
 #include "app/hotkey/hotkey.h"
 #include "app/overlay/overlay_panel.h"
+#include "app/overlay/screen_watch.h"
 #include "app/paste/clipboard_watch.h"
 #include "audio/local_whisper.h"
 #include "audio/system_audio.h"
@@ -20,7 +21,6 @@
 #include "look/voice_pulse.h"
 #include "onboarding/onboarding.h"
 #include "onboarding/tutorial_system.h"
-#include "platform/accessibility_bus.h"
 #include "platform/trust_repair.h"
 #include "settings/settings_rows_pill_notice.h"
 #include "settings/settings_window.h"
@@ -112,11 +112,10 @@ void AppDelegate::launchServices()
     installHotkeys();
     SystemAudio::restoreAfterCrash();
     Hotkey::shared().start();
-    // The key listener cannot run before the accessibility bus is on; this keeps trying, and
-    // restarts a listener that stopped.
+    // A key listener that could not start (no X server yet, say) is tried again, and one
+    // that stopped is restarted; the X11 listener needs nothing of the accessibility bus.
     connect(&tapRetry_, &QTimer::timeout, this, [this] {
-        if (platform::AccessibilityBus::shared().isEnabled())
-            Hotkey::ensureRunning();
+        Hotkey::ensureRunning();
         // The accessibility bus tells no one when it is turned on or off.
         tray_->refreshSoon();
     });
@@ -187,14 +186,11 @@ void AppDelegate::connectObservers()
         if (atRest(overlayModel().phase()))
             showRest();
     });
-    const auto screensChanged = [this] {
+    connect(new ScreenWatch(this), &ScreenWatch::changed, this, [this] {
         if (overlayModel().phase().kind() == OverlayPhase::Kind::idle)
             showRest();
-    };
+    });
     auto *gui = qGuiApp;
-    connect(gui, &QGuiApplication::screenAdded, this, screensChanged);
-    connect(gui, &QGuiApplication::screenRemoved, this, screensChanged);
-    connect(gui, &QGuiApplication::primaryScreenChanged, this, screensChanged);
     connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             becameActive();

@@ -1,5 +1,6 @@
 #include "app/delegate/menu_settings.h"
 
+#include "pages/dictionary_words.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -38,7 +39,7 @@ bool togglePill()
 
 void setVocabulary(const QString &text)
 {
-    Prefs::d().setValue(QStringLiteral("vocabulary"), text);
+    Prefs::d().setValue(QStringLiteral("vocabulary"), dictionary_words::lineOfTyped(text));
 }
 
 } // namespace menu_settings

@@ -16,7 +16,7 @@ void toggleWhisper();
 void toggleCleanup();
 // "showPill": the opposite of Prefs::showPill(); returns the new value.
 bool togglePill();
-// "vocabulary": the dialog's text, unchanged.
+// "vocabulary": the dialog's words on one line, joined by ", " (dictionary_words::lineOfTyped).
 void setVocabulary(const QString &text);
 
 } // namespace menu_settings

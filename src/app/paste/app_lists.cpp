@@ -25,12 +25,24 @@ const QStringList &terminals()
     return list;
 }
 
-// Editors whose Ctrl+C copies the current line when nothing is selected.
+// Editors whose Ctrl+C copies the current line when nothing is selected (VS Code and its
+// kin, JetBrains IDEs, Sublime Text), or where it starts a command (Emacs).
 const QStringList &lineCopyingEditors()
 {
     static const QStringList list{QStringLiteral("com.microsoft.vscode"), QStringLiteral("com.todesktop."),
         QStringLiteral("code"), QStringLiteral("code-oss"), QStringLiteral("codium"),
-        QStringLiteral("vscodium"), QStringLiteral("cursor")};
+        QStringLiteral("vscodium"), QStringLiteral("cursor"),
+        // JetBrains: WM_CLASS "jetbrains-idea", "jetbrains-pycharm-ce"…, Flatpak ids
+        // "com.jetbrains.PyCharm-Community", snap desktop ids "pycharm-community_…".
+        QStringLiteral("jetbrains"), QStringLiteral("com.jetbrains."), QStringLiteral("intellij-idea"),
+        QStringLiteral("pycharm"), QStringLiteral("webstorm"), QStringLiteral("phpstorm"),
+        QStringLiteral("clion"), QStringLiteral("goland"), QStringLiteral("rubymine"),
+        QStringLiteral("rider"), QStringLiteral("datagrip"), QStringLiteral("android-studio"),
+        QStringLiteral("com.google.android.studio"),
+        // Sublime Text: WM_CLASS "sublime_text", Flatpak "com.sublimetext.three".
+        QStringLiteral("sublime_text"), QStringLiteral("com.sublimetext."),
+        // Emacs's own windows (in a terminal, the terminal is in front).
+        QStringLiteral("emacs"), QStringLiteral("emacsclient"), QStringLiteral("org.gnu.emacs")};
     return list;
 }
 

@@ -38,15 +38,16 @@ bool PasteRestore::waiting() const
     return pending_ && !pending_->settled;
 }
 
-// What the user had: the contents kept by a paste that still waits when the clipboard
-// still holds that paste's item, else the clipboard as it is now.
-PasteRestore::Original PasteRestore::originalFor()
+bool PasteRestore::holdingOurItem() const
 {
-    ClipboardWatch &watch = ClipboardWatch::shared();
-    if (waiting() && watch.changeCount() == pending_->ownCount) {
-        pending_->settled = true;
+    return waiting() && ClipboardWatch::shared().changeCount() == pending_->ownCount;
+}
+
+PasteRestore::Original PasteRestore::userContents() const
+{
+    if (holdingOurItem())
         return pending_->original;
-    }
+    ClipboardWatch &watch = ClipboardWatch::shared();
     const bool wasUserCopy = watch.userCount() >= 0 && watch.userCount() == watch.changeCount();
     return {clipboard_snapshot::take(watch), wasUserCopy};
 }
@@ -56,7 +57,11 @@ void PasteRestore::paste(const QString &text, const std::function<void()> &press
     ClipboardWatch &watch = ClipboardWatch::shared();
     watch.poll();
     auto pending = std::make_shared<Pending>();
-    pending->original = originalFor();
+    // A paste that starts while an earlier one waits keeps that one's originals, and the
+    // earlier restore is given up.
+    pending->original = userContents();
+    if (holdingOurItem())
+        pending_->settled = true;
 
     auto *provider = new PasteProvider(text);
     std::weak_ptr<Pending> weak = pending;

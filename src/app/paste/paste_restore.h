@@ -41,15 +41,21 @@ public:
     // Whether a paste still waits for its restore.
     bool waiting() const;
 
+    // What the user had on the clipboard, for a caller about to overwrite it that puts it
+    // back itself: a waiting paste's original contents while the clipboard still holds that
+    // paste's item (that paste's restore then finds the clipboard changed and leaves it to the
+    // caller), else the clipboard as it is now.
+    struct Original {
+        ClipboardSnapshot snapshot;
+        bool wasUserCopy = false;
+    };
+    Original userContents() const;
+
 Q_SIGNALS:
     // The target read the text of the latest paste (once per read).
     void textRead();
 
 private:
-    struct Original {
-        ClipboardSnapshot snapshot;
-        bool wasUserCopy = false;
-    };
     struct Pending {
         Original original;
         qint64 ownCount = 0;
@@ -57,7 +63,7 @@ private:
         int reads = 0;
         bool settled = false;
     };
-    Original originalFor();
+    bool holdingOurItem() const;
     void onRead(const std::shared_ptr<Pending> &pending);
     void settle(const std::shared_ptr<Pending> &pending, bool restore);
 

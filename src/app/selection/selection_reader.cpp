@@ -2,6 +2,7 @@
 
 #include "app/paste/app_lists.h"
 #include "app/paste/clipboard_watch.h"
+#include "app/paste/paste_restore.h"
 #include "app/paste/paster.h"
 #include "audio/text_rules_unicode.h"
 #include "platform/accessibility.h"
@@ -71,12 +72,14 @@ void SelectionReader::viaCopy(std::function<void(std::optional<Selection>)> comp
     ClipboardWatch &watch = ClipboardWatch::shared();
     const qint64 before = watch.changeCount();
     watch.poll();
-    const bool wasUserCopy = watch.userCount() >= 0 && watch.userCount() == watch.changeCount();
-    ClipboardSnapshot snapshot = Paster::snapshot();
+    // While an earlier paste's restore waits, the clipboard holds our dictated text: the
+    // user's own contents are the ones that paste kept.
+    PasteRestore::Original original = PasteRestore::shared().userContents();
     Paster::sendKey(Paster::keyC, true);
 
     platform::Timeline::shared().after(copyWait, QCoreApplication::instance(),
-        [before, wasUserCopy, snapshot = std::move(snapshot), completion = std::move(completion)] {
+        [before, wasUserCopy = original.wasUserCopy, snapshot = std::move(original.snapshot),
+            completion = std::move(completion)] {
             ClipboardWatch &watch = ClipboardWatch::shared();
             if (watch.changeCount() == before) {
                 completion(std::nullopt);

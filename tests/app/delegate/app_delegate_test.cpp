@@ -5,12 +5,14 @@
 #include "app/delegate/app_delegate.h"
 #include "app/delegate/app_services.h"
 #include "app/delegate/tray_icon.h"
+#include "app/hotkey/hotkey.h"
 #include "hub/hub_window.h"
 #include "settings/settings_rows_pill_notice.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "update/updater.h"
 
+#include "fakes/fake_key_tap.h"
 #include "fakes/manual_timeline.h"
 #include "platform/timeline.h"
 
@@ -222,10 +224,11 @@ TEST_F(DelegateTest, VocabularyDialogShowsTheDefaultAndSavesOnlyOnEnregistrer)
     choose(QStringLiteral("Mots à bien écrire…"));
     dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
+    // The editor takes line breaks; the setting is one line of words joined by ", ".
     dialog->findChild<QPlainTextEdit *>(QStringLiteral("vocabularyField"))
-        ->setPlainText(QStringLiteral("Lunafab,  Zoé"));
+        ->setPlainText(QStringLiteral("Lunafab,  Zoé\nKubernetes\r\n\n  Jean  Dupont ,\n"));
     press(*dialog, QStringLiteral("Enregistrer"));
-    EXPECT_EQ(stored("vocabulary"), QStringLiteral("Lunafab,  Zoé"));
+    EXPECT_EQ(stored("vocabulary"), QStringLiteral("Lunafab, Zoé, Kubernetes, Jean Dupont"));
 }
 
 TEST_F(DelegateTest, LaunchShowsTheMainWindowAndHandsTheUpdateManagerItsHooks)
@@ -262,6 +265,26 @@ TEST_F(DelegateTest, LaunchShowsTheMainWindowAndHandsTheUpdateManagerItsHooks)
     // Gone with the delegate: nothing calls into a deleted object.
     EXPECT_FALSE(Updater::shared().isBusy());
     EXPECT_FALSE(bool(Updater::shared().onPending));
+}
+
+// The key listener does not depend on the accessibility bus (off in these tests): one that
+// could not start at launch is tried again on its own.
+TEST_F(DelegateTest, AKeyListenerThatCouldNotStartIsTriedAgainWithoutTheAccessibilityBus)
+{
+    auto owned = std::make_unique<fakes::FakeKeyTap>();
+    fakes::FakeKeyTap *tap = owned.get();
+    tap->canStart = false;
+    Hotkey::install(std::make_unique<Hotkey>(std::move(owned)));
+    {
+        AppDelegate launched(services);
+        launched.launch();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return launched.tapRetryArmed(); }));
+        EXPECT_FALSE(tap->started);
+        const int tries = tap->startCalls;
+        tap->canStart = true;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tap->started; }, 5000)) << tries << " tries";
+    }
+    Hotkey::install(nullptr);
 }
 
 } // namespace

@@ -49,6 +49,22 @@ TEST(AppLists, TerminalsEditorsAndFileManagersAreTold)
     EXPECT_TRUE(app_lists::refusesCopyKey(appWith(QStringLiteral("xterm"), QStringLiteral("xterm"))));
     EXPECT_FALSE(
         app_lists::refusesCopyKey(appWith(QStringLiteral("org.gnome.gedit"), QStringLiteral("gedit"))));
+    // Editors that copy the current line, as their desktop ids and windows name them.
+    const QList<QPair<QString, QString>> lineCopying{
+        {QStringLiteral("jetbrains-idea-ce"), QStringLiteral("jetbrains-idea-ce")},
+        {QStringLiteral("com.jetbrains.pycharm-community"), QStringLiteral("jetbrains-pycharm-ce")},
+        {QStringLiteral("pycharm-community_pycharm-community"), QStringLiteral("jetbrains-pycharm-ce")},
+        {QStringLiteral("jetbrains-studio"), QStringLiteral("jetbrains-studio")},
+        {QStringLiteral("sublime_text"), QStringLiteral("sublime_text")},
+        {QStringLiteral("com.sublimetext.three"), QStringLiteral("sublime_text")},
+        {QStringLiteral("emacs"), QStringLiteral("emacs")},
+        {QStringLiteral("emacsclient"), QStringLiteral("emacs")},
+    };
+    for (const auto &[id, className] : lineCopying)
+        EXPECT_TRUE(app_lists::refusesCopyKey(appWith(id, className))) << id.toStdString();
+    for (const QString &other : {QStringLiteral("org.kde.kate"), QStringLiteral("sublime-merge"),
+             QStringLiteral("riderpad"), QStringLiteral("libreoffice-writer")})
+        EXPECT_FALSE(app_lists::refusesCopyKey(appWith(other, other))) << other.toStdString();
     EXPECT_TRUE(app_lists::isFileManager(
         appWith(QStringLiteral("org.gnome.nautilus"), QStringLiteral("org.gnome.nautilus"))));
     EXPECT_TRUE(

@@ -1,6 +1,7 @@
 #include "../paste/paste_fixture.h"
 
 #include "app/paste/clipboard_watch.h"
+#include "app/paste/paste_restore.h"
 #include "app/selection/selection_reader.h"
 
 #include <QBuffer>
@@ -147,6 +148,21 @@ TEST_F(SelectionReaderTest, TerminalsAndLineCopyingEditorsNeverGetCtrlC)
     SelectionReader::viaCopy([&](std::optional<Selection> selection) { result = selection; });
     EXPECT_EQ(result, Outcome(std::optional<Selection>()));
     EXPECT_TRUE(keys->sent.empty());
+}
+
+// The clipboard holds the dictated text until an earlier paste's restore: the copy must give
+// back what the user had before that paste, not our own text.
+TEST_F(SelectionReaderTest, ACopyWhileAPasteWaitsForItsRestoreGivesBackTheUsersText)
+{
+    copy(QStringLiteral("copie de l'utilisateur"));
+    watch().poll();
+    PasteRestore::shared().paste(QStringLiteral("texte dicté"), [] {});
+    ASSERT_TRUE(PasteRestore::shared().waiting());
+    ASSERT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("texte dicté"));
+    copyOnCtrlC([] { QGuiApplication::clipboard()->setText(QStringLiteral("texte sélectionné")); });
+    EXPECT_EQ(readViaCopy(), Outcome(Selection{QStringLiteral("texte sélectionné"), false}));
+    timeline->advance(PasteRestore::lastCheck.count());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copie de l'utilisateur"));
 }
 
 } // namespace

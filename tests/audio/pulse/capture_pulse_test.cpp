@@ -86,6 +86,8 @@ protected:
                 QStringLiteral("device.bus=usb device.description=Muet")),
             PrivatePulse::pipeSource(dir, QStringLiteral("zero_mic"), 16000, 1,
                 QStringLiteral("device.bus=usb device.description=Zero")),
+            PrivatePulse::pipeSource(dir, QStringLiteral("early_mic"), 16000, 1,
+                QStringLiteral("device.bus=usb device.description=Bavard")),
         });
     }
     static void TearDownTestSuite()
@@ -138,7 +140,7 @@ TEST_F(CapturePulseTest, MonoIsTheLoudChannelFromTheFirstBlock)
         });
     ASSERT_NE(input, nullptr);
     const std::vector<float> fed = toneIn(1, 2, 4800, 48000, 0.5f);
-    PipeWriter writer(fifo("internal_mic"), test_support::s16le(fed));
+    PipeWriter writer(fifo("internal_mic"), test_support::s16le(fed), 48000 * 2 * 2);
     ASSERT_TRUE(waitUntil([&] {
         std::lock_guard lock(mutex);
         size_t frames = 0;
@@ -162,7 +164,8 @@ TEST_F(CapturePulseTest, ABluetoothDefaultRecordsFromTheBuiltInMicrophoneIntoAnE
     EXPECT_EQ(recorder.listeningTo(), QStringLiteral("Micro interne"));
     EXPECT_FALSE(recorder.fellBack());
 
-    PipeWriter writer(fifo("internal_mic"), test_support::s16le(toneIn(1, 2, 48000, 48000, 0.5f)));
+    PipeWriter writer(
+        fifo("internal_mic"), test_support::s16le(toneIn(1, 2, 48000, 48000, 0.5f)), 48000 * 2 * 2);
     writer.wait();
     ASSERT_TRUE(waitUntil([&] { return recorder.pcm(0, 1 << 20).size() >= 15950; }))
         << recorder.pcm(0, 1 << 20).size() << " samples after " << recorder.framesHeard() << " blocks";
@@ -261,6 +264,32 @@ TEST_F(CapturePulseTest, TheMeetingMicrophoneReopensASourceThatNeverDelivers)
     EXPECT_EQ(mic->blocks(), 0);
     mic->stop();
     EXPECT_TRUE(QFile::exists(path));
+}
+
+// A microphone whose source kept what it heard before the take (a FIFO fed for 10 s) hands it
+// all over at the stream's start: the take holds only the time it lasted, so the streamer
+// never finds pieces of old sound to send.
+TEST_F(CapturePulseTest, ATakeHoldsNothingHeardBeforeItsStart)
+{
+    constexpr int rate = 16000;
+    PipeWriter writer(fifo("early_mic"), test_support::s16le(toneIn(0, 1, 14 * rate, rate, 0.3f)), rate * 2);
+    QThread::sleep(10);
+    pulse->pactl({QStringLiteral("set-default-source"), QStringLiteral("early_mic")});
+    audio::Recorder recorder;
+    QElapsedTimer take;
+    take.start();
+    ASSERT_TRUE(recorder.start());
+    ASSERT_EQ(recorder.listeningTo(), QStringLiteral("Bavard"));
+    QThread::msleep(1000);
+    EXPECT_LE(double(recorder.pcm(0, 1 << 22).size()), (double(take.elapsed()) / 1000 + 0.15) * rate);
+    QThread::msleep(1000);
+    recorder.stop();
+    const double seconds = double(take.elapsed()) / 1000;
+    EXPECT_NEAR(double(recorder.pcm(0, 1 << 22).size()) / rate, seconds, 0.2);
+    const std::optional<platform::AudioFileFacts> facts = platform::probeAudioFile(recorder.url());
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_NEAR(facts->seconds, 2.0, 0.2);
+    writer.stop();
 }
 
 } // namespace

@@ -88,8 +88,10 @@ PipeWriter::PipeWriter(const QString &fifo, QByteArray bytes, int bytesPerSecond
         // A source the daemon suspends stops reading its FIFO: a full pipe must not keep
         // stop() waiting, so the writes do not block.
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        // Paced writing hands over a tenth of a second at a time, an even number of bytes.
-        const qsizetype chunk = bytesPerSecond > 0 ? std::max(2, bytesPerSecond / 10 / 2 * 2) : bytes.size();
+        // Paced writing hands over 20 ms at a time (an even number of bytes), never further
+        // ahead of real time than a microphone's stretch: a capture keeps no more sound than
+        // the time it has been open.
+        const qsizetype chunk = bytesPerSecond > 0 ? std::max(2, bytesPerSecond / 50 / 2 * 2) : bytes.size();
         const auto started = std::chrono::steady_clock::now();
         qsizetype done = 0;
         while (done < bytes.size() && !stopping_.load()) {

@@ -70,7 +70,7 @@ public:
     PipeWriter(const PipeWriter &) = delete;
     PipeWriter &operator=(const PipeWriter &) = delete;
     void wait();
-    // Ends paced writing at its next tenth of a second and waits for the thread.
+    // Ends paced writing at its next 20 ms and waits for the thread.
     void stop();
 
 private:
