@@ -4,6 +4,7 @@
 #include "checks/film_checks.h"
 #include "checks/snapshot_run.h"
 #include "checks/stats_check_flags.h"
+#include "checks/summary_split_check.h"
 #include "checks/update_checks.h"
 
 #include <QString>
@@ -47,7 +48,7 @@ const std::array<CheckFlag, 32> rows{{
     {"--transformtest", 2, runTransformCheck, nullptr},
     {"--normalize", 1, runNormalizeCheck, nullptr},
     {"--livechunktest", 1, nullptr, meetingNotes},
-    {"--summarysplittest", 0, nullptr, meetingNotes},
+    {"--summarysplittest", 0, runSummarySplitCheck, nullptr},
     {"--meetingpaneltest", 0, nullptr, meetingNotes},
     {"--render-maj", 1, runRenderUpdateCheck, nullptr},
     {"--updatetest", 0, runUpdateCheck, nullptr},

@@ -1,5 +1,7 @@
 #include "meeting/meeting_json.h"
 
+#include "meeting/json_reader.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -35,54 +37,165 @@ double clampedTime(double seconds)
     return std::clamp(seconds, 0.0, maxSeconds);
 }
 
-bool readText(const QJsonObject &object, const QString &key, QString &out)
+// Reads an object, handing each key to `field`, which reads the value.
+template <typename Field> bool readObject(JsonReader &reader, Field &&field)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
+    if (!reader.take('{'))
         return false;
-    out = value.toString();
-    return true;
-}
-
-bool readNumber(const QJsonObject &object, const QString &key, double &out)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isDouble())
-        return false;
-    out = value.toDouble();
-    return true;
-}
-
-bool readTexts(const QJsonObject &object, const QString &key, QStringList &out)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isArray())
-        return false;
-    const QJsonArray array = value.toArray();
-    out.reserve(array.size());
-    for (const QJsonValue element : array) {
-        if (!element.isString())
+    if (reader.take('}'))
+        return true;
+    do {
+        const std::optional<QString> key = reader.string();
+        if (!key || !reader.take(':') || !field(*key))
             return false;
-        out.append(element.toString());
-    }
+    } while (reader.take(','));
+    return reader.take('}');
+}
+
+template <typename Element> bool readArray(JsonReader &reader, Element &&element)
+{
+    if (!reader.take('['))
+        return false;
+    if (reader.take(']'))
+        return true;
+    do {
+        if (!element())
+            return false;
+    } while (reader.take(','));
+    return reader.take(']');
+}
+
+bool readText(JsonReader &reader, QString &out)
+{
+    std::optional<QString> text = reader.string();
+    if (!text)
+        return false;
+    out = std::move(*text);
     return true;
 }
 
-template <typename T, typename Decode>
-bool readList(const QJsonObject &object, const QString &key, QList<T> &out, Decode decodeOne)
+bool readNumber(JsonReader &reader, double &out)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isArray())
+    const std::optional<double> number = reader.number();
+    if (!number)
         return false;
-    const QJsonArray array = value.toArray();
-    out.reserve(array.size());
-    for (const QJsonValue element : array) {
-        std::optional<T> item = decodeOne(element);
-        if (!item)
-            return false;
-        out.append(std::move(*item));
-    }
+    out = *number;
     return true;
+}
+
+bool readTexts(JsonReader &reader, QStringList &out)
+{
+    return readArray(reader, [&] {
+        std::optional<QString> text = reader.string();
+        if (text)
+            out.append(std::move(*text));
+        return text.has_value();
+    });
+}
+
+// Each known key once; the record is complete when every required one was read.
+bool readLine(JsonReader &reader, MeetingLine &line)
+{
+    int seen = 0;
+    const bool read = readObject(reader, [&](const QString &key) {
+        if (key == kT)
+            return (seen |= 1, readNumber(reader, line.t));
+        if (key == kWho)
+            return (seen |= 2, readText(reader, line.who));
+        if (key == kText)
+            return (seen |= 4, readText(reader, line.text));
+        return reader.skip();
+    });
+    line.t = clampedTime(line.t);
+    return read && seen == 7;
+}
+
+bool readAction(JsonReader &reader, MeetingAction &action)
+{
+    int seen = 0;
+    const bool read = readObject(reader, [&](const QString &key) {
+        if (key == kWho)
+            return (seen |= 1, readText(reader, action.who));
+        if (key == kWhat)
+            return (seen |= 2, readText(reader, action.what));
+        if (key == kDone) {
+            seen |= 4;
+            const std::optional<bool> done = reader.boolean();
+            action.done = done.value_or(false);
+            return done.has_value();
+        }
+        return reader.skip();
+    });
+    return read && seen == 7;
+}
+
+bool readMeeting(JsonReader &reader, Meeting &meeting)
+{
+    int seen = 0;
+    bool goodId = true;
+    const bool read = readObject(reader, [&](const QString &key) {
+        if (key == kId) {
+            seen |= 1 << 0;
+            QString id;
+            if (!readText(reader, id))
+                return false;
+            const std::optional<QUuid> uuid = Meeting::parseId(id);
+            goodId = uuid.has_value();
+            meeting.id = uuid.value_or(QUuid());
+            return true;
+        }
+        if (key == kDate)
+            return (seen |= 1 << 1, readNumber(reader, meeting.date));
+        if (key == kSeconds)
+            return (seen |= 1 << 2, readNumber(reader, meeting.seconds));
+        if (key == kAppName)
+            return (seen |= 1 << 3, readText(reader, meeting.appName));
+        if (key == kAppPath)
+            return (seen |= 1 << 4, readText(reader, meeting.appPath));
+        if (key == kStatus)
+            return (seen |= 1 << 5, readText(reader, meeting.status));
+        if (key == kTitle)
+            return (seen |= 1 << 6, readText(reader, meeting.title));
+        if (key == kSummary)
+            return (seen |= 1 << 7, meeting.summary.clear(), readTexts(reader, meeting.summary));
+        if (key == kDecisions)
+            return (seen |= 1 << 8, meeting.decisions.clear(), readTexts(reader, meeting.decisions));
+        if (key == kActions) {
+            seen |= 1 << 9;
+            meeting.actions.clear();
+            return readArray(reader, [&] {
+                MeetingAction action;
+                const bool ok = readAction(reader, action);
+                meeting.actions.append(std::move(action));
+                return ok;
+            });
+        }
+        if (key == kLines) {
+            seen |= 1 << 10;
+            meeting.lines.clear();
+            return readArray(reader, [&] {
+                MeetingLine line;
+                const bool ok = readLine(reader, line);
+                meeting.lines.append(std::move(line));
+                return ok;
+            });
+        }
+        if (key == kNote) {
+            // The one optional key: null is no note.
+            if (reader.null()) {
+                meeting.note.reset();
+                return true;
+            }
+            QString note;
+            if (!readText(reader, note))
+                return false;
+            meeting.note = std::move(note);
+            return true;
+        }
+        return reader.skip();
+    });
+    meeting.seconds = clampedTime(meeting.seconds);
+    return read && goodId && seen == (1 << 11) - 1 && std::isfinite(meeting.date);
 }
 
 QJsonArray textArray(const QStringList &texts)
@@ -100,35 +213,9 @@ QJsonObject encode(const MeetingLine &line)
     return QJsonObject{{kT, line.t}, {kWho, line.who}, {kText, line.text}};
 }
 
-std::optional<MeetingLine> decodeLine(const QJsonValue &value)
-{
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    MeetingLine line;
-    if (!readNumber(object, kT, line.t) || !readText(object, kWho, line.who)
-        || !readText(object, kText, line.text))
-        return std::nullopt;
-    line.t = clampedTime(line.t);
-    return line;
-}
-
 QJsonObject encode(const MeetingAction &action)
 {
     return QJsonObject{{kWho, action.who}, {kWhat, action.what}, {kDone, action.done}};
-}
-
-std::optional<MeetingAction> decodeAction(const QJsonValue &value)
-{
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    MeetingAction action;
-    const QJsonValue done = object.value(kDone);
-    if (!readText(object, kWho, action.who) || !readText(object, kWhat, action.what) || !done.isBool())
-        return std::nullopt;
-    action.done = done.toBool();
-    return action;
 }
 
 QJsonObject encode(const Meeting &meeting)
@@ -157,38 +244,6 @@ QJsonObject encode(const Meeting &meeting)
     return object;
 }
 
-std::optional<Meeting> decode(const QJsonValue &value)
-{
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    Meeting meeting;
-    QString id;
-    if (!readText(object, kId, id))
-        return std::nullopt;
-    const std::optional<QUuid> uuid = Meeting::parseId(id);
-    if (!uuid)
-        return std::nullopt;
-    meeting.id = *uuid;
-    const bool complete = readNumber(object, kDate, meeting.date)
-        && readNumber(object, kSeconds, meeting.seconds) && readText(object, kAppName, meeting.appName)
-        && readText(object, kAppPath, meeting.appPath) && readText(object, kStatus, meeting.status)
-        && readText(object, kTitle, meeting.title) && readTexts(object, kSummary, meeting.summary)
-        && readTexts(object, kDecisions, meeting.decisions)
-        && readList(object, kActions, meeting.actions, &decodeAction)
-        && readList(object, kLines, meeting.lines, &decodeLine);
-    if (!complete || !std::isfinite(meeting.date))
-        return std::nullopt;
-    meeting.seconds = clampedTime(meeting.seconds);
-    // The one optional key: absent (or null) is no note.
-    const QJsonValue note = object.value(kNote);
-    if (note.isString())
-        meeting.note = note.toString();
-    else if (!note.isUndefined() && !note.isNull())
-        return std::nullopt;
-    return meeting;
-}
-
 QByteArray encodeFile(const QList<Meeting> &meetings)
 {
     QJsonArray array;
@@ -199,21 +254,30 @@ QByteArray encodeFile(const QList<Meeting> &meetings)
 
 Decoded decodeFile(const QByteArray &bytes)
 {
+    const Decoded unreadable{{}, true};
+    JsonReader reader(bytes.constData(), bytes.constData() + bytes.size());
     Decoded decoded;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        decoded.damaged = true;
-        return decoded;
+    if (!reader.take('['))
+        return unreadable;
+    if (!reader.take(']')) {
+        do {
+            // Each record's extent first: a record of the wrong shape is left out alone, while
+            // text that is not JSON at all leaves nothing to trust.
+            const char *start = reader.position();
+            if (!reader.skip())
+                return unreadable;
+            JsonReader record(start, reader.position());
+            Meeting meeting;
+            if (readMeeting(record, meeting) && record.atEnd())
+                decoded.meetings.append(std::move(meeting));
+            else
+                decoded.damaged = true;
+        } while (reader.take(','));
+        if (!reader.take(']'))
+            return unreadable;
     }
-    const QJsonArray array = document.array();
-    decoded.meetings.reserve(array.size());
-    for (const QJsonValue element : array) {
-        if (std::optional<Meeting> meeting = decode(element))
-            decoded.meetings.append(std::move(*meeting));
-        else
-            decoded.damaged = true;
-    }
+    if (!reader.atEnd())
+        return unreadable;
     return decoded;
 }
 

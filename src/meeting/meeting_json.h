@@ -20,17 +20,14 @@ namespace meeting_json {
 constexpr double maxSeconds = 1e7;
 
 QJsonObject encode(const Meeting &meeting);
-std::optional<Meeting> decode(const QJsonValue &value);
-
 QJsonObject encode(const MeetingLine &line);
-std::optional<MeetingLine> decodeLine(const QJsonValue &value);
 QJsonObject encode(const MeetingAction &action);
-std::optional<MeetingAction> decodeAction(const QJsonValue &value);
 
 // The whole file: a compact JSON array.
 QByteArray encodeFile(const QList<Meeting> &meetings);
 
-// What a file's bytes give, record by record.
+// What a file's bytes give, record by record. Read straight from the bytes, without a
+// document tree: a file of a hundred long meetings opens in a fraction of the time.
 struct Decoded {
     QList<Meeting> meetings; // every record that decodes, in file order
     bool damaged = false; // not an array, or at least one record left out

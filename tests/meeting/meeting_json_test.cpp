@@ -80,12 +80,29 @@ TEST(MeetingJson, ARecordThatDoesNotDecodeIsLeftOutAndTheOthersKept)
 
 TEST(MeetingJson, AFileThatIsNotAnArrayKeepsNothingAndSaysSo)
 {
-    for (const char *file : {"", "not json", "{\"id\":1}", "[1, 2", "\"text\""}) {
+    for (const char *file : {"", "not json", "{\"id\":1}", "[1, 2", "\"text\"", "[{}] x", "[{\"a\":tru}]",
+             "[\"\\x\"]", "[01]", "[1.]", "[\"\n\"]"}) {
         const meeting_json::Decoded decoded = meeting_json::decodeFile(file);
         EXPECT_TRUE(decoded.damaged) << file;
         EXPECT_TRUE(decoded.meetings.isEmpty()) << file;
     }
+    const QByteArray deep = QByteArray(100, '[') + QByteArray(100, ']');
+    EXPECT_TRUE(meeting_json::decodeFile(deep).damaged) << "nesting without end is refused, not followed";
     EXPECT_FALSE(meeting_json::decodeFile("[]").damaged);
+    EXPECT_FALSE(meeting_json::decodeFile(" [ ] \n").damaged);
+}
+
+TEST(MeetingJson, EscapedAndWideCharactersReadAsWritten)
+{
+    Meeting meeting = sampleMeeting(QStringLiteral("« Toi » \"cité\" \\ / \t\n\u0001 é \U0001F44D"));
+    meeting.lines[0].text = QStringLiteral("\u00e9t\u00e9 \u20ac \U0001F3FD");
+    const QByteArray written = meeting_json::encodeFile({meeting});
+    EXPECT_EQ(meeting_json::decodeFile(written).meetings, QList<Meeting>{meeting});
+    // The same characters written as escapes, surrogate pairs included.
+    QByteArray escaped = written;
+    escaped.replace("é", "\\u00e9").replace("\xF0\x9F\x91\x8D", "\\ud83d\\udc4d");
+    ASSERT_NE(escaped, written);
+    EXPECT_EQ(meeting_json::decodeFile(escaped).meetings, QList<Meeting>{meeting});
 }
 
 TEST(MeetingJson, UnknownKeysAreIgnoredAndTimesBroughtIntoRange)
@@ -99,8 +116,11 @@ TEST(MeetingJson, UnknownKeysAreIgnoredAndTimesBroughtIntoRange)
                        {QStringLiteral("text"), QStringLiteral("x")}},
             QJsonObject{{QStringLiteral("t"), -1e300}, {QStringLiteral("who"), QStringLiteral("Toi")},
                 {QStringLiteral("text"), QStringLiteral("y")}}});
-    const std::optional<Meeting> meeting = meeting_json::decode(record);
-    ASSERT_TRUE(meeting);
+    const meeting_json::Decoded decoded
+        = meeting_json::decodeFile(QJsonDocument(QJsonArray{record}).toJson());
+    ASSERT_FALSE(decoded.damaged);
+    ASSERT_EQ(decoded.meetings.size(), 1);
+    const Meeting *meeting = &decoded.meetings[0];
     EXPECT_EQ(meeting->seconds, 0);
     EXPECT_EQ(meeting->lines[0].t, 1e7);
     EXPECT_EQ(meeting->lines[1].t, 0);

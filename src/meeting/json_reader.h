@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// A strict reader of JSON text (UTF-8), value by value, for files too large for a document
+// tree to be built first: the meetings file holds hours of transcript per meeting. Every
+// call leaves the reader after what it read; a call that fails leaves it where it stopped
+// and the caller gives up on the value (the enclosing record or the whole text).
+class JsonReader {
+public:
+    JsonReader(const char *begin, const char *end)
+        : p_(begin)
+        , end_(end)
+    {
+    }
+
+    // Skips blanks, then: whether the next character is `c` (and takes it).
+    bool take(char c);
+    // Skips blanks, then: whether the next character is `c` (left in place).
+    bool next(char c);
+    bool atEnd();
+
+    std::optional<QString> string();
+    std::optional<double> number();
+    std::optional<bool> boolean();
+    // Takes "null" when it comes next.
+    bool null();
+    // Steps over one value of any kind, checking its syntax.
+    bool skip();
+
+    const char *position() const { return p_; }
+    void moveTo(const char *position) { p_ = position; }
+
+private:
+    void blanks();
+    bool word(const char *text);
+    bool skipString();
+    bool skipNumber();
+
+    const char *p_;
+    const char *end_;
+};
