@@ -6,6 +6,7 @@
 #include "checks/live_chunk_check.h"
 #include "checks/snapshot_run.h"
 #include "checks/stats_check_flags.h"
+#include "checks/summary_split_check.h"
 #include "checks/update_checks.h"
 
 #include <QString>
@@ -46,7 +47,7 @@ const std::array<CheckFlag, 32> rows{{
     {"--transformtest", 2, runTransformCheck, nullptr},
     {"--normalize", 1, runNormalizeCheck, nullptr},
     {"--livechunktest", 1, runLiveChunkCheck, nullptr},
-    {"--summarysplittest", 0, nullptr, meetingNotes},
+    {"--summarysplittest", 0, runSummarySplitCheck, nullptr},
     {"--meetingpaneltest", 0, nullptr, meetingNotes},
     {"--render-maj", 1, runRenderUpdateCheck, nullptr},
     {"--updatetest", 0, runUpdateCheck, nullptr},

@@ -7,6 +7,7 @@
 #include "hub/types/hub_tab.h"
 #include "look/engine_setup.h"
 #include "look/theme.h"
+#include "meeting/meeting_store.h"
 #include "store/prefs.h"
 #include "store/store.h"
 #include "update/updater.h"
@@ -78,7 +79,7 @@ int runMeasure(CheckStart start)
         printLine(QStringLiteral("REFUS : aucun dossier de travail privé pour la mesure"));
         return 1;
     }
-    for (const char *name : {"history.json", "stats.json"}) {
+    for (const char *name : {"history.json", "stats.json", "meetings.json"}) {
         const QString file = QString::fromLatin1(name);
         QFile::copy(QDir(source).filePath(file), QDir(*work).filePath(file));
     }
@@ -94,8 +95,11 @@ int runMeasure(CheckStart start)
     printLine(QStringLiteral("chargement Store : %1 ms, %2 lignes")
                   .arg(millisecondsOf(timer))
                   .arg(store.items().size()));
-    printLine(QString::fromUtf8(
-        "chargement réunions : les notes de réunion ne sont pas encore dans Parlio pour Linux"));
+    timer.restart();
+    const MeetingStore &meetings = MeetingStore::shared();
+    printLine(QString::fromUtf8("chargement réunions : %1 ms, %2 réunions")
+                  .arg(millisecondsOf(timer))
+                  .arg(meetings.items().size()));
 
     QQmlEngine engine;
     look::prepareEngine(engine);

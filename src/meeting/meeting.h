@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <optional>
@@ -56,15 +57,19 @@ struct Meeting {
     // The title, or "Réunion " with "sur <application>" when it has none yet.
     QString displayTitle() const;
     // The report (title, date line, summary, decisions, actions) and the timed transcript,
-    // as the hub shows, copies and exports them.
-    QString markdown() const;
-    QString transcriptMarkdown() const;
+    // as the hub shows, copies and exports them; the date is told in `zone`.
+    QString markdown(const QTimeZone &zone = QTimeZone::systemTimeZone()) const;
+    QString transcriptMarkdown(const QTimeZone &zone = QTimeZone::systemTimeZone()) const;
 
     // The text form of an id in the file and in the recordings' names: upper-case, hyphenated.
     static QString idText(const QUuid &id);
     // Only the 36-character hyphenated form, in either case; anything else is no id.
     static std::optional<QUuid> parseId(const QString &text);
 };
+
+// A time from the start of a meeting as "[mm:ss]": whole seconds (the fraction dropped), the
+// minutes not limited to two digits. Negative and absurd times are brought into [0, 10^7] s.
+QString meetingClock(double seconds);
 
 // Statuses of a meeting.
 namespace meeting_status {

@@ -130,6 +130,13 @@ TEST(Measure, TimesTheCopiedStoreAndFourTabsLeavingTheFolderAlone)
           R"("raw":"","seconds":2,"appName":"","appPath":""}])";
     history.write(bytes);
     history.close();
+    QFile meetings(folder + QStringLiteral("/meetings.json"));
+    ASSERT_TRUE(meetings.open(QIODevice::WriteOnly));
+    const QByteArray meetingBytes
+        = R"([{"id":"8E1F0D3C-2222-4C2B-9D11-0A0B0C0D0E0F","date":800000000,"seconds":60,"appName":"",)"
+          R"("appPath":"","status":"done","title":"","summary":[],"decisions":[],"actions":[],"lines":[]}])";
+    meetings.write(meetingBytes);
+    meetings.close();
 
     const ProgramRun run = runParlio({QStringLiteral("--mesure"), folder});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -139,6 +146,10 @@ TEST(Measure, TimesTheCopiedStoreAndFourTabsLeavingTheFolderAlone)
                     .match(lines.at(0))
                     .hasMatch())
         << lines.at(0).toStdString();
+    EXPECT_TRUE(QRegularExpression(QString::fromUtf8("^chargement réunions : \\d+ ms, 1 réunions$"))
+                    .match(lines.at(1))
+                    .hasMatch())
+        << lines.at(1).toStdString();
     const QStringList titles{QStringLiteral("Accueil"), QStringLiteral("Historique"),
         QStringLiteral("Carnet"), QString::fromUtf8("Réunions")};
     const QRegularExpression tabLine(QString::fromUtf8("^(.+) : médiane (\\d+) ms \\((\\d+(, \\d+){6})\\)$"));
@@ -154,7 +165,8 @@ TEST(Measure, TimesTheCopiedStoreAndFourTabsLeavingTheFolderAlone)
     QFile again(history.fileName());
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), bytes);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("history.json")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+        (QStringList{QStringLiteral("history.json"), QStringLiteral("meetings.json")}));
 }
 
 } // namespace

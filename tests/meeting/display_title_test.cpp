@@ -30,9 +30,9 @@ TEST(MeetingId, OnlyTheHyphenatedFormInEitherCase)
     const QString upper = QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E");
     ASSERT_TRUE(Meeting::parseId(upper));
     EXPECT_EQ(Meeting::idText(*Meeting::parseId(upper.toLower())), upper);
-    for (const QString &bad : {QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"), QStringLiteral("../x"),
-             QStringLiteral("0F8FAD5BD9CB469FA16570867728950E"), QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950G"),
-             QString()})
+    for (const QString &bad : {QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"),
+             QStringLiteral("../x"), QStringLiteral("0F8FAD5BD9CB469FA16570867728950E"),
+             QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950G"), QString()})
         EXPECT_FALSE(Meeting::parseId(bad)) << bad.toStdString();
 }
 

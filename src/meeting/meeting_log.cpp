@@ -1,0 +1,3 @@
+#include "meeting/meeting_log.h"
+
+Q_LOGGING_CATEGORY(meetingLog, "parlio.meeting")

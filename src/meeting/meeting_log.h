@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The meeting notes' log lines ("Parlio : …").
+Q_DECLARE_LOGGING_CATEGORY(meetingLog)

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "meeting/meeting.h"
+#include "platform/clock.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+// The meetings file "meetings.json" held in memory: every meeting, newest first. Lives on
+// the main thread; each change shows at once and the whole file is then replaced on the
+// background writer (store::FileWriter), so the main thread only hands over the list. A
+// failed write is logged and told through saveFailed(), so that nobody announces a report
+// that will not survive a restart.
+class MeetingStore : public QObject {
+    Q_OBJECT
+
+public:
+    // Opens "meetings.json" of the current support folder; `clock` dates a damaged file set
+    // aside and must outlive the store.
+    explicit MeetingStore(
+        const platform::Clock &clock = platform::Clock::system(), QObject *parent = nullptr);
+    // Holds `preview` and never reads, writes or deletes a file.
+    explicit MeetingStore(QList<Meeting> preview, QObject *parent = nullptr);
+    ~MeetingStore() override;
+
+    // The shared store, opened on first use (main thread). A test or the screen generator
+    // may install its own first.
+    static MeetingStore &shared();
+    static void install(std::unique_ptr<MeetingStore> store);
+
+    // "reunions" in the support folder, where each meeting's two recordings lie: created
+    // (private) on first use; a failure is left to those who use it.
+    static QString dir();
+    // "<ID>-micro.m4a" (the user's microphone) and "<ID>-son.m4a" (the other participants)
+    // in dir().
+    static QString micRecording(const QUuid &id);
+    static QString soundRecording(const QUuid &id);
+    // Waits until every write asked so far is done.
+    static void flush();
+
+    const QList<Meeting> &items() const { return items_; }
+    std::optional<Meeting> find(const QUuid &id) const;
+    // Where the file is; the same for a preview store, which never touches it.
+    const QString &file() const { return file_; }
+    bool isPreview() const { return preview_; }
+    // The file could neither be read whole nor moved aside: nothing is written this run.
+    bool unreadable() const { return unreadable_; }
+    // The last write that finished failed (or could not be made).
+    bool saveFailing() const { return saveFailing_; }
+
+    // Replaces the meeting with the same id where it stands, or puts it first; then saves.
+    void upsert(const Meeting &meeting);
+    // Replaces the meeting with the same id and saves. A meeting deleted meanwhile stays
+    // deleted: nothing is saved and the answer is false.
+    bool update(const Meeting &meeting);
+    // Deletes a meeting's two recordings (a missing one is no matter) and the meeting, then
+    // saves, also when no meeting has that id. (`delete` is a C++ keyword.)
+    void remove(const QUuid &id);
+
+Q_SIGNALS:
+    void itemsChanged();
+    // A change could not be written to the file; it lives in memory only.
+    void saveFailed();
+
+private:
+    void save();
+    void reportSave(bool saved);
+
+    QList<Meeting> items_;
+    QString file_;
+    bool preview_ = false;
+    bool unreadable_ = false;
+    bool saveFailing_ = false;
+    // Writes asked and not reported yet; the store waits for them before it goes.
+    std::shared_ptr<std::atomic<int>> pending_ = std::make_shared<std::atomic<int>>(0);
+};
