@@ -1,7 +1,9 @@
 #include "checks/check_table.h"
 
+#include "checks/call_checks.h"
 #include "checks/dictation_checks.h"
 #include "checks/film_checks.h"
+#include "checks/live_chunk_check.h"
 #include "checks/snapshot_run.h"
 #include "checks/stats_check_flags.h"
 #include "checks/summary_split_check.h"
@@ -18,15 +20,12 @@ namespace {
 
 // What the flags without a check in this build lack.
 constexpr const char *meetingNotes = "les notes de réunion ne sont pas encore dans Parlio pour Linux";
-// The call list is what the meeting notes' call detection sees.
-constexpr const char *callDetection = "la liste des appels vient de la détection des appels des notes de "
-                                      "réunion, pas encore dans Parlio pour Linux";
 constexpr const char *notYet = "cette vérification n'est pas encore dans Parlio pour Linux";
 
 // The order is the test order: it decides which check runs when several flags are given.
 const std::array<CheckFlag, 32> rows{{
     {"--mesure", 1, runMeasure, nullptr},
-    {"--calltest", 0, nullptr, meetingNotes},
+    {"--calltest", 0, runCallCheck, nullptr},
     {"--streamlive", 1, runStreamLive, nullptr},
     {"--pastetest", 0, runPasteCheck, nullptr},
     {"--streamtest", 0, runStreamCheck, nullptr},
@@ -47,12 +46,12 @@ const std::array<CheckFlag, 32> rows{{
     {"--commandtest", 0, runCommandCheck, nullptr},
     {"--transformtest", 2, runTransformCheck, nullptr},
     {"--normalize", 1, runNormalizeCheck, nullptr},
-    {"--livechunktest", 1, nullptr, meetingNotes},
+    {"--livechunktest", 1, runLiveChunkCheck, nullptr},
     {"--summarysplittest", 0, runSummarySplitCheck, nullptr},
     {"--meetingpaneltest", 0, nullptr, meetingNotes},
     {"--render-maj", 1, runRenderUpdateCheck, nullptr},
     {"--updatetest", 0, runUpdateCheck, nullptr},
-    {"--calls", 0, nullptr, callDetection},
+    {"--calls", 0, runCallList, nullptr},
     {"--relaytest", 0, runRelayCheck, nullptr},
     {"--partagetest", 0, runSharingCheck, nullptr},
     {"--statstest", 1, runStatsCheck, nullptr},

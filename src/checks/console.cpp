@@ -62,8 +62,9 @@ void spin(double seconds)
 
 QString t(double seconds)
 {
-    const int minutes = int(seconds / 60);
-    return QString::asprintf("%02d:%04.1f", minutes, std::fmod(seconds, 60.0));
+    // Rounded to the tenth first, so that 59.96 s reads 01:00.0 and never 00:60.0.
+    const qint64 tenths = std::llround(seconds * 10);
+    return QString::asprintf("%02lld:%04.1f", tenths / 600, double(tenths % 600) / 10);
 }
 
 std::vector<float> tone(double seconds)

@@ -143,7 +143,7 @@ struct TimeCase {
 TEST(ConsoleFunctions, TimePositionsNumbersAndLists)
 {
     for (const TimeCase &c : {TimeCase{65.3, "01:05.3"}, TimeCase{7, "00:07.0"}, TimeCase{0, "00:00.0"},
-             TimeCase{600, "10:00.0"}}) {
+             TimeCase{600, "10:00.0"}, TimeCase{59.96, "01:00.0"}, TimeCase{119.94, "01:59.9"}}) {
         EXPECT_EQ(checks::t(c.seconds), QString::fromLatin1(c.expected)) << c.seconds;
     }
     EXPECT_EQ(checks::number(6.25), QStringLiteral("6.25"));

@@ -1,7 +1,7 @@
 // The real program run with the statistics flags, in the test's temporary home: a copy of
 // the committed data folder passes, the user's own folder is refused untouched, the
 // sharing check passes in two zones that change their clocks on other dates, and the call
-// list says in one line that it waits for call detection.
+// list is empty when no sound server answers.
 #include "parlio_process.h"
 #include "stats_check_test_support.h"
 #include "support/temp_home.h"
@@ -61,16 +61,15 @@ TEST(StatsCheckProgram, SharingCheckPassesInBothZones)
     }
 }
 
-TEST(StatsCheckProgram, CallListWaitsForCallDetection)
+TEST(StatsCheckProgram, CallListIsEmptyWithoutASoundServer)
 {
-    const auto run = runParlio({QStringLiteral("--calls")});
+    QProcessEnvironment nowhere;
+    nowhere.insert(QStringLiteral("PULSE_SERVER"),
+        QStringLiteral("unix:") + test_support::tempHome() + QStringLiteral("/pas-de-serveur"));
+    const auto run = runParlio({QStringLiteral("--calls")}, nowhere);
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.isEmpty());
-    const QString err = QString::fromUtf8(run.err);
-    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
-    EXPECT_TRUE(err.startsWith(QStringLiteral("Parlio : --calls : "))) << err.toStdString();
-    EXPECT_TRUE(err.contains(QString::fromUtf8("détection des appels"))) << err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.lines(), QStringList{QStringLiteral("[]")}) << run.err.toStdString();
 }
 
 } // namespace
