@@ -9,9 +9,10 @@ namespace platform {
 
 // One keyboard or extra-button event as the hotkeys read it: key codes and flags of the stored
 // key-code space (see key_positions.h). Modifier keys arrive as flag changes, with the flags
-// after the change; the left and right mouse buttons and scroll steps never arrive.
+// after the change. The left and right mouse buttons and scroll steps arrive only as presses
+// (ButtonDown): they always reach the applications, and count only as a chord with a held key.
 struct TapEvent {
-    enum class Type { KeyDown, KeyUp, FlagsChanged, OtherMouseDown, OtherMouseUp };
+    enum class Type { KeyDown, KeyUp, FlagsChanged, OtherMouseDown, OtherMouseUp, ButtonDown };
     Type type = Type::KeyDown;
     quint16 keyCode = 0;
     quint64 flags = 0;

@@ -242,8 +242,16 @@ std::optional<TapEvent> X11KeyTap::Connection::translate(int type, quint32 detai
     }
     if (type == XI_RawButtonPress || type == XI_RawButtonRelease) {
         const std::optional<quint16> button = keys::storedButton(detail);
-        if (!button || *button < 2)
-            return std::nullopt; // the left and right buttons belong to the applications
+        if (!button || *button < 2) {
+            // The left and right buttons and the scroll steps belong to the applications; their
+            // presses only tell that a held key was part of a chord (Ctrl+click, Ctrl+scroll).
+            if (type != XI_RawButtonPress)
+                return std::nullopt;
+            TapEvent event;
+            event.type = TapEvent::Type::ButtonDown;
+            event.flags = flags();
+            return event;
+        }
         TapEvent event;
         event.type
             = type == XI_RawButtonPress ? TapEvent::Type::OtherMouseDown : TapEvent::Type::OtherMouseUp;

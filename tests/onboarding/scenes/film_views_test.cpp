@@ -140,7 +140,7 @@ TEST_F(FilmView, AFrozenCommandPageShowsItsStillFrame)
     EXPECT_FALSE(bars[0]->isVisible());
     EXPECT_TRUE(bars[2]->isVisible());
     EXPECT_EQ(allNamed(page, QStringLiteral("stepDetail"))[1]->property("text").toString(),
-        QStringLiteral("Maintiens fn et parle."));
+        QStringLiteral("Maintiens Ctrl droite et parle."));
     EXPECT_TRUE(test_render::writePng(
         renderer.grab(), test_render::rendersDir() + QStringLiteral("/command-page-still.png")));
 }
@@ -154,7 +154,7 @@ TEST_F(FilmView, TheSnippetSceneStartsStillWhenFrozenAndPlaysOtherwise)
     EXPECT_TRUE(text(scene, "windowText").contains(QStringLiteral("12 rue des Lilas, 75011 Paris</span>")));
     EXPECT_FALSE(text(scene, "windowText").contains(QStringLiteral("transparent")));
     EXPECT_EQ(allNamed(scene, QStringLiteral("stepTitle"))[0]->property("text").toString(),
-        QStringLiteral("Tu maintiens fn"));
+        QStringLiteral("Tu maintiens Ctrl droite"));
     EXPECT_TRUE(test_render::writePng(
         renderer.grab(), test_render::rendersDir() + QStringLiteral("/snippet-scene-still.png")));
 
@@ -231,12 +231,12 @@ TEST_F(FilmView, TheFilmsFollowAChangeOfTheDictationKeyWhileShown)
     // Each film starts on the key the one before it left.
     const Film films[] = {
         {"SnippetScene", "stepTitle", 0,
-            HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")},
-            QStringLiteral("Tu maintiens fn"), QStringLiteral("Tu maintiens Ctrl droite")},
-        {"CommandSoonPage", "stepDetail", 1,
             HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")},
-            QStringLiteral("Maintiens Ctrl droite et parle."),
-            QStringLiteral("Maintiens Alt droite et parle.")},
+            QStringLiteral("Tu maintiens Ctrl droite"), QStringLiteral("Tu maintiens Alt droite")},
+        {"CommandSoonPage", "stepDetail", 1,
+            HotkeyDef{QStringLiteral("mod"), 56, 0x2, QStringLiteral("⇧ gauche")},
+            QStringLiteral("Maintiens Alt droite et parle."),
+            QStringLiteral("Maintiens Maj gauche et parle.")},
     };
     for (const Film &film : films) {
         QQuickItem *view = load(film.type);

@@ -54,13 +54,13 @@ protected:
     SceneFilms films;
 };
 
-TEST_F(SceneFilmsTest, TheKeyLabelIsTheFirstStoredKeyOrFn)
+TEST_F(SceneFilmsTest, TheKeyLabelIsTheFirstStoredKeyOrRightControl)
 {
-    EXPECT_EQ(films.keyLabel(), QStringLiteral("fn"));
+    EXPECT_EQ(films.keyLabel(), QStringLiteral("Ctrl droite"));
     EXPECT_EQ(films.commandSteps(films.keyLabel())[1].toMap()[QStringLiteral("detail")].toString(),
-        QStringLiteral("Maintiens fn et parle."));
+        QStringLiteral("Maintiens Ctrl droite et parle."));
     EXPECT_EQ(films.snippetSteps(films.keyLabel())[0].toMap()[QStringLiteral("title")].toString(),
-        QStringLiteral("Tu maintiens fn"));
+        QStringLiteral("Tu maintiens Ctrl droite"));
     Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")}});
     EXPECT_EQ(films.keyLabel(), QStringLiteral("Alt droite"));
 }

@@ -55,9 +55,9 @@ TEST(TutorialTexts, TheKeyIsTheFirstConfiguredOne)
     EXPECT_EQ(tutorial::keyLabel(), QStringLiteral("Alt droite"));
 }
 
-TEST(TutorialTexts, WithoutConfiguredKeysTheKeyIsFn)
+TEST(TutorialTexts, WithoutConfiguredKeysTheKeyIsRightControl)
 {
-    EXPECT_EQ(tutorial::keyLabel(), QStringLiteral("fn"));
+    EXPECT_EQ(tutorial::keyLabel(), QStringLiteral("Ctrl droite"));
 }
 
 struct PrimaryCase {

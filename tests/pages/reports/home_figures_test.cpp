@@ -50,10 +50,10 @@ TEST(HomeFigures, FirstStart)
     EXPECT_EQ(home.weekLink(), QString::fromUtf8("0 mots · le rapport"));
     EXPECT_EQ(home.weekColumns().size(), 7);
     EXPECT_TRUE(home.recentIds().isEmpty());
-    EXPECT_EQ(home.recentEmpty(),
-        QString::fromUtf8("Rien pour l'instant. Maintiens fn ou Alt droite, parle, relâche."));
+    EXPECT_EQ(
+        home.recentEmpty(), QString::fromUtf8("Rien pour l'instant. Maintiens Ctrl droite, parle, relâche."));
     EXPECT_TRUE(home.topApps().isEmpty());
-    EXPECT_EQ(home.hotkeyLabels(), (QStringList{QStringLiteral("fn"), QString::fromUtf8("Alt droite")}));
+    EXPECT_EQ(home.hotkeyLabels(), QStringList{QStringLiteral("Ctrl droite")});
 }
 
 TEST(HomeFigures, TodayFiguresAgreeFromTwo)
@@ -103,8 +103,8 @@ TEST(HomeFigures, RecentListsTheThreeNewestOrSaysNothingSinceTwoHours)
     store->purge(at(2025, 2, 5, 18));
     EXPECT_GE(changed.count(), 1);
     EXPECT_TRUE(home.recentIds().isEmpty());
-    EXPECT_EQ(home.recentEmpty(),
-        QString::fromUtf8("Rien depuis 2 h. Maintiens fn ou Alt droite, parle, relâche."));
+    EXPECT_EQ(
+        home.recentEmpty(), QString::fromUtf8("Rien depuis 2 h. Maintiens Ctrl droite, parle, relâche."));
 }
 
 TEST(HomeFigures, FollowsTheKeysAndTheName)
@@ -113,9 +113,9 @@ TEST(HomeFigures, FollowsTheKeysAndTheName)
     HomeFigures home;
     home.setStore(store.get());
     QSignalSpy changed(&home, &HomeFigures::changed);
-    Prefs::setHotkeys({Prefs::builtInHotkeys().front()});
+    Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")}});
     EXPECT_GE(changed.count(), 1);
-    EXPECT_EQ(home.hotkeyLabels(), QStringList{QStringLiteral("fn")});
+    EXPECT_EQ(home.hotkeyLabels(), QStringList{QStringLiteral("Alt droite")});
     Prefs::d().setValue(QStringLiteral("displayName"), QStringLiteral("Léa"));
     EXPECT_EQ(home.greeting(), QString::fromUtf8("Bonsoir Léa"));
 }

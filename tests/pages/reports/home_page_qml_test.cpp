@@ -102,8 +102,8 @@ TEST_F(HomePageQml, NarrowPagesStackTheSections)
     page->setWidth(800);
     loader_.settle();
     EXPECT_EQ(only(page, "sections")->property("columns").toInt(), 2);
-    EXPECT_TRUE(showsText(
-        page, QString::fromUtf8("Rien pour l'instant. Maintiens fn ou Alt droite, parle, relâche.")));
+    EXPECT_TRUE(
+        showsText(page, QString::fromUtf8("Rien pour l'instant. Maintiens Ctrl droite, parle, relâche.")));
     EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
 }
 

@@ -52,8 +52,7 @@ TEST(ReportFigures, EmptyStatesNameTheKeysOrAskForAnotherPeriod)
     EXPECT_TRUE(figures.empty());
     EXPECT_EQ(figures.emptyTitle(), QStringLiteral("Pas encore de dictée cette semaine"));
     EXPECT_EQ(figures.emptyHint(),
-        QString::fromUtf8(
-            "Maintiens fn ou Alt droite, parle, relâche. Nimbo compte le temps gagné pour toi."));
+        QString::fromUtf8("Maintiens Ctrl droite, parle, relâche. Nimbo compte le temps gagné pour toi."));
     EXPECT_TRUE(figures.canGoBack());
     EXPECT_FALSE(figures.canGoForward());
 
