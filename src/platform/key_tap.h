@@ -56,6 +56,10 @@ public:
     // While capturing, the whole keyboard and every extra button are kept from the applications;
     // the left and right buttons still reach them.
     virtual void setCapturing(bool on) = 0;
+    // Hands the events the server has already sent to the handler now, instead of on a later
+    // turn of the event loop: a decision about time ("held alone long enough") must first
+    // see the keys typed before it.
+    virtual void readPending() { }
     // The name the keyboard layout gives the key of a key event: its base-level character in
     // upper case, else its symbol's name; empty when the layout gives none.
     virtual QString keyName(const TapEvent &event) const = 0;

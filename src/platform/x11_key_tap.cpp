@@ -201,6 +201,12 @@ GrabFailures X11KeyTap::setGrabs(const QList<KeyGrab> &combos, const QList<quint
     return failures;
 }
 
+void X11KeyTap::readPending()
+{
+    if (x_)
+        readEvents();
+}
+
 void X11KeyTap::setCapturing(bool on)
 {
     if (!x_ || x_->capturing == on)

@@ -123,6 +123,7 @@ private:
 
     void waitForHold(HeldModifier::Then then, bool translate, dictation::HeldKey held);
     void heldAlone(int run);
+    void holdReached(int run);
     void dropWaitingTake();
     bool quietChecksPass() const;
     void transcribe(double seconds, bool whisper);

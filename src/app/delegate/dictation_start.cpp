@@ -6,6 +6,7 @@
 #include "app/delegate/app_services.h"
 #include "app/delegate/dictation_rules.h"
 #include "app/delegate/road_steps.h"
+#include "app/hotkey/hotkey.h"
 #include "app/names/screen_names.h"
 #include "app/selection/selection_reader.h"
 #include "audio/relay/relay.h"
@@ -98,6 +99,23 @@ void AppDelegate::waitForHold(HeldModifier::Then then, bool translate, dictation
 }
 
 void AppDelegate::heldAlone(int run)
+{
+    if (!held_ || held_->run != run)
+        return;
+    // A key typed before this moment may still wait in the listener's queue (a busy main
+    // thread reads it late): read it first, and act only after what it reports.
+    Hotkey::shared().readPending();
+    QPointer<AppDelegate> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, run] {
+            if (self)
+                self->holdReached(run);
+        },
+        Qt::QueuedConnection);
+}
+
+void AppDelegate::holdReached(int run)
 {
     using Then = HeldModifier::Then;
     if (!held_ || held_->run != run)

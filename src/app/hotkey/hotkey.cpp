@@ -84,6 +84,11 @@ void Hotkey::ensureRunning()
     shared().start();
 }
 
+void Hotkey::readPending()
+{
+    tap_->readPending();
+}
+
 bool Hotkey::running() const
 {
     return tap_->running();

@@ -50,6 +50,9 @@ public:
     // Starts the shared instance's listener if it is not running yet.
     static void ensureRunning();
     bool running() const;
+    // Handles at once the events the listener has received but not read yet; what they
+    // report still comes later on the main thread, in order.
+    void readPending();
 
     // The next key, lone modifier or extra mouse button becomes a hotkey handed to `callback`
     // (none for Escape). Replaces a pending capture without calling it.
