@@ -37,6 +37,18 @@ bool InjectedKeys::consume(quint32 keycode, bool press, Clock::time_point at)
     return true;
 }
 
+void InjectedKeys::setKeptHeld(quint32 keycode, bool held)
+{
+    std::erase(keptHeld_, keycode);
+    if (held)
+        keptHeld_.push_back(keycode);
+}
+
+bool InjectedKeys::keptHeld(quint32 keycode) const
+{
+    return std::find(keptHeld_.begin(), keptHeld_.end(), keycode) != keptHeld_.end();
+}
+
 void InjectedKeys::forgetOlderThan(Clock::time_point limit)
 {
     std::erase_if(noted_, [&](const Noted &n) { return n.at < limit; });

@@ -9,9 +9,9 @@
 namespace platform {
 
 // The keys Parlio itself injects (paste, copy, Return) must not be taken for the user's own
-// presses by the global key listener. Every XTest client shares one source device, so an
-// injected event is recognised by its exact X keycode and direction within a short window
-// after we sent it, and each noted event is recognised once.
+// presses by the global key listener, nor let go of the user's held dictation key. Every XTest client shares
+// one source device, so an injected event is recognised by its exact X keycode and direction within a short
+// window after we sent it, and each noted event is recognised once.
 //
 // The listener reads its events on the main thread, so an event injected in the middle of
 // the main thread's work is read only once that work is done: the copy key that reads the
@@ -41,6 +41,12 @@ public:
     // True when the event matches one we noted less than `window` ago; that note is used up.
     bool consume(quint32 keycode, bool press, Clock::time_point at = Clock::now());
 
+    // The modifier keys the user holds as a dictation key. The sender never injects their
+    // release: the server would take the user's key for let go, and what the user types
+    // next with it (AltGr's "@", Ctrl's shortcuts) would change.
+    void setKeptHeld(quint32 keycode, bool held);
+    bool keptHeld(quint32 keycode) const;
+
 private:
     struct Noted {
         quint32 keycode;
@@ -49,6 +55,7 @@ private:
     };
     void forgetOlderThan(Clock::time_point limit);
     std::vector<Noted> noted_;
+    std::vector<quint32> keptHeld_;
 };
 
 } // namespace platform

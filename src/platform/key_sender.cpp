@@ -133,16 +133,20 @@ struct XTestKeySender::Link {
             connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
 
-    // Releases what the user still holds that would change the key's meaning.
+    // Releases what the user still holds that would change the key's meaning, except the
+    // dictation key the user holds (InjectedKeys::keptHeld): its release would outlast the
+    // chord and change what the user types next.
     void releaseHeldModifiers(const KeyboardMap &map)
     {
         xcb_query_keymap_reply_t *held
             = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
         if (!held)
             return;
+        const InjectedKeys &injected = InjectedKeys::shared();
         for (int code = 8; code < 256; ++code) {
             const bool down = held->keys[code / 8] & (1 << (code % 8));
-            if (down && isModifierKeysym(map.baseKeysym(xcb_keycode_t(code))))
+            if (down && isModifierKeysym(map.baseKeysym(xcb_keycode_t(code)))
+                && !injected.keptHeld(quint32(code)))
                 fake(xcb_keycode_t(code), false);
         }
         std::free(held);
@@ -164,11 +168,17 @@ bool XTestKeySender::send(KeyChord chord)
     link_->releaseHeldModifiers(map);
     const KeyName name = nameOf(chord.key);
     const xcb_keycode_t key = map.keycodeOf(name.keysym, name.fallback);
+    // A chord's modifier that the user holds as the dictation key is down already: pressing
+    // and releasing it again would let go of the user's key.
     std::vector<xcb_keycode_t> modifiers;
+    const auto add = [&](xcb_keycode_t modifier) {
+        if (!InjectedKeys::shared().keptHeld(modifier))
+            modifiers.push_back(modifier);
+    };
     if (chord.control)
-        modifiers.push_back(map.keycodeOf(XK_Control_L, 37));
+        add(map.keycodeOf(XK_Control_L, 37));
     if (chord.shift)
-        modifiers.push_back(map.keycodeOf(XK_Shift_L, 50));
+        add(map.keycodeOf(XK_Shift_L, 50));
     for (xcb_keycode_t modifier : modifiers)
         link_->fake(modifier, true);
     link_->fake(key, true);

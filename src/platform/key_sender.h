@@ -16,8 +16,9 @@ struct KeyChord {
 
 // Presses and releases a key in whatever window has the keyboard focus, as if the user
 // typed it. Modifiers the user still holds are released first, so that a paste is not
-// taken for Alt+Ctrl+V. Every injected event is noted in `InjectedKeys` before it is sent,
-// so that the global key listener does not take it for the user's own press.
+// taken for Alt+Ctrl+V, except a dictation key the user holds (`InjectedKeys::keptHeld`),
+// which is never released behind the user's back. Every injected event is noted in `InjectedKeys` before it
+// is sent, so that the global key listener does not take it for the user's own press.
 class KeySender {
 public:
     virtual ~KeySender() = default;

@@ -9,9 +9,10 @@ namespace platform {
 
 // One keyboard or extra-button event as the hotkeys read it: key codes and flags of the stored
 // key-code space (see key_positions.h). Modifier keys arrive as flag changes, with the flags
-// after the change; the left and right mouse buttons and scroll steps never arrive.
+// after the change. The left and right mouse buttons and scroll steps arrive only as presses
+// (ButtonDown): they always reach the applications, and count only as a chord with a held key.
 struct TapEvent {
-    enum class Type { KeyDown, KeyUp, FlagsChanged, OtherMouseDown, OtherMouseUp };
+    enum class Type { KeyDown, KeyUp, FlagsChanged, OtherMouseDown, OtherMouseUp, ButtonDown };
     Type type = Type::KeyDown;
     quint16 keyCode = 0;
     quint64 flags = 0;
@@ -55,6 +56,10 @@ public:
     // While capturing, the whole keyboard and every extra button are kept from the applications;
     // the left and right buttons still reach them.
     virtual void setCapturing(bool on) = 0;
+    // Hands the events the server has already sent to the handler now, instead of on a later
+    // turn of the event loop: a decision about time ("held alone long enough") must first
+    // see the keys typed before it.
+    virtual void readPending() { }
     // The name the keyboard layout gives the key of a key event: its base-level character in
     // upper case, else its symbol's name; empty when the layout gives none.
     virtual QString keyName(const TapEvent &event) const = 0;

@@ -201,6 +201,12 @@ GrabFailures X11KeyTap::setGrabs(const QList<KeyGrab> &combos, const QList<quint
     return failures;
 }
 
+void X11KeyTap::readPending()
+{
+    if (x_)
+        readEvents();
+}
+
 void X11KeyTap::setCapturing(bool on)
 {
     if (!x_ || x_->capturing == on)
@@ -242,8 +248,16 @@ std::optional<TapEvent> X11KeyTap::Connection::translate(int type, quint32 detai
     }
     if (type == XI_RawButtonPress || type == XI_RawButtonRelease) {
         const std::optional<quint16> button = keys::storedButton(detail);
-        if (!button || *button < 2)
-            return std::nullopt; // the left and right buttons belong to the applications
+        if (!button || *button < 2) {
+            // The left and right buttons and the scroll steps belong to the applications; their
+            // presses only tell that a held key was part of a chord (Ctrl+click, Ctrl+scroll).
+            if (type != XI_RawButtonPress)
+                return std::nullopt;
+            TapEvent event;
+            event.type = TapEvent::Type::ButtonDown;
+            event.flags = flags();
+            return event;
+        }
         TapEvent event;
         event.type
             = type == XI_RawButtonPress ? TapEvent::Type::OtherMouseDown : TapEvent::Type::OtherMouseUp;

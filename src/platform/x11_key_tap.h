@@ -27,6 +27,7 @@ public:
     bool running() const override;
     GrabFailures setGrabs(const QList<KeyGrab> &combos, const QList<quint16> &buttons) override;
     void setCapturing(bool on) override;
+    void readPending() override;
     QString keyName(const TapEvent &event) const override;
 
     struct Connection;

@@ -105,8 +105,9 @@ void Prefs::resetForTesting()
 
 QList<HotkeyDef> Prefs::builtInHotkeys()
 {
-    return {HotkeyDef{QStringLiteral("mod"), 63, 0x800000, QStringLiteral("fn")},
-        HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")}};
+    // fn never reaches the X server, and right Alt is AltGr on most European layouts: right
+    // Ctrl alone, stored with the modifier table's own label (shown "Ctrl droite").
+    return {HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")}};
 }
 
 QList<HotkeyDef> Prefs::hotkeys()

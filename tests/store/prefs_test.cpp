@@ -21,8 +21,7 @@ store::Defaults &d()
 TEST(Prefs, FreshInstallationReadsTheDefaults)
 {
     EXPECT_EQ(Prefs::hotkeys(), Prefs::builtInHotkeys());
-    // fn never fires here: the hint names only the built-in keys that do.
-    EXPECT_EQ(Prefs::hotkeyHint(), QStringLiteral("Alt droite"));
+    EXPECT_EQ(Prefs::hotkeyHint(), QStringLiteral("Ctrl droite"));
     EXPECT_FALSE(Prefs::translateHotkey());
     EXPECT_EQ(Prefs::translateKeyTarget(), QStringLiteral("en"));
     EXPECT_EQ(Prefs::cleanupLevel(), QStringLiteral("medium"));
@@ -43,12 +42,14 @@ TEST(Prefs, FreshInstallationReadsTheDefaults)
     EXPECT_TRUE(Prefs::snippets().isEmpty());
 }
 
-TEST(Prefs, BuiltInKeysAreFnAndRightOption)
+// fn never reaches X11 and right Alt is AltGr on European layouts: right Ctrl alone, with the
+// label a capture of that key stores, so that the two are the same hotkey.
+TEST(Prefs, TheBuiltInKeyIsRightControlAlone)
 {
     const auto keys = Prefs::builtInHotkeys();
-    ASSERT_EQ(keys.size(), 2);
-    EXPECT_EQ(keys[0], (HotkeyDef{QStringLiteral("mod"), 63, 8388608, QStringLiteral("fn")}));
-    EXPECT_EQ(keys[1], (HotkeyDef{QStringLiteral("mod"), 61, 64, QStringLiteral("⌥ droite")}));
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys[0], (HotkeyDef{QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")}));
+    EXPECT_EQ(HotkeyDef::modifier(62)->label, keys[0].label);
 }
 
 TEST(Prefs, UnreadableOrEmptyHotkeyListGivesBuiltInKeys)

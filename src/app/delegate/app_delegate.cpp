@@ -6,6 +6,7 @@
 #include "app/commands/selection_command.h"
 #include "app/commands/transform_panel.h"
 #include "app/delegate/app_services.h"
+#include "app/delegate/dictation_rules.h"
 #include "app/delegate/menu_settings.h"
 #include "app/delegate/tray_icon.h"
 #include "app/delegate/vocabulary_dialog.h"
@@ -162,9 +163,9 @@ void AppDelegate::installHotkeys()
 {
     Hotkey &hotkey = Hotkey::shared();
     QPointer<AppDelegate> self(this);
-    hotkey.onPress = [self](bool translate) {
+    hotkey.onPress = [self](bool translate, const HotkeyDef &key) {
         if (self)
-            self->keyDown(translate);
+            self->keyDown(translate, dictation::heldKeyOf(key));
     };
     hotkey.onRelease = [self] {
         if (self)
@@ -335,8 +336,13 @@ void AppDelegate::editVocabulary()
 
 void AppDelegate::toggleHandsFree()
 {
-    if (overlayModel().phase().kind() != OverlayPhase::Kind::listening)
-        begin(true, false);
-    else
+    // A modifier press still waiting for its hold decides the take itself.
+    if (stage_ == TakeStage::waiting)
+        return;
+    if (listening()) {
         finish();
+        return;
+    }
+    copyWaitsForRelease_ = false;
+    begin(true, false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/delegate/dictation_rules.h"
 #include "app/delegate/status_menu.h"
 #include "app/model/overlay_model.h"
 #include "app/names/screen_names.h"
@@ -65,13 +66,18 @@ public:
     void perform(MenuAction action, const QString &code);
 
     // --- the dictation road (dictation_start.cpp, dictation_finish.cpp) ---
-    // The dictation key's press (`translate`: the translate hotkey's) and release.
-    void keyDown(bool translate);
+    // The dictation key's press (`translate`: the translate hotkey's) and release. A key that
+    // is a modifier (`held`) is also the first key of the user's own shortcuts and, for right
+    // Alt, the AltGr of most European layouts: such a press does nothing anyone can notice
+    // until the key has been held alone for `dictation::holdAlone`; the microphone may open at
+    // once, so that the first syllable is kept.
+    void keyDown(bool translate, dictation::HeldKey held = dictation::HeldKey::notModifier);
     void keyUp();
     // Starts a take after the checks (sign-in, mandatory update, accessibility, microphone).
     void begin(bool handsFree, bool translate);
-    // The key listener was interrupted (another grab, a lost connection): a held take ends
-    // without transcription; a hands-free one goes on.
+    // The held key was combined with another key or button, or the key listener was
+    // interrupted: a modifier press not yet acted on ends silently, a held take ends without
+    // transcription; a hands-free one goes on.
     void interrupted();
     // Ends a take without transcription, keeping it as dismissed when something was said.
     void abort();
@@ -79,8 +85,15 @@ public:
     void cancelByUser();
     // Stops the take and turns it into text at the cursor; the text work goes on in a task.
     void finish();
+    // The pill's click and the hands-free hotkey: starts a hands-free take, or ends the take.
+    void toggleHandsFree();
 
     bool busy() const { return busy_; }
+    // A take is running: started, and its end not yet decided. The pill shows it a few turns
+    // later, and leaves listening a few turns after the end.
+    bool listening() const { return stage_ == TakeStage::listening; }
+    // A modifier press is waiting to be held alone long enough.
+    bool waitingForHold() const { return held_.has_value(); }
     // A pasted dictation waits for the field to read its text before it is recorded.
     bool recordingAfterPaste() const { return recordAfterPaste_ != nullptr; }
     bool handsFree() const { return handsFree_; }
@@ -98,8 +111,27 @@ public:
 
 private:
     struct Take;
+    // A modifier press not yet acted on, and what it does once held alone or let go alone.
+    struct HeldModifier {
+        enum class Then { start, startHandsFree, endHandsFree };
+        Then then = Then::start;
+        bool translate = false;
+        qint64 pressedAt = 0;
+        int run = 0;
+    };
+    enum class TakeStage { none, waiting, listening };
+
+    void waitForHold(HeldModifier::Then then, bool translate, dictation::HeldKey held);
+    void heldAlone(int run);
+    void holdReached(int run);
+    void dropWaitingTake();
+    bool quietChecksPass() const;
+    void transcribe(double seconds, bool whisper);
+    QCoro::Task<> endAfterCopy(double seconds, bool whisper);
+    void readSelectionByCopy();
     QCoro::Task<> transcribeTake(Take take, QCoro::Task<platform::Outcome<QString, ChainFailure>> hearing);
     QCoro::Task<platform::Outcome<QString, ChainFailure>> hear(QString file);
+    QCoro::Task<platform::Outcome<QString, ChainFailure>> hearLouder(QString recording);
     void readDestination(Take &take);
     QCoro::Task<> commandOnCopied(Take take, QString instruction, QString copied);
     void insert(const Take &take, const QString &text, const QString &raw,
@@ -109,7 +141,6 @@ private:
     void transcriptionFailed(const Take &take, const ChainFailure &failure);
     void learned(const QStringList &words);
     void pressReturn();
-    bool listening() const;
     void startMeter();
     void meterTick(int run);
     void stopMeter();
@@ -120,7 +151,6 @@ private:
     void launchServices();
     void installHotkeys();
     void showRest();
-    void toggleHandsFree();
     void editVocabulary();
     void connectObservers();
     void followMenuState();
@@ -134,6 +164,21 @@ private:
 
     // Dictation state read by the road's steps. Times are the timeline's milliseconds.
     bool busy_ = false;
+    // Where the take is: decided here, at once, by each start and end, so that a second end
+    // of the same take (a click on the pill, the hands-free key, a cancel) finds it over.
+    TakeStage stage_ = TakeStage::none;
+    // The number of the running take; a late answer for an earlier take finds it moved on.
+    int takeRun_ = 0;
+    std::optional<HeldModifier> held_;
+    int heldRun_ = 0;
+    // The microphone opened at a modifier's press, before the take shows.
+    bool micOpenedEarly_ = false;
+    // The take's key is a modifier other than Ctrl that the user still holds: a key sent
+    // meanwhile would combine with it (AltGr+Ctrl+C is no copy), or need its release, which
+    // would change what the user types next. The selection's copy waits for the key to be
+    // let go. (Under a held Ctrl the copy key is still Ctrl+C, and it goes at once.)
+    bool copyWaitsForRelease_ = false;
+    bool copyOwed_ = false;
     bool handsFree_ = false;
     bool ignoreRelease_ = false;
     std::optional<qint64> lastTapEnd_;

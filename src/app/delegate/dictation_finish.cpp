@@ -15,6 +15,7 @@
 #include "app/paste/clipboard_watch.h"
 #include "app/paste/paste_restore.h"
 #include "app/paste/paster.h"
+#include "app/selection/selection_reader.h"
 #include "audio/local_whisper.h"
 #include "audio/system_audio.h"
 #include "audio/text_rules.h"
@@ -34,6 +35,7 @@
 #include <QUuid>
 
 #include <coroutine>
+#include <memory>
 
 namespace {
 
@@ -71,13 +73,36 @@ struct UploadsOut {
     void await_resume() const noexcept { }
 };
 
+// Reads the selection with the copy key, and resumes with what it found (none when nothing
+// was selected or the key must not be sent there).
+struct SelectionCopy {
+    std::optional<Selection> found;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<> resume)
+    {
+        // The reader answers at once where the copy key must not be sent.
+        auto suspended = std::make_shared<bool>(false);
+        auto answered = std::make_shared<bool>(false);
+        SelectionReader::viaCopy([this, resume, suspended, answered](std::optional<Selection> copied) {
+            found = std::move(copied);
+            *answered = true;
+            if (*suspended)
+                resume.resume();
+        });
+        if (*answered)
+            return false;
+        *suspended = true;
+        return true;
+    }
+    std::optional<Selection> await_resume() { return std::move(found); }
+};
+
 } // namespace
 
 // What finish() fixes about a take before its text is made.
 struct AppDelegate::Take {
     QUuid id;
     QString recording; // the take as recorded
-    QString file; // what is transcribed: the recording or its louder copy
     double seconds = 0;
     std::optional<platform::RunningApp> target; // in front when the take started
     std::optional<QString> audio; // the kept copy's file name
@@ -111,6 +136,9 @@ void AppDelegate::finish()
 {
     if (!listening())
         return;
+    // The end is decided here and now: the pill shows it only a few turns later, and a click
+    // on it, the hands-free key or a cancel meanwhile must find this take over.
+    stage_ = TakeStage::none;
     handsFree_ = false;
     stopMeter();
     const double seconds = recorder_.stop();
@@ -119,6 +147,7 @@ void AppDelegate::finish()
     // The sound comes back at once, except for a take that is transcribed: its request
     // leaves first (see below), a few milliseconds earlier than the sound.
     if (seconds < dictation::shortestTake) {
+        copyOwed_ = false;
         SystemAudio::restore();
         streamer_.cancel();
         showRest();
@@ -127,6 +156,7 @@ void AppDelegate::finish()
     }
     const bool whisper = view_state::settings_page::whisper();
     if (recorder_.peak() < dictation::silenceThreshold(whisper, recorder_.usingChosen())) {
+        copyOwed_ = false;
         SystemAudio::restore();
         streamer_.cancel();
         overlay_->show(OverlayPhase::error(QStringLiteral("Rien entendu sur ") + recorder_.listeningTo()));
@@ -143,29 +173,59 @@ void AppDelegate::finish()
         selectionCommand_->runTransform(selection, seconds);
         return;
     }
+    // The selection could not be read while the key was held: the copy key goes now that it
+    // is up, and its answer decides between a command and a dictation.
+    if (copyOwed_) {
+        copyOwed_ = false;
+        busy_ = true;
+        SystemAudio::restore();
+        overlay_->show(OverlayPhase::thinking());
+        QCoro::connect(endAfterCopy(seconds, whisper), this, [] {});
+        return;
+    }
+    transcribe(seconds, whisper);
+}
 
+// Copies the selection and hands the take to the command road when there is one.
+QCoro::Task<> AppDelegate::endAfterCopy(double seconds, bool whisper)
+{
+    const QPointer<AppDelegate> self(this);
+    std::optional<Selection> copied = co_await SelectionCopy{};
+    if (!self)
+        co_return;
+    if (copied) {
+        streamer_.cancel();
+        busy_ = false;
+        selectionCommand_->runTransform(*copied, seconds);
+        co_return;
+    }
+    transcribe(seconds, whisper);
+}
+
+// The take is turned into text: its request leaves now, and the rest follows in a task.
+void AppDelegate::transcribe(double seconds, bool whisper)
+{
     busy_ = true;
     Take take;
     take.id = QUuid::createUuid();
     take.recording = recorder_.url();
-    take.file = take.recording;
-    // A quiet take is transcribed from its louder copy; the pieces cut from the quiet one
-    // while the user spoke are given up.
-    if (whisper || recorder_.peak() < dictation::quietPeak) {
-        // Making the copy takes a while: the sound does not wait for it.
-        SystemAudio::restore();
-        take.file = audio::Recorder::normalized(recorder_.url());
-        streamer_.cancel();
-    }
     take.seconds = seconds;
     take.target = targetApp_;
     take.translateTo = sessionTarget_;
     take.clock = &services_.clock();
 
+    // A quiet take is transcribed from its louder copy, made on a worker (decoding and
+    // encoding a long take would hold this thread for most of a second); the pieces cut
+    // from the quiet one while the user spoke are given up.
+    const bool louder = whisper || recorder_.peak() < dictation::quietPeak;
+    if (louder)
+        streamer_.cancel();
+
     // The audio leaves first: the sound's return, the pill, the kept copy and the reading of
     // where the text goes cost this thread milliseconds that the transcription does not
     // need, so they are done while the relay listens.
-    QCoro::Task<platform::Outcome<QString, ChainFailure>> hearing = hear(take.file);
+    QCoro::Task<platform::Outcome<QString, ChainFailure>> hearing
+        = louder ? hearLouder(take.recording) : hear(take.recording);
     SystemAudio::restore();
     QCoro::connect(transcribeTake(std::move(take), std::move(hearing)), this, [] {});
 }
@@ -239,6 +299,14 @@ QCoro::Task<platform::Outcome<QString, ChainFailure>> AppDelegate::hear(QString 
     if (!whole)
         co_return whole.failure();
     co_return whole->text;
+}
+
+// The louder copy of a quiet take, made on a worker, then its text.
+QCoro::Task<platform::Outcome<QString, ChainFailure>> AppDelegate::hearLouder(QString recording)
+{
+    const QString louder = co_await audio::Recorder::normalizedElsewhere(recording);
+    const platform::Outcome<QString, ChainFailure> heard = co_await hear(louder);
+    co_return heard;
 }
 
 // Where the text will go: the tutorial's field, or what has the focus in the application in

@@ -53,4 +53,14 @@ bool tooShortToDictate(const QString &text)
     return text.split(u' ', Qt::SkipEmptyParts).size() < 9;
 }
 
+HeldKey heldKeyOf(const HotkeyDef &key)
+{
+    if (key.kind != QStringLiteral("mod"))
+        return HeldKey::notModifier;
+    // Left and right Ctrl.
+    if (key.keyCode == 59 || key.keyCode == 62)
+        return HeldKey::control;
+    return HeldKey::otherModifier;
+}
+
 } // namespace dictation

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/hotkey_def.h"
+
 #include <QString>
 
 // The thresholds and small decisions of one dictation, apart from the delegate that applies
@@ -14,6 +16,18 @@ inline constexpr double doublePress = 0.4;
 inline constexpr double shortestTake = 0.35;
 // Below this peak a take is transcribed from its louder copy.
 inline constexpr double quietPeak = 0.35;
+// A dictation key that is a modifier starts a take only once held alone this long: a shorter
+// press, or one joined by another key or button meanwhile, was the user's own shortcut or
+// typing (AltGr for "@", Ctrl for Ctrl+C).
+inline constexpr double holdAlone = 0.3;
+// What the dictation key is, for the rules of a held modifier.
+enum class HeldKey {
+    notModifier, // a key combination or a mouse button: acts at once
+    control, // a Ctrl key alone: Ctrl+C sent while it is held is still Ctrl+C
+    otherModifier, // Alt (AltGr), Shift, Super, fn alone: a key sent while held would change
+};
+HeldKey heldKeyOf(const HotkeyDef &key);
+
 // When the silent-microphone check looks at the take.
 inline constexpr double silentMicCheck = 0.7;
 // An empty transcription of a shorter take is forgotten, not stored as failed.

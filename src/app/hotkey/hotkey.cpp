@@ -1,5 +1,6 @@
 #include "app/hotkey/hotkey.h"
 
+#include "platform/injected_keys.h"
 #include "platform/key_positions.h"
 #include "platform/key_sender.h"
 #include "platform/shared_slot.h"
@@ -83,6 +84,11 @@ void Hotkey::ensureRunning()
     shared().start();
 }
 
+void Hotkey::readPending()
+{
+    tap_->readPending();
+}
+
 bool Hotkey::running() const
 {
     return tap_->running();
@@ -104,10 +110,28 @@ Hotkey::Answer Hotkey::handle(const platform::TapEvent &event)
     if (capture_)
         return handleCapture(event);
     const QList<HotkeyDef> current = keys();
+    followHeldModifier(event, current);
     const Answer answer = handleNormal(event, current);
     // A hotkey changed in the settings acts from the next event on: so do its grabs.
     syncGrabs(current);
     return answer;
+}
+
+// While the user holds a modifier that is a dictation or translation key, whatever Parlio
+// injects leaves it down: from its press to its release, chord or not.
+void Hotkey::followHeldModifier(const platform::TapEvent &event, const QList<HotkeyDef> &keys)
+{
+    if (event.type != platform::TapEvent::Type::FlagsChanged)
+        return;
+    const QList<HotkeyDef> dictation = Prefs::hotkeys();
+    const std::optional<HotkeyDef> translation = Prefs::translateHotkey();
+    for (const HotkeyDef &key : keys) {
+        const bool pressing = dictation.contains(key) || key == translation;
+        if (pressing && key.kind == QStringLiteral("mod") && key.keyCode == event.keyCode) {
+            platform::InjectedKeys::shared().setKeptHeld(event.nativeCode, (event.flags & key.mask) != 0);
+            return;
+        }
+    }
 }
 
 void Hotkey::press(const HotkeyDef &key)
@@ -131,7 +155,7 @@ void Hotkey::press(const HotkeyDef &key)
         }
     }
     const bool translate = !dictationKey && key == Prefs::translateHotkey();
-    later([this, translate] { onPress(translate); });
+    later([this, translate, key] { onPress(translate, key); });
 }
 
 void Hotkey::report(const std::function<void()> &call)

@@ -35,11 +35,12 @@ public:
     static void install(std::unique_ptr<Hotkey> hotkey);
     static std::unique_ptr<Hotkey> takeShared();
 
-    // A dictation or translation hotkey went down (true for the translation hotkey).
-    std::function<void(bool)> onPress = [](bool) {};
+    // A dictation or translation hotkey went down (`translate`: the translation hotkey), and
+    // which one.
+    std::function<void(bool translate, const HotkeyDef &key)> onPress = [](bool, const HotkeyDef &) {};
     // The held hotkey went up.
     std::function<void()> onRelease = [] {};
-    // A held modifier hotkey was combined with another key.
+    // A held modifier hotkey was combined with another key or a mouse button.
     std::function<void()> onInterrupt = [] {};
     // The hands-free hotkey went down.
     std::function<void()> onHandsFree = [] {};
@@ -49,6 +50,9 @@ public:
     // Starts the shared instance's listener if it is not running yet.
     static void ensureRunning();
     bool running() const;
+    // Handles at once the events the listener has received but not read yet; what they
+    // report still comes later on the main thread, in order.
+    void readPending();
 
     // The next key, lone modifier or extra mouse button becomes a hotkey handed to `callback`
     // (none for Escape). Replaces a pending capture without calling it.
@@ -76,6 +80,7 @@ private:
     Answer handleCapture(const platform::TapEvent &event);
     void press(const HotkeyDef &key);
     void clear() { active_.reset(); }
+    void followHeldModifier(const platform::TapEvent &event, const QList<HotkeyDef> &keys);
     // Reports a callback of the held hotkey, unless it was a one-shot action.
     void report(const std::function<void()> &call);
     void later(std::function<void()> call);

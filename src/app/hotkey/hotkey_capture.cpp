@@ -57,6 +57,9 @@ Hotkey::Answer Hotkey::handleCapture(const platform::TapEvent &event)
             HotkeyDef{QStringLiteral("mouse"), event.button, 0, HotkeyDef::mouseLabel(event.button)});
         return Answer::Swallow;
 
+    case Type::ButtonDown:
+        return Answer::Pass;
+
     case Type::KeyUp:
     case Type::OtherMouseUp:
         return Answer::Swallow;

@@ -81,6 +81,14 @@ Hotkey::Answer Hotkey::handleNormal(const platform::TapEvent &event, const QList
         return Answer::Swallow;
     }
 
+    case Type::ButtonDown:
+        // Ctrl+click, Ctrl+scroll: the held modifier was the user's own chord.
+        if (active_ && active_->kind == mod) {
+            clear();
+            report([this] { onInterrupt(); });
+        }
+        return Answer::Pass;
+
     case Type::OtherMouseUp:
         if (!firstOf(keys, mouse, event.button))
             return Answer::Pass;

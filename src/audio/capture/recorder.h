@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,6 +82,9 @@ public:
     // 0.9 with the gain capped at 12. Silent (peak ≤ 0.0005) or loud enough (≥ 0.5) takes,
     // and any failure, give back `path`. Any thread.
     static QString normalized(const QString &path);
+    // normalized() on a worker thread: decoding and encoding a long take takes the better part
+    // of a second, which the main thread must not wait through. Resumes on the caller's thread.
+    static QCoro::Task<QString> normalizedElsewhere(QString path);
     // Linux asks no permission for the microphone: `done(true)` at once.
     static void askPermission(const std::function<void(bool)> &done);
 

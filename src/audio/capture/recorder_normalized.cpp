@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +52,13 @@ QString Recorder::normalized(const QString &path)
         return path;
     }
     return target;
+}
+
+QCoro::Task<QString> Recorder::normalizedElsewhere(QString path)
+{
+    const QFuture<QString> making = QtConcurrent::run(&Recorder::normalized, path);
+    const QString made = co_await making;
+    co_return made;
 }
 
 } // namespace audio

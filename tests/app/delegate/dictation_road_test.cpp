@@ -39,6 +39,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QThread>
@@ -187,7 +188,8 @@ protected:
     {
         const double amplitude = level > 0 ? amplitudeForLevel(level) : 0.0;
         for (double spoken = 0; spoken < seconds - 1e-9; spoken += 0.05) {
-            if (phase() != Kind::listening) {
+            // A modifier's press opens the microphone before the take shows.
+            if (phase() != Kind::listening && !delegate->waitingForHold()) {
                 pass(0.05);
                 continue;
             }
@@ -314,6 +316,224 @@ INSTANTIATE_TEST_SUITE_P(Cases, PressRules,
                 {Ev::wait, 1.0}, {Ev::press}, {Ev::release}, {Ev::wait, 0.1}},
             false, false, ""}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// --- one end per take ---
+
+// Whatever else tries to end a take once it has ended (a click on the pill, the hands-free key,
+// the cancel, an interruption, a press), and however soon after the release, the take is
+// transcribed once, pasted once and recorded once with its audio.
+enum class Second { finish, toggle, cancel, abort, press };
+enum class When { atOnce, nextTurn, requestGone };
+struct OneEndCase {
+    const char *label;
+    Second second;
+    When when;
+};
+
+class OneEnd : public DictationRoad, public ::testing::WithParamInterface<OneEndCase> { };
+
+TEST_P(OneEnd, ASecondEndOfTheSameTakeDoesNothing)
+{
+    const OneEndCase &c = GetParam();
+    answerEverything(QStringLiteral("bonjour à tous"), QStringLiteral("Bonjour à tous."));
+    dictate(1.0);
+    if (c.when == When::nextTurn) {
+        QCoreApplication::processEvents();
+    } else if (c.when == When::requestGone) {
+        ASSERT_TRUE(relay->waitForPosts(1));
+    }
+    switch (c.second) {
+    case Second::finish:
+        delegate->finish();
+        break;
+    case Second::toggle:
+        delegate->toggleHandsFree();
+        break;
+    case Second::cancel:
+        delegate->cancelByUser();
+        break;
+    case Second::abort:
+        delegate->abort();
+        break;
+    case Second::press:
+        delegate->keyDown(false);
+        delegate->keyUp();
+        break;
+    }
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(relay->posts().size(), 2) << "one transcription, one clean-up";
+    EXPECT_EQ(pastes(), 1);
+    ASSERT_EQ(history().size(), 1);
+    const Dictation d = history().first();
+    EXPECT_EQ(d.text, QStringLiteral("Bonjour à tous."));
+    ASSERT_TRUE(d.audio.has_value());
+    Store::flush();
+    EXPECT_TRUE(Store::listAudio().contains(*d.audio));
+    EXPECT_FALSE(delegate->listening());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OneEnd,
+    ::testing::Values(OneEndCase{"FinishAtOnce", Second::finish, When::atOnce},
+        OneEndCase{"FinishNextTurn", Second::finish, When::nextTurn},
+        OneEndCase{"FinishOnceTheRequestLeft", Second::finish, When::requestGone},
+        OneEndCase{"ClickAtOnce", Second::toggle, When::atOnce},
+        OneEndCase{"ClickNextTurn", Second::toggle, When::nextTurn},
+        OneEndCase{"CancelAtOnce", Second::cancel, When::atOnce},
+        OneEndCase{"CancelNextTurn", Second::cancel, When::nextTurn},
+        OneEndCase{"CancelOnceTheRequestLeft", Second::cancel, When::requestGone},
+        OneEndCase{"InterruptionAtOnce", Second::abort, When::atOnce},
+        OneEndCase{"InterruptionNextTurn", Second::abort, When::nextTurn},
+        OneEndCase{"PressAtOnce", Second::press, When::atOnce}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// --- a dictation key that is a modifier ---
+
+// The user's AltGr or Ctrl: nothing anyone notices until the key has been held alone for
+// 0.3 s; let go sooner or joined by another key, it leaves nothing behind.
+enum class Hold { press, release, chord, wait };
+struct HoldStep {
+    Hold event;
+    double seconds = 0;
+};
+struct HoldCase {
+    const char *label;
+    std::vector<HoldStep> steps;
+    bool shown; // the pill ever listened
+    int stored; // history entries at the end
+    double seconds = 0; // the stored take's length, from the press
+    bool handsFree = false; // still listening hands-free at the end
+};
+
+class ModifierKey : public DictationRoad, public ::testing::WithParamInterface<HoldCase> { };
+
+TEST_P(ModifierKey, ActsOnlyOnceHeldAlone)
+{
+    const HoldCase &c = GetParam();
+    Prefs::d().setValue(QStringLiteral("muteWhileDictating"), true);
+    bool shown = false;
+    QObject::connect(&delegate->overlayModel(), &OverlayModel::phaseChanged, delegate.get(),
+        [&](const OverlayPhase &p) { shown = shown || p.kind() == Kind::listening; });
+    bool mutedWhileHeldShort = false;
+    bool sentWhileHeld = false;
+    bool down = false;
+    size_t sentAtPress = 0;
+    for (const HoldStep &step : c.steps) {
+        switch (step.event) {
+        case Hold::press:
+            delegate->keyDown(false, dictation::HeldKey::otherModifier);
+            down = true;
+            sentAtPress = keys->sent.size();
+            break;
+        case Hold::release:
+            delegate->keyUp();
+            down = false;
+            break;
+        case Hold::chord:
+            delegate->interrupted();
+            break;
+        case Hold::wait:
+            speak(step.seconds, 0.8);
+            break;
+        }
+        if (delegate->waitingForHold() && !delegate->listening()) {
+            mutedWhileHeldShort = mutedWhileHeldShort || mute->muted.value(QStringLiteral("speakers"), false);
+            EXPECT_EQ(relay->warmUps(), 0) << c.label << ": warmed up before the hold was long enough";
+        }
+        sentWhileHeld = sentWhileHeld || (down && keys->sent.size() > sentAtPress);
+    }
+    EXPECT_FALSE(mutedWhileHeldShort) << c.label;
+    EXPECT_FALSE(sentWhileHeld) << c.label << ": a key was typed while the modifier was held";
+    EXPECT_EQ(shown, c.shown) << c.label;
+    EXPECT_EQ(delegate->handsFree(), c.handsFree) << c.label;
+    if (c.handsFree) {
+        delegate->cancelByUser();
+        return;
+    }
+    pass(0.2); // the selection's copy, sent at the release, is read
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(mute->muted.value(QStringLiteral("speakers"), true)) << c.label;
+    ASSERT_EQ(history().size(), c.stored) << c.label;
+    if (c.stored) {
+        EXPECT_NEAR(history().first().seconds, c.seconds, 0.06) << c.label;
+    }
+    if (!c.shown) {
+        EXPECT_EQ(relay->warmUps(), 0) << c.label;
+        EXPECT_TRUE(relay->posts().isEmpty()) << c.label;
+        EXPECT_TRUE(keys->sent.empty()) << c.label;
+        EXPECT_FALSE(QFileInfo::exists(delegate->recorder().url())) << c.label << ": the take's file stayed";
+        EXPECT_TRUE(phase() == Kind::idle || phase() == Kind::hidden) << c.label;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModifierKey,
+    ::testing::Values(
+        HoldCase{"ATapLeavesNothing", {{Hold::press}, {Hold::wait, 0.2}, {Hold::release}}, false, 0},
+        HoldCase{"AChordLeavesNothing",
+            {{Hold::press}, {Hold::wait, 0.25}, {Hold::chord}, {Hold::wait, 0.5}, {Hold::release}}, false, 0},
+        HoldCase{"HeldAloneItDictatesFromThePress", {{Hold::press}, {Hold::wait, 1.0}, {Hold::release}}, true,
+            1, 1.0},
+        HoldCase{"AChordAfterTheHoldEndsTheTakeUnrecorded",
+            {{Hold::press}, {Hold::wait, 0.7}, {Hold::chord}, {Hold::wait, 0.2}, {Hold::release}}, true, 0},
+        HoldCase{"TwoTapsStartHandsFree",
+            {{Hold::press}, {Hold::wait, 0.1}, {Hold::release}, {Hold::wait, 0.1}, {Hold::press},
+                {Hold::wait, 0.1}, {Hold::release}, {Hold::wait, 1.0}},
+            true, 0, 0, true},
+        HoldCase{"TypingDuringHandsFreeGoesOn",
+            {{Hold::press}, {Hold::wait, 0.1}, {Hold::release}, {Hold::wait, 0.1}, {Hold::press},
+                {Hold::wait, 0.1}, {Hold::release}, {Hold::wait, 0.5}, {Hold::press}, {Hold::wait, 0.1},
+                {Hold::chord}, {Hold::wait, 0.5}},
+            true, 0, 0, true},
+        HoldCase{"ATapEndsHandsFree",
+            {{Hold::press}, {Hold::wait, 0.1}, {Hold::release}, {Hold::wait, 0.1}, {Hold::press},
+                {Hold::wait, 0.1}, {Hold::release}, {Hold::wait, 1.0}, {Hold::press}, {Hold::wait, 0.1},
+                {Hold::release}},
+            true, 1, 1.2}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// The selection's copy key is not typed while the modifier is held (it would combine with it):
+// it goes at the release, and a selection it finds still makes the take a command on it.
+TEST_F(DictationRoad, TheCopyWaitsForTheModifiersReleaseAndStillFindsTheSelection)
+{
+    keys->onSend = [](platform::KeyChord chord) {
+        if (chord == platform::KeyChord{platform::SentKey::C, true})
+            QGuiApplication::clipboard()->setText(QStringLiteral("le texte choisi dans l'éditeur"));
+    };
+    answerEverything(QStringLiteral("Mets-le en majuscules"), QStringLiteral("LE TEXTE CHOISI"));
+    delegate->keyDown(false, dictation::HeldKey::otherModifier);
+    speak(1.0, 0.8);
+    ASSERT_EQ(phase(), Kind::listening);
+    EXPECT_TRUE(keys->sent.empty());
+    delegate->keyUp();
+    ASSERT_EQ(keys->sent.size(), 1U);
+    EXPECT_EQ(keys->sent.front(), (platform::KeyChord{platform::SentKey::C, true}));
+    pass(0.2);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(history().size(), 1);
+    EXPECT_EQ(history().first().transform, QStringLiteral("Mets-le en majuscules"));
+    EXPECT_EQ(history().first().text, QStringLiteral("LE TEXTE CHOISI"));
+    // A copied selection is not known to be editable: the result goes to the clipboard.
+    EXPECT_EQ(phaseText(), QStringLiteral("Copié"));
+    EXPECT_EQ(pastes(), 0);
+}
+
+// Under a held Ctrl the copy key is Ctrl+C all the same: it goes as the take starts, so the
+// release waits for nothing.
+TEST_F(DictationRoad, UnderAHeldControlTheCopyGoesAsTheTakeStarts)
+{
+    delegate->keyDown(false, dictation::HeldKey::control);
+    speak(0.25, 0.8);
+    EXPECT_TRUE(keys->sent.empty());
+    EXPECT_NE(phase(), Kind::listening);
+    speak(0.5, 0.8);
+    ASSERT_EQ(phase(), Kind::listening);
+    ASSERT_EQ(keys->sent.size(), 1U);
+    EXPECT_EQ(keys->sent.front(), (platform::KeyChord{platform::SentKey::C, true}));
+    delegate->keyUp();
+    EXPECT_TRUE(relay->waitForPosts(1)) << "the request leaves at the release";
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(keys->sent.size(), 2U) << "the copy, then the paste";
+    EXPECT_EQ(history().size(), 1);
+}
 
 TEST_F(DictationRoad, APressWhileTheLastDictationIsWrittenDoesNothing)
 {

@@ -125,13 +125,14 @@ TEST_F(HotkeyFixture, CancellingCallsNothingAndGivesTheKeyboardBack)
 
 TEST_F(HotkeyFixture, ACaptureSuspendsTheHeldHotkey)
 {
-    hotkey->handle(flagsChanged(63, 0x800000));
+    const HotkeyDef rightControl = mod(62, 0x2000, "⌃ droite");
+    hotkey->handle(flagsChanged(62, 0x40000 | 0x2000));
     hotkey->captureNext([](std::optional<HotkeyDef>) {});
-    EXPECT_EQ(hotkey->handle(flagsChanged(63, 0)), Answer::Swallow);
+    EXPECT_EQ(hotkey->handle(flagsChanged(62, 0)), Answer::Swallow);
     EXPECT_EQ(hotkey->handle(keyDown(0, 0)), Answer::Swallow);
     EXPECT_EQ(reported(), QStringList{QStringLiteral("press")})
         << "no release, no interruption while capturing";
-    EXPECT_EQ(hotkey->active(), fn) << "the hold itself is left as it was";
+    EXPECT_EQ(hotkey->active(), rightControl) << "the hold itself is left as it was";
 }
 
 TEST_F(HotkeyFixture, ACaptureWaitsForTheListenerThatCannotStartYet)

@@ -36,6 +36,11 @@ inline TapEvent mouseUp(quint16 button)
 {
     return {Type::OtherMouseUp, 0, 0, button, false, 0};
 }
+// A left or right click or a scroll step.
+inline TapEvent buttonDown(quint64 flags = 0)
+{
+    return {Type::ButtonDown, 0, flags, 0, false, 0};
+}
 
 inline HotkeyDef combo(quint16 code, quint64 mask, const char *label)
 {
@@ -64,8 +69,9 @@ protected:
         auto fake = std::make_unique<fakes::FakeKeyTap>();
         tap = fake.get();
         hotkey = std::make_unique<Hotkey>(std::move(fake));
-        hotkey->onPress = [this](bool translate) {
+        hotkey->onPress = [this](bool translate, const HotkeyDef &key) {
             reports.append(translate ? QStringLiteral("press(translate)") : QStringLiteral("press"));
+            pressed.append(key);
         };
         hotkey->onRelease = [this] { reports.append(QStringLiteral("release")); };
         hotkey->onInterrupt = [this] { reports.append(QStringLiteral("interrupt")); };
@@ -87,6 +93,7 @@ protected:
     fakes::FakeKeySender *keys = nullptr; // what Parlio types
     std::unique_ptr<Hotkey> hotkey;
     QStringList reports;
+    QList<HotkeyDef> pressed; // the key of each press
 };
 
 } // namespace hotkey_events

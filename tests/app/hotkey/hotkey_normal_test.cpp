@@ -2,6 +2,7 @@
 // events the applications must not see.
 #include "hotkey_events.h"
 
+#include "platform/injected_keys.h"
 #include "support/printers.h"
 
 using namespace hotkey_events;
@@ -34,7 +35,7 @@ struct Keys {
         , enter(std::move(enter))
     {
     }
-    std::optional<QList<HotkeyDef>> dictation; // none: the built-in fn and right Alt
+    std::optional<QList<HotkeyDef>> dictation; // none: fn and right Alt, stored
     std::optional<HotkeyDef> translate;
     std::optional<HotkeyDef> handsFree;
     std::optional<HotkeyDef> enter;
@@ -52,8 +53,8 @@ class NormalModeTest : public HotkeyFixture, public ::testing::WithParamInterfac
 TEST_P(NormalModeTest, FollowsTheEvents)
 {
     const Case &c = GetParam();
-    if (c.keys.dictation)
-        Prefs::setHotkeys(*c.keys.dictation);
+    // A user's stored keys stay as stored, whatever the built-in key.
+    Prefs::setHotkeys(c.keys.dictation.value_or(QList<HotkeyDef>{fn, rightOption}));
     Prefs::setTranslateHotkey(c.keys.translate);
     Prefs::storeKey(c.keys.handsFree, QStringLiteral("handsFreeHotkey"));
     Prefs::storeKey(c.keys.enter, QStringLiteral("enterHotkey"));
@@ -126,6 +127,16 @@ INSTANTIATE_TEST_SUITE_P(Table, NormalModeTest,
             {{flagsChanged(63, 0x800000), Answer::Pass}, {mouseDown(3), Answer::Swallow},
                 {mouseUp(3), Answer::Swallow}, {flagsChanged(63, 0), Answer::Pass}},
             pressRelease},
+        Case{"a click or scroll step while right Alt is held interrupts and passes", Keys(),
+            {{flagsChanged(61, option | 0x40), Answer::Pass}, {buttonDown(option | 0x40), Answer::Pass},
+                {flagsChanged(61, 0), Answer::Pass}},
+            {QStringLiteral("press"), QStringLiteral("interrupt")}},
+        Case{"a click with nothing held passes and reports nothing", Keys(), {{buttonDown(), Answer::Pass}},
+            {}},
+        Case{"a click while a combo is held changes nothing", Keys(QList<HotkeyDef>{controlK}),
+            {{keyDown(40, control), Answer::Swallow}, {buttonDown(control), Answer::Pass},
+                {keyUp(40, control), Answer::Swallow}},
+            pressRelease},
         Case{"a wheel click with no mouse hotkey passes", Keys(),
             {{mouseDown(2), Answer::Pass}, {mouseUp(2), Answer::Pass}}, {}},
         Case{"translation key", Keys(std::nullopt, controlK),
@@ -155,6 +166,48 @@ TEST_F(HotkeyFixture, KeysAreTheDictationKeysThenTranslationHandsFreeAndEnter)
     Prefs::setTranslateHotkey(combo(2, control, "t"));
     EXPECT_EQ(Hotkey::keys(),
         (QList<HotkeyDef>{combo(40, control, "a"), combo(2, control, "t"), combo(1, control, "e")}));
+}
+
+TEST_F(HotkeyFixture, TheBuiltInKeyIsRightControlAloneAndEachPressSaysWhichKey)
+{
+    EXPECT_EQ(Prefs::hotkeys(), QList<HotkeyDef>{rightControl});
+    EXPECT_EQ(hotkey->handle(flagsChanged(63, 0x800000)), Answer::Pass);
+    EXPECT_EQ(hotkey->handle(flagsChanged(63, 0)), Answer::Pass);
+    EXPECT_EQ(hotkey->handle(flagsChanged(61, option | 0x40)), Answer::Pass);
+    EXPECT_EQ(hotkey->handle(flagsChanged(61, 0)), Answer::Pass);
+    EXPECT_TRUE(reported().isEmpty()) << "neither fn nor right Alt is a built-in key";
+    hotkey->handle(flagsChanged(62, control | 0x2000));
+    hotkey->handle(flagsChanged(62, 0));
+    Prefs::setHotkeys({controlK});
+    hotkey->handle(keyDown(40, control));
+    hotkey->handle(keyUp(40, control));
+    EXPECT_EQ(reported(),
+        (QStringList{QStringLiteral("press"), QStringLiteral("release"), QStringLiteral("press"),
+            QStringLiteral("release")}));
+    EXPECT_EQ(pressed, (QList<HotkeyDef>{rightControl, controlK}));
+}
+
+// The key sender must never let go of the dictation key behind the user's back: it is kept
+// from its press to its release, through a chord too.
+TEST_F(HotkeyFixture, AHeldDictationModifierIsKeptHeldUntilItsRelease)
+{
+    Prefs::setHotkeys({rightOption});
+    platform::InjectedKeys &injected = platform::InjectedKeys::shared();
+    constexpr quint32 xRightAlt = 108, xLeftAlt = 64;
+    TapEvent down = flagsChanged(61, option | 0x40);
+    down.nativeCode = xRightAlt;
+    hotkey->handle(down);
+    EXPECT_TRUE(injected.keptHeld(xRightAlt));
+    hotkey->handle(keyDown(0, option | 0x40));
+    EXPECT_TRUE(injected.keptHeld(xRightAlt)) << "a chord leaves the key down";
+    TapEvent other = flagsChanged(58, option | 0x40 | 0x20);
+    other.nativeCode = xLeftAlt;
+    hotkey->handle(other);
+    EXPECT_FALSE(injected.keptHeld(xLeftAlt)) << "only the dictation key is kept";
+    TapEvent up = flagsChanged(61, 0);
+    up.nativeCode = xRightAlt;
+    hotkey->handle(up);
+    EXPECT_FALSE(injected.keptHeld(xRightAlt));
 }
 
 TEST_F(HotkeyFixture, ASettingChangedActsFromTheNextEvent)

@@ -3,7 +3,7 @@
 // filled in with the mouse and keyboard (fields found through the accessibility bus), makes
 // the computer's one account and shows the hub; at the next start Parlio is signed in with the
 // kept session, and a dictation held on
-// the right Alt key (XTest), spoken into a PulseAudio microphone, is transcribed by the
+// the right Ctrl key (XTest), spoken into a PulseAudio microphone, is transcribed by the
 // on-device engine inside the local backend and pasted into the project's test application.
 // Around it: the script starts nothing when a backend address is given, and no backend
 // outlives the Parlio it was started for.
@@ -46,7 +46,7 @@ using test_support::PipeWriter;
 using test_support::PrivatePulse;
 
 // Right Alt, the default dictation key.
-constexpr unsigned rightAlt = 108;
+constexpr unsigned rightControl = 105; // the built-in dictation key
 constexpr int micRate = 16000;
 
 // What the synthetic model says, whatever it hears.
@@ -99,11 +99,11 @@ protected:
         // tries never make a double press.
         QDeadlineTimer deadline(30000);
         while (true) {
-            keys.press(rightAlt);
+            keys.press(rightControl);
             keys.sync();
             if (waitUntil([] { return recording(); }, 1500))
                 break;
-            keys.release(rightAlt);
+            keys.release(rightControl);
             keys.sync();
             if (deadline.hasExpired())
                 return false;
@@ -120,7 +120,7 @@ protected:
                 test_support::s16le(voice), micRate * 2);
         }
         QThread::msleep(300);
-        keys.release(rightAlt);
+        keys.release(rightControl);
         keys.sync();
         return true;
     }

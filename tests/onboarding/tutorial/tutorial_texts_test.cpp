@@ -64,6 +64,11 @@ TEST(TutorialTexts, TheKeyIsTheFirstOneThatFiresNeverFnWhileAnotherWorks)
         QStringLiteral("Garde Ctrl droite, parle, puis lâche : le texte s'écrit là où est ton curseur."));
 }
 
+TEST(TutorialTexts, WithoutConfiguredKeysTheKeyIsRightControl)
+{
+    EXPECT_EQ(tutorial::keyLabel(), QStringLiteral("Ctrl droite"));
+}
+
 struct PrimaryCase {
     const char *name;
     int step;

@@ -15,6 +15,10 @@ inline HotkeyDef rightOption()
 {
     return {QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")};
 }
+inline HotkeyDef rightControl()
+{
+    return {QStringLiteral("mod"), 62, 0x2000, QStringLiteral("⌃ droite")};
+}
 inline HotkeyDef a()
 {
     return {QStringLiteral("combo"), 0, 0x40000, QStringLiteral("⌃ A")};

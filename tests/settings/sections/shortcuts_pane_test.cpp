@@ -57,7 +57,7 @@ TEST(ShortcutsPane, ResetRestoresTheKeysAndKeepsTargetAndSwitch)
 
     pane.reset();
 
-    EXPECT_EQ(Prefs::hotkeys(), (QList<HotkeyDef>{fn(), rightOption()}));
+    EXPECT_EQ(Prefs::hotkeys(), QList<HotkeyDef>{rightControl()});
     for (const char *key : {"handsFreeHotkey", "enterHotkey", "translateHotkey"})
         EXPECT_FALSE(Prefs::d().contains(QString::fromLatin1(key))) << key;
     EXPECT_EQ(Prefs::d().text(QStringLiteral("translateKeyTarget")), QStringLiteral("de"));

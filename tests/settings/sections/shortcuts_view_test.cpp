@@ -35,8 +35,8 @@ TEST(ShortcutsView, ShowsTheDefaultsWithNothingStored)
     ViewLoader loader({QStringLiteral("Parlio.Settings")});
     QQuickItem *section = loadSection(loader);
     ASSERT_NE(section, nullptr) << loader.warningText();
-    EXPECT_EQ(textsShowing(section, QStringLiteral("fn")).size(), 1);
-    EXPECT_EQ(textsShowing(section, QStringLiteral("Alt droite")).size(), 1);
+    EXPECT_EQ(textsShowing(section, QStringLiteral("Ctrl droite")).size(), 1);
+    EXPECT_EQ(textsShowing(section, QStringLiteral("fn")).size(), 0);
     EXPECT_EQ(textsShowing(section, QStringLiteral("Choisir")).size(), 3);
     EXPECT_FALSE(named(section, QStringLiteral("resetButton"))->isVisible());
     EXPECT_FALSE(named(section, QStringLiteral("pressEnterToggle"))->property("isOn").toBool());
@@ -58,7 +58,7 @@ TEST(ShortcutsView, ResetRebuildsTheEditorsFromTheSettings)
 
     EXPECT_EQ(keyText(named(section, QStringLiteral("enterEditor"))), QStringLiteral("Choisir"));
     EXPECT_EQ(textsShowing(section, QStringLiteral("Ctrl+A")).size(), 0);
-    EXPECT_EQ(textsShowing(section, QStringLiteral("fn")).size(), 1);
+    EXPECT_EQ(textsShowing(section, QStringLiteral("Ctrl droite")).size(), 1);
     EXPECT_FALSE(named(section, QStringLiteral("resetButton"))->isVisible());
 }
 

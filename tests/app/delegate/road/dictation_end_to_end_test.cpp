@@ -1,4 +1,4 @@
-// The dictation road end to end, over real components: the real key listener sees right Alt
+// The dictation road end to end, over real components: the real key listener sees right Ctrl
 // held through XTest on a private X server, the microphone of a private PulseAudio daemon
 // hears French speech while it is held, the scripted relay on 127.0.0.1 answers, and the text
 // lands in the project's test application, read and pasted through AT-SPI, the clipboard and

@@ -35,8 +35,8 @@ namespace road_test {
 
 namespace {
 
-// The dictation key of the built-in settings: right Alt.
-constexpr unsigned xRightAlt = 108;
+// The dictation key of the built-in settings: right Ctrl.
+constexpr unsigned xRightControl = 105;
 constexpr qsizetype bytesPerSecond = 16000 * 2;
 
 } // namespace
@@ -197,7 +197,7 @@ QString RoadRig::start(const QStringList &targetArguments)
 bool RoadRig::pressAndSpeak(double seconds, const std::function<void()> &whileHeld)
 {
     feed_.reset();
-    keys_.press(xRightAlt);
+    keys_.press(xRightControl);
     keys_.sync();
     const bool listening = spinUntil(
         [&] { return delegate_->overlayModel().phase().kind() == OverlayPhase::Kind::listening; }, 3000);
@@ -216,7 +216,7 @@ bool RoadRig::pressAndSpeak(double seconds, const std::function<void()> &whileHe
 
 void RoadRig::release()
 {
-    keys_.release(xRightAlt);
+    keys_.release(xRightControl);
     keys_.sync();
     // The feeding thread ends on its own; it is joined before the next take, away from the
     // moments a benchmark times.

@@ -23,7 +23,7 @@ class LocalWhisper;
 // X11 key listener, the XTest key sender, AT-SPI on the session's accessibility bus,
 // PulseAudio capture and output muting), a private PulseAudio daemon whose default microphone
 // is fed through a FIFO, the scripted relay on 127.0.0.1 with a signed-in account, and the
-// project's test application focused on its text field. The dictation key (right Alt) is
+// project's test application focused on its text field. The dictation key (right Ctrl) is
 // held and released through XTest, so the real global key listener sees it.
 //
 // Needs an X server, a session bus with an accessibility bus (run under with_xvfb.sh and
@@ -87,6 +87,8 @@ public:
     bool fieldReads(const QString &text, int timeoutMs = 8000);
 
     fakes::FakeRelay &relay() { return *relay_; }
+    // The keyboard the rig plays: a test types through it as the user.
+    test_x11::XTestInput &keyboard() { return keys_; }
     test_support::TargetApp &target() { return target_; }
     AppDelegate &delegate() { return *delegate_; }
 

@@ -1,6 +1,8 @@
 // The hotkeys on a real X server with the French layout: what the listener reports, and what
 // reaches another application's window or is kept from it.
 #include "app/hotkey/hotkey.h"
+#include "platform/injected_keys.h"
+#include "platform/key_sender.h"
 #include "platform/x11_key_tap.h"
 #include "store/prefs.h"
 
@@ -27,6 +29,8 @@ constexpr unsigned xK = 45, xF6 = 72, xSpace = 65;
 constexpr quint16 storedK = 40, storedF6 = 97, storedQ = 12;
 constexpr quint64 control = 0x40000, shift = 0x20000;
 constexpr unsigned controlMask = 1u << 2; // X's ControlMask
+constexpr unsigned levelThreeMask = 1u << 7; // Mod5: AltGr on the French layout
+const HotkeyDef rightAlt{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")};
 
 bool waitFor(const std::function<bool()> &done, int ms = 2000)
 {
@@ -56,12 +60,14 @@ protected:
         auto owned = std::make_unique<platform::X11KeyTap>(qgetenv("DISPLAY"));
         tap = owned.get();
         hotkey = std::make_unique<Hotkey>(std::move(owned));
-        hotkey->onPress = [this](bool translate) {
+        hotkey->onPress = [this](bool translate, const HotkeyDef &) {
             reports.append(translate ? QStringLiteral("press(translate)") : QStringLiteral("press"));
         };
         hotkey->onRelease = [this] { reports.append(QStringLiteral("release")); };
         hotkey->onInterrupt = [this] { reports.append(QStringLiteral("interrupt")); };
         hotkey->onHandsFree = [this] { reports.append(QStringLiteral("handsFree")); };
+        // The user kept right Alt as the dictation key.
+        Prefs::setHotkeys({rightAlt});
         hotkey->start();
         ASSERT_TRUE(hotkey->running());
         // Watch what the listener delivers, so that a test knows when it has seen everything.
@@ -122,6 +128,40 @@ TEST_F(X11Hotkeys, HoldingRightAltAndTypingALetterInterruptsAndTheLetterReachesT
     EXPECT_EQ(count(Seen::KeyDown, xRightAlt), 1) << "a modifier hotkey is never kept from the applications";
 }
 
+TEST_F(X11Hotkeys, AClickWhileRightAltIsHeldInterruptsAndReachesTheApplication)
+{
+    input.press(xRightAlt);
+    input.button(1, true);
+    input.button(1, false);
+    input.release(xRightAlt);
+    settle();
+    EXPECT_EQ(reports, (QStringList{QStringLiteral("press"), QStringLiteral("interrupt")}));
+    EXPECT_EQ(count(Seen::ButtonDown, 1), 1);
+}
+
+// What Parlio types while the user holds the dictation key (AltGr here) never lets go of it:
+// the character the user types next keeps its AltGr level.
+TEST_F(X11Hotkeys, KeysSentWhileTheDictationKeyIsHeldLeaveItDown)
+{
+    input.press(xRightAlt);
+    input.sync();
+    ASSERT_TRUE(waitFor([&] { return platform::InjectedKeys::shared().keptHeld(xRightAlt); }));
+    platform::XTestKeySender sender;
+    ASSERT_TRUE(sender.send(platform::KeyChord{platform::SentKey::C, true}));
+    input.tap(19); // AltGr with "à" gives "@"
+    input.release(xRightAlt);
+    settle();
+    std::optional<Seen> typed;
+    for (const Seen &event : window.events()) {
+        if (event.kind == Seen::KeyDown && event.code == 19)
+            typed = event;
+    }
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_NE(typed->state & levelThreeMask, 0u) << "AltGr was let go behind the user's back";
+    EXPECT_EQ(count(Seen::KeyUp, xRightAlt), 1) << "only the user's own release";
+    EXPECT_FALSE(platform::InjectedKeys::shared().keptHeld(xRightAlt));
+}
+
 TEST_F(X11Hotkeys, AComboNeverReachesTheFocusedWindow)
 {
     Prefs::setHotkeys({HotkeyDef{QStringLiteral("combo"), storedK, control, QStringLiteral("⌃ K")}});
@@ -175,7 +215,7 @@ TEST_F(X11Hotkeys, ADoublePressIsReportedPressByPressInTime)
     QElapsedTimer timer;
     timer.start();
     QList<qint64> pressedAt;
-    hotkey->onPress = [&](bool) {
+    hotkey->onPress = [&](bool, const HotkeyDef &) {
         pressedAt.append(timer.elapsed());
         reports.append(QStringLiteral("press"));
     };
