@@ -50,7 +50,9 @@ public:
 TEST(RelayCheckInProcess, LeavesAFreshLocalBackendWithoutAnAccount)
 {
     const QString folder = test_support::tempHome() + QStringLiteral("/backend-local");
-    localbackend::LocalBackend backend(localbackend::LocalBackend::Options{folder});
+    localbackend::LocalBackend::Options options;
+    options.dataDir = folder;
+    localbackend::LocalBackend backend(options);
     ASSERT_TRUE(backend.start());
     const QUrl url(QStringLiteral("http://127.0.0.1:") + QString::number(backend.port()));
     Backend::configure({url, QByteArrayLiteral("local")});
@@ -85,7 +87,7 @@ TEST(RelayCheckInProcess, ShowsATokenOnlyAsItsLengthAndAShortHash)
     const QString joined = out.lines.join(u'\n');
     EXPECT_FALSE(joined.contains(access)) << joined.toStdString();
     EXPECT_FALSE(joined.contains(refresh)) << joined.toStdString();
-    const auto trace = [](const QString &token) {
+    const auto trace = [](const QString &token) -> QString {
         return QStringLiteral("<jeton : ") + QString::number(token.size())
             + QString::fromUtf8(" caractères, ")
             + QString::fromLatin1(

@@ -198,6 +198,18 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouche
     EXPECT_GT(QImage(QDir(first).filePath(QStringLiteral("31-maj-pop-up.png"))).height(),
         QImage(QDir(first).filePath(QStringLiteral("31b-maj-pop-up-sans-notes.png"))).height() + 40);
 
+    // The home page's mascot is drawn: the upper part of its light body, beside the greeting,
+    // wide and narrow.
+    const std::pair<const char *, QPoint> mascots[]
+        = {{"5-accueil.png", {781, 277}}, {"24-accueil-min.png", {709, 265}}};
+    for (const auto &[name, centre] : mascots) {
+        const QString file = QDir(first).filePath(QString::fromLatin1(name));
+        for (int dx = -40; dx <= 40; dx += 20) {
+            for (int dy = -16; dy <= 16; dy += 16)
+                EXPECT_GT(lightnessAt(file, centre + QPoint(dx, dy)), 0.75) << name << ' ' << dx << ',' << dy;
+        }
+    }
+
     // Night: the windows are dark.
     for (const char *name :
         {"17-connexion.png", "5-accueil.png", "12-reglages-1-general.png", "20-tuto-1-bonjour.png"})
