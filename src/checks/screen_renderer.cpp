@@ -2,7 +2,6 @@
 
 #include "checks/window_appearance.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QImage>
@@ -160,12 +159,7 @@ void ScreenRenderer::renderTransparent(const QString &name, const ViewRecipe &vi
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     window.setRenderTarget(QQuickRenderTarget::fromPaintDevice(&image));
-    // Text that wraps once laid out makes its row taller, which the layout takes up only at
-    // the next polish: a few rounds let every layout settle.
-    for (int round = 0; round < 3; ++round) {
-        control.polishItems();
-        QCoreApplication::processEvents();
-    }
+    control.polishItems();
     control.beginFrame();
     control.sync();
     control.render();
