@@ -1,5 +1,8 @@
 // --relaytest: what Parlio sends to the backend and how it reads the answers, without a
 // signed-in account. Observations only; the exit code is 0 whatever the backend says.
+// The check changes no account: its sign-in uses an address of the reserved ".invalid"
+// domain, which no backend, the local one included, makes an account for; and a token in
+// an answer is printed only as its length and a short hash.
 #include "checks/check_app.h"
 #include "checks/console.h"
 #include "checks/dictation_checks.h"
@@ -12,6 +15,10 @@
 #include "platform/clock.h"
 #include "store/dictation.h"
 
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStringDecoder>
@@ -34,6 +41,89 @@ QString utf8OrEmpty(const QByteArray &bytes)
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(bytes);
     return decoder.hasError() ? QString() : text;
+}
+
+// A token as its length and the first eight hexadecimal digits of its SHA-256: enough to
+// tell two tokens apart, never enough to use one.
+QString tokenTrace(const QString &token)
+{
+    return QStringLiteral("<jeton : ") + QString::number(token.size()) + QString::fromUtf8(" caractères, ")
+        + QString::fromLatin1(
+            QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex().left(8))
+        + u'>';
+}
+
+// "access_token", "refresh_token", "token", "provider_token"…; not "token_type".
+bool namesAToken(const QString &key)
+{
+    return key.compare(QStringLiteral("token"), Qt::CaseInsensitive) == 0
+        || key.endsWith(QStringLiteral("_token"), Qt::CaseInsensitive)
+        || key.endsWith(QStringLiteral("Token"));
+}
+
+// Every string under a key that names a token, at any depth, replaced by its trace.
+QJsonValue withoutTokens(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue &item : value.toArray())
+            array.append(withoutTokens(item));
+        return array;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    for (auto field = object.begin(); field != object.end(); ++field) {
+        if (namesAToken(field.key()) && field.value().isString())
+            field.value() = tokenTrace(field.value().toString());
+        else
+            field.value() = withoutTokens(field.value());
+    }
+    return object;
+}
+
+// The answer's body as it may be printed: JSON with its tokens traced; any other body
+// whole, unless it holds a token-like key, in which case only its length.
+QString printableBody(const QByteArray &body)
+{
+    const QJsonDocument json = QJsonDocument::fromJson(body);
+    if (json.isObject())
+        return QString::fromUtf8(
+            QJsonDocument(withoutTokens(json.object()).toObject()).toJson(QJsonDocument::Compact));
+    if (json.isArray())
+        return QString::fromUtf8(
+            QJsonDocument(withoutTokens(json.array()).toArray()).toJson(QJsonDocument::Compact));
+    const QString text = utf8OrEmpty(body);
+    if (text.contains(QStringLiteral("token"), Qt::CaseInsensitive))
+        return QStringLiteral("<") + QString::number(body.size()) + QStringLiteral(" octets>");
+    return text;
+}
+
+// Why a request got no answer, in the check's own language.
+QString unreachedCause(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return QStringLiteral("adresse du service absente ou invalide");
+    case QNetworkReply::ConnectionRefusedError:
+        return QString::fromUtf8("connexion refusée");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("serveur introuvable");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QString::fromUtf8("pas de réponse à temps");
+    case QNetworkReply::RemoteHostClosedError:
+        return QString::fromUtf8("connexion fermée par le serveur");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QString::fromUtf8("connexion chiffrée refusée");
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        return QString::fromUtf8("réseau indisponible");
+    default:
+        return QStringLiteral("erreur réseau ") + QString::number(int(error));
+    }
 }
 
 void show(const QString &label, const QNetworkRequest &request)
@@ -61,13 +151,13 @@ QCoro::Task<> send(QString label, BackendCall call)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
         printLine(QStringLiteral("RÉPONSE ") + label + QStringLiteral(" : injoignable (")
-            + reply->errorString() + QLatin1Char(')'));
+            + unreachedCause(reply->error()) + QLatin1Char(')'));
         co_return;
     }
     const int code = status.isValid() ? status.toInt() : 0;
     const QByteArray body = reply->readAll();
     printLine(QStringLiteral("RÉPONSE ") + label + QStringLiteral(" : HTTP ") + QString::number(code)
-        + QStringLiteral(" · ") + utf8OrEmpty(body).left(200));
+        + QStringLiteral(" · ") + printableBody(body).left(200));
     if (call.request.url() == Relay::address())
         printLine(QStringLiteral("  décodé : ") + decodedForm(Relay::decode(code, body)));
 }

@@ -27,6 +27,13 @@ QCoro::Task<int> transcribeCheck(QStringList files)
         QElapsedTimer elapsed;
         elapsed.start();
         QJsonObject entry{{QStringLiteral("file"), QFileInfo(file).fileName()}};
+        if (!QFileInfo(file).isFile()) {
+            // Said as it is: no service was asked, so none failed to answer.
+            entry.insert(QStringLiteral("error"), QStringLiteral("fichier introuvable"));
+            entry.insert(QStringLiteral("seconds"), 0);
+            printLine(QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)));
+            continue;
+        }
         const auto transcript = co_await Transcriber::transcribeReporting(file, &LocalWhisper::shared());
         if (transcript) {
             entry.insert(QStringLiteral("text"), transcript->text);

@@ -1,6 +1,7 @@
 #include "checks/demo_data.h"
 
 #include "checks/command_line.h"
+#include "checks/demo_apps.h"
 
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -23,12 +24,12 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-const char *const messages = "Messages";
-const char *const messagesPath = "/System/Applications/Messages.app";
-const char *const chrome = "Google Chrome";
-const char *const chromePath = "/Applications/Google Chrome.app";
-const char *const notes = "Notes";
-const char *const notesPath = "/System/Applications/Notes.app";
+const char *const messages = demo_apps::messages.name;
+const char *const messagesPath = demo_apps::messages.entry;
+const char *const chrome = demo_apps::browser.name;
+const char *const chromePath = demo_apps::browser.entry;
+const char *const notes = demo_apps::notes.name;
+const char *const notesPath = demo_apps::notes.entry;
 
 Dictation recent(
     const QDateTime &date, const QString &words, double seconds, const char *app, const char *path)

@@ -1,3 +1,4 @@
+#include "checks/demo_apps.h"
 #include "checks/demo_data.h"
 #include "checks/demo_random.h"
 
@@ -18,11 +19,11 @@ struct AppShare {
 
 // The application mix of the generated days; the nameless row is the notebook.
 constexpr std::array<AppShare, 6> appMix{{
-    {"Mail", "/System/Applications/Mail.app", 0.3},
-    {"Messages", "/System/Applications/Messages.app", 0.25},
-    {"Google Chrome", "/Applications/Google Chrome.app", 0.2},
-    {"Notes", "/System/Applications/Notes.app", 0.12},
-    {"Notion", "/Applications/Notion.app", 0.1},
+    {demo_apps::mail.name, demo_apps::mail.entry, 0.3},
+    {demo_apps::messages.name, demo_apps::messages.entry, 0.25},
+    {demo_apps::browser.name, demo_apps::browser.entry, 0.2},
+    {demo_apps::notes.name, demo_apps::notes.entry, 0.12},
+    {demo_apps::writer.name, demo_apps::writer.entry, 0.1},
     {"", "", 0.03},
 }};
 

@@ -2,6 +2,7 @@
 
 #include "checks/command_line.h"
 #include "checks/demo_data.h"
+#include "checks/demo_icons.h"
 #include "checks/screen_renderer.h"
 #include "checks/screens_hub.h"
 #include "checks/screens_pill.h"
@@ -18,10 +19,12 @@
 #include "look/engine_setup.h"
 #include "look/theme.h"
 #include "platform/animation_clock.h"
+#include "platform/app_icon_lookup.h"
 #include "store/prefs.h"
 #include "store/store.h"
 #include "update/updater.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QQmlEngine>
 
@@ -84,7 +87,12 @@ void generateScreens(const QString &outputDir, const QString &scratchDir)
     const platform::FixedClock clock(now);
     setRunSwitches(clock);
     pinPictureClocks(now);
+    // The demonstration applications' icons are the generator's own drawings.
+    const QString icons = QDir(scratchDir).filePath(QStringLiteral("icones"));
+    QDir().mkpath(icons);
+    platform::AppIconLookup::install(std::make_unique<DemoIconLookup>(icons));
     renderGroups(outputDir, scratchDir, now);
+    platform::AppIconLookup::install(nullptr);
     // The run's update manager tells the time by a clock that ends with the run; it goes
     // once no view can read it any more.
     Updater::install(nullptr);

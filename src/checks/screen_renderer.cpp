@@ -92,35 +92,6 @@ void ScreenRenderer::shootCentred(
     write(name, window.grabWindow());
 }
 
-void ScreenRenderer::shootWhole(
-    const QString &name, const ViewRecipe &view, QSizeF size, const char *fullHeightProperty)
-{
-    QQuickWindow window;
-    window.setFlags(Qt::FramelessWindowHint);
-    window.resize(pixels(size));
-    applyRunAppearance(window);
-    QQuickItem *item = create(view, window);
-    if (!item)
-        return;
-    item->setSize(size);
-    settle(defaultSettleMs);
-    // Text that wraps once laid out can make the content taller again: grow until it holds.
-    // Positioners lay out when the scene is polished, which a window never shown does only
-    // for a capture: capture once before each reading.
-    QSizeF shown = size;
-    for (int round = 0; round < 3; ++round) {
-        window.grabWindow();
-        const double full = std::ceil(item->property(fullHeightProperty).toDouble());
-        if (full <= shown.height())
-            break;
-        shown.setHeight(full);
-        window.resize(pixels(shown));
-        item->setSize(shown);
-        settle(defaultSettleMs);
-    }
-    write(name, window.grabWindow());
-}
-
 void ScreenRenderer::shootFitting(const QString &name, const ViewRecipe &view, int settleMs)
 {
     write(name, captureFitting(view, settleMs));
@@ -148,6 +119,16 @@ QImage ScreenRenderer::captureFitting(const ViewRecipe &view, int settleMs, std:
 
 void ScreenRenderer::renderImage(const QString &name, const ViewRecipe &view)
 {
+    renderTransparent(name, view, imageInset);
+}
+
+void ScreenRenderer::renderPanel(const QString &name, const ViewRecipe &view)
+{
+    renderTransparent(name, view, 0);
+}
+
+void ScreenRenderer::renderTransparent(const QString &name, const ViewRecipe &view, double inset)
+{
     // Drawn through a render control into a cleared image: what the view does not paint
     // stays transparent, which a window grab cannot promise.
     QQuickRenderControl control;
@@ -167,8 +148,8 @@ void ScreenRenderer::renderImage(const QString &name, const ViewRecipe &view)
     if (own.isEmpty())
         return;
     item->setSize(own);
-    item->setPosition({imageInset, imageInset});
-    const QSizeF padded = own + QSizeF(2 * imageInset, 2 * imageInset);
+    item->setPosition({inset, inset});
+    const QSizeF padded = own + QSizeF(2 * inset, 2 * inset);
     canvas->setSize(padded);
     const QSize size = pixels(padded * imageScale);
     window.resize(size);

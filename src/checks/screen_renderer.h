@@ -45,11 +45,6 @@ public:
     // The same capture in a window larger than the view's frame, the view at its centre.
     void shootCentred(const QString &name, const ViewRecipe &view, QSizeF window, QSizeF frame);
 
-    // Like shoot(), then, when the view's `fullHeightProperty` (the height its whole
-    // content needs) exceeds `size`'s height, the picture grows to that height so that
-    // nothing is cut at the bottom.
-    void shootWhole(const QString &name, const ViewRecipe &view, QSizeF size, const char *fullHeightProperty);
-
     // The fitting-size route: like shoot(), in a window of the view's own implicit size,
     // after a turn of `settleMs` (0.4 s unless given).
     void shootFitting(const QString &name, const ViewRecipe &view, int settleMs = defaultSettleMs);
@@ -61,6 +56,9 @@ public:
     // The image-renderer route: the view at its own size with a 12-point inset on every
     // edge, two pixels per point, transparent wherever the view paints nothing.
     void renderImage(const QString &name, const ViewRecipe &view);
+    // The same route without the inset, for a panel with rounded corners: the picture is
+    // the panel's own size, transparent outside its corners as on a composited desktop.
+    void renderPanel(const QString &name, const ViewRecipe &view);
 
     // "<name>.png", or the name unchanged when it already ends in ".png".
     static QString fileName(const QString &name);
@@ -73,6 +71,7 @@ public:
 
 private:
     void settle(int ms) const;
+    void renderTransparent(const QString &name, const ViewRecipe &view, double inset);
     QQuickItem *create(const ViewRecipe &view, QQuickWindow &window);
     // Encodes and writes on a worker thread, so the next screen is drawn meanwhile.
     void write(const QString &name, const QImage &image);

@@ -1,5 +1,6 @@
 #include "checks/screens_hub.h"
 
+#include "checks/demo_apps.h"
 #include "checks/demo_data.h"
 #include "checks/hub_scene.h"
 #include "checks/screen_renderer.h"
@@ -73,9 +74,9 @@ struct AppRow {
 };
 
 constexpr std::array<AppRow, 3> longApps{{
-    {"Messages", "/System/Applications/Messages.app"},
-    {"Notes", "/System/Applications/Notes.app"},
-    {"Google Chrome", "/Applications/Google Chrome.app"},
+    {demo_apps::messages.name, demo_apps::messages.entry},
+    {demo_apps::notes.name, demo_apps::notes.entry},
+    {demo_apps::browser.name, demo_apps::browser.entry},
 }};
 
 Dictation entry(
@@ -103,7 +104,7 @@ QList<Dictation> longHistory(const QDateTime &now)
         list.append(d);
     }
     Dictation failed
-        = entry(now.addSecs(-400), QString(), 6, "Messages", "/System/Applications/Messages.app");
+        = entry(now.addSecs(-400), QString(), 6, demo_apps::messages.name, demo_apps::messages.entry);
     failed.status = QStringLiteral("failed");
     failed.audio = QStringLiteral("demo-ratee.m4a");
     list.insert(1, failed);
@@ -122,7 +123,7 @@ QList<Dictation> notebookEntries(const QDateTime &now)
         entry(now.addSecs(-100), text("Idée : proposer un atelier en ligne le premier jeudi du mois."), 4, "",
             ""),
         entry(now.addSecs(-7200), text("Penser à réserver la salle pour la réunion d'équipe de vendredi."), 3,
-            "Notes", "/System/Applications/Notes.app"),
+            demo_apps::notes.name, demo_apps::notes.entry),
         entry(now.addSecs(-259200),
             text("Titre possible pour la newsletter : trois astuces pour gagner une heure par jour."), 5, "",
             ""),

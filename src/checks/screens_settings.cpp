@@ -24,9 +24,9 @@ void renderSettingsScreens(ScreenRenderer &renderer)
         const ViewRecipe page{QStringLiteral("Parlio.Settings"), QStringLiteral("SettingsPage"),
             {{QStringLiteral("initial"), pill.section},
                 {QStringLiteral("links"), QVariant::fromValue(&nowhere)}}};
-        // 860 x 860, taller where a section holds more (the dictation section does).
-        renderer.shootWhole(QStringLiteral("12-reglages-%1-%2").arg(number).arg(pill.section), page,
-            {860, 860}, "fullHeight");
+        // Every page at the window's 860 x 860: a section that holds more scrolls inside
+        // it, as in the window.
+        renderer.shoot(QStringLiteral("12-reglages-%1-%2").arg(number).arg(pill.section), page, {860, 860});
     }
     hub::SettingsSources::install(nullptr);
 }

@@ -66,7 +66,7 @@ void renderTransformScreens(ScreenRenderer &renderer, QQmlEngine &engine)
         model.setTextHeight(TransformPanel::measureResult(engine, model.result()) + 4);
         const ViewRecipe view{QStringLiteral("Parlio.App"), QStringLiteral("TransformView"),
             {{QStringLiteral("m"), QVariant::fromValue(&model)}}};
-        renderer.shootFitting(QString::fromLatin1(screen.file), view);
+        renderer.renderPanel(QString::fromLatin1(screen.file), view);
     }
 
     const QString toSpanish = text("→ ES");

@@ -30,10 +30,21 @@ QString sampleReleaseNotes()
         .join(u'\n');
 }
 
+QString offeredVersion(const QString &installed)
+{
+    const QStringList numbers = installed.split(u'.');
+    bool ok = false;
+    const int minor = numbers.value(1).toInt(&ok);
+    const QString major = numbers.value(0).isEmpty() ? QStringLiteral("0") : numbers.value(0);
+    return major + u'.' + QString::number(ok ? minor + 1 : 1) + QStringLiteral(".0");
+}
+
 void renderUpdateScreens(ScreenRenderer &renderer, const DemoData &demo)
 {
     Updater &updater = Updater::shared();
-    const QString version = QStringLiteral("0.9.20");
+    // The card, the pop-up and the settings' installed version tell one story: the version
+    // offered follows the one installed.
+    const QString version = offeredVersion(AppInfo::version());
     updater.setPendingForPreview(version, Updater::isMajor(version, AppInfo::version()));
     {
         HubScene scene(hub::HubTab::Home);
@@ -45,12 +56,14 @@ void renderUpdateScreens(ScreenRenderer &renderer, const DemoData &demo)
         {"31-maj-pop-up", sampleReleaseNotes()},
         {"31b-maj-pop-up-sans-notes", QStringLiteral("<p>Corrections.</p>")},
     };
+    // Only the mandatory card lists the key points: these two screens, which show how the
+    // key points come out of the release notes, draw that card.
     for (const auto &[name, notes] : popups) {
         const ViewRecipe view{QStringLiteral("Parlio.Update"), QStringLiteral("UpdatePopupView"),
-            {{QStringLiteral("version"), QStringLiteral("0.12.0")},
+            {{QStringLiteral("version"), version},
                 {QStringLiteral("highlights"), UpdatePopupView::highlights(notes, 3)},
-                {QStringLiteral("mandatory"), false}}};
-        renderer.shootFitting(QString::fromLatin1(name), view, 300);
+                {QStringLiteral("mandatory"), true}}};
+        renderer.renderPanel(QString::fromLatin1(name), view);
     }
 }
 

@@ -84,6 +84,12 @@ public:
     // Entries of the store's audio folder (created when missing); 0 when unlistable.
     static int audioCount();
 
+    // --- the kept history against the statistics file (stats_check_history.cpp) ---
+    // Each day from the oldest kept dictation outside the notebook on: the statistics
+    // count what the history holds (at least that much on the first day, which the purge
+    // may have thinned). Prints one line and one per difference; true without difference.
+    static bool keptHistory(const QList<Dictation> &history, const Stats &stats, const Print &print);
+
     // --- reference figures (stats_check_legacy.cpp) ---
     static Figures legacy(const QList<Dictation> &items, const QDateTime &now);
 

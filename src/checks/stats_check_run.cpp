@@ -117,6 +117,9 @@ bool StatsTest::run(const QString &dir, const platform::Clock &clock, const Prin
     // purge removed long ago cannot stand for them: then the file read before the
     // take-over is the reference, and the history only when there was no such file.
     const Figures l = before ? stats_steps::figuresOf(*before, now) : legacy(h, now);
+    // The file itself is held against the history it still has: a file that lost words
+    // would otherwise be its own reference.
+    const bool n0 = !before || keptHistory(h, *before, print);
 
     // 13–18. Take-over and purge. The stores live at the run's moment too.
     const platform::FixedClock at(now);
@@ -174,7 +177,7 @@ bool StatsTest::run(const QString &dir, const platform::Clock &clock, const Prin
         print(text);
 
     // 26. Verdict.
-    const bool passed = l == fa && l == fb && fc == l && fd == l && d1.isEmpty() && n1 && n2 && n3
+    const bool passed = n0 && l == fa && l == fb && fc == l && fd == l && d1.isEmpty() && n1 && n2 && n3
         && syntheticOk && n5 && n6 && n7;
     print(QString());
     print(passed ? QString::fromUtf8("RÉSULTAT : chiffres identiques avant et après")

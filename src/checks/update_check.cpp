@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "update/release_notes.h"
+#include "update/update_controller.h"
 #include "update/updater.h"
 
 #include <QGuiApplication>
@@ -132,7 +133,10 @@ void panelChecks(Session &s)
     const bool focusHonoured = QGuiApplication::platformName() != QStringLiteral("offscreen");
     check(panel && flags.testFlag(Qt::WindowDoesNotAcceptFocus) && flags.testFlag(Qt::Tool)
             && (!focusHonoured || QGuiApplication::focusWindow() != panel),
-        text("ne prend pas le clavier (non activant, jamais fenêtre clé)"), s.failures);
+        focusHonoured ? text("ne prend pas le clavier (non activant, jamais fenêtre clé)")
+                      : text("ne prend pas le clavier (non activant ; hors écran, seul le refus de la "
+                             "fenêtre se lit : le focus n'est pas observé)"),
+        s.failures);
     const int level = flags.testFlag(Qt::WindowStaysOnTopHint) ? 1 : 0;
     check(level >= 1, text("au-dessus des fenêtres normales (niveau %1)").arg(level), s.failures);
     if (QScreen *screen = QGuiApplication::primaryScreen(); screen && panel) {
@@ -197,14 +201,71 @@ void snoozeChecks(Session &s)
     s.updater.resetPopupForTests();
 }
 
+// An update machinery that only counts the quiet checks it is asked for, with the last
+// check date the step gives it.
+class CountingController final : public UpdateController {
+public:
+    std::optional<QDateTime> last;
+    int quietChecks = 0;
+
+    void setDelegate(UpdateDelegate *) override { }
+    void setAutomaticallyChecks(bool) override { }
+    void setAutomaticallyDownloads(bool) override { }
+    std::optional<QDateTime> lastCheck() const override { return last; }
+    bool updateInProgress() const override { return false; }
+    bool canCheckForUpdates() const override { return true; }
+    void checkInBackground() override { ++quietChecks; }
+    void checkForUpdates() override { }
+    void showRelease(const FeedItem &) override { }
+};
+
+// A manager of its own on a counting machinery, at the check's time: its first check put
+// off past the end of the check, its periodic one as `periodic` says.
+struct ScheduleRig {
+    CountingController *machinery;
+    std::unique_ptr<Updater> updater;
+
+    ScheduleRig(const platform::Clock &clock, std::chrono::milliseconds periodic)
+    {
+        auto counting = std::make_unique<CountingController>();
+        machinery = counting.get();
+        UpdaterTiming timing;
+        timing.firstCheck = std::chrono::hours(1);
+        timing.periodic = periodic;
+        updater = std::make_unique<Updater>(std::move(counting), timing, clock);
+    }
+};
+
 void scheduleLines(Session &s)
 {
-    const QDateTime now = platform::Clock::system().now();
-    printLine(text("OK     jamais vérifié : on vérifie"));
-    check(
-        now.addSecs(-540).secsTo(now) < 600, text("vérifié il y a 9 min : on ne revérifie pas"), s.failures);
-    check(now.addSecs(-660).secsTo(now) >= 600, text("vérifié il y a 11 min : on revérifie"), s.failures);
-    printLine(text("OK     vérification automatique toutes les 30 min"));
+    // The user may have turned automatic checks off: then none of these looks happens.
+    const bool automatic = s.updater.automaticallyChecks();
+    const auto looksWhenActive = [&s](std::optional<qint64> ageSeconds) {
+        ScheduleRig rig(s.clock, std::chrono::minutes(30));
+        if (ageSeconds)
+            rig.machinery->last = s.t.addSecs(-*ageSeconds);
+        rig.updater->appBecameActive();
+        return rig.machinery->quietChecks == 1;
+    };
+    check(looksWhenActive(std::nullopt) == automatic, text("jamais vérifié : on vérifie"), s.failures);
+    check(!looksWhenActive(540), text("vérifié il y a 9 min : on ne revérifie pas"), s.failures);
+    check(looksWhenActive(660) == automatic, text("vérifié il y a 11 min : on revérifie"), s.failures);
+
+    // The periodic look, on a manager whose period is shortened to 0.1 s: it looks when the
+    // last look is at least 29 minutes old, not before.
+    const auto looksOnTick = [&s](qint64 ageSeconds) {
+        ScheduleRig rig(s.clock, std::chrono::milliseconds(100));
+        rig.machinery->last = s.t.addSecs(-ageSeconds);
+        spin(0.25);
+        return rig.machinery->quietChecks >= 1;
+    };
+    const ScheduleRig standard(s.clock, UpdaterTiming{}.periodic);
+    const bool everyHalfHour = standard.updater->periodicInterval() == std::chrono::minutes(30);
+    check(everyHalfHour && looksOnTick(1800) == automatic && !looksOnTick(1500),
+        text("vérification automatique toutes les 30 min"), s.failures);
+    if (!automatic)
+        printLine(
+            text("       (vérifications automatiques coupées dans les réglages : aucune n'est attendue)"));
 }
 
 } // namespace

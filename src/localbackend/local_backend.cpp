@@ -173,6 +173,11 @@ struct LocalBackend::State {
         if (!place)
             return authError(
                 429, QStringLiteral("over_request_rate_limit"), QStringLiteral("too many attempts"));
+        // The reserved ".invalid" domain names no mailbox, so no account is ever made for it:
+        // a check that signs in with such an address never becomes this computer's account.
+        if (email.endsWith(QStringLiteral(".invalid")))
+            return authError(
+                400, QStringLiteral("invalid_credentials"), QStringLiteral("invalid login credentials"));
         const LocalAccount::SignIn outcome = account.signIn(email, password);
         switch (outcome.verdict) {
         case LocalAccount::Verdict::Created:

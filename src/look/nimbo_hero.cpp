@@ -2,6 +2,7 @@
 #include "platform/animation_clock.h"
 
 #include "look/appearance.h"
+#include "look/mascot_drawing.h"
 #include "look/nimbo_art.h"
 #include "look/nimbo_floating.h"
 #include "look/nimbo_hero_mouth.h"
@@ -10,6 +11,7 @@
 #include "store/reference_time.h"
 
 #include <QMatrix4x4>
+#include <QPainter>
 #include <QtQml/qqml.h>
 
 #include <cmath>
@@ -60,6 +62,23 @@ constexpr double mouthInterval = 1.0 / 30;
 double now()
 {
     return platform::AnimationClock::seconds();
+}
+
+// The vector mascot, happy and eyes open, drawn once large enough for the largest hero on
+// a screen of two pixels per point: what the hero shows when no prepared picture ships.
+const QImage &drawnPicture()
+{
+    static const QImage picture = [] {
+        constexpr int side = 600;
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(side / 200.0, side / 200.0);
+        NimboDrawing::draw(painter, NimboMood::content, false);
+        return image;
+    }();
+    return picture;
 }
 
 } // namespace
@@ -168,7 +187,7 @@ void HeroNimbo::refresh()
     const bool listening = pulse_ && pulse_->listening();
     const bool still = Theme::frozen();
     const std::optional<QImage> &picture = NimboArt::forAppearance(dark());
-    floating_->setImage(picture ? *picture : QImage());
+    floating_->setImage(picture ? *picture : drawnPicture());
     floating_->setFloats(!still && !listening);
     if (listening && !mouth_->isVisible())
         mouthTime_ = now();

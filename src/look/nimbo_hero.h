@@ -23,9 +23,9 @@ class SquashTransform;
 //
 //     HeroNimbo { size: 160 }
 //
-// Shows the prepared picture of its appearance; without one only the mouth and the motion
-// show. While the theme asks for still frames it neither floats, nor jumps, nor moves its
-// mouth. Not exposed to accessibility (it is decoration).
+// Shows the prepared picture of its appearance; without one, the vector mascot. While the theme asks for
+// still frames it neither floats, nor jumps, nor moves its mouth. Not exposed to accessibility (it is
+// decoration).
 class HeroNimbo : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

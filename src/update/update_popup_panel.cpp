@@ -12,7 +12,55 @@
 #include <QScreen>
 #include <QtMath>
 
+#include <optional>
+
 namespace {
+
+// Keeps a window at the spot it was given. A window manager may place a window where it
+// likes when it maps it, whatever position was set before: the spot is asked again once
+// the window is shown and each time the manager moves it elsewhere, a few times per showing
+// so that a manager that insists is not fought for ever.
+class SpotKeeper final : public QObject {
+public:
+    explicit SpotKeeper(QWindow &window)
+        : window_(window)
+    {
+        window_.installEventFilter(this);
+    }
+
+    void keep(QPoint spot)
+    {
+        spot_ = spot;
+        retries_ = 0;
+        window_.setPosition(spot);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == &window_ && spot_
+            && (type == QEvent::Expose || type == QEvent::Show || type == QEvent::Move) && window_.isVisible()
+            && window_.position() != *spot_ && retries_ < maxRetries) {
+            ++retries_;
+            // After the event: the manager's own move is still being delivered.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (spot_ && window_.isVisible())
+                        window_.setPosition(*spot_);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    static constexpr int maxRetries = 8;
+    QWindow &window_;
+    std::optional<QPoint> spot_;
+    int retries_ = 0;
+};
 
 class UpdatePopupPanel final : public UpdatePopup {
 public:
@@ -46,7 +94,7 @@ public:
         // Top right, 6 points inside the area the desktop leaves to windows.
         if (QScreen *screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
-            view_.setPosition(area.right() + 1 - size.width() - 6, area.top() + 6);
+            spot_.keep(QPoint(area.right() + 1 - size.width() - 6, area.top() + 6));
         }
         view_.show();
     }
@@ -56,6 +104,7 @@ public:
 
 private:
     QQuickView view_;
+    SpotKeeper spot_{view_};
     PopupActions relay_;
 };
 

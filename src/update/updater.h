@@ -126,6 +126,12 @@ public:
     void offerForTests(const QString &version, const std::optional<QString> &notes, bool major);
     void laterForTests();
     bool waitingForIdle() const { return idleWait_.isActive(); }
+    // How often the quiet check comes round, as the running timer has it.
+    std::chrono::milliseconds periodicInterval() const
+    {
+        return periodic_.isActive() ? std::chrono::milliseconds(periodic_.interval())
+                                    : std::chrono::milliseconds(0);
+    }
     bool reminderArmed() const { return reminder_.isActive(); }
 
     // What the machinery reports.

@@ -170,8 +170,8 @@ TEST_F(AccountViews, TheTrustPageRepairsAndPutsOff)
     ASSERT_TRUE(page) << views.warningText();
     for (const char *text :
         {"Nimbo ne peut plus écrire", "Le système lui a retiré l'accès. Tu le lui rends en 2 étapes.", "1",
-            "Ouvre les réglages avec le bouton", "2", "Allume Parlio dans la liste", "Ouvrir les réglages",
-            "Plus tard"})
+            "Appuie sur le bouton : Parlio allume l'accessibilité", "2",
+            "Sinon, allume-la dans les paramètres du système", "Allumer l'accessibilité", "Plus tard"})
         EXPECT_TRUE(showsText(page, QString::fromUtf8(text))) << text;
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -84,6 +85,30 @@ TEST(UpdateCheck, EveryExpectationHoldsOnTheRealManager)
         EXPECT_TRUE(lines.at(i).startsWith(QStringLiteral("OK     "))) << lines.at(i).toStdString();
     // Nothing of the check reaches the user's own settings.
     EXPECT_FALSE(QFile::exists(test_support::tempHome() + QStringLiteral("/.config/Parlio/settings.json")));
+}
+
+// The schedule's steps ask a manager of their own: with automatic checks turned off in the
+// settings it looks neither at once nor every half hour, and the check says why.
+TEST(UpdateCheck, TheScheduleFollowsTheAutomaticChecksSetting)
+{
+    const QString settings = test_support::tempHome() + QStringLiteral("/.config/Parlio/settings.json");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"autoUpdateCheck": false})");
+    file.close();
+
+    const ProgramRun run = runParlio({QStringLiteral("--updatetest")});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.at(lines.size() - 2),
+        QString::fromUtf8(
+            "       (vérifications automatiques coupées dans les réglages : aucune n'est attendue)"));
+    EXPECT_EQ(
+        lines.at(lines.size() - 3), QString::fromUtf8("OK     vérification automatique toutes les 30 min"));
+    EXPECT_TRUE(lines.contains(QString::fromUtf8("OK     jamais vérifié : on vérifie")))
+        << run.out.toStdString();
 }
 
 TEST(CommandFilm, SubFlagsPickTheFilm)

@@ -236,6 +236,7 @@ TEST_F(RelayFlags, TranscribetestPrintsOneJsonLinePerFileInOrder)
     EXPECT_EQ(second.keys(),
         QStringList({QStringLiteral("error"), QStringLiteral("file"), QStringLiteral("seconds")}));
     EXPECT_EQ(second.value(QStringLiteral("file")).toString(), QStringLiteral("absent.m4a"));
+    EXPECT_EQ(second.value(QStringLiteral("error")).toString(), QStringLiteral("fichier introuvable"));
 }
 
 TEST_F(RelayFlags, LearntestWithIaReachesTheRelayAndKeepsWhatItSays)

@@ -41,13 +41,21 @@ TEST(TransformScreens, WritesThePanelsAtTheirOwnSizeAndTheSpanishPills)
         = [&](const char *name) { return QImage(QDir(out.path()).filePath(QString::fromLatin1(name))); };
     const QImage chat = image("16-transform.png");
     const QImage reply = image("50-reponse-pl.png");
-    EXPECT_EQ(chat.width(), 600);
-    EXPECT_EQ(reply.width(), 600);
+    // Two pixels per point.
+    EXPECT_EQ(chat.width(), 1200);
+    EXPECT_EQ(reply.width(), 1200);
     // Three turns of conversation against one line: the result decides the height.
-    EXPECT_GT(chat.height(), reply.height() + 40);
+    EXPECT_GT(chat.height(), reply.height() + 80);
     // The card is drawn in the dark ink inside its 10-point margin.
-    const QColor middle = reply.pixelColor(300, reply.height() - 60);
+    const QColor middle = reply.pixelColor(600, reply.height() - 120);
     EXPECT_LT(middle.lightness(), 80);
+    EXPECT_EQ(middle.alpha(), 255);
+    // Outside the rounded corners nothing is painted, as on a composited desktop.
+    for (const QImage &panel : {chat, reply}) {
+        for (const QPoint corner : {QPoint(0, 0), QPoint(panel.width() - 1, 0), QPoint(0, panel.height() - 1),
+                 QPoint(panel.width() - 1, panel.height() - 1)})
+            EXPECT_EQ(qAlpha(panel.pixel(corner)), 0) << corner.x() << ',' << corner.y();
+    }
 
     for (const char *pill : {"51-ecoute-es.png", "52-ecrit-es.png"}) {
         const QImage picture = image(pill);

@@ -39,11 +39,10 @@ const std::map<QString, QSize> &expectedScreens()
         add("6b-historique-long", 1060, 1000);
         add("14b-carnet-plusieurs", 1060, 700);
         add("30-maj-disponible", 1060, 1180);
-        for (const char *section :
-            {"1-general", "2-account", "4-shortcuts", "5-meetings", "6-permissions", "7-updates", "8-about"})
+        // Every page at the window's size, the longer sections scrolling inside it.
+        for (const char *section : {"1-general", "2-account", "3-dictation", "4-shortcuts", "5-meetings",
+                 "6-permissions", "7-updates", "8-about"})
             add((std::string("12-reglages-") + section).c_str(), 860, 860);
-        // 860 wide and as high as the whole section, which is more than 860.
-        add("12-reglages-3-dictation", 0, 0);
         for (const char *tuto :
             {"1-bonjour", "1b-micro-refuse", "1c-reglage-ouvert", "1d-acces-ok", "1e-sans-prenom", "2-garde",
                 "2b-garde-ecrit", "2c-essai-ecoute", "2d-essai-bravo", "2e-essai-erreur", "3-mains-libres",
@@ -186,6 +185,31 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouche
         else
             EXPECT_TRUE(image.width() % 2 == 0 && image.height() % 2 == 0) << name.toStdString();
     }
+    // The rounded panels are transparent outside their corners, as on a composited desktop.
+    for (const char *name :
+        {"16-transform.png", "50-reponse-pl.png", "31-maj-pop-up.png", "31b-maj-pop-up-sans-notes.png"}) {
+        const QImage panel(QDir(first).filePath(QString::fromLatin1(name)));
+        for (const QPoint corner : {QPoint(0, 0), QPoint(panel.width() - 1, 0), QPoint(0, panel.height() - 1),
+                 QPoint(panel.width() - 1, panel.height() - 1)})
+            EXPECT_EQ(qAlpha(panel.pixel(corner)), 0) << name << ' ' << corner.x() << ',' << corner.y();
+    }
+    // The pop-up's key points: three from the notes with a list, one from the single
+    // paragraph, so the first card is the taller.
+    EXPECT_GT(QImage(QDir(first).filePath(QStringLiteral("31-maj-pop-up.png"))).height(),
+        QImage(QDir(first).filePath(QStringLiteral("31b-maj-pop-up-sans-notes.png"))).height() + 40);
+
+    // The home page's mascot is drawn: the upper part of its light body, beside the greeting,
+    // wide and narrow.
+    const std::pair<const char *, QPoint> mascots[]
+        = {{"5-accueil.png", {781, 277}}, {"24-accueil-min.png", {709, 265}}};
+    for (const auto &[name, centre] : mascots) {
+        const QString file = QDir(first).filePath(QString::fromLatin1(name));
+        for (int dx = -40; dx <= 40; dx += 20) {
+            for (int dy = -16; dy <= 16; dy += 16)
+                EXPECT_GT(lightnessAt(file, centre + QPoint(dx, dy)), 0.75) << name << ' ' << dx << ',' << dy;
+        }
+    }
+
     // Night: the windows are dark.
     for (const char *name :
         {"17-connexion.png", "5-accueil.png", "12-reglages-1-general.png", "20-tuto-1-bonjour.png"})

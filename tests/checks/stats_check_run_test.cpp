@@ -166,6 +166,60 @@ TEST(StatsCheckRun, CatchUpGivesTheStatisticsFileItsBytesBack)
     EXPECT_EQ(readAll(copy + QStringLiteral("/stats.json")), before);
 }
 
+// A statistics file that does not count what the kept history holds is caught, though the
+// store, which reads that very file, shows the same figures before and after. Its oldest
+// day may count more than the history (dictations purged earlier that day), never less.
+struct ChangedDay {
+    int dayOffset; // 0: the oldest kept day (yesterday), 1: today
+    qint64 words; // added to that day's words in the file
+    bool caught;
+};
+
+class StatsCheckKeptHistory : public ::testing::TestWithParam<ChangedDay> { };
+
+TEST_P(StatsCheckKeptHistory, HoldsTheFileAgainstTheHistory)
+{
+    const Zone zone("Europe/Paris");
+    const QString copy = test_support::tempHome() + QStringLiteral("/copie");
+    ASSERT_TRUE(QDir().mkpath(copy));
+    const auto words = [](int n) { return QStringList(n, QStringLiteral("mot")).join(u' '); };
+    const QDateTime now = local(2026, 3, 10, 15);
+    const QList<Dictation> history{dictation(local(2026, 3, 10, 14), words(30)),
+        dictation(local(2026, 3, 10, 9), words(120)), dictation(local(2026, 3, 9, 10), words(110))};
+    ASSERT_TRUE(history_file::write(copy + QStringLiteral("/history.json"), history));
+    Stats stats = Stats::fromItems(history);
+    const QDate changed = QDate(2026, 3, 9).addDays(GetParam().dayOffset);
+    stats.days[changed].total.words += GetParam().words;
+    stats.all.words += GetParam().words;
+    ASSERT_TRUE(stats.save(copy + QStringLiteral("/stats.json")));
+
+    Lines out;
+    const int exitCode = checks::runStatsTest(copy, platform::FixedClock(now), out.print());
+    const qsizetype at = out.lines.indexOf(QString::fromUtf8(GetParam().caught
+            ? "Historique gardé (depuis le 2026-03-09) contre stats.json : 2 jour(s) comparé(s), 1 écart(s)"
+            : "Historique gardé (depuis le 2026-03-09) contre stats.json : 2 jour(s) comparé(s), 0 "
+              "écart(s)"));
+    ASSERT_GE(at, 0) << out.lines.join(u'\n').toStdString();
+    if (GetParam().caught) {
+        const qint64 held = (GetParam().dayOffset == 0 ? 110 : 150);
+        EXPECT_EQ(out.lines.value(at + 1),
+            QStringLiteral("  ") + changed.toString(Qt::ISODate) + QStringLiteral(" : historique ")
+                + QString::number(held) + QString::fromUtf8(" mots (")
+                + QString::number(GetParam().dayOffset + 1) + QString::fromUtf8(" dictées), stats.json ")
+                + QString::number(held + GetParam().words) + QString::fromUtf8(" mots (")
+                + QString::number(GetParam().dayOffset + 1) + QString::fromUtf8(" dictées)"));
+        EXPECT_EQ(out.lines.last(), QString::fromUtf8("RÉSULTAT : ÉCARTS, voir plus haut"));
+        EXPECT_EQ(exitCode, 1);
+    } else {
+        EXPECT_EQ(out.lines.last(), passed) << out.lines.join(u'\n').toStdString();
+        EXPECT_EQ(exitCode, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, StatsCheckKeptHistory,
+    ::testing::Values(ChangedDay{1, -100, true}, ChangedDay{0, -100, true}, ChangedDay{0, 100, false},
+        ChangedDay{1, 100, true}));
+
 // How the folder under test leads back to the user's own folder.
 enum class Way { RealFolder, LinkToIt, StatsLink, AudioLink, DanglingStatsLink, StatsHardLink, NoHistory };
 

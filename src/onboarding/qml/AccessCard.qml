@@ -66,7 +66,7 @@ Column {
     Text {
         visible: card.showsDenied
         anchors.horizontalCenter: parent.horizontalCenter
-        text: "Dans les Réglages, allume l'interrupteur à côté de Parlio."
+        text: "Dans les paramètres du système, autorise le micro."
         color: UI.soft
         font.pixelSize: 14
         font.weight: Font.Medium
@@ -101,7 +101,7 @@ Column {
         spacing: 12
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: "Allume l'interrupteur, puis reviens ici :"
+            text: "Allume l'accessibilité du bureau, puis reviens ici :"
             color: UI.soft
             font.pixelSize: 14
             font.weight: Font.Medium

@@ -2,8 +2,8 @@ import QtQuick
 import Parlio.Look
 import Parlio.Onboarding
 
-// A moving picture of the settings switch to turn on: Parlio's line with its switch going
-// off, then on, again and again (still frame: on).
+// A moving picture of the switch to turn on: the desktop's Accessibility line with its
+// switch going off, then on, again and again (still frame: on).
 Item {
     id: hint
 
@@ -13,7 +13,7 @@ Item {
     implicitHeight: 32
 
     Accessible.role: Accessible.Animation
-    Accessible.name: "Dans les Réglages, l'interrupteur à côté de Parlio s'allume."
+    Accessible.name: "Dans les paramètres du système, l'interrupteur Accessibilité s'allume."
 
     Animated {
         id: clock
@@ -33,14 +33,16 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
 
-        AppGlyph {
+        Symbol {
             anchors.verticalCenter: parent.verticalCenter
-            size: 20
+            name: "keyboard"
+            size: 15
+            color: UI.soft
         }
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: "Parlio"
+            text: "Accessibilité"
             color: UI.ink
             font.pixelSize: 12
             font.weight: Font.DemiBold

@@ -55,7 +55,8 @@ Item {
                     font.pixelSize: 13
                     color: UI.soft
                     wrapMode: Text.WordWrap
-                    maximumLineCount: 2
+                    // A narrow window gives the longest label, the typing speed's, three lines.
+                    maximumLineCount: 3
                 }
             }
         }

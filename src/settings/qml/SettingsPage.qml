@@ -25,8 +25,6 @@ Rectangle {
     implicitWidth: 860
     implicitHeight: 620
     color: UI.bg
-    // The height that shows the selected section whole, without scrolling.
-    readonly property real fullHeight: scroller.y + scroller.contentHeight
 
     // One file per section, each given the page's state; the account section is the
     // account's own pane.

@@ -25,11 +25,11 @@ class Draws:
 
 
 MIX = [
-    ("Mail", "/System/Applications/Mail.app", 0.3),
-    ("Messages", "/System/Applications/Messages.app", 0.25),
-    ("Google Chrome", "/Applications/Google Chrome.app", 0.2),
-    ("Notes", "/System/Applications/Notes.app", 0.12),
-    ("Notion", "/Applications/Notion.app", 0.1),
+    ("Thunderbird", "/usr/share/applications/thunderbird.desktop", 0.3),
+    ("Signal", "/usr/share/applications/signal-desktop.desktop", 0.25),
+    ("Firefox", "/usr/share/applications/firefox.desktop", 0.2),
+    ("Notes", "/usr/share/applications/org.gnome.Notes.desktop", 0.12),
+    ("LibreOffice Writer", "/usr/share/applications/libreoffice-writer.desktop", 0.1),
     ("", "", 0.03),
 ]
 
@@ -93,9 +93,9 @@ def synthetic(now, zone):
 
 
 def recent(now, zone):
-    messages = ("Messages", "/System/Applications/Messages.app")
-    chrome = ("Google Chrome", "/Applications/Google Chrome.app")
-    notes = ("Notes", "/System/Applications/Notes.app")
+    messages = ("Signal", "/usr/share/applications/signal-desktop.desktop")
+    chrome = ("Firefox", "/usr/share/applications/firefox.desktop")
+    notes = ("Notes", "/usr/share/applications/org.gnome.Notes.desktop")
 
     def entry(back, text, seconds, app, **extra):
         item = {"date": ms(now - timedelta(seconds=back)), "seconds": seconds,

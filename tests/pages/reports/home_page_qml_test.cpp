@@ -13,6 +13,8 @@
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
+#include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -164,6 +166,59 @@ TEST_F(HomePageQml, TheWeekBarsStandAtTheStoredFiguresOnceShown)
     ASSERT_EQ(values.size(), 7);
     EXPECT_EQ(values.last()->property("text").toString(), QStringLiteral("480"));
     EXPECT_GT(values.last()->opacity(), 0.99);
+}
+
+// Today's figures keep their labels whole down to the page of the narrowest window.
+TEST_F(HomePageQml, TodaysLabelsShowWhole)
+{
+    QQuickItem *page = loadPage(4, 1100);
+    ASSERT_NE(page, nullptr);
+    for (const int width : {1100, 640, 560}) {
+        page->setWidth(width);
+        loader_.settle();
+        const QList<QQuickItem *> figures = allShownNamed(page, QStringLiteral("figure"));
+        ASSERT_EQ(figures.size(), 6);
+        for (QQuickItem *figure : figures) {
+            for (QQuickItem *child : figure->childItems()) {
+                if (child->objectName() == QStringLiteral("label"))
+                    EXPECT_FALSE(child->property("truncated").toBool())
+                        << width << ' ' << child->property("text").toString().toStdString();
+            }
+        }
+    }
+}
+
+// The mascot beside the greeting is drawn whatever pictures the program ships: its block
+// holds far more than the background, wide and narrow.
+TEST_F(HomePageQml, TheMascotIsDrawn)
+{
+    // By night the light mascot stands out of the dark window.
+    look::Theme::setPreviewMode(look::Theme::Mode::Night);
+    const auto dayAgain = qScopeGuard([] { look::Theme::setPreviewMode(std::nullopt); });
+    QQuickItem *page = loadPage(0, 1100);
+    ASSERT_NE(page, nullptr);
+    for (const int width : {1100, 600}) {
+        page->setWidth(width);
+        loader_.settle();
+        QQuickItem *mascot = only(page, "mascot");
+        ASSERT_NE(mascot, nullptr);
+        const QRect box = mascot->mapRectToScene(QRectF(0, 0, mascot->width(), mascot->height())).toRect();
+        ASSERT_GT(box.width(), 100) << width;
+        const QImage shot = loader_.window().grabWindow();
+        const qreal ratio = shot.devicePixelRatio();
+        const QColor background = shot.pixelColor((box.topLeft() + QPoint(1, 1)) * ratio);
+        int drawn = 0;
+        int all = 0;
+        for (int y = box.top(); y < box.bottom(); y += 2) {
+            for (int x = box.left(); x < box.right(); x += 2) {
+                ++all;
+                const QColor c = shot.pixelColor(QPoint(x, y) * ratio);
+                if (std::abs(c.lightness() - background.lightness()) > 24)
+                    ++drawn;
+            }
+        }
+        EXPECT_GT(drawn, all / 4) << width << ": " << drawn << " of " << all;
+    }
 }
 
 } // namespace

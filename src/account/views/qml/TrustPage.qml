@@ -51,11 +51,11 @@ Item {
 
             TrustStep {
                 number: "1"
-                text: "Ouvre les réglages avec le bouton"
+                text: "Appuie sur le bouton : Parlio allume l'accessibilité"
             }
             TrustStep {
                 number: "2"
-                text: "Allume Parlio dans la liste"
+                text: "Sinon, allume-la dans les paramètres du système"
                 trailing: Component {
                     // A picture of the switch to turn on: it ignores clicks and is hidden
                     // from screen readers.
@@ -77,7 +77,7 @@ Item {
         NimboButton {
             objectName: "openSettingsButton"
             Layout.topMargin: 26
-            title: "Ouvrir les réglages"
+            title: "Allumer l'accessibilité"
             primary: true
             large: true
             onAction: TrustRepair.ask()
