@@ -53,6 +53,13 @@ QString otherAddress()
         + startOver();
 }
 
+QString wrongAddressOrPassword()
+{
+    return QStringLiteral("Le Parlio de cet ordinateur appartient à un seul compte, celui de la première "
+                          "connexion : vérifie que c'est bien son adresse. ")
+        + startOver();
+}
+
 QString signUp()
 {
     return QStringLiteral("Sur cet ordinateur, la première connexion crée le compte : entre l'adresse et "

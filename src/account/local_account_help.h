@@ -18,6 +18,8 @@ QString folder();
 QString startOver();
 // The sign-in refused because this computer's account has another address.
 QString otherAddress();
+// Added to a refused password: the refusal may as well mean another address than the account's.
+QString wrongAddressOrPassword();
 // What stands for the hosted sign-up page.
 QString signUp();
 // What stands for the hosted forgotten-password page.

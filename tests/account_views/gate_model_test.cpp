@@ -294,6 +294,25 @@ TEST_F(GateModel, WithTheLocalBackendTheDeadEndsSayWhatApplies)
     EXPECT_EQ(opened.opened.at(0).fragment(), QStringLiteral("oubli"));
 }
 
+// The local backend answers another address as a wrong password: with it, the refusal also
+// says that this computer keeps one account and how to start over.
+TEST_F(GateModel, WithTheLocalBackendARefusedPasswordAlsoNamesTheOneAccount)
+{
+    server.setAnswer(tokenPath, refusal(400, QStringLiteral("invalid_credentials")));
+    gate.setEmail(QStringLiteral("autre@example.org"));
+    gate.setPassword(QStringLiteral("secret"));
+    gate.signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->issue().has_value() && !account->busy(); }));
+    const QString hosted = gate.issueText();
+    EXPECT_FALSE(hosted.contains(QStringLiteral("un seul compte"))) << hosted.toStdString();
+
+    gate.setLocalAccount(true);
+    const QString local = gate.issueText();
+    EXPECT_TRUE(local.startsWith(hosted)) << local.toStdString();
+    EXPECT_TRUE(local.contains(QStringLiteral("appartient à un seul compte"))) << local.toStdString();
+    EXPECT_TRUE(local.contains(local_account_help::folder())) << local.toStdString();
+}
+
 // The local backend is this computer's when its address is this machine and its folder is
 // there; a loopback address alone (a test's backend, a tunnel) is not enough.
 TEST(LocalAccountHelp, TheLocalBackendIsThisMachinesAddressWithItsFolder)

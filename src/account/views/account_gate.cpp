@@ -161,10 +161,14 @@ QString AccountGate::issueText() const
     const auto issue = display().issue;
     if (!issue)
         return {};
-    // This computer's backend refuses a sign-in with 403 for one reason only: it already
-    // keeps its one account, under another address. Retrying can never help.
+    // This computer's backend keeps one account and answers another address exactly as a
+    // wrong password, so that no local program learns the account's address: the user is told
+    // both possibilities and how to start over, since retrying another address never helps.
+    // (An older backend refused another address with 403.)
     if (localAccount_ && issue->kind == LoginIssue::Kind::other && issue->status == 403)
         return local_account_help::otherAddress();
+    if (localAccount_ && issue->kind == LoginIssue::Kind::badCredentials)
+        return issue->text() + u' ' + local_account_help::wrongAddressOrPassword();
     return issue->text();
 }
 
