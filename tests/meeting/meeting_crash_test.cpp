@@ -38,8 +38,9 @@ void readLines(QProcess &helper, QByteArray &output, HelperRun &run)
     }
 }
 
-// Lets the program run `ms` after it said it was open, then kills it.
-HelperRun runAndKill(const QString &folder, int ms)
+// Lets the program run `ms` after it said it was open (or, with `afterWrite`, after it
+// reported a first write), then kills it.
+HelperRun runAndKill(const QString &folder, int ms, bool afterWrite)
 {
     QProcess helper;
     helper.start(QStringLiteral(PARLIO_MEETING_CRASH_HELPER), {folder});
@@ -47,7 +48,8 @@ HelperRun runAndKill(const QString &folder, int ms)
     HelperRun run;
     QByteArray output;
     QDeadlineTimer opening(10000);
-    while (run.openedWith < 0 && !opening.hasExpired() && helper.state() == QProcess::Running) {
+    while ((run.openedWith < 0 || (afterWrite && run.written == 0)) && !opening.hasExpired()
+        && helper.state() == QProcess::Running) {
         helper.waitForReadyRead(static_cast<int>(std::max<qint64>(1, opening.remainingTime())));
         readLines(helper, output, run);
     }
@@ -75,7 +77,9 @@ TEST(MeetingStoreCrash, KilledAtRandomMomentsTheFileAlwaysReadsWhole)
     qsizetype written = 0;
     for (int kill = 0; kill < kills; ++kill) {
         SCOPED_TRACE(testing::Message() << "kill " << kill);
-        const HelperRun run = runAndKill(folder, moment(random));
+        // The first and last kills come after a write, however slow the machine: the runs in
+        // between end at any moment once the store is open.
+        const HelperRun run = runAndKill(folder, moment(random), kill == 0 || kill == kills - 1);
         if (run.openedWith >= 0) {
             ASSERT_GE(run.openedWith, written) << "the next start lost written meetings";
         }
