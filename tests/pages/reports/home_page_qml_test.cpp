@@ -150,9 +150,10 @@ TEST_F(HomePageQml, TodaysLabelsShowWhole)
         ASSERT_EQ(figures.size(), 6);
         for (QQuickItem *figure : figures) {
             for (QQuickItem *child : figure->childItems()) {
-                if (child->objectName() == QStringLiteral("label"))
+                if (child->objectName() == QStringLiteral("label")) {
                     EXPECT_FALSE(child->property("truncated").toBool())
                         << width << ' ' << child->property("text").toString().toStdString();
+                }
             }
         }
     }
