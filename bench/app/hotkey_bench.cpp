@@ -38,11 +38,13 @@ void BM_KeyPressToOnPress(benchmark::State &state)
         state.SkipWithError("needs an X server: run under tests/account_views/x11/with_xvfb.sh");
         return;
     }
-    Prefs::resetForTesting(); // the built-in keys: fn and right Alt
+    Prefs::resetForTesting();
+    // Right Alt, as a user may store it: the bench presses that key.
+    Prefs::setHotkeys({HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")}});
     Hotkey hotkey(std::make_unique<platform::X11KeyTap>(qgetenv("DISPLAY")));
     bool pressed = false;
     bool released = false;
-    hotkey.onPress = [&](bool) { pressed = true; };
+    hotkey.onPress = [&](bool, const HotkeyDef &) { pressed = true; };
     hotkey.onRelease = [&] { released = true; };
     hotkey.start();
     test_x11::XTestInput input;

@@ -3,6 +3,7 @@
 // network: the relay is scripted in memory, its pauses end at once, nothing is written.
 #include "checks/check_app.h"
 #include "checks/console.h"
+#include "checks/relay_words.h"
 #include "checks/summary_split_check.h"
 
 #include "audio/text_rules_unicode.h"
@@ -114,21 +115,7 @@ QString rendering(const Relay::Result<QString> &result)
 {
     if (result)
         return result.value();
-    switch (result.failure().kind) {
-    case RelayFailure::Kind::Service:
-        return QStringLiteral("service(%1)").arg(result.failure().status);
-    case RelayFailure::Kind::NotConnected:
-        return QStringLiteral("notConnected");
-    case RelayFailure::Kind::DailyLimit:
-        return QStringLiteral("dailyLimit");
-    case RelayFailure::Kind::Busy:
-        return QStringLiteral("busy");
-    case RelayFailure::Kind::TooLong:
-        return QStringLiteral("tooLong");
-    case RelayFailure::Kind::Offline:
-        return QStringLiteral("offline");
-    }
-    return {};
+    return failureName(result.failure());
 }
 
 QString stepsText(const QStringList &steps)
