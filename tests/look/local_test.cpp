@@ -160,7 +160,7 @@ Item {
 })");
     ASSERT_TRUE(root);
     EXPECT_EQ(root->property("words").toString(), QStringLiteral("Zoé|Lyon"));
-    EXPECT_EQ(root->property("firstKey").toString(), QStringLiteral("fn/63"));
+    EXPECT_EQ(root->property("firstKey").toString(), QStringLiteral("⌃ droite/62"));
     EXPECT_TRUE(root->property("noTranslateKey").toBool());
     EXPECT_EQ(root->property("email").toString(), QStringLiteral("casual"));
     EXPECT_EQ(root->property("snippet").toString(), QStringLiteral("adr=1 rue"));

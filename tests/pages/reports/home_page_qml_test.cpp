@@ -79,7 +79,7 @@ TEST_F(HomePageQml, DrawsWithoutWarnings)
     EXPECT_EQ(allShownNamed(page, QStringLiteral("figure")).size(), 6);
     EXPECT_EQ(allShownNamed(page, QStringLiteral("column")).size(), 7);
     EXPECT_EQ(allShownNamed(page, QStringLiteral("recentRow")).size(), 3);
-    EXPECT_EQ(allShownNamed(page, QStringLiteral("key")).size(), 1) << "the one built-in key";
+    EXPECT_EQ(allShownNamed(page, QStringLiteral("key")).size(), 2);
     EXPECT_EQ(only(page, "sections")->property("columns").toInt(), 3);
 }
 

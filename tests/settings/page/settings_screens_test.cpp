@@ -39,17 +39,10 @@ TEST(SettingsScreens, WritesTheEightSectionsNumberedInBarOrder)
     ASSERT_FALSE(general.isNull());
     EXPECT_EQ(general.width(), general.height());
 
-    // A section taller than the square is shown whole: its last rows of pixels are the
-    // page's background, not a card cut in two.
+    // A section taller than the square keeps the window's size and scrolls inside it.
     const QImage dictation(QDir(out).filePath(QStringLiteral("12-reglages-3-dictation.png")));
     ASSERT_FALSE(dictation.isNull());
-    EXPECT_EQ(dictation.width(), 860);
-    EXPECT_GE(dictation.height(), 860);
-    const QColor background = dictation.pixelColor(2, dictation.height() - 1);
-    for (int y = dictation.height() - 8; y < dictation.height(); ++y) {
-        for (int x = 0; x < dictation.width(); x += 4)
-            ASSERT_EQ(dictation.pixelColor(x, y), background) << "cut at " << x << "," << y;
-    }
+    EXPECT_EQ(dictation.size(), general.size());
 }
 
 } // namespace

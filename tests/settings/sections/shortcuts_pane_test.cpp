@@ -22,7 +22,8 @@ TEST(ShortcutsPane, WithNothingStoredShowsTheDefaults)
     ShortcutsPane pane;
     EXPECT_FALSE(pane.pressEnter());
     EXPECT_EQ(pane.version(), 0);
-    EXPECT_EQ(HotkeyEditor().slotTexts(), (QStringList{QStringLiteral("fn"), QStringLiteral("Alt droite")}));
+    EXPECT_EQ(
+        HotkeyEditor().slotTexts(), (QStringList{QStringLiteral("Ctrl droite"), QStringLiteral("Ajouter")}));
     EXPECT_EQ(SingleKeyEditor(QStringLiteral("handsFreeHotkey")).buttonText(), QStringLiteral("Choisir"));
     EXPECT_EQ(SingleKeyEditor(QStringLiteral("enterHotkey")).buttonText(), QStringLiteral("Choisir"));
     TranslateHotkeyEditor translate;
