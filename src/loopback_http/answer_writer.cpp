@@ -70,10 +70,10 @@ struct Range {
 // empty range (416).
 std::optional<std::optional<Range>> askedRange(const QByteArray &header, qint64 size)
 {
-    const QByteArray spec = header.trimmed();
-    if (!spec.startsWith("bytes=") || spec.contains(','))
+    const QByteArray asked = header.trimmed();
+    if (!asked.startsWith("bytes=") || asked.contains(','))
         return std::optional<Range>{};
-    const QByteArray text = spec.mid(6);
+    const QByteArray text = asked.mid(6);
     const qsizetype dash = text.indexOf('-');
     if (dash < 0)
         return std::optional<Range>{};

@@ -53,8 +53,9 @@ void onContextState(pa_context *context, void *userdata)
     auto *client = static_cast<Client *>(userdata);
     const pa_context_state_t state = pa_context_get_state(context);
     if (state == PA_CONTEXT_READY) {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, 16000, 1};
-        client->stream = pa_stream_new_with_proplist(context, "capture", &spec, nullptr, client->properties);
+        const pa_sample_spec format{PA_SAMPLE_S16LE, 16000, 1};
+        client->stream
+            = pa_stream_new_with_proplist(context, "capture", &format, nullptr, client->properties);
         pa_stream_set_state_callback(client->stream, onStreamState, client);
         pa_stream_set_read_callback(client->stream, onRead, client);
         const auto flags = client->corked ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS;
