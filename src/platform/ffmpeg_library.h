@@ -33,6 +33,7 @@ extern "C" {
     F(av_packet_unref)                                                                                       \
     F(avcodec_alloc_context3)                                                                                \
     F(avcodec_find_encoder)                                                                                  \
+    F(avcodec_flush_buffers)                                                                                 \
     F(avcodec_free_context)                                                                                  \
     F(avcodec_get_name)                                                                                      \
     F(avcodec_open2)                                                                                         \
@@ -46,6 +47,7 @@ extern "C" {
     F(av_find_best_stream)                                                                                   \
     F(av_interleaved_write_frame)                                                                            \
     F(av_read_frame)                                                                                         \
+    F(av_seek_frame)                                                                                         \
     F(av_write_trailer)                                                                                      \
     F(avformat_alloc_output_context2)                                                                        \
     F(avformat_close_input)                                                                                  \
