@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meeting/live_record.h"
 #include "meeting/meeting.h"
 
 #include "audio/relay/relay.h"
@@ -38,10 +39,29 @@ public:
     // Pure; any thread.
     static QList<MeetingLine> withoutEcho(const QList<MeetingLine> &lines);
 
-    // --- the summary ---
-
     // Shows a step of the summary to the user; none clears it.
     using Progress = std::function<void(std::optional<QString>)>;
+
+    // --- the transcript at the end of a meeting ---
+
+    // The meeting's two recordings (in MeetingStore::dir(), named after its id) turned into
+    // its timed transcript — the microphone as "Toi" from the meeting's start, the other
+    // participants as "Participants" from `systemOffset` s, only when `hasSystem` —, each
+    // recording transcribed whole, or, where `live` covered it, its live lines kept and only
+    // the gaps transcribed; the user's echo of the loudspeaker removed; then summarised and
+    // completed, or failed with the note that says why. Notes this work wrote on an earlier
+    // run are dropped first; a remark from elsewhere stays after the new reason. Never
+    // throws, saves nothing; gap extracts live in a private folder of the run, removed at
+    // its end. Main thread; `progress` is called there.
+    static QCoro::Task<Meeting> process(Meeting meeting, double systemOffset, bool hasSystem,
+        std::optional<LiveRecord> live, MeetingProcessor::Progress progress);
+
+    // The beginnings of the notes process() writes (and of the meetings file's note on a
+    // meeting cut short): a note line that starts with one is dropped when it runs again.
+    static const QStringList &staleNotePrefixes();
+
+    // --- the summary ---
+
     // Sends one request (instructions, text) and gives the model's answer.
     using Ask = std::function<QCoro::Task<Relay::Result<QString>>(QString system, QString text)>;
     // Waits that long; false when the wait was given up.
