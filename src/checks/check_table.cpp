@@ -4,6 +4,7 @@
 #include "checks/dictation_checks.h"
 #include "checks/film_checks.h"
 #include "checks/live_chunk_check.h"
+#include "checks/meeting_check.h"
 #include "checks/snapshot_run.h"
 #include "checks/stats_check_flags.h"
 #include "checks/summary_split_check.h"
@@ -42,7 +43,7 @@ const std::array<CheckFlag, 32> rows{{
     {"--render-carte", 1, nullptr, meetingNotes},
     {"--selftest", 1, runSelfTest, nullptr},
     {"--transcribetest", 1, runTranscribeCheck, nullptr},
-    {"--meetingtest", 2, nullptr, meetingNotes},
+    {"--meetingtest", 2, runMeetingCheck, nullptr},
     {"--commandtest", 0, runCommandCheck, nullptr},
     {"--transformtest", 2, runTransformCheck, nullptr},
     {"--normalize", 1, runNormalizeCheck, nullptr},
