@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -233,6 +236,28 @@ TEST_F(LiveNotesTest, FinishWaitsForBothSidesAndStopRecordsNothingMore)
         }
         EXPECT_FALSE(QFile::exists(folder));
     }
+}
+
+TEST_F(LiveNotesTest, StopGivesUpTheRequestsInFlight)
+{
+    // Each request waits for the client to hang up, at most 10 s.
+    auto givenUp = std::make_shared<std::atomic<int>>(0);
+    relay->handle([givenUp](const fakes::RecordedRequest &request) {
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, request.stop, std::chrono::seconds(10), [] { return false; });
+        if (request.stop.stop_requested())
+            ++*givenUp;
+        return FakeRelay::text(QStringLiteral("trop tard"));
+    });
+    open();
+    deliver(others, 0);
+    deliver(you, 0);
+    ASSERT_TRUE(relay->waitForPosts(2));
+    notes->stop();
+    EXPECT_TRUE(until([&] { return *givenUp == 2; }, 5));
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(LiveNotesTest, TheMicrophoneBackClearsTheIssueOnlyWhenNothingElseStands)
