@@ -197,10 +197,11 @@ QCoro::Task<Relay::Result<QString>> Relay::transcribe(QString file, std::optiona
 }
 
 QCoro::Task<Relay::Result<RelayTranscript>> Relay::transcribeDetailed(QString file,
-    std::optional<QString> language, std::optional<QString> vocabulary, std::chrono::milliseconds timeout)
+    std::optional<QString> language, std::optional<QString> vocabulary, std::chrono::milliseconds timeout,
+    std::shared_ptr<BackendAbort> abort)
 {
     const Result<BackendAnswer> answer = co_await sendAudio(
-        std::move(file), std::move(language), std::move(vocabulary), timeout, true, nullptr);
+        std::move(file), std::move(language), std::move(vocabulary), timeout, true, std::move(abort));
     if (!answer.ok())
         co_return answer.failure();
     const Result<QString> text = decode(answer->status, answer->body);

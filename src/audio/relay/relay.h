@@ -73,8 +73,8 @@ public:
         std::shared_ptr<BackendAbort> abort = nullptr);
     // The same with timestamps asked for.
     static QCoro::Task<Result<RelayTranscript>> transcribeDetailed(QString file,
-        std::optional<QString> language, std::optional<QString> vocabulary,
-        std::chrono::milliseconds timeout);
+        std::optional<QString> language, std::optional<QString> vocabulary, std::chrono::milliseconds timeout,
+        std::shared_ptr<BackendAbort> abort = nullptr);
     // Sends a text request and gives the model's answer.
     static QCoro::Task<Result<QString>> ask(RelayTextBody body, std::chrono::milliseconds timeout);
 

@@ -240,6 +240,35 @@ TEST_F(RelayExchangeTest, TimedTranscriptCarriesItsSegmentsOrNone)
     EXPECT_EQ(plain->segments, std::nullopt);
 }
 
+// Giving up a timed request: one in flight ends at once as offline, and one given up
+// before it was sent never reaches the relay.
+TEST_F(RelayExchangeTest, AGivenUpTimedRequestEndsAtOnceAndAnotherIsNeverSent)
+{
+    relay->server.hold();
+    auto abort = std::make_shared<BackendAbort>();
+    std::optional<Relay::Result<RelayTranscript>> result;
+    auto waiting = [](QString file, std::shared_ptr<BackendAbort> abort,
+                       std::optional<Relay::Result<RelayTranscript>> *out) -> QCoro::Task<> {
+        out->emplace(
+            co_await Relay::transcribeDetailed(file, std::nullopt, std::nullopt, seconds(30), abort));
+    };
+    QCoro::Task<> running = waiting(file, abort, &result);
+    ASSERT_TRUE(relay->waitForPosts(1));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    abort->abort();
+    while (!result && elapsed.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->failure(), RelayFailure::offline());
+    relay->server.release();
+
+    relay->server.clearRequests();
+    const auto never = run(Relay::transcribeDetailed(file, std::nullopt, std::nullopt, seconds(5), abort));
+    EXPECT_EQ(never.failure(), RelayFailure::offline());
+    EXPECT_TRUE(relay->posts().isEmpty());
+}
+
 class RelayWarmTest : public RelayFixture {
 protected:
     fakes::ManualClock clock;
