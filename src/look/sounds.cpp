@@ -19,7 +19,21 @@ std::map<QString, std::unique_ptr<platform::SoundPlayer>> &players()
     return *cache;
 }
 
+bool held = false;
+
 } // namespace
+
+void Sounds::holdBack(bool hold)
+{
+    held = hold;
+    // Whoever holds them may go before the next test.
+    platform::resets::record(&held, [] { held = false; });
+}
+
+bool Sounds::heldBack()
+{
+    return held;
+}
 
 const QList<Note> &Sounds::tick()
 {
@@ -35,7 +49,7 @@ const QList<Note> &Sounds::done()
 
 void Sounds::play(const QString &name, const QList<Note> &notes)
 {
-    if (Theme::frozen() || !Prefs::interfaceSounds())
+    if (held || Theme::frozen() || !Prefs::interfaceSounds())
         return;
     auto &cache = players();
     auto found = cache.find(name);

@@ -14,8 +14,9 @@ namespace look {
 
 // Short interface sounds, synthesised in memory (wav.h) and played through the shared
 // platform::SoundOutput: one prepared player per sound name, made on the name's first play
-// and kept for the run. Silent while Theme::frozen() or while "interfaceSounds" is off.
-// Main thread only.
+// and kept for the run. Silent while Theme::frozen(), while "interfaceSounds" is off and
+// while held back (a meeting records what the computer plays, and Parlio's own sounds must
+// not reach it). Main thread only.
 //
 // QML: the singleton `Sounds` with `Sounds.play("tick")` / `Sounds.play("done")`.
 class Sounds : public QObject {
@@ -32,6 +33,10 @@ public:
     static void play(const QString &name, const QList<Note> &notes);
     // "tick" or "done" with their own notes; other names are ignored.
     Q_INVOKABLE void play(const QString &name);
+
+    // Holds every sound back, or lets them play again. Held back, play() starts nothing.
+    static void holdBack(bool held);
+    static bool heldBack();
 
     // Whether a player exists for `name`.
     static bool hasPlayer(const QString &name);

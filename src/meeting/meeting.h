@@ -48,6 +48,10 @@ struct Meeting {
     QList<MeetingAction> actions;
     QList<MeetingLine> lines; // in time order
     std::optional<QString> note; // why it failed, or a warning
+    // How far into the meeting the other participants' recording begins, in seconds: kept so
+    // that running the work again places their lines where the first run did. Written only
+    // when not 0; files without it read 0.
+    double systemOffset = 0;
 
     friend bool operator==(const Meeting &, const Meeting &) = default;
 

@@ -24,6 +24,7 @@ const QString kDecisions = QStringLiteral("decisions");
 const QString kActions = QStringLiteral("actions");
 const QString kLines = QStringLiteral("lines");
 const QString kNote = QStringLiteral("note");
+const QString kSystemOffset = QStringLiteral("systemOffset");
 const QString kT = QStringLiteral("t");
 const QString kWho = QStringLiteral("who");
 const QString kText = QStringLiteral("text");
@@ -180,8 +181,10 @@ bool readMeeting(JsonReader &reader, Meeting &meeting)
                 return ok;
             });
         }
+        if (key == kSystemOffset)
+            return readNumber(reader, meeting.systemOffset);
         if (key == kNote) {
-            // The one optional key: null is no note.
+            // Optional: null is no note.
             if (reader.null()) {
                 meeting.note.reset();
                 return true;
@@ -195,6 +198,7 @@ bool readMeeting(JsonReader &reader, Meeting &meeting)
         return reader.skip();
     });
     meeting.seconds = clampedTime(meeting.seconds);
+    meeting.systemOffset = clampedTime(meeting.systemOffset);
     return read && goodId && seen == (1 << 11) - 1 && std::isfinite(meeting.date);
 }
 
@@ -241,6 +245,8 @@ QJsonObject encode(const Meeting &meeting)
     };
     if (meeting.note)
         object.insert(kNote, *meeting.note);
+    if (meeting.systemOffset != 0)
+        object.insert(kSystemOffset, meeting.systemOffset);
     return object;
 }
 

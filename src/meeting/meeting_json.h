@@ -10,10 +10,11 @@
 #include <optional>
 
 // The JSON form of meetings in "meetings.json": the plain keyed coding of the fields, every
-// key the field's name, only "note" optional (left out when there is none). Unknown keys are
-// ignored; a missing key, a value of the wrong kind or an id that is not a hyphenated UUID
-// makes a record undecodable. Times ("t", "seconds") are brought into [0, 10^7] seconds, so
-// that no later arithmetic meets a negative or absurd length.
+// key the field's name, only "note" and "systemOffset" optional (left out when there is no note
+// and when the offset is 0). Unknown keys are ignored; a missing key, a value of the wrong kind
+// or an id that is not a hyphenated UUID makes a record undecodable. Times ("t", "seconds",
+// "systemOffset") are brought into [0, 10^7] seconds, so that no later arithmetic meets a
+// negative or absurd length.
 namespace meeting_json {
 
 // The largest time kept, in seconds (about 115 days).

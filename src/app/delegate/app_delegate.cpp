@@ -16,12 +16,16 @@
 #include "app/paste/clipboard_watch.h"
 #include "audio/local_whisper.h"
 #include "audio/system_audio.h"
+#include "hub/hub_nav.h"
 #include "hub/hub_window.h"
 #include "hub/owned_window.h"
 #include "look/theme.h"
 #include "look/voice_pulse.h"
+#include "meeting/meeting_controller.h"
+#include "meeting/meeting_store.h"
 #include "onboarding/onboarding.h"
 #include "onboarding/tutorial_system.h"
+#include "platform/timeline.h"
 #include "platform/trust_repair.h"
 #include "settings/settings_rows_pill_notice.h"
 #include "settings/settings_window.h"
@@ -36,6 +40,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -44,6 +49,12 @@ constexpr std::chrono::milliseconds tapRetryEvery{3000};
 bool atRest(const OverlayPhase &phase)
 {
     return phase.kind() == OverlayPhase::Kind::idle || phase.kind() == OverlayPhase::Kind::hidden;
+}
+
+// Whether meeting notes record now; false before the run's controller exists.
+bool meetingRecording()
+{
+    return MeetingController::installed() && MeetingController::shared().recording();
 }
 
 } // namespace
@@ -83,16 +94,25 @@ OverlayModel &AppDelegate::overlayModel()
 AppDelegate::~AppDelegate()
 {
     // The update manager outlives the delegate in tests; without the delegate only the
-    // meeting test would remain, and the meeting notes are not part of this program yet.
-    services_.updater().isBusy = [] { return false; };
+    // meeting test remains.
+    services_.updater().isBusy = [] { return meetingRecording(); };
     services_.updater().onPending = {};
+    if (MeetingController::installed()) {
+        services_.meetings().setOpenMeeting({});
+        services_.meetings().setRequireAccount({});
+    }
 }
 
 void AppDelegate::launch()
 {
     look::Theme::applyAppearance();
-    // The meeting card's preview switch and the offer to move into an Applications folder
-    // have no meaning here: the program runs from wherever it was installed.
+    // The meeting card's preview (PARLIO_ESSAI_CARTE) runs instead of everything else. The
+    // offer to move into an Applications folder has no meaning here: the program runs from
+    // wherever it was installed.
+    if (MeetingController::cardTrial()) {
+        launchCardTrial();
+        return;
+    }
 
     tray_ = std::make_unique<TrayIcon>(
         services_.colorScheme(), [] { return StatusMenuState::current(); },
@@ -151,8 +171,7 @@ void AppDelegate::launchServices()
     services_.store().startCleanup();
     StatsSync::shared().start();
     ClipboardWatch::shared().start();
-    // The meeting notes' callbacks, panel and call detection are set up here once the meeting
-    // notes are part of the program.
+    connectMeetings();
 
     services_.hub().show();
     if (Prefs::standard().boolean(QStringLiteral("onboardingDone")).value_or(false))
@@ -227,8 +246,7 @@ void AppDelegate::reopen()
 
 bool AppDelegate::isBusy() const
 {
-    // A meeting that records would count too; the meeting notes are not part of this program.
-    return !atRest(overlay_->model().phase());
+    return !atRest(overlay_->model().phase()) || meetingRecording();
 }
 
 QString AppDelegate::updateNotice(const QString &version, bool pillShown)
@@ -267,6 +285,7 @@ void AppDelegate::followMenuState()
     connect(&services_.store(), &Store::statsChanged, tray, refresh);
     connect(&services_.store(), &Store::othersChanged, tray, refresh);
     connect(&Prefs::d(), &store::Defaults::changed, tray, refresh);
+    connect(&services_.meetings(), &MeetingController::changed, tray, refresh);
     if (&Prefs::standard() != &Prefs::d())
         connect(&Prefs::standard(), &store::Defaults::changed, tray, refresh);
 }
@@ -293,7 +312,10 @@ void AppDelegate::perform(MenuAction action, const QString &code)
         services_.updater().showPendingUpdate();
         break;
     case MenuAction::toggleMeeting:
-        // The meeting notes are not part of this program yet.
+        if (services_.meetings().recording())
+            services_.meetings().stop();
+        else
+            services_.meetings().start(QString(), QString());
         break;
     case MenuAction::openAccessibility:
         // Asking is the whole request here: the desktop turns the access on, and it has no
@@ -345,4 +367,55 @@ void AppDelegate::toggleHandsFree()
     }
     copyWaitsForRelease_ = false;
     begin(true, false);
+}
+
+void AppDelegate::connectMeetings()
+{
+    MeetingController &meetings = services_.meetings();
+    AppServices &services = services_;
+    meetings.setOpenMeeting([&services](const QUuid &meeting) {
+        services.hub().show();
+        hub::HubNav::shared().open(meeting);
+    });
+    meetings.setRequireAccount([&services] { services.hub().show(); });
+    // The meeting panel (its floating window follows the controller) is made here, before
+    // call detection starts, and kept for the run.
+    meetings.startWatching();
+}
+
+// The meeting card's preview: a status menu of its own to show the offer card and the end of
+// a meeting, and nothing else of the application (no key listener, no dictation, no account).
+void AppDelegate::launchCardTrial()
+{
+    trialTray_ = std::make_unique<QSystemTrayIcon>(
+        TrayIcon::silhouette(TrayIcon::shadeFor(services_.colorScheme())));
+    trialTray_->setToolTip(QStringLiteral("Parlio · essai de la carte de réunion"));
+    trialMenu_ = std::make_unique<QMenu>();
+    trialMenu_->addAction(QStringLiteral("Montrer la carte"), this, &AppDelegate::trialShowCard);
+    trialMenu_->addAction(QStringLiteral("Montrer la fin de réunion"), this, &AppDelegate::trialShowDone);
+    trialMenu_->addSeparator();
+    QAction *quit = trialMenu_->addAction(QStringLiteral("Quitter l'essai"), qApp, &QCoreApplication::quit);
+    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    trialTray_->setContextMenu(trialMenu_.get());
+    trialTray_->show();
+    // The meeting panel is made here too, so that the card shows as it does in real use.
+    platform::Timeline::shared().after(std::chrono::milliseconds(1000), this, [this] { trialShowCard(); });
+}
+
+void AppDelegate::trialShowCard()
+{
+    MeetingController &meetings = services_.meetings();
+    meetings.setPhase(MeetingPhase::idle());
+    platform::Timeline::shared().after(std::chrono::milliseconds(250), this,
+        [&meetings] { meetings.setPhase(MeetingPhase::prompt(QStringLiteral("Discord"), QString())); });
+}
+
+void AppDelegate::trialShowDone()
+{
+    MeetingController &meetings = services_.meetings();
+    meetings.setPhase(MeetingPhase::idle());
+    const QList<Meeting> &stored = MeetingStore::shared().items();
+    const QUuid meeting = stored.isEmpty() ? QUuid::createUuid() : stored.first().id;
+    platform::Timeline::shared().after(std::chrono::milliseconds(250), this,
+        [&meetings, meeting] { meetings.setPhase(MeetingPhase::done(meeting)); });
 }

@@ -24,6 +24,7 @@
 class AppServices;
 class ChainFailure;
 class QMenu;
+class QSystemTrayIcon;
 class SelectionCommand;
 class TrayIcon;
 class TransformPanel;
@@ -33,8 +34,9 @@ class TransformPanel;
 // and its menu, the pill's model and the tap-retry timer, and holds the main window. Its
 // launch() starts everything the application runs in the background, in a fixed order.
 //
-// The meeting notes have not joined the program yet: their hooks (muting skipped while a
-// meeting records, the menu's meeting item, the busy test) are marked where they belong.
+// The meeting notes join through the run's meeting controller: a recording meeting counts
+// as busy, keeps the sound output on during a dictation, and the menu's meeting item starts
+// or ends it.
 //
 // Main thread only.
 class AppDelegate : public QObject {
@@ -50,12 +52,20 @@ public:
     // the login item, background services, the main window, and the first-run requests.
     void launch();
 
+    // The meeting card's preview, in place of the launch (PARLIO_ESSAI_CARTE): a status menu
+    // of four entries and the offer card shown 1.0 s later.
+    void launchCardTrial();
+    QMenu *cardTrialMenu() const { return trialMenu_.get(); }
+    void trialShowCard();
+    void trialShowDone();
+
     // The application came to the front.
     void becameActive();
     // Parlio was started again (or its tray icon clicked): the main window comes forward.
     void reopen();
 
-    // Whether the update manager must wait: the pill shows anything but its rest.
+    // Whether the update manager must wait: the pill shows anything but its rest, or meeting
+    // notes record.
     bool isBusy() const;
     // The update manager found (or cleared) a version to install.
     void pendingUpdate(const std::optional<QString> &version);
@@ -153,12 +163,15 @@ private:
     void showRest();
     void editVocabulary();
     void connectObservers();
+    void connectMeetings();
     void followMenuState();
     void firstRunRequests();
 
     AppServices &services_;
     std::unique_ptr<OverlayPanel> overlay_;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<QMenu> trialMenu_;
+    std::unique_ptr<QSystemTrayIcon> trialTray_;
     QTimer tapRetry_;
     QPointer<QObject> vocabularyDialog_;
 

@@ -5,7 +5,9 @@
 #include "hub/hub_window.h"
 #include "hub/owned_window.h"
 #include "hub/window_presence.h"
+#include "look/sounds.h"
 #include "look/theme.h"
+#include "meeting/meeting_controller.h"
 #include "onboarding/onboarding.h"
 #include "onboarding/tutorial_system.h"
 #include "pages/chain_recovery_transcriber.h"
@@ -13,11 +15,20 @@
 #include "platform/clock.h"
 #include "settings/settings_dictation_inputs.h"
 #include "settings/settings_general_links.h"
+#include "settings/settings_meetings.h"
 #include "settings/settings_page_sources.h"
 #include "settings/settings_rows_pill_notice.h"
 #include "settings/settings_window.h"
 #include "store/store.h"
 #include "update/updater.h"
+
+// The settings' live-text switch, over the meeting controller.
+class AppServices::LiveSwitch final : public MeetingLiveSwitch {
+public:
+    bool recording() const override { return MeetingController::shared().recording(); }
+    void startLive() override { MeetingController::shared().startLive(); }
+    void stopLive() override { MeetingController::shared().stopLive(); }
+};
 
 AppServices::AppServices()
     : AppServices(platform::Clock::system())
@@ -53,10 +64,55 @@ AppServices::AppServices(const platform::Clock &clock)
     links.startTour = [this](double delay) { tour().start(delay); };
     links.restartTutorial = [this] { onboarding().restart(); };
     settingsWindow().setLinks(std::move(links));
+
+    connectMeetings();
+}
+
+void AppServices::connectMeetings()
+{
+    // A test may have installed its own controller first.
+    if (!MeetingController::installed())
+        MeetingController::install(std::make_unique<MeetingController>(MeetingParts::desktop(clock_)));
+    // The real parts are plugged in here (setParticipantsAudio, setLiveTranscript,
+    // setMeetingProcessor) once they are part of the program.
+
+    liveSwitch_ = std::make_unique<LiveSwitch>();
+    MeetingLiveSwitch::install(liveSwitch_.get());
+    // The other participants are recorded from what the computer plays, Parlio included: its
+    // interface sounds stay silent while a meeting records.
+    meetingLinks_ = std::make_unique<QObject>();
+    MeetingController &controller = meetings();
+    const auto holdSounds = [&controller] { look::Sounds::holdBack(controller.recording()); };
+    QObject::connect(&controller, &MeetingController::changed, meetingLinks_.get(), holdSounds);
+    holdSounds();
+}
+
+MeetingController &AppServices::meetings() const
+{
+    return MeetingController::shared();
+}
+
+void AppServices::setParticipantsAudio(MeetingParts::Participants participants)
+{
+    meetings().setParticipants(std::move(participants));
+}
+
+void AppServices::setLiveTranscript(LiveTranscript::Factory live)
+{
+    meetings().setLiveTranscript(std::move(live));
+}
+
+void AppServices::setMeetingProcessor(MeetingParts::Processor processor)
+{
+    meetings().setProcessor(std::move(processor));
 }
 
 AppServices::~AppServices()
 {
+    meetingLinks_.reset();
+    if (MeetingLiveSwitch::shared() == liveSwitch_.get())
+        MeetingLiveSwitch::install(nullptr);
+    look::Sounds::holdBack(false);
     Onboarding::desktop().sidebarTour = {};
     Onboarding::desktop().pillChanged = {};
     hub::SettingsSources::install(nullptr);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "meeting/meeting_parts.h"
+
 #include <memory>
 
 class Account;
+class MeetingController;
+class QObject;
 class Onboarding;
 class Store;
 class Updater;
@@ -24,7 +28,9 @@ class SidebarTour;
 // modules that do not link each other (the tutorial and the sidebar tour, the settings and
 // the windows, the account pane and the main window, the settings and the update manager
 // and microphones), hands the two windows their links and the one presence they share, and
-// hands the services to the delegate, which reaches them only through here.
+// hands the services to the delegate, which reaches them only through here. It makes the
+// meeting controller with the desktop's parts, lets the settings' live-text switch reach it,
+// and holds the interface sounds back while a meeting records.
 // Everything it connects is disconnected, and the windows released, when it goes, so a test
 // can make one, use it and leave nothing behind. Main thread; made after the application
 // object and destroyed before it.
@@ -47,9 +53,25 @@ public:
     // The desktop's light/dark preference the tray icon follows.
     platform::DesktopColorScheme &colorScheme() const;
     const platform::Clock &clock() const { return clock_; }
+    MeetingController &meetings() const;
+
+    // The meeting parts that live beside the controller and join once they exist: the other
+    // participants' recording, the live transcript and the end-of-meeting work. Until they
+    // are plugged in, the capture fails with its note, there is no live text, and the work
+    // ends "failed" with a note that says it is missing.
+    void setParticipantsAudio(MeetingParts::Participants participants);
+    void setLiveTranscript(LiveTranscript::Factory live);
+    void setMeetingProcessor(MeetingParts::Processor processor);
 
 private:
+    class LiveSwitch;
+
+    void connectMeetings();
+
     const platform::Clock &clock_;
+    std::unique_ptr<LiveSwitch> liveSwitch_;
+    // Owns the connections to the meeting controller, which outlives this object.
+    std::unique_ptr<QObject> meetingLinks_;
     // Whether the application shows a titled window of its own; both windows tell it.
     std::unique_ptr<hub::WindowPresence> presence_;
 };

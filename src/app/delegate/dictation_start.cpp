@@ -13,6 +13,7 @@
 #include "audio/system_audio.h"
 #include "audio/transcriber.h"
 #include "hub/hub_window.h"
+#include "meeting/meeting_controller.h"
 #include "onboarding/onboarding.h"
 #include "platform/accessibility_bus.h"
 #include "platform/clock.h"
@@ -267,8 +268,8 @@ void AppDelegate::begin(bool handsFree, bool translate)
     }));
     overlay_->show(OverlayPhase::listening());
 
-    // Meeting notes, once they join, keep the sound on while they record.
-    if (view_state::settings_page::muteDictating())
+    // A meeting that records keeps the sound on: the other participants must still be heard.
+    if (view_state::settings_page::muteDictating() && !services_.meetings().recording())
         SystemAudio::mute();
     services_.onboarding().dictationStarted();
 

@@ -1,6 +1,7 @@
 #include "app/delegate/status_menu_state.h"
 
 #include "account/account.h"
+#include "meeting/meeting_controller.h"
 #include "platform/accessibility_bus.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -19,6 +20,7 @@ StatusMenuState StatusMenuState::current()
     }
     state.wordsDictated = Store::shared().shown().all.words;
     state.minutesSaved = Store::shared().minutesSaved();
+    state.meetingRecording = MeetingController::installed() && MeetingController::shared().recording();
     state.trusted = platform::AccessibilityBus::shared().isEnabled();
     state.language = Prefs::language();
     state.translateTo = Prefs::translateTo();

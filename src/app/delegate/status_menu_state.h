@@ -31,6 +31,6 @@ struct StatusMenuState {
     friend bool operator==(const StatusMenuState &, const StatusMenuState &) = default;
 
     // The settings as stored now, with the account, update manager, store and accessibility
-    // bus of this run. The meeting notes are not part of this program yet: never recording.
+    // bus and meeting notes of this run.
     static StatusMenuState current();
 };

@@ -11,6 +11,7 @@
 #include "audio/local_whisper.h"
 #include "audio/relay/relay.h"
 #include "audio/transcriber.h"
+#include "meeting/meeting_controller.h"
 #include "platform/accessibility.h"
 #include "platform/accessibility_bus.h"
 #include "platform/audio_capture.h"
@@ -35,6 +36,7 @@
 #include "fakes/fake_relay.h"
 #include "fakes/manual_timeline.h"
 #include "fakes/scripted_local_whisper.h"
+#include "meeting_doubles.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -686,6 +688,24 @@ TEST_F(DictationRoad, TheDailyLimitIsStoredWithItsReasonAndTheAudio)
 }
 
 // --- where the text goes ---
+
+TEST_F(DictationRoad, MeetingNotesThatRecordKeepTheSoundOnDuringADictation)
+{
+    MeetingController::install(
+        meeting_doubles::controller(*timeline, std::make_shared<meeting_doubles::LiveCount>()));
+    MeetingController::shared().start(QString(), QString());
+    ASSERT_TRUE(MeetingController::shared().recording());
+    Prefs::d().setValue(QStringLiteral("muteWhileDictating"), true);
+    delegate->keyDown(false);
+    speak(0.5, 0.8);
+    EXPECT_EQ(phase(), Kind::listening);
+    EXPECT_FALSE(mute->muted.value(QStringLiteral("speakers"), true));
+    speak(0.5, 0.8);
+    delegate->keyUp();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(pastes(), 1);
+    EXPECT_FALSE(mute->muted.value(QStringLiteral("speakers"), true));
+}
 
 TEST_F(DictationRoad, TheTextIsPastedIntoTheFieldWithTheSoundMutedMeanwhile)
 {

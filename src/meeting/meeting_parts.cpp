@@ -1,0 +1,55 @@
+#include "meeting/meeting_parts.h"
+
+#include "account/account.h"
+#include "platform/timeline.h"
+
+namespace {
+
+// A participants' recording that never starts: the meeting goes on with the microphone alone
+// and carries the note that says so.
+class NoParticipantsAudio final : public ParticipantsAudio {
+public:
+    QCoro::Task<bool> start(QString) override { co_return false; }
+    QCoro::Task<> stop() override { co_return; }
+    std::optional<double> firstBufferAt() const override { return std::nullopt; }
+    void setLiveTrack(std::shared_ptr<LiveTrack>) override { }
+};
+
+} // namespace
+
+MeetingParts MeetingParts::desktop(const platform::Clock &clock)
+{
+    MeetingParts parts;
+    parts.timeline = &platform::Timeline::shared();
+    parts.clock = &clock;
+    parts.callsUsingMic = [] { return CallApps::usingMic(); };
+    parts.callsHoldingMic = [] { return CallApps::holdingMic(); };
+    parts.callPath = [](const QString &id) { return CallApps::path(id); };
+    parts.signedIn = [] { return Account::shared().signedIn(); };
+    parts.microphone = MeetingMicrophone::device();
+    parts.participants = noParticipants();
+    parts.live = noLiveText();
+    parts.processor = noProcessor();
+    return parts;
+}
+
+MeetingParts::Participants MeetingParts::noParticipants()
+{
+    return [] { return std::make_shared<NoParticipantsAudio>(); };
+}
+
+LiveTranscript::Factory MeetingParts::noLiveText()
+{
+    return [](double) { return std::unique_ptr<LiveTranscript>(); };
+}
+
+MeetingParts::Processor MeetingParts::noProcessor()
+{
+    return [](Meeting meeting, double, bool, std::optional<LiveRecord>,
+               MeetingProcessor::Progress) -> QCoro::Task<Meeting> {
+        meeting.status = meeting_status::failed;
+        meeting.note
+            = QStringLiteral("Compte rendu impossible : le traitement des réunions manque à ce programme.");
+        co_return meeting;
+    };
+}

@@ -1,0 +1,174 @@
+// The meeting notes inside the application: the status menu's item, the busy test handed to
+// the update manager, the hub shown for a meeting or a sign-in, the interface sounds held
+// back while a meeting records, the settings' live-text switch, and the card preview.
+#include "app/delegate/app_delegate.h"
+#include "app/delegate/app_services.h"
+#include "hub/hub_nav.h"
+#include "hub/hub_window.h"
+#include "look/sounds.h"
+#include "settings/settings_meetings.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+#include "update/updater.h"
+
+#include "fakes/fake_sound_output.h"
+#include "fakes/manual_timeline.h"
+#include "platform/timeline.h"
+
+#include "meeting_doubles.h"
+#include "menu_listing.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = MeetingPhase::Kind;
+
+class MeetingWiring : public ::testing::Test {
+protected:
+    MeetingWiring()
+    {
+        auto timelineOwned = std::make_unique<fakes::ManualTimeline>();
+        timeline = timelineOwned.get();
+        platform::Timeline::install(std::move(timelineOwned));
+        MeetingController::install(meeting_doubles::controller(*timeline, live));
+        auto output = std::make_unique<fakes::FakeSoundOutput>();
+        sounds = output->log();
+        platform::SoundOutput::install(std::move(output));
+        services = std::make_unique<AppServices>();
+        delegate = std::make_unique<AppDelegate>(*services);
+    }
+
+    MeetingController &meetings() { return MeetingController::shared(); }
+
+    QStringList menuLines()
+    {
+        StatusMenuState state = StatusMenuState::current();
+        state.signedIn = true;
+        buildStatusMenu(
+            menu, state, [this](MenuAction action, const QString &code) { delegate->perform(action, code); });
+        return menuListing(menu);
+    }
+
+    void choose(const QString &title)
+    {
+        menuLines();
+        for (QAction *item : menu.actions()) {
+            if (item->text() == title) {
+                item->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << title.toStdString();
+    }
+
+    fakes::ManualTimeline *timeline = nullptr;
+    std::shared_ptr<meeting_doubles::LiveCount> live = std::make_shared<meeting_doubles::LiveCount>();
+    std::shared_ptr<fakes::FakeSoundOutput::Log> sounds;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<AppDelegate> delegate;
+    QMenu menu;
+};
+
+TEST_F(MeetingWiring, TheMenuItemStartsNotesAndReadsTerminerWhileTheyRecord)
+{
+    EXPECT_TRUE(menuLines().contains(QStringLiteral("Prendre des notes de réunion")));
+    choose(QStringLiteral("Prendre des notes de réunion"));
+    ASSERT_EQ(meetings().currentPhase().kind, Kind::recording);
+    EXPECT_TRUE(StatusMenuState::current().meetingRecording);
+    EXPECT_TRUE(menuLines().contains(QStringLiteral("Terminer les notes de réunion")));
+    choose(QStringLiteral("Terminer les notes de réunion"));
+    EXPECT_EQ(meetings().currentPhase().kind, Kind::processing);
+}
+
+TEST_F(MeetingWiring, BusyWhileAMeetingRecordsAlsoOnceTheDelegateIsGone)
+{
+    delegate->overlayModel().setPhase(OverlayPhase::idle());
+    EXPECT_FALSE(delegate->isBusy());
+    meetings().start(QString(), QString());
+    ASSERT_TRUE(meetings().recording());
+    EXPECT_TRUE(delegate->isBusy());
+    delegate.reset();
+    ASSERT_TRUE(services->updater().isBusy);
+    EXPECT_TRUE(services->updater().isBusy());
+    meetings().stop();
+    EXPECT_FALSE(services->updater().isBusy());
+}
+
+TEST_F(MeetingWiring, InterfaceSoundsStaySilentWhileAMeetingRecords)
+{
+    meetings().start(QString(), QString());
+    ASSERT_TRUE(meetings().recording());
+    look::Sounds::play(QStringLiteral("tick"), look::Sounds::tick());
+    EXPECT_TRUE(sounds->calls.isEmpty());
+    meetings().stop();
+    look::Sounds::play(QStringLiteral("tick"), look::Sounds::tick());
+    EXPECT_TRUE(sounds->calls.contains(QStringLiteral("tick:play")));
+}
+
+TEST_F(MeetingWiring, TheLiveTextSwitchStartsOnlyWhileRecordingAndStopsInAnyPhase)
+{
+    Prefs::d().setValue(QStringLiteral("meetingLiveText"), true);
+    SettingsMeetings::liveTextStored();
+    EXPECT_EQ(live->made, 0) << "started while idle";
+
+    Prefs::d().setValue(QStringLiteral("meetingLiveText"), false);
+    meetings().start(QString(), QString());
+    EXPECT_EQ(live->made, 0);
+    Prefs::d().setValue(QStringLiteral("meetingLiveText"), true);
+    SettingsMeetings::liveTextStored();
+    EXPECT_EQ(live->made, 1);
+    EXPECT_TRUE(meetings().liveOn());
+    Prefs::d().setValue(QStringLiteral("meetingLiveText"), false);
+    SettingsMeetings::liveTextStored();
+    EXPECT_EQ(live->stopped, 1);
+    EXPECT_FALSE(meetings().liveOn());
+
+    meetings().stop();
+    meetings().previewLive({{1, QStringLiteral("Toi"), QStringLiteral("Salut")}}, std::nullopt, true);
+    SettingsMeetings::liveTextStored();
+    EXPECT_FALSE(meetings().liveOn());
+    EXPECT_TRUE(meetings().liveLineList().isEmpty());
+}
+
+TEST_F(MeetingWiring, OpeningAMeetingShowsTheHubOnItsDetailAndASignInShowsTheHub)
+{
+    delegate->launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->tapRetryArmed(); }));
+    services->hub().window()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !services->hub().window(); }));
+
+    const QUuid id = QUuid::createUuid();
+    meetings().openMeeting(Meeting::idText(id));
+    EXPECT_NE(services->hub().window(), nullptr);
+    EXPECT_EQ(hub::HubNav::shared().meeting(), id);
+    EXPECT_EQ(hub::HubNav::shared().tab(), hub::HubTab::Meetings);
+
+    services->hub().window()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !services->hub().window(); }));
+    live->signedIn = false;
+    meetings().start(QString(), QString());
+    EXPECT_NE(services->hub().window(), nullptr);
+    EXPECT_EQ(meetings().currentPhase().kind, Kind::idle);
+}
+
+TEST_F(MeetingWiring, TheCardPreviewHasFourEntriesAndShowsTheCardAfterOneSecond)
+{
+    delegate->launchCardTrial();
+    ASSERT_NE(delegate->cardTrialMenu(), nullptr);
+    EXPECT_EQ(menuListing(*delegate->cardTrialMenu()),
+        (QStringList{QStringLiteral("Montrer la carte"), QStringLiteral("Montrer la fin de réunion"),
+            QStringLiteral("---"), QStringLiteral("Quitter l'essai (Ctrl+Q)")}));
+    timeline->advance(1000);
+    EXPECT_EQ(meetings().currentPhase().kind, Kind::idle);
+    timeline->advance(250);
+    EXPECT_EQ(meetings().currentPhase(), MeetingPhase::prompt(QStringLiteral("Discord"), QString()));
+    delegate->trialShowDone();
+    EXPECT_EQ(meetings().currentPhase().kind, Kind::idle);
+    timeline->advance(250);
+    EXPECT_EQ(meetings().currentPhase().kind, Kind::done);
+}
+
+} // namespace
