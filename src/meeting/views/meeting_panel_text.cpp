@@ -39,8 +39,8 @@ void MeetingPanelText::setPreviewHover(bool hover)
 
 bool LiveHeights::overflowing() const
 {
-    const double shown = heights.contains(visible) ? heights.value(visible) + 0.5
-                                                   : std::numeric_limits<double>::infinity();
+    const double shown
+        = heights.contains(visible) ? heights.value(visible) + 0.5 : std::numeric_limits<double>::infinity();
     return shown < heights.value(content, 0.0);
 }
 

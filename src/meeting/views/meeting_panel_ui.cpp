@@ -56,7 +56,8 @@ void MeetingPanelUI::setHover(bool inside)
     });
 }
 
-std::unique_ptr<MeetingPanelUI> MeetingPanelUI::copy(std::optional<bool> hover, std::optional<bool> expanded) const
+std::unique_ptr<MeetingPanelUI> MeetingPanelUI::copy(
+    std::optional<bool> hover, std::optional<bool> expanded) const
 {
     auto other = std::make_unique<MeetingPanelUI>(&timeline_);
     other->hover_ = hover.value_or(hover_);

@@ -51,10 +51,10 @@ public:
 
     // What the window does with the views' gestures. onDragMove gets the pointer's whole
     // translation since the press, in points, y upwards.
-    std::function<void()> onClick = [] { };
-    std::function<void()> onDragBegin = [] { };
-    std::function<void(QSizeF)> onDragMove = [](QSizeF) { };
-    std::function<void()> onDragEnd = [] { };
+    std::function<void()> onClick = [] {};
+    std::function<void()> onDragBegin = [] {};
+    std::function<void(QSizeF)> onDragMove = [](QSizeF) {};
+    std::function<void()> onDragEnd = [] {};
 
     // The pointer entered (true) or left the bar. Applied 0.2 s after entering, 0.3 s after
     // leaving, if it still holds then and no drag is under way; a drag re-applies the latest

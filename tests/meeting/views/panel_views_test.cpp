@@ -348,8 +348,8 @@ TEST(MeetingRecordingView, LinesShowAsWrittenWithTheirSpeakerColour)
     Panel panel(QStringLiteral("recording"));
     panel.ui.setExpanded(true);
     const QString markup = QStringLiteral("<b>x</b><img src=\"file:///etc/hostname\">");
-    panel.controller.liveLines = {line(4503.7, "Toi", markup), line(108, "Participants", QStringLiteral("Oui.")),
-        line(121, "toi", QStringLiteral("Pas moi."))};
+    panel.controller.liveLines = {line(4503.7, "Toi", markup),
+        line(108, "Participants", QStringLiteral("Oui.")), line(121, "toi", QStringLiteral("Pas moi."))};
     panel.controller.liveIssue = QStringLiteral("Texte en direct indisponible");
     panel.controller.liveOn = false; // lines stay once they exist
     ASSERT_TRUE(panel.load());
@@ -371,24 +371,35 @@ TEST(MeetingRecordingView, OverflowFollowsTheLines)
 {
     Panel panel(QStringLiteral("recording"));
     panel.ui.setExpanded(true);
-    panel.controller.liveLines = {line(1, "Toi", QStringLiteral("Bonjour.")),
-        line(3, "Participants", QStringLiteral("Salut."))};
+    panel.controller.liveLines
+        = {line(1, "Toi", QStringLiteral("Bonjour.")), line(3, "Participants", QStringLiteral("Salut."))};
     ASSERT_TRUE(panel.load());
     QQuickItem *live = panel.item("liveText");
     EXPECT_FALSE(live->property("overflowing").toBool());
-    EXPECT_FALSE(panel.shown("topFade"));
+    auto opacities = [&panel] {
+        QList<double> found;
+        for (QQuickItem *row : test_support::allNamed(panel.root, QStringLiteral("liveLine")))
+            found << row->opacity();
+        return found;
+    };
+    EXPECT_EQ(opacities(), QList<double>({1.0, 1.0})); // nothing fades while the lines fit
     QVariantList many;
     for (int i = 0; i < 12; ++i)
-        many << line(10 * i, i % 2 ? "Toi" : "Participants", QStringLiteral("Une ligne de plus, numéro %1.").arg(i));
+        many << line(
+            10 * i, i % 2 ? "Toi" : "Participants", QStringLiteral("Une ligne de plus, numéro %1.").arg(i));
     panel.change("liveLines", many);
     EXPECT_TRUE(live->property("overflowing").toBool());
-    EXPECT_TRUE(panel.shown("topFade"));
-    // The newest line is scrolled into view.
+    // The newest line is scrolled into view, the older ones fade out at the top.
     QQuickItem *list = panel.item("liveList");
     EXPECT_TRUE(QTest::qWaitFor([list] {
         const double end = list->property("contentHeight").toDouble() - list->height();
         return std::abs(list->property("contentY").toDouble() - end) < 1;
     }));
+    panel.views.settle();
+    const QList<double> faded = opacities();
+    ASSERT_EQ(faded.size(), 12);
+    EXPECT_EQ(faded.first(), 0.0);
+    EXPECT_EQ(faded.last(), 1.0);
 }
 
 } // namespace

@@ -9,8 +9,6 @@ Item {
     id: live
 
     property QtObject controller: null
-    // The corners of the panel the text lies in.
-    property real cornerRadius: 20
 
     readonly property var lines: controller ? controller.liveLines : []
     readonly property string issue: controller ? controller.liveIssue : ""
@@ -18,7 +16,6 @@ Item {
     readonly property bool overflowing: MeetingPanelText.overflowing(column.implicitHeight, flick.height)
     readonly property bool animated: !Theme.frozen && !Motion.reduced
     readonly property color cream: Flavor.cream
-    readonly property color fadeColor: Qt.rgba(Flavor.ink.r, Flavor.ink.g, Flavor.ink.b, 0.96)
 
     // "off", "listening", "issue" or "lines".
     readonly property string state_: lines.length > 0 ? "lines"
@@ -68,6 +65,25 @@ Item {
 
         property bool placed: false
 
+        // The list fades into the panel line by line (the software renderer has no masks),
+        // by where each line's middle shows: at the top only once the lines overflow (hidden
+        // in the first 14 points, fading in over the next 42), and over the last 11 points
+        // at the bottom.
+        function fadeLines() {
+            for (let i = 0; i < column.children.length; ++i) {
+                const row = column.children[i]
+                const middle = row.y + row.height / 2 - contentY
+                const top = live.overflowing ? Math.max(0, Math.min(1, (middle - 14) / 42)) : 1
+                const bottom = Math.max(0, Math.min(1, (height - middle) / 11))
+                row.opacity = Math.min(top, bottom)
+            }
+        }
+        onContentYChanged: fadeLines()
+        Connections {
+            target: live
+            function onOverflowingChanged() { flick.fadeLines() }
+        }
+
         function scrollToEnd() {
             const end = Math.max(0, contentHeight - height)
             if (placed && live.animated) {
@@ -91,7 +107,10 @@ Item {
         Timer {
             id: scrollSoon
             interval: 0
-            onTriggered: flick.scrollToEnd()
+            onTriggered: {
+                flick.scrollToEnd()
+                flick.fadeLines()
+            }
         }
 
         NumberAnimation {
@@ -162,38 +181,6 @@ Item {
                 width: 1
                 height: 4
             }
-        }
-    }
-
-    // The list fades into the panel: at the top only once the lines overflow (the first 14
-    // points hidden, the next 42 fading in), always over the last 11 points at the bottom.
-    Rectangle {
-        objectName: "topFade"
-        visible: flick.visible && live.overflowing
-        width: flick.width
-        height: 56
-        // Rounded like the panel, whose corner it may lie in.
-        radius: live.cornerRadius
-        gradient: Gradient {
-            GradientStop { position: 0; color: live.fadeColor }
-            GradientStop { position: 0.25; color: live.fadeColor }
-            GradientStop { position: 1; color: Qt.rgba(live.fadeColor.r, live.fadeColor.g, live.fadeColor.b, 0) }
-        }
-    }
-    Rectangle {
-        visible: flick.visible
-        // Taller than the fade so that its rounded corners fit the panel's; clear above it.
-        y: flick.height - height
-        width: flick.width
-        height: 2 * live.cornerRadius + 11
-        radius: live.cornerRadius
-        gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(live.fadeColor.r, live.fadeColor.g, live.fadeColor.b, 0) }
-            GradientStop {
-                position: 1 - 11 / (2 * live.cornerRadius + 11)
-                color: Qt.rgba(live.fadeColor.r, live.fadeColor.g, live.fadeColor.b, 0)
-            }
-            GradientStop { position: 1; color: live.fadeColor }
         }
     }
 
