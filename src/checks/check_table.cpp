@@ -1,6 +1,7 @@
 #include "checks/check_table.h"
 
 #include "checks/call_checks.h"
+#include "checks/card_checks.h"
 #include "checks/dictation_checks.h"
 #include "checks/film_checks.h"
 #include "checks/live_chunk_check.h"
@@ -40,7 +41,7 @@ const std::array<CheckFlag, 32> rows{{
     {"--musictest", 2, runMusicCheck, nullptr},
     {"--mutetest", 0, runMuteCheck, nullptr},
     {"--commandfilm", 1, runCommandFilm, nullptr},
-    {"--render-carte", 1, nullptr, meetingNotes},
+    {"--render-carte", 1, runRenderCardCheck, nullptr},
     {"--selftest", 1, runSelfTest, nullptr},
     {"--transcribetest", 1, runTranscribeCheck, nullptr},
     {"--meetingtest", 2, runMeetingCheck, nullptr},

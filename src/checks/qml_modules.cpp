@@ -13,6 +13,7 @@ Q_IMPORT_QML_PLUGIN(Parlio_PagesPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_UpdatePlugin)
 Q_IMPORT_QML_PLUGIN(Parlio_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Parlio_MeetingPlugin)
 
 namespace checks {
 

@@ -3,8 +3,10 @@
 #include "checks/command_line.h"
 #include "checks/demo_data.h"
 #include "checks/demo_icons.h"
+#include "checks/meeting_panel_preview.h"
 #include "checks/screen_renderer.h"
 #include "checks/screens_hub.h"
+#include "checks/screens_meeting.h"
 #include "checks/screens_pill.h"
 #include "checks/screens_reports.h"
 #include "checks/screens_settings.h"
@@ -63,9 +65,13 @@ void renderGroups(const QString &outputDir, const QString &scratchDir, const QDa
     // panel; the result panel and translating pill; the hub pages; the update notice and
     // pop-up; the settings pages; the tutorial; the sidebar tour and daily card; the
     // reports and home page; the sign-in gate. Each group puts back whatever shared
-    // object it changes. The meeting panel comes with meeting notes.
+    // object it changes.
     renderPillScreens(renderer);
     const DemoData demo = buildDemoData(now, args(), scratchDir);
+    {
+        MeetingPanelPreview meetingController;
+        renderMeetingPanelScreens(renderer, meetingController);
+    }
     renderTransformScreens(renderer, engine);
     renderHubScreens(renderer, demo);
     renderUpdateScreens(renderer, demo);

@@ -117,6 +117,26 @@ QImage ScreenRenderer::captureFitting(const ViewRecipe &view, int settleMs, std:
     return window.grabWindow();
 }
 
+void ScreenRenderer::shootFramed(
+    const QString &name, const ViewRecipe &view, double margin, QColor backdrop, int settleMs)
+{
+    QQuickWindow window;
+    window.setFlags(Qt::FramelessWindowHint);
+    applyRunAppearance(window);
+    window.setColor(backdrop);
+    QQuickItem *item = create(view, window);
+    if (!item)
+        return;
+    const QSizeF own(std::ceil(item->implicitWidth()), std::ceil(item->implicitHeight()));
+    if (own.isEmpty())
+        return;
+    window.resize(pixels(own + QSizeF(2 * margin, 2 * margin)));
+    item->setSize(own);
+    item->setPosition({margin, margin});
+    settle(settleMs);
+    write(name, window.grabWindow());
+}
+
 void ScreenRenderer::renderImage(const QString &name, const ViewRecipe &view)
 {
     renderTransparent(name, view, imageInset);
@@ -128,6 +148,13 @@ void ScreenRenderer::renderPanel(const QString &name, const ViewRecipe &view)
 }
 
 void ScreenRenderer::renderTransparent(const QString &name, const ViewRecipe &view, double inset)
+{
+    const QImage image = drawTransparent(view, std::nullopt, {inset, inset});
+    if (!image.isNull())
+        write(name, image);
+}
+
+QImage ScreenRenderer::drawTransparent(const ViewRecipe &view, std::optional<QSizeF> canvasSize, QPointF at)
 {
     // Drawn through a render control into a cleared image: what the view does not paint
     // stays transparent, which a window grab cannot promise.
@@ -142,14 +169,15 @@ void ScreenRenderer::renderTransparent(const QString &name, const ViewRecipe &vi
     canvas->setScale(imageScale);
     QQuickItem *item = create(view, window);
     if (!item)
-        return;
+        return {};
     item->setParentItem(canvas);
     const QSizeF own(item->implicitWidth(), item->implicitHeight());
     if (own.isEmpty())
-        return;
+        return {};
     item->setSize(own);
-    item->setPosition({inset, inset});
-    const QSizeF padded = own + QSizeF(2 * inset, 2 * inset);
+    item->setPosition(at);
+    // Without a canvas size, the view's own with the same inset on every edge.
+    const QSizeF padded = canvasSize.value_or(own + QSizeF(2 * at.x(), 2 * at.y()));
     canvas->setSize(padded);
     const QSize size = pixels(padded * imageScale);
     window.resize(size);
@@ -164,7 +192,7 @@ void ScreenRenderer::renderTransparent(const QString &name, const ViewRecipe &vi
     control.sync();
     control.render();
     control.endFrame();
-    write(name, image);
+    return image;
 }
 
 ScreenRenderer::~ScreenRenderer()

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QVariantMap>
@@ -53,12 +54,21 @@ public:
     QImage captureFitting(
         const ViewRecipe &view, int settleMs, std::optional<QColor> background = std::nullopt);
 
+    // The fitting-size route with a `margin` of `backdrop` around the view, which takes its own
+    // size: a floating panel shown over a plain surface.
+    void shootFramed(
+        const QString &name, const ViewRecipe &view, double margin, QColor backdrop, int settleMs);
+
     // The image-renderer route: the view at its own size with a 12-point inset on every
     // edge, two pixels per point, transparent wherever the view paints nothing.
     void renderImage(const QString &name, const ViewRecipe &view);
     // The same route without the inset, for a panel with rounded corners: the picture is
     // the panel's own size, transparent outside its corners as on a composited desktop.
     void renderPanel(const QString &name, const ViewRecipe &view);
+
+    // The image-renderer route on a canvas of `canvas` points (the view's own size with the
+    // inset `at` on every edge when absent), the view at `at`; null when it cannot be made.
+    QImage drawTransparent(const ViewRecipe &view, std::optional<QSizeF> canvas, QPointF at);
 
     // "<name>.png", or the name unchanged when it already ends in ".png".
     static QString fileName(const QString &name);

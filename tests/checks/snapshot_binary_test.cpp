@@ -68,6 +68,17 @@ const std::map<QString, QSize> &expectedScreens()
         add("24-accueil-rapport", 1060, 1200);
         add("24-accueil-min", 900, 1200);
         add("24-accueil-min-demo", 900, 1200);
+        // The meeting panel: the offer card at its own size; the recording bar and the status
+        // card in a 14-point grey margin, the folded bar as wide as its content.
+        add("13-alerte-reunion", 380, 56);
+        for (const char *compact :
+            {"40-reunion-compact", "41-reunion-compact-survol", "45-reunion-compact-droite-survol"})
+            add(compact, 0, 0);
+        for (const char *unfolded :
+            {"42-reunion-deplie", "43-reunion-deplie-ecoute", "44-reunion-deplie-haut-droite",
+                "46-reunion-deplie-indisponible", "47-reunion-deplie-coupe"})
+            add(unfolded, 428, 259);
+        add("48-reunion-resume-en-parties", 408, 84);
         return list;
     }();
     return screens;
@@ -144,6 +155,30 @@ double lightnessAt(const QString &file, QPoint point)
     return QImage(file).pixelColor(point).lightnessF();
 }
 
+// The meeting panel's screens differ where their states do, and only there.
+void checkMeetingPanelScreens(const QString &folder)
+{
+    const auto image
+        = [&folder](const char *name) { return QImage(QDir(folder).filePath(QString::fromLatin1(name))); };
+    const QImage folded = image("40-reunion-compact.png");
+    const QImage hovered = image("41-reunion-compact-survol.png");
+    // "Terminer" widens the pill; the handle's side stays as it was.
+    EXPECT_EQ(folded.height(), hovered.height());
+    EXPECT_GT(hovered.width(), folded.width() + 100);
+    EXPECT_EQ(folded.copy(0, 0, 190, folded.height()), hovered.copy(0, 0, 190, hovered.height()));
+    // With lines and waiting for them: the same bar, a different text area.
+    const QImage lines = image("42-reunion-deplie.png");
+    const QImage listening = image("43-reunion-deplie-ecoute.png");
+    const int bar = 2 * (14 + 10 + 46);
+    EXPECT_EQ(lines.copy(0, lines.height() - bar, lines.width(), bar),
+        listening.copy(0, listening.height() - bar, listening.width(), bar));
+    EXPECT_NE(lines, listening);
+    // Held at the top: the bar on top. The grey margin everywhere but around the offer.
+    EXPECT_NE(image("44-reunion-deplie-haut-droite.png").copy(0, 0, 856, bar), lines.copy(0, 0, 856, bar));
+    EXPECT_EQ(folded.pixelColor(1, 1), QColor::fromRgbF(0.8f, 0.8f, 0.8f).toRgb());
+    EXPECT_NE(image("13-alerte-reunion.png").pixelColor(1, 1), folded.pixelColor(1, 1));
+}
+
 TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouchesNoUserFile)
 {
     const QString home = test_support::tempHome();
@@ -197,6 +232,8 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouche
     // paragraph, so the first card is the taller.
     EXPECT_GT(QImage(QDir(first).filePath(QStringLiteral("31-maj-pop-up.png"))).height(),
         QImage(QDir(first).filePath(QStringLiteral("31b-maj-pop-up-sans-notes.png"))).height() + 40);
+
+    checkMeetingPanelScreens(first);
 
     // The home page's mascot is drawn: the upper part of its light body, beside the greeting,
     // wide and narrow.

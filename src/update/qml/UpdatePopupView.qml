@@ -116,7 +116,7 @@ Item {
     }
 
     // The mandatory card, 320 points wide, on the dark glass of the floating bars.
-    Rectangle {
+    BarGlass {
         id: mandatoryCard
         visible: popup.mandatory
         x: 10
@@ -126,11 +126,6 @@ Item {
         implicitHeight: mandatoryColumn.implicitHeight + 28
         height: implicitHeight
         radius: 14
-        color: Qt.rgba(28 / 255, 28 / 255, 30 / 255, 0.92)
-        // A hairline: half a point at twice the weight reads the same as a 1-point line
-        // at half the opacity.
-        border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.07)
 
         ColumnLayout {
             id: mandatoryColumn

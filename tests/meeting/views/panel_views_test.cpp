@@ -1,0 +1,405 @@
+#include "controller_double.h"
+
+#include "meeting/meeting.h"
+#include "meeting/meeting_store.h"
+#include "meeting/views/meeting_panel_text.h"
+#include "meeting/views/meeting_panel_ui.h"
+#include "meeting/views/panel_menu.h"
+
+#include "fakes/manual_timeline.h"
+#include "support/markup_check.h"
+#include "support/printers.h"
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using test_support::isShown;
+using test_support::named;
+using test_support::showsText;
+using test_support::ViewLoader;
+
+QString name(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The panel's root view on a controller double and a view state of its own.
+struct Panel {
+    fakes::ManualTimeline timeline;
+    ControllerDouble controller;
+    MeetingPanelUI ui{&timeline};
+    ViewLoader views{{QStringLiteral("Parlio.Meeting")}};
+    QQuickItem *root = nullptr;
+
+    explicit Panel(const QString &phase)
+    {
+        controller.phase = phase;
+        controller.elapsed = 187;
+        controller.liveOn = true;
+    }
+
+    QQuickItem *load()
+    {
+        root = views.load(QStringLiteral("MeetingPanelView"),
+            {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&controller)},
+                {QStringLiteral("ui"), QVariant::fromValue<QObject *>(&ui)}},
+            {600, 400}, ViewLoader::Sizing::Own);
+        EXPECT_NE(root, nullptr) << views.warningText();
+        return root;
+    }
+    QQuickItem *item(const char *objectName) const { return named(root, name(objectName)); }
+    bool shown(const char *objectName) const
+    {
+        QQuickItem *found = item(objectName);
+        return found && isShown(found);
+    }
+    void change(const char *property, const QVariant &value)
+    {
+        controller.set(property, value);
+        views.settle();
+    }
+};
+
+QVariantMap line(double t, const char *who, const QString &text)
+{
+    return {{QStringLiteral("t"), t}, {QStringLiteral("who"), name(who)}, {QStringLiteral("text"), text}};
+}
+
+TEST(MeetingPanelView, EachPhaseShowsItsView)
+{
+    struct Case {
+        const char *phase;
+        const char *view;
+        const char *row; // the status card's row, or null
+    };
+    const Case cases[] = {
+        {"prompt", "offerCard", nullptr},
+        {"recording", "recordingView", nullptr},
+        {"processing", "statusCard", "processingRow"},
+        {"done", "statusCard", "doneRow"},
+        {"failed", "statusCard", "failedRow"},
+        {"idle", "statusCard", nullptr},
+        {"who-knows", "statusCard", nullptr},
+    };
+    for (const Case &c : cases) {
+        Panel panel(name(c.phase));
+        ASSERT_TRUE(panel.load());
+        for (const char *view : {"offerCard", "recordingView", "statusCard"})
+            EXPECT_EQ(panel.shown(view), qstrcmp(view, c.view) == 0) << c.phase << " " << view;
+        for (const char *row : {"processingRow", "doneRow", "failedRow"})
+            EXPECT_EQ(panel.shown(row), c.row && qstrcmp(row, c.row) == 0) << c.phase << " " << row;
+        if (qstrcmp(c.view, "statusCard") == 0) {
+            // Every status is the same bar in its margin.
+            EXPECT_EQ(panel.root->implicitWidth(), 380);
+            EXPECT_EQ(panel.root->implicitHeight(), 56);
+        }
+    }
+}
+
+TEST(MeetingPanelView, ProcessingShowsItsStepOrAnEllipsis)
+{
+    Panel panel(QStringLiteral("processing"));
+    ASSERT_TRUE(panel.load());
+    EXPECT_EQ(panel.item("processingStep")->property("text").toString(), u"…");
+    EXPECT_TRUE(showsText(panel.root, name("Nimbo rédige le compte rendu")));
+    panel.controller.processingStep = QStringLiteral("partie 2 sur 4");
+    panel.change("hasProcessingStep", true);
+    EXPECT_EQ(panel.item("processingStep")->property("text").toString(), u"partie 2 sur 4");
+}
+
+TEST(MeetingPanelView, ReadyReportOpensEvenWhenTheStoreLostIt)
+{
+    Meeting kept;
+    kept.title = QStringLiteral("Point hebdo");
+    MeetingStore::install(std::make_unique<MeetingStore>(QList<Meeting>{kept}));
+    {
+        Panel panel(QStringLiteral("done"));
+        panel.controller.doneMeetingId = Meeting::idText(kept.id);
+        ASSERT_TRUE(panel.load());
+        EXPECT_EQ(panel.item("doneTitle")->property("text").toString(), u"Point hebdo");
+    }
+    Panel panel(QStringLiteral("done"));
+    const QString gone = Meeting::idText(QUuid::createUuid());
+    panel.controller.doneMeetingId = gone;
+    ASSERT_TRUE(panel.load());
+    EXPECT_TRUE(showsText(panel.root, name("Compte rendu prêt")));
+    EXPECT_EQ(panel.item("doneTitle")->property("text").toString(), QString());
+    panel.views.click(panel.item("openButton"));
+    EXPECT_EQ(panel.controller.calls,
+        QStringList({QStringLiteral("openMeeting(") + gone + u')', QStringLiteral("hideShown(done)")}));
+    MeetingStore::install(nullptr);
+}
+
+TEST(MeetingPanelView, LongTextsStayOnOneLineAndHeadingsAreNeverCut)
+{
+    const QString longText = QStringLiteral("Une phrase qui n'en finit pas ").repeated(12);
+    Meeting kept;
+    kept.title = longText;
+    MeetingStore::install(std::make_unique<MeetingStore>(QList<Meeting>{kept}));
+    {
+        Panel panel(QStringLiteral("done"));
+        panel.controller.doneMeetingId = Meeting::idText(kept.id);
+        ASSERT_TRUE(panel.load());
+        QQuickItem *title = panel.item("doneTitle");
+        EXPECT_TRUE(title->property("truncated").toBool());
+        EXPECT_EQ(title->property("lineCount").toInt(), 1);
+        QQuickItem *heading = panel.item("doneHeading");
+        EXPECT_GE(heading->width(), heading->implicitWidth());
+        EXPECT_FALSE(heading->property("truncated").toBool());
+        QQuickItem *open = panel.item("openButton");
+        EXPECT_LE(open->mapToItem(panel.root, QPointF(open->width(), 0)).x(), 370); // inside the bar
+    }
+    MeetingStore::install(nullptr);
+    Panel panel(QStringLiteral("failed"));
+    panel.controller.failedMessage = longText;
+    ASSERT_TRUE(panel.load());
+    QQuickItem *message = panel.item("failedMessage");
+    EXPECT_TRUE(message->property("truncated").toBool());
+    EXPECT_EQ(message->property("lineCount").toInt(), 1);
+    EXPECT_EQ(message->property("text").toString(), longText);
+}
+
+TEST(MeetingPanelView, OfferShowsTheMarkOnlyForDiscordAndAPlaceholderWithoutIcon)
+{
+    {
+        Panel panel(QStringLiteral("prompt"));
+        panel.controller.promptAppName = QStringLiteral("Discord");
+        panel.controller.promptAppPath = QStringLiteral("/usr/share/applications/discord.desktop");
+        ASSERT_TRUE(panel.load());
+        EXPECT_TRUE(panel.shown("discordMark"));
+        EXPECT_FALSE(panel.shown("appIcon"));
+        EXPECT_TRUE(showsText(panel.root, name("Prendre des notes de cet appel ?")));
+    }
+    {
+        Panel panel(QStringLiteral("prompt"));
+        panel.controller.promptAppName = QStringLiteral("discord");
+        panel.controller.promptAppPath = QStringLiteral("/usr/share/applications/discord.desktop");
+        ASSERT_TRUE(panel.load());
+        EXPECT_FALSE(panel.shown("discordMark"));
+        EXPECT_TRUE(panel.shown("appIcon"));
+    }
+    Panel panel(QStringLiteral("prompt"));
+    panel.controller.promptAppName = QStringLiteral("Appel Introuvable Zq");
+    ASSERT_TRUE(panel.load());
+    EXPECT_FALSE(panel.shown("discordMark"));
+    EXPECT_TRUE(panel.shown("iconPlaceholder"));
+    EXPECT_FALSE(panel.shown("appIcon"));
+}
+
+TEST(MeetingPanelView, OfferButtonsAndMenuCallTheController)
+{
+    Panel panel(QStringLiteral("prompt"));
+    panel.controller.promptAppName = QStringLiteral("Zoom");
+    ASSERT_TRUE(panel.load());
+    QQuickWindow &window = panel.views.window();
+    // No pointer on it: "Appel détecté", and "Oui" neither shows nor takes clicks.
+    EXPECT_TRUE(panel.shown("callDetected"));
+    EXPECT_FALSE(panel.shown("yesButton"));
+    EXPECT_FALSE(panel.item("yesButton")->isEnabled());
+
+    // The right-click menu, whether or not the pointer rested on the card before.
+    auto *menu = panel.root->findChild<PanelMenu *>(QStringLiteral("offerMenu"));
+    ASSERT_TRUE(menu);
+    const QPoint onCard = panel.item("offerCard")->mapToScene(QPointF(60, 28)).toPoint();
+    QTest::mouseClick(&window, Qt::RightButton, Qt::NoModifier, onCard);
+    ASSERT_TRUE(menu->shown());
+    QStringList texts;
+    for (QAction *action : menu->shown()->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Prendre des notes"), QStringLiteral("Fermer")}));
+    menu->shown()->actions().at(1)->trigger();
+    menu->shown()->close();
+    QTest::mouseClick(&window, Qt::RightButton, Qt::NoModifier, onCard);
+    ASSERT_TRUE(menu->shown());
+    menu->shown()->actions().at(0)->trigger();
+    menu->shown()->close();
+    EXPECT_EQ(panel.controller.calls, QStringList({QStringLiteral("dismiss"), QStringLiteral("start(,)")}));
+
+    // The pointer on the card: "Oui" takes the place of "Appel détecté", and a press that
+    // moves less than 3 points is the button's.
+    panel.controller.calls.clear();
+    QTest::mouseMove(&window, QPoint(2, 2));
+    QTest::mouseMove(&window, onCard);
+    ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.shown("yesButton"); }));
+    QQuickItem *yes = panel.item("yesButton");
+    const QPoint at = yes->mapToScene(QPointF(yes->width() / 2, yes->height() / 2)).toPoint();
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(&window, at + QPoint(2, 0));
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, at + QPoint(2, 0));
+    panel.views.click(panel.item("closeButton"));
+    EXPECT_EQ(panel.controller.calls, QStringList({QStringLiteral("start(,)"), QStringLiteral("dismiss")}));
+}
+
+TEST(MeetingPanelView, CardDragMovesThePanelFromThreePoints)
+{
+    Panel panel(QStringLiteral("processing"));
+    std::vector<QSizeF> moves;
+    int ends = 0;
+    panel.ui.onDragMove = [&moves](QSizeF t) { moves.push_back(t); };
+    panel.ui.onDragEnd = [&ends] { ++ends; };
+    ASSERT_TRUE(panel.load());
+    QQuickWindow &window = panel.views.window();
+    const QPoint start(100, 28);
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(&window, start + QPoint(2, 0));
+    EXPECT_TRUE(moves.empty());
+    for (int x = 4; x <= 40; x += 4)
+        QTest::mouseMove(&window, start + QPoint(x, -x / 2));
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, start + QPoint(40, -20));
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(ends, 1);
+    // The drag counts from where it was recognised; y upwards.
+    EXPECT_GT(moves.back().width(), 30);
+    EXPECT_GT(moves.back().height(), 10);
+    EXPECT_FALSE(panel.ui.dragging());
+}
+
+TEST(MeetingRecordingView, CompactStopButtonIsPartOfTheLayoutOnlyWhileHovered)
+{
+    Panel panel(QStringLiteral("recording"));
+    ASSERT_TRUE(panel.load());
+    EXPECT_EQ(panel.item("clock")->childItems().size() > 0, true);
+    EXPECT_FALSE(panel.shown("compactStop"));
+    const double narrow = panel.item("compactPill")->width();
+    panel.ui.setHoverNow(true);
+    panel.views.settle();
+    EXPECT_TRUE(panel.shown("compactStop"));
+    const double wide = panel.item("compactPill")->width();
+    EXPECT_GT(wide - narrow, panel.item("compactStop")->width());
+    EXPECT_EQ(panel.root->implicitWidth(), wide + 20);
+    panel.views.click(panel.item("compactStop"));
+    EXPECT_EQ(panel.controller.calls, QStringList(QStringLiteral("stop")));
+}
+
+TEST(MeetingRecordingView, SidesDecideWhereTheHandleAndTheTextGo)
+{
+    Panel panel(QStringLiteral("recording"));
+    panel.ui.setHoverNow(true);
+    ASSERT_TRUE(panel.load());
+    auto centreX = [&panel](const char *objectName) {
+        QQuickItem *item = panel.item(objectName);
+        return item->mapToItem(panel.root, QPointF(item->width() / 2, 0)).x();
+    };
+    auto centreY = [&panel](const char *objectName) {
+        QQuickItem *item = panel.item(objectName);
+        return item->mapToItem(panel.root, QPointF(0, item->height() / 2)).y();
+    };
+    EXPECT_LT(centreX("compactHandle"), centreX("compactStop"));
+    panel.ui.setH(1);
+    panel.views.settle();
+    EXPECT_GT(centreX("compactHandle"), centreX("compactStop"));
+    // The mascot at the fixed end: last in the handle on the right.
+    QQuickItem *handle = panel.item("compactHandle");
+    EXPECT_GT(named(handle, name("mascot"))->mapToItem(handle, QPointF()).x(),
+        named(handle, name("clock"))->mapToItem(handle, QPointF()).x());
+
+    panel.ui.setExpanded(true);
+    panel.views.settle();
+    EXPECT_GT(centreX("expandedHandle"), centreX("expandedStop"));
+    EXPECT_GT(centreY("expandedBar"), centreY("liveText")); // lower half: the text above the bar
+    panel.ui.setV(1);
+    panel.views.settle();
+    EXPECT_LT(centreY("expandedBar"), centreY("liveText"));
+    EXPECT_EQ(panel.root->implicitWidth(), 400);
+}
+
+TEST(MeetingRecordingView, NoteStatesSayWhatToExpect)
+{
+    struct Case {
+        bool on;
+        const char *issue;
+        const char *title;
+        const char *body;
+    };
+    const Case cases[] = {
+        {false, "", "Texte en direct coupé", "Tu peux l'allumer dans Réglages › Réunions."},
+        {false, "Texte en direct indisponible", "Texte en direct coupé",
+            "Tu peux l'allumer dans Réglages › Réunions."},
+        {true, "", "J'écoute…",
+            "Le texte arrive toutes les 20 à 30 secondes, tant que ce panneau reste ouvert."},
+        {true, "Texte en direct indisponible", "Texte en direct indisponible",
+            "Le compte rendu sera quand même rédigé à la fin."},
+    };
+    for (const Case &c : cases) {
+        Panel panel(QStringLiteral("recording"));
+        panel.ui.setExpanded(true);
+        panel.controller.liveOn = c.on;
+        panel.controller.liveIssue = name(c.issue);
+        ASSERT_TRUE(panel.load());
+        EXPECT_TRUE(panel.shown("liveNote")) << c.title;
+        EXPECT_FALSE(panel.shown("liveList"));
+        EXPECT_EQ(panel.item("noteTitle")->property("text").toString(), name(c.title));
+        EXPECT_EQ(panel.item("noteBody")->property("text").toString(), name(c.body));
+    }
+}
+
+TEST(MeetingRecordingView, LinesShowAsWrittenWithTheirSpeakerColour)
+{
+    Panel panel(QStringLiteral("recording"));
+    panel.ui.setExpanded(true);
+    const QString markup = QStringLiteral("<b>x</b><img src=\"file:///etc/hostname\">");
+    panel.controller.liveLines = {line(4503.7, "Toi", markup),
+        line(108, "Participants", QStringLiteral("Oui.")), line(121, "toi", QStringLiteral("Pas moi."))};
+    panel.controller.liveIssue = QStringLiteral("Texte en direct indisponible");
+    panel.controller.liveOn = false; // lines stay once they exist
+    ASSERT_TRUE(panel.load());
+    EXPECT_TRUE(panel.shown("liveList"));
+    EXPECT_FALSE(panel.shown("liveNote"));
+    EXPECT_TRUE(panel.shown("issueLine"));
+    EXPECT_TRUE(test_support::markupReaders(panel.root, QStringLiteral("<img")).isEmpty());
+    const QList<QQuickItem *> rows = test_support::allNamed(panel.root, name("liveLine"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(named(rows[0], name("lineText"))->property("text").toString(), markup);
+    EXPECT_EQ(named(rows[0], name("lineTime"))->property("text").toString(), u"75:03");
+    const QColor toi = named(rows[0], name("lineWho"))->property("color").value<QColor>();
+    EXPECT_NE(named(rows[1], name("lineWho"))->property("color").value<QColor>(), toi);
+    EXPECT_EQ(named(rows[1], name("lineWho"))->property("color").value<QColor>(),
+        named(rows[2], name("lineWho"))->property("color").value<QColor>());
+}
+
+TEST(MeetingRecordingView, OverflowFollowsTheLines)
+{
+    Panel panel(QStringLiteral("recording"));
+    panel.ui.setExpanded(true);
+    panel.controller.liveLines
+        = {line(1, "Toi", QStringLiteral("Bonjour.")), line(3, "Participants", QStringLiteral("Salut."))};
+    ASSERT_TRUE(panel.load());
+    QQuickItem *live = panel.item("liveText");
+    EXPECT_FALSE(live->property("overflowing").toBool());
+    auto opacities = [&panel] {
+        QList<double> found;
+        for (QQuickItem *row : test_support::allNamed(panel.root, QStringLiteral("liveLine")))
+            found << row->opacity();
+        return found;
+    };
+    EXPECT_EQ(opacities(), QList<double>({1.0, 1.0})); // nothing fades while the lines fit
+    QVariantList many;
+    for (int i = 0; i < 12; ++i)
+        many << line(
+            10 * i, i % 2 ? "Toi" : "Participants", QStringLiteral("Une ligne de plus, numéro %1.").arg(i));
+    panel.change("liveLines", many);
+    EXPECT_TRUE(live->property("overflowing").toBool());
+    // The newest line is scrolled into view, the older ones fade out at the top.
+    QQuickItem *list = panel.item("liveList");
+    EXPECT_TRUE(QTest::qWaitFor([list] {
+        const double end = list->property("contentHeight").toDouble() - list->height();
+        return std::abs(list->property("contentY").toDouble() - end) < 1;
+    }));
+    panel.views.settle();
+    const QList<double> faded = opacities();
+    ASSERT_EQ(faded.size(), 12);
+    EXPECT_EQ(faded.first(), 0.0);
+    EXPECT_EQ(faded.last(), 1.0);
+}
+
+} // namespace
