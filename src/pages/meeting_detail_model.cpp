@@ -210,31 +210,21 @@ void MeetingDetailModel::pickTab(const QString &key)
 {
     if (key != shownTab()) {
         look::Sounds::play(QStringLiteral("tick"), look::Sounds::tick());
-        if (copied_) {
-            copied_ = false;
-            Q_EMIT copiedChanged();
-        }
+        setCopied(false);
     }
     if (tab_ == key)
         return;
     tab_ = key;
     Q_EMIT tabChanged();
-    Q_EMIT copiedChanged(); // the label names the shown tab
     Q_EMIT changed();
 }
 
 void MeetingDetailModel::copy()
 {
     history_clipboard::putText(shownText());
-    copied_ = true;
-    Q_EMIT copiedChanged();
+    setCopied(true);
     // Each copy schedules its own end: the first one to come ends the mark.
-    platform::Timeline::shared().after(copiedFor, this, [this] {
-        if (!copied_)
-            return;
-        copied_ = false;
-        Q_EMIT copiedChanged();
-    });
+    platform::Timeline::shared().after(copiedFor, this, [this] { setCopied(false); });
 }
 
 void MeetingDetailModel::toggleAction(int index)
@@ -279,6 +269,15 @@ void MeetingDetailModel::removeFromStore()
 {
     if (store_ && meeting_)
         store_->remove(meeting_->id);
+}
+
+void MeetingDetailModel::setCopied(bool copied)
+{
+    if (copied_ == copied)
+        return;
+    copied_ = copied;
+    Q_EMIT copiedChanged();
+    Q_EMIT changed(); // the copy button's label
 }
 
 void MeetingDetailModel::setExportProblem(const QString &problem)

@@ -32,7 +32,7 @@ class MeetingDetailModel : public QObject {
     Q_PROPERTY(QString tab READ tab NOTIFY tabChanged)
     Q_PROPERTY(QString shownTab READ shownTab NOTIFY changed)
     Q_PROPERTY(bool copied READ copied NOTIFY copiedChanged)
-    Q_PROPERTY(QString copyLabel READ copyLabel NOTIFY copiedChanged)
+    Q_PROPERTY(QString copyLabel READ copyLabel NOTIFY changed)
     Q_PROPERTY(QString exportProblem READ exportProblem NOTIFY exportProblemChanged)
 
     Q_PROPERTY(bool found READ found NOTIFY changed)
@@ -128,6 +128,7 @@ Q_SIGNALS:
 
 private:
     void reload();
+    void setCopied(bool copied);
     void setExportProblem(const QString &problem);
     QVariantList actionGroup(bool users) const;
 

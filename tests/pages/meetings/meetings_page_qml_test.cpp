@@ -317,6 +317,9 @@ TEST_F(MeetingDetail, TheTranscriptShowsTimesSpeakersAndTheSearch)
     ASSERT_NE(open(store, m), nullptr) << loader_.warningText();
     EXPECT_TRUE(shows("62:05"));
     EXPECT_TRUE(shows("3 lignes"));
+    EXPECT_EQ(shownButtons(),
+        (QStringList{QStringLiteral("Copier la transcription"), QStringLiteral("Exporter en .md"),
+            QStringLiteral("Supprimer")}));
     EXPECT_EQ(allShownNamed(page_, QStringLiteral("lineRow")).size(), 3);
     ASSERT_TRUE(loader_.activate());
     loader_.click(shownNamed(page_, QStringLiteral("searchInput")));
