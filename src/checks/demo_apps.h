@@ -23,6 +23,9 @@ inline constexpr App notes{"Notes", "/usr/share/applications/org.gnome.Notes.des
 inline constexpr App writer{
     "LibreOffice Writer", "/usr/share/applications/libreoffice-writer.desktop", 0xff2a7ab0};
 
-inline constexpr std::array<App, 5> all{mail, messages, browser, notes, writer};
+// The call application of the demonstration meetings.
+inline constexpr App discord{"Discord", "/usr/share/applications/discord.desktop", 0xff5865f2};
+
+inline constexpr std::array<App, 6> all{mail, messages, browser, notes, writer, discord};
 
 } // namespace checks::demo_apps

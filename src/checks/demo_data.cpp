@@ -3,6 +3,7 @@
 #include "checks/command_line.h"
 #include "checks/demo_apps.h"
 
+#include "meeting/meeting_store.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "store/report_calendar.h"
@@ -177,6 +178,8 @@ DemoData buildDemoData(const QDateTime &now, const CommandLine &args, const QStr
         data.store = previewStore(data.recent, *data.clock);
         countInto(*data.store, data.recent, data.synthetic);
     }
+    data.meetings = demoMeetings(now);
+    data.meetingStore = std::make_unique<MeetingStore>(data.meetings);
     return data;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meeting/meeting.h"
 #include "platform/clock.h"
 #include "store/dictation.h"
 
@@ -9,6 +10,7 @@
 
 #include <memory>
 
+class MeetingStore;
 class Store;
 
 namespace checks {
@@ -29,6 +31,10 @@ struct DemoData {
     // The run's store: the recent list with statistics over both lists, or, with
     // `--vraies <folder>`, a store opened on copies of that folder's files.
     std::unique_ptr<Store> store;
+    // The two demonstration meetings, newest first, and the preview meetings store that
+    // holds them (never read from nor written to a file).
+    QList<Meeting> meetings;
+    std::unique_ptr<MeetingStore> meetingStore;
 
     DemoData();
     DemoData(DemoData &&) noexcept;
@@ -51,6 +57,11 @@ QList<Dictation> recentDictations(const QDateTime &now);
 // 24 hours.
 QList<Dictation> syntheticHistory(const QDateTime &now);
 
+// The two finished meetings on Discord: the launch of the new offer half an hour before
+// `now` (points, decisions, one action of the user's and one of a colleague's, three lines)
+// and the weekly team meeting two days before (one point, one action, no lines).
+QList<Meeting> demoMeetings(const QDateTime &now);
+
 // Writes "displayName", the two snippets and "vocabulary" into the current settings.
 void writeDemoSettings();
 
@@ -60,7 +71,7 @@ std::unique_ptr<Store> previewStore(QList<Dictation> items, const platform::Cloc
 // Statistics over `first` followed by `second`, given to `store`.
 void countInto(Store &store, const QList<Dictation> &first, const QList<Dictation> &second);
 
-// All of the above, in the order the run needs: settings, lists, store. `scratchDir` is
+// All of the above, in the order the run needs: settings, lists, store, meetings. `scratchDir` is
 // the run's support folder, where `--vraies` copies its two files.
 DemoData buildDemoData(const QDateTime &now, const CommandLine &args, const QString &scratchDir);
 

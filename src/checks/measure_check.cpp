@@ -37,11 +37,11 @@ qint64 millisecondsOf(const QElapsedTimer &timer)
 
 // One cold construction of the hub on `tab`: navigation state, tour, view, window, a
 // layout and a drawing, then the view released.
-void drawHubOnce(QQmlEngine &engine, Store &store, hub::HubTab tab)
+void drawHubOnce(QQmlEngine &engine, Store &store, MeetingStore &meetings, hub::HubTab tab)
 {
     HubScene scene(tab);
     scene.nav().setTab(tab);
-    const ViewRecipe hubView = scene.view(store);
+    const ViewRecipe hubView = scene.view(store, &meetings);
     QQuickWindow window;
     window.setFlags(Qt::FramelessWindowHint);
     window.resize(1440, 810);
@@ -96,7 +96,7 @@ int runMeasure(CheckStart start)
                   .arg(millisecondsOf(timer))
                   .arg(store.items().size()));
     timer.restart();
-    const MeetingStore &meetings = MeetingStore::shared();
+    MeetingStore &meetings = MeetingStore::shared();
     printLine(QString::fromUtf8("chargement réunions : %1 ms, %2 réunions")
                   .arg(millisecondsOf(timer))
                   .arg(meetings.items().size()));
@@ -108,7 +108,7 @@ int runMeasure(CheckStart start)
         QList<qint64> times;
         for (int run = 0; run < runsPerTab; ++run) {
             timer.restart();
-            drawHubOnce(engine, store, tab);
+            drawHubOnce(engine, store, meetings, tab);
             times.append(millisecondsOf(timer));
         }
         QStringList shown;

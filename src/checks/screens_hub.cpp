@@ -6,6 +6,8 @@
 #include "checks/screen_renderer.h"
 
 #include "hub/hub_view_model.h"
+#include "meeting/meeting_store.h"
+#include "pages/meeting_detail_model.h"
 #include "store/store.h"
 
 #include <QSet>
@@ -29,8 +31,7 @@ struct TabRow {
     HubTab tab;
 };
 
-// The hub's tabs over the demonstration store ("7-reunions" and "8-reunion-detail" join
-// this list with meeting notes).
+// The hub's tabs over the demonstration store (the meeting screens have their own block).
 constexpr std::array<TabRow, 7> tabRows{{
     {"5-accueil", HubTab::Home},
     {"6-historique", HubTab::History},
@@ -133,10 +134,31 @@ QList<Dictation> notebookEntries(const QDateTime &now)
     return list;
 }
 
-void shootTab(ScreenRenderer &renderer, const QString &name, HubTab tab, Store &store, QSizeF size)
+// Every hub screen shows the preview meetings store of the two demonstration meetings.
+void shootTab(ScreenRenderer &renderer, const QString &name, HubTab tab, Store &store, const DemoData &demo,
+    QSizeF size)
 {
     HubScene scene(tab);
-    renderer.shoot(name, scene.view(store), size);
+    renderer.shoot(name, scene.view(store, demo.meetingStore.get()), size);
+}
+
+// The meetings list, then the first demonstration meeting's detail on its default tab and
+// on each tab of `detailTabs`; a new detail opens on the transcript again afterwards.
+void shootMeetings(ScreenRenderer &renderer, const DemoData &demo, QSizeF size)
+{
+    shootTab(renderer, QStringLiteral("7-reunions"), HubTab::Meetings, *demo.store, demo, size);
+    const auto shootDetail = [&](const QString &name) {
+        HubScene scene(HubTab::Meetings);
+        if (!demo.meetings.isEmpty())
+            scene.nav().setMeeting(demo.meetings.first().id);
+        renderer.shoot(name, scene.view(*demo.store, demo.meetingStore.get()), size);
+    };
+    shootDetail(QStringLiteral("8-reunion-detail"));
+    for (const char *tab : {"report"}) {
+        MeetingDetailModel::setInitialTab(QString::fromLatin1(tab));
+        shootDetail(QStringLiteral("8-reunion-") + QString::fromLatin1(tab) + QStringLiteral(".png"));
+    }
+    MeetingDetailModel::setInitialTab(QStringLiteral("lines"));
 }
 
 } // namespace
@@ -146,10 +168,11 @@ void renderHubScreens(ScreenRenderer &renderer, const DemoData &demo)
     const QSizeF window{1440, 810};
     hub::HubViewModel::setPreviewTrustPage(false);
     for (const TabRow &row : tabRows)
-        shootTab(renderer, QString::fromLatin1(row.name), row.tab, *demo.store, window);
+        shootTab(renderer, QString::fromLatin1(row.name), row.tab, *demo.store, demo, window);
+    shootMeetings(renderer, demo, window);
 
     hub::HubViewModel::setPreviewTrustPage(true);
-    shootTab(renderer, QStringLiteral("8-acces-perdu.png"), HubTab::Home, *demo.store, window);
+    shootTab(renderer, QStringLiteral("8-acces-perdu.png"), HubTab::Home, *demo.store, demo, window);
     hub::HubViewModel::setPreviewTrustPage(false);
 
     const QList<Dictation> history = longHistory(demo.now);
@@ -160,10 +183,12 @@ void renderHubScreens(ScreenRenderer &renderer, const DemoData &demo)
     }
     Store longStore(history, audio, *demo.clock);
     countInto(longStore, history, demo.synthetic);
-    shootTab(renderer, QStringLiteral("6b-historique-long.png"), HubTab::History, longStore, {1060, 1000});
+    shootTab(
+        renderer, QStringLiteral("6b-historique-long.png"), HubTab::History, longStore, demo, {1060, 1000});
 
     const std::unique_ptr<Store> notebook = previewStore(notebookEntries(demo.now), *demo.clock);
-    shootTab(renderer, QStringLiteral("14b-carnet-plusieurs.png"), HubTab::Notebook, *notebook, {1060, 700});
+    shootTab(
+        renderer, QStringLiteral("14b-carnet-plusieurs.png"), HubTab::Notebook, *notebook, demo, {1060, 700});
 }
 
 } // namespace checks

@@ -3,6 +3,9 @@
 #include "checks/command_line.h"
 #include "checks/demo_data.h"
 
+#include "meeting/meeting_json.h"
+#include "meeting/meeting_store.h"
+
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "store/report_calendar.h"
@@ -90,6 +93,20 @@ void expectList(const QList<Dictation> &list, const QJsonArray &expected, const 
     EXPECT_EQ(ids.size(), list.size()) << name << ": every dictation has its own id";
 }
 
+// The meetings as JSON records, without the ids (new at every run) and with the dates in
+// milliseconds since 1970, as the golden writes them.
+QJsonArray meetingsWithoutIds(const QList<Meeting> &meetings)
+{
+    QJsonArray list;
+    for (const Meeting &m : meetings) {
+        QJsonObject record = meeting_json::encode(m);
+        record.remove(QStringLiteral("id"));
+        record.insert(QStringLiteral("date"), double(m.started().toMSecsSinceEpoch()));
+        list.append(record);
+    }
+    return list;
+}
+
 class DemoData : public ::testing::TestWithParam<Moment> {
 protected:
     void TearDown() override
@@ -117,6 +134,11 @@ TEST_P(DemoData, ListsMatchTheIndependentComputation)
     expectList(synthetic, expected.value(QStringLiteral("synthetic")).toArray(), "synthetic");
     ASSERT_FALSE(synthetic.isEmpty());
     EXPECT_LT(synthetic.first().date, now.addSecs(-86400));
+
+    const QList<Meeting> meetings = checks::demoMeetings(now);
+    EXPECT_EQ(meetingsWithoutIds(meetings), expected.value(QStringLiteral("meetings")).toArray());
+    ASSERT_EQ(meetings.size(), 2);
+    EXPECT_NE(meetings.at(0).id, meetings.at(1).id);
 }
 
 INSTANTIATE_TEST_SUITE_P(PinnedMoments, DemoData, ::testing::ValuesIn(moments));
@@ -151,6 +173,9 @@ TEST(DemoStore, CountsBothListsButListsOnlyTheRecentOnes)
     EXPECT_TRUE(data.store->audioFiles().isEmpty());
     EXPECT_EQ(data.store->stats(), Stats::fromItems(data.recent + data.synthetic));
     EXPECT_EQ(data.store->now(), now);
+    ASSERT_NE(data.meetingStore, nullptr);
+    EXPECT_TRUE(data.meetingStore->isPreview());
+    EXPECT_EQ(data.meetingStore->items(), data.meetings);
     qunsetenv("TZ");
     Report::resetCalendarForTesting();
 }

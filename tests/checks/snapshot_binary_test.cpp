@@ -36,6 +36,9 @@ const std::map<QString, QSize> &expectedScreens()
                  "10-style", "11-dictionnaire", "8-acces-perdu", "17-connexion", "17b-connexion-erreur",
                  "17c-code", "17d-verification"})
             add(hub, 1440, 810);
+        // The meetings list and the first demonstration meeting's detail on its two tabs.
+        for (const char *meetings : {"7-reunions", "8-reunion-detail", "8-reunion-report"})
+            add(meetings, 1440, 810);
         add("6b-historique-long", 1060, 1000);
         add("14b-carnet-plusieurs", 1060, 700);
         add("30-maj-disponible", 1060, 1180);

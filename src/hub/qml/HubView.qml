@@ -15,9 +15,8 @@ Item {
     id: view
 
     required property Store store
-    // The meetings store; null while meetings are not part of the application (there is no
-    // type for it yet, as for the meetings page's).
-    required property QtObject meetings
+    // The meetings store (the MeetingStore singleton, or a preview store); null lists none.
+    required property MeetingStore meetings
     required property HubNav nav
     // The sidebar tour; null while there is none.
     required property SidebarTour tour
@@ -27,6 +26,8 @@ Item {
     property TutorialStatus onboarding: null
     property Account account: null
     property UpdateStatus updater: null
+    // The meeting controller (phase, steps, start, stop, retry, deleteMeeting); null while
+    // there is none.
     property QtObject meetingController: null
 
     // What the page area shows; for tests and the screen generator.

@@ -129,10 +129,40 @@ def recent(now, zone):
     return rows
 
 
+def meetings(now):
+    discord = ("Discord", "/usr/share/applications/discord.desktop")
+
+    def meeting(back, seconds, title, summary, decisions, actions, lines):
+        return {"date": ms(now - timedelta(seconds=back)), "seconds": seconds, "appName": discord[0],
+                "appPath": discord[1], "status": "done", "title": title, "summary": summary,
+                "decisions": decisions,
+                "actions": [{"who": who, "what": what, "done": done} for who, what, done in actions],
+                "lines": [{"t": t, "who": who, "text": text} for t, who, text in lines]}
+
+    # The colleague's first name is the one the implementation chose, Léa.
+    return [
+        meeting(1800, 1680, "Lancement de la nouvelle offre",
+                ["Les premiers retours des clients sont très bons.",
+                 "Léa propose de lancer l'offre le 1er octobre, ce qui est validé.",
+                 "Tu prépares la page de présentation pour lundi.",
+                 "Léa envoie le devis de l'imprimeur avant jeudi."],
+                ["Lancement le 1er octobre", "Prochain point jeudi à 10 h"],
+                [("Toi", "Préparer la page de présentation pour lundi", False),
+                 ("Léa", "Envoyer le devis de l'imprimeur avant jeudi", True)],
+                [(0, "Toi", "Salut Léa, on fait le point sur le lancement de la nouvelle offre ?"),
+                 (5, "Participants", "Les premiers retours sont très bons. Je propose qu'on lance le 1er octobre."),
+                 (14, "Toi", "Parfait, on part sur le 1er octobre. Je prépare la page de présentation pour lundi.")]),
+        meeting(172800, 2400, "Point hebdo de l'équipe",
+                ["Planning de la semaine validé, deux rendez-vous clients ajoutés."], [],
+                [("Toi", "Envoyer le planning à l'équipe", False)], []),
+    ]
+
+
 def main():
     zone = ZoneInfo(sys.argv[2])
     now = datetime.fromisoformat(sys.argv[1]).astimezone(timezone.utc)
-    json.dump({"recent": recent(now, zone), "synthetic": synthetic(now, zone)}, sys.stdout,
+    json.dump({"recent": recent(now, zone), "synthetic": synthetic(now, zone), "meetings": meetings(now)},
+              sys.stdout,
               ensure_ascii=False)
 
 

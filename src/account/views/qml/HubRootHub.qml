@@ -4,13 +4,12 @@ import Parlio.Hub
 import Parlio.Pages
 
 // The main window's hub screen, handed the shared navigation state and its own 2 s trust
-// poll, which goes away with it. The meetings store and the sidebar tour are not part of
-// the application yet: the hub shows what it can without them. HubRoot hands it the
+// poll, which goes away with it, and the shared meetings store. HubRoot hands it the
 // account, the tutorial's model and the update manager.
 HubView {
     objectName: "hubPage"
     store: Store
-    meetings: null
+    meetings: MeetingStore
     nav: HubNav
     tour: SidebarTour.shared
     trustPoll: trustPoll

@@ -1,0 +1,32 @@
+import QtQuick
+import Parlio.Look
+
+// One button of a meeting detail's action bar: its title in 12 pt semibold on a rounded
+// fill, 30 high; primary on the accent colour, otherwise on a light tint. Emits clicked().
+Rectangle {
+    id: button
+
+    property string title
+    property bool primary: false
+
+    signal clicked()
+
+    implicitWidth: label.implicitWidth + 24
+    implicitHeight: 30
+    radius: 8
+    color: primary ? UI.accent : UI.tint(0.08)
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: button.title
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        color: button.primary ? UI.onAccent : UI.ink
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+}
