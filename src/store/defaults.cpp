@@ -1,5 +1,6 @@
 #include "store/defaults.h"
 #include "store/file_writer.h"
+#include "store/save_trouble.h"
 #include "store/store_log.h"
 
 #include "platform/clock.h"
@@ -7,6 +8,7 @@
 #include "platform/private_file.h"
 #include "platform/shared_slot.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
 
 #include <atomic>
 #include <cmath>
@@ -271,13 +276,22 @@ void Defaults::removeInBackground(const QString &key)
         number = ++writes_->latest;
     }
     ++writesInBackground;
-    store::FileWriter::shared().run(path_, [writes = writes_, number, bytes, path = path_] {
+    const QPointer<Defaults> self(this);
+    store::FileWriter::shared().run(path_, [writes = writes_, number, bytes, path = path_, self] {
         {
             const std::lock_guard lock(writes->mutex);
             // A newer state of the file was written at once, or is on its way.
-            if (writes->latest == number && !(makeFolder(path) && replaceFile(path, bytes)))
-                qCWarning(storeLog).noquote()
-                    << QStringLiteral("Parlio : réglages non enregistrés : ") + path;
+            if (writes->latest == number && !(makeFolder(path) && replaceFile(path, bytes))) {
+                // Told on the main thread, where this object lives and may be gone by then.
+                if (QCoreApplication *app = QCoreApplication::instance())
+                    QMetaObject::invokeMethod(
+                        app,
+                        [self] {
+                            if (self)
+                                self->noteWrite(false);
+                        },
+                        Qt::QueuedConnection);
+            }
         }
         --writesInBackground;
     });
@@ -365,8 +379,32 @@ void Defaults::save() const
     // Under the lock, a background write of an older state cannot land after this one.
     const std::lock_guard lock(writes_->mutex);
     ++writes_->latest;
-    if (!makeFolder(path_) || !replaceFile(path_, bytes))
-        qCWarning(storeLog).noquote() << QStringLiteral("Parlio : réglages non enregistrés : ") + path_;
+    noteWrite(makeFolder(path_) && replaceFile(path_, bytes));
+}
+
+void Defaults::noteWrite(bool written) const
+{
+    if (written) {
+        if (SaveTrouble *trouble = SaveTrouble::existing())
+            trouble->written(path_);
+        return;
+    }
+    SaveTrouble &trouble = SaveTrouble::shared();
+    if (trouble.failed(path_))
+        qCWarning(storeLog).noquote() << QStringLiteral(
+            "Parlio : réglages non enregistrés, gardés en mémoire, nouvel essai dans %1 s : %2")
+                                             .arg(trouble.retryMs() / 1000)
+                                             .arg(path_);
+    // Written again from what this object holds then, every change since included.
+    if (retryPending_)
+        return;
+    retryPending_ = true;
+    QTimer::singleShot(trouble.retryMs(), this, [this] {
+        retryPending_ = false;
+        const SaveTrouble *trouble = SaveTrouble::existing();
+        if (trouble && trouble->failing(path_))
+            save();
+    });
 }
 
 } // namespace store

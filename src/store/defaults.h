@@ -14,7 +14,8 @@ namespace store {
 // like "no value". Every change rewrites the whole file atomically. A file that does not
 // parse counts as empty, but it is first moved aside whole as "<name>-illisible-<Unix
 // seconds>.json" beside it (said once in the log); when it can be neither read nor moved,
-// this run never writes over it and keeps its changes in memory.
+// this run never writes over it and keeps its changes in memory. A file that cannot be written
+// keeps its changes in memory too, is written again a little later and told once (SaveTrouble).
 //
 // File form: one JSON object; Booleans, texts, numbers and lists are plain JSON values,
 // data is {"$data": "<base64>"}. Integral numbers read back as integers.
@@ -59,6 +60,9 @@ private:
     void load() const;
     void setAside() const;
     void save() const;
+    // The result of a write of the file (main thread): a failure is told once
+    // (SaveTrouble) and the file is written again a little later.
+    void noteWrite(bool written) const;
     QByteArray serialized() const;
 
     // Orders this object's writes of its file: a write carries the number it was given and
@@ -70,6 +74,7 @@ private:
     mutable bool loaded_ = false;
     // The file on disk could not be read or set aside: it is never written over.
     mutable bool keepFile_ = false;
+    mutable bool retryPending_ = false;
     mutable QVariantMap values_;
 };
 

@@ -55,8 +55,8 @@ Store::Store(const platform::Clock &clock, QObject *parent)
     unreadable_ = opened.unreadable;
     // Salvaged or migrated records are written before anything else happens: the file they
     // came from is already set aside or marked as migrated.
-    if (opened.needsWrite && !unreadable_ && !history_file::write(file_, items_))
-        qCWarning(storeLog).noquote() << QStringLiteral("Parlio : historique non enregistré : ") + file_;
+    if (opened.needsWrite && !unreadable_)
+        fileWritten(file_, history_file::write(file_, items_));
 
     audioFiles_ = listAudio();
     loadStats();

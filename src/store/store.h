@@ -27,7 +27,8 @@ struct StoreWrites;
 // ("history.json", "stats.json", the kept recordings) are written whole and atomically on
 // a background thread (store::FileWriter), the newest state of each file winning over one
 // not yet written. flush() waits for them; the store flushes when the application is about
-// to quit and when it is destroyed.
+// to quit and when it is destroyed. A file that cannot be written keeps its changes in memory,
+// is tried again every store::SaveTrouble::retryMs() and is told once to the user.
 class Store : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<Dictation> items READ items NOTIFY itemsChanged)
@@ -147,6 +148,10 @@ private:
     // Hands the history to the writer (store_writes.cpp).
     void save();
     void removeKeptFile(const QString &name);
+    // A write of one of the store's files finished (main thread): a failure is told once
+    // (store::SaveTrouble) and the failing files are written again a little later.
+    void fileWritten(const QString &path, bool replaced);
+    void retryWrites();
     // Counts a job of this store in; the function returned counts it out, on the writer's
     // thread, when the job has finished.
     std::function<void()> trackWrite();
@@ -178,6 +183,7 @@ private:
     QString statsFile_;
     std::shared_ptr<StoreWrites> writes_;
     bool purgeWaiting_ = false;
+    bool retryPending_ = false;
     bool unreadable_ = false;
     bool counted_ = false;
     QSet<QUuid> recovering_;

@@ -7,6 +7,7 @@
 #include "store/file_writer.h"
 #include "store/history_file.h"
 #include "store/kept_audio.h"
+#include "store/save_trouble.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -85,10 +86,9 @@ void Store::save()
     const QString path = file_;
     store::FileWriter::shared().replace(
         path, [items = items_] { return std::optional<QByteArray>(history_file::encode(items)); },
-        [path, finished = trackWrite()](bool replaced) {
-            if (!replaced)
-                qCWarning(storeLog).noquote()
-                    << QStringLiteral("Parlio : historique non enregistré : ") + path;
+        [this, finished = trackWrite()](bool replaced) {
+            QMetaObject::invokeMethod(
+                this, [this, replaced] { fileWritten(file_, replaced); }, Qt::QueuedConnection);
             finished();
         });
 }
@@ -104,10 +104,43 @@ void Store::writeStats()
                 return std::nullopt;
             return bytes;
         },
-        [writes = writes_, finished = trackWrite()](bool replaced) {
+        [this, writes = writes_, finished = trackWrite()](bool replaced) {
             writes->statsSaved.store(replaced);
+            QMetaObject::invokeMethod(
+                this, [this, replaced] { fileWritten(statsFile_, replaced); }, Qt::QueuedConnection);
             finished();
         });
+}
+
+void Store::fileWritten(const QString &path, bool replaced)
+{
+    if (replaced) {
+        if (store::SaveTrouble *trouble = store::SaveTrouble::existing())
+            trouble->written(path);
+        return;
+    }
+    store::SaveTrouble &trouble = store::SaveTrouble::shared();
+    if (trouble.failed(path))
+        qCWarning(storeLog).noquote() << QStringLiteral("Parlio : impossible d'écrire, changements gardés en "
+                                                        "mémoire, nouvel essai dans %1 s : %2")
+                                             .arg(trouble.retryMs() / 1000)
+                                             .arg(path);
+    // The file is written again from what the store holds then, which includes every change
+    // since: one retry at a time, whichever of the two files failed.
+    if (!retryPending_) {
+        retryPending_ = true;
+        QTimer::singleShot(trouble.retryMs(), this, &Store::retryWrites);
+    }
+}
+
+void Store::retryWrites()
+{
+    retryPending_ = false;
+    const store::SaveTrouble &trouble = store::SaveTrouble::shared();
+    if (trouble.failing(file_))
+        save();
+    if (trouble.failing(statsFile_) && counted_)
+        writeStats();
 }
 
 void Store::removeKeptFile(const QString &name)

@@ -1,7 +1,8 @@
-// The two sidebar cards loaded offscreen: the update card against an update manager double,
-// the today card against the history store.
+// The sidebar cards loaded offscreen: the update card against an update manager double, the
+// today card against the history store, the notice of unwritten data in the whole sidebar.
 #include "hub/types/update_status.h"
 #include "store/dictation.h"
+#include "store/save_trouble.h"
 #include "store/store.h"
 
 #include <QQuickItem>
@@ -139,6 +140,28 @@ TEST_F(SidebarCards, TodayCardShowsTheCountUntilTheGoalIsReached)
     EXPECT_DOUBLE_EQ(bar->property("value").toDouble(), 1.0);
     // Signed out: the avatar shows the symbol, not a letter.
     EXPECT_TRUE(named(card, QStringLiteral("avatarSymbol"))->isVisible());
+}
+
+// The sidebar shows what the store could not write, from the shared instance the store tells,
+// until the user puts it away; it does not come back for another file that fails.
+TEST_F(SidebarCards, TheSidebarShowsTheUnwrittenDataNoticeUntilDismissed)
+{
+    QQuickItem *sidebar = load("Sidebar",
+        {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())}, {QStringLiteral("tab"), 0}});
+    ASSERT_NE(sidebar, nullptr);
+    QQuickItem *notice = named(sidebar, QStringLiteral("saveNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+
+    store::SaveTrouble::shared().failed(QStringLiteral("/media/plein/Parlio/history.json"));
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_TRUE(shownTexts(sidebar).join(u'\n').contains(QStringLiteral("« /media/plein/Parlio »")))
+        << shownTexts(sidebar).join(u'\n').toStdString();
+
+    views.click(named(sidebar, QStringLiteral("saveNoticeDismiss")));
+    EXPECT_FALSE(notice->isVisible());
+    store::SaveTrouble::shared().failed(QStringLiteral("/media/plein/Parlio/stats.json"));
+    EXPECT_FALSE(notice->isVisible());
 }
 
 } // namespace

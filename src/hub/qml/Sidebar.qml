@@ -6,7 +6,8 @@ import Parlio.Hub
 import Parlio.Hub.Types
 
 // The hub's sidebar: the tab rows in two groups (the second under "Outils"), then, at the
-// foot, the update card (only while an update waits) and the today card. When the window is
+// foot, the notice of data Parlio could not write (only while there is one), the update card
+// (only while an update waits) and the today card. When the window is
 // too short for every row and both cards, the rows scroll.
 Rectangle {
     id: sidebar
@@ -17,6 +18,8 @@ Rectangle {
     property Account account: null
     // The update manager; null hides the update card.
     property UpdateStatus updater: null
+    // What Parlio could not write (SaveTrouble: `notice`, `dismiss()`); null hides the notice.
+    property QtObject saveTrouble: SaveTrouble
     // HubTab values, in row order.
     property list<int> main: SidebarTabs.main
     property list<int> tools: SidebarTabs.tools
@@ -101,6 +104,12 @@ Rectangle {
         Item {
             Layout.fillHeight: true
             Layout.minimumHeight: 0
+        }
+
+        SaveNoticeCard {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 8
+            trouble: sidebar.saveTrouble
         }
 
         UpdateCard {

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Layouts
+import Parlio.Look
+
+// Parlio could not write the user's data: what it says and the button that puts it away.
+// Absent (invisible, taking no room) while there is nothing to tell. `trouble` is read
+// through `notice` (text, empty for none) and `dismiss()`.
+Item {
+    id: card
+
+    required property QtObject trouble
+    readonly property string notice: trouble ? String(trouble.notice) : ""
+
+    visible: notice.length > 0
+    implicitWidth: body.implicitWidth + 22
+    implicitHeight: visible ? body.implicitHeight + 22 : 0
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: Qt.rgba(UI.yuzu.r, UI.yuzu.g, UI.yuzu.b, 0.12)
+        border.color: Qt.rgba(UI.yuzu.r, UI.yuzu.g, UI.yuzu.b, 0.35)
+        border.width: 0.5
+    }
+
+    ColumnLayout {
+        id: body
+        x: 11
+        y: 11
+        width: card.width - 22
+        spacing: 8
+
+        Text {
+            objectName: "saveNotice"
+            Layout.fillWidth: true
+            // The folder's name comes from the file system.
+            textFormat: Text.PlainText
+            text: card.notice
+            font.pixelSize: 11
+            color: UI.ink
+            wrapMode: Text.Wrap
+        }
+
+        Rectangle {
+            objectName: "saveNoticeDismiss"
+            Layout.fillWidth: true
+            implicitHeight: 26
+            radius: 8
+            color: UI.tint(0.08)
+
+            Text {
+                anchors.centerIn: parent
+                text: "Compris"
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: UI.ink
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: if (card.trouble) card.trouble.dismiss()
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+namespace store {
+
+// Files of the user's data (history, statistics, settings) that could not be written: their
+// changes live in memory only until a later try succeeds, and are lost at quit if none does.
+// The first failure of the run is told once, in the log and as a notice the hub shows; the
+// notice goes when every file is written again or when the user dismisses it, and is not
+// shown again this run. Main thread only: writers on other threads report through it there.
+class SaveTrouble : public QObject {
+    Q_OBJECT
+    // What to tell the user; empty when nothing is to be told.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+
+public:
+    // The shared instance, made on first use. A test may install its own.
+    static SaveTrouble &shared();
+    static void install(std::unique_ptr<SaveTrouble> trouble);
+    // The shared instance when one was made; a success needs to tell nobody otherwise.
+    static SaveTrouble *existing();
+
+    // A write of `path` failed. True when the file was not failing already (the caller logs
+    // the first failure of a file, not every retry).
+    bool failed(const QString &path);
+    // A write of `path` succeeded.
+    void written(const QString &path);
+    bool failing(const QString &path) const { return failing_.contains(path); }
+
+    QString notice() const;
+    // The user has read the notice: it stays hidden for the rest of the run.
+    Q_INVOKABLE void dismiss();
+
+    // How long a file whose write failed waits before it is written again.
+    int retryMs() const { return retryMs_; }
+    void setRetryMs(int ms) { retryMs_ = ms; }
+
+Q_SIGNALS:
+    void noticeChanged();
+
+private:
+    QSet<QString> failing_;
+    // The folder named by the notice: the one of the first file that failed.
+    QString folder_;
+    bool dismissed_ = false;
+    int retryMs_ = 30000;
+};
+
+} // namespace store
