@@ -2,6 +2,8 @@
 // pacat on the null output "parlio_out" and on a second null output made the default in the
 // middle, found again in the file at the time they were played; no server; a stop during the
 // start.
+#include "meeting/live_mic.h"
+#include "meeting/live_track.h"
 #include "meeting/system_audio_capture.h"
 #include "platform/audio_file_decoder.h"
 #include "platform/m4a_writer.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 
 using test_support::PrivatePulse;
 using test_support::waitTask;
@@ -185,6 +188,30 @@ TEST_F(SystemAudioCapturePulseTest, AStopDuringTheStartLeavesNoRecordStream)
     QCoro::waitFor(std::move(stopping));
     EXPECT_EQ(recordStreams(), 0);
     EXPECT_FALSE(QFile::exists(path()));
+}
+
+// On its own thread and the real clock: a daemon with no microphone at all.
+TEST_F(SystemAudioCapturePulseTest, ALiveMicrophoneWithNoInputGivesUpAfterFiveToSixSeconds)
+{
+    auto track = std::make_shared<LiveTrack>(
+        QStringLiteral("Toi"), QStringLiteral("micro"), dir.path(), hostNow(), 0.08f);
+    std::mutex mutex;
+    std::vector<std::pair<double, bool>> states;
+    const double startedAt = hostNow();
+    {
+        LiveMic mic(track, [&](bool hearing) {
+            std::lock_guard lock(mutex);
+            states.emplace_back(hostNow() - startedAt, hearing);
+        });
+        mic.start();
+        QThread::msleep(7000);
+        mic.stop();
+    }
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_FALSE(states[0].second);
+    EXPECT_GE(states[0].first, 5.0);
+    EXPECT_LE(states[0].first, 6.0);
 }
 
 TEST(SystemAudioCaptureWithoutServer, FailsAndLeavesNoFile)
