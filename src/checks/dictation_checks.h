@@ -74,6 +74,16 @@ QCoro::Task<int> cleanCheck();
 int runMicCheck(CheckStart start);
 int micCheck(const QString &folder);
 
+// --micratetest <folder>: the dictation recorder on the computer's own microphone at 44.1
+// and 48 kHz, another input being the default, the output muted half-way.
+int runMicRateCheck(CheckStart start);
+int micRateCheck(const QString &folder);
+
+// --meetingmictest <folder>: the meeting microphone, the other participants and the live
+// microphone for 5 s at each rate.
+int runMeetingMicCheck(CheckStart start);
+int meetingMicCheck(const QString &folder);
+
 // --micmissingtest <png>: the fallbacks when the chosen microphone is missing, and the pill
 // showing the note drawn into the file.
 int runMicMissingCheck(CheckStart start);

@@ -20,6 +20,7 @@ struct AudioSource {
     AudioTransport transport = AudioTransport::Unknown;
     int channels = 0;
     bool monitor = false; // the loopback of an output, not a microphone
+    int rate = 0; // its own sample rate; 0 when unknown
 
     friend bool operator==(const AudioSource &, const AudioSource &) = default;
 };
@@ -44,6 +45,13 @@ public:
     // Both, without blocking the caller: `done` runs later on the main thread (which must
     // run an event loop), with an empty list when the server cannot be reached.
     virtual void fetch(std::function<void(AudioSourceList)> done) = 0;
+    // Makes the source with this persistent name the server's default source, for every
+    // application (the microphone checks switch it and put it back); false when it could not.
+    virtual bool setDefaultSource(const QString &name)
+    {
+        Q_UNUSED(name);
+        return false;
+    }
 
     // The PulseAudio server (or PipeWire's PulseAudio service) unless a test installed another.
     static AudioSources &shared();

@@ -13,6 +13,8 @@ extern "C" {
     F(av_channel_layout_copy)                                                                                \
     F(av_channel_layout_default)                                                                             \
     F(av_channel_layout_uninit)                                                                              \
+    F(av_dict_free)                                                                                          \
+    F(av_dict_set)                                                                                           \
     F(av_frame_alloc)                                                                                        \
     F(av_frame_free)                                                                                         \
     F(av_frame_get_buffer)                                                                                   \

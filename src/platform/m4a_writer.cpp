@@ -94,7 +94,8 @@ M4aWriter::~M4aWriter()
     finish();
 }
 
-std::unique_ptr<M4aWriter> M4aWriter::create(const QString &path, int rate, int channels, int bitRate)
+std::unique_ptr<M4aWriter> M4aWriter::create(
+    const QString &path, int rate, int channels, int bitRate, Layout layout)
 {
     if (rate <= 0 || channels <= 0 || channels > 8 || !ffmpeg())
         return nullptr;
@@ -131,7 +132,17 @@ std::unique_ptr<M4aWriter> M4aWriter::create(const QString &path, int rate, int 
     const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
     if (av().avio_open(&d->output->pb, url.constData(), AVIO_FLAG_WRITE) < 0)
         return nullptr;
-    if (av().avformat_write_header(d->output, nullptr) < 0)
+    // A fragment per second of audio: FFmpeg's keyframe rule cuts none in an audio-only
+    // file, so the length is what makes fragments. The empty first index and fragments
+    // based on themselves are what a reader needs to find them in a file without a trailer.
+    AVDictionary *options = nullptr;
+    if (layout == Layout::Fragmented) {
+        av().av_dict_set(&options, "movflags", "empty_moov+default_base_moof", 0);
+        av().av_dict_set(&options, "frag_duration", "1000000", 0);
+    }
+    const int header = av().avformat_write_header(d->output, &options);
+    av().av_dict_free(&options);
+    if (header < 0)
         return nullptr;
     d->headerWritten = true;
     return std::unique_ptr<M4aWriter>(new M4aWriter(std::move(d)));

@@ -16,10 +16,17 @@ public:
     M4aWriter(const M4aWriter &) = delete;
     M4aWriter &operator=(const M4aWriter &) = delete;
 
+    // How the file is laid out. Whole: one index written at the end (the smallest file, but
+    // unreadable when the program dies before finish()). Fragmented: an index per second of
+    // audio, so a file cut short by a crash still reads back up to its last second; about
+    // 4 % larger. Long recordings (meetings) are fragmented.
+    enum class Layout { Whole, Fragmented };
+
     // Creates (or replaces) the file; null when it cannot be created or the encoder refuses
     // the rate or channel count. `bitRate` 0 picks 64 kbit/s per channel: FFmpeg's encoder
     // rings audibly on the first frames of a 16 kHz take below that.
-    static std::unique_ptr<M4aWriter> create(const QString &path, int rate, int channels, int bitRate = 0);
+    static std::unique_ptr<M4aWriter> create(
+        const QString &path, int rate, int channels, int bitRate = 0, Layout layout = Layout::Whole);
 
     // Appends `frames` frames; false once encoding or writing failed (the file is then
     // still finished, with what came before).

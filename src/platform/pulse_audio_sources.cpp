@@ -60,6 +60,7 @@ void onSource(pa_context *, const pa_source_info *info, int eol, void *userdata)
     source.transport = transportOf(info->proplist);
     source.channels = info->channel_map.channels;
     source.monitor = info->monitor_of_sink != PA_INVALID_INDEX;
+    source.rate = int(info->sample_spec.rate);
     listing->sources.append(source);
 }
 
@@ -99,6 +100,23 @@ std::optional<QString> PulseAudioSources::defaultSourceName()
         [&name](pa_context *context) { return pulse().pa_context_get_server_info(context, onServer, &name); },
         answerLimit);
     return done ? name : std::nullopt;
+}
+
+bool PulseAudioSources::setDefaultSource(const QString &name)
+{
+    const QByteArray bytes = name.toUtf8();
+    bool accepted = false;
+    const bool done = connection_->run(
+        [&](pa_context *context) {
+            return pulse().pa_context_set_default_source(
+                context, bytes.constData(),
+                [](pa_context *, int success, void *userdata) {
+                    *static_cast<bool *>(userdata) = success != 0;
+                },
+                &accepted);
+        },
+        answerLimit);
+    return done && accepted;
 }
 
 void PulseAudioSources::fetch(std::function<void(AudioSourceList)> done)

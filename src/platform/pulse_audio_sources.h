@@ -22,6 +22,7 @@ public:
     QList<AudioSource> sources() override;
     std::optional<QString> defaultSourceName() override;
     void fetch(std::function<void(AudioSourceList)> done) override;
+    bool setDefaultSource(const QString &name) override;
 
 private:
     std::shared_ptr<PulseConnection> connection_;

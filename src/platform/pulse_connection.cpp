@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -155,6 +156,59 @@ void PulseConnection::forgetLossLocked(Ticket ticket)
     lossWatchers_.erase(ticket);
 }
 
+PulseConnection::Ticket PulseConnection::subscribeLocked(int mask, EventReceiver onEvent)
+{
+    const Ticket ticket = nextTicket_++;
+    subscribers_.emplace(ticket, Subscriber{mask, std::move(onEvent)});
+    applySubscriptionsLocked();
+    return ticket;
+}
+
+void PulseConnection::forgetSubscriptionLocked(Ticket ticket)
+{
+    if (subscribers_.erase(ticket) > 0)
+        applySubscriptionsLocked();
+}
+
+void PulseConnection::applySubscriptionsLocked()
+{
+    if (!readyLocked())
+        return;
+    int mask = 0;
+    for (const auto &[ticket, subscriber] : subscribers_)
+        mask |= subscriber.mask;
+    if (mask == subscribedMask_)
+        return;
+    subscribedMask_ = mask;
+    const pa_context_subscribe_cb_t dispatch
+        = [](pa_context *context, pa_subscription_event_type_t event, uint32_t index, void *userdata) {
+              PulseConnection::onEvent(context, int(event), index, userdata);
+          };
+    pulse().pa_context_set_subscribe_callback(context_, mask ? dispatch : nullptr, mask ? this : nullptr);
+    if (pa_operation *asking
+        = pulse().pa_context_subscribe(context_, pa_subscription_mask_t(mask), nullptr, nullptr))
+        pulse().pa_operation_unref(asking);
+}
+
+void PulseConnection::onEvent(pa_context *, int event, std::uint32_t index, void *userdata)
+{
+    auto *self = static_cast<PulseConnection *>(userdata);
+    const int facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    // A receiver may subscribe or forget while it runs: walk a copy of the tickets.
+    std::vector<Ticket> tickets;
+    for (const auto &[ticket, subscriber] : self->subscribers_) {
+        if (subscriber.mask & (1 << facility))
+            tickets.push_back(ticket);
+    }
+    for (const Ticket ticket : tickets) {
+        const auto found = self->subscribers_.find(ticket);
+        if (found == self->subscribers_.end())
+            continue;
+        const EventReceiver receiver = found->second.onEvent;
+        receiver(event, index);
+    }
+}
+
 pa_mainloop_api *PulseConnection::apiLocked() const
 {
     return loop_ ? pulse().pa_threaded_mainloop_get_api(loop_) : nullptr;
@@ -164,6 +218,7 @@ void PulseConnection::dropContextLocked()
 {
     waiting_.clear();
     lossWatchers_.clear();
+    subscribedMask_ = 0;
     if (!context_)
         return;
     pulse().pa_context_set_state_callback(context_, nullptr, nullptr);
@@ -178,12 +233,15 @@ void PulseConnection::onContextState(pa_context *context, void *userdata)
     const pa_context_state_t state = pulse().pa_context_get_state(context);
     self->state_ = mirror(state);
     if (state == PA_CONTEXT_READY) {
+        self->subscribedMask_ = 0;
+        self->applySubscriptionsLocked();
         // A waiting start may ask to wait again (it should not, the context is ready), so
         // take the list out before running it.
         auto due = std::exchange(self->waiting_, {});
         for (auto &[ticket, waiting] : due)
             waiting.start();
     } else if (!PA_CONTEXT_IS_GOOD(state)) {
+        self->subscribedMask_ = 0;
         auto dropped = std::exchange(self->waiting_, {});
         for (auto &[ticket, waiting] : dropped) {
             if (waiting.failed)

@@ -73,6 +73,14 @@ public:
     Ticket whenLostLocked(std::function<void()> lost);
     void forgetLossLocked(Ticket ticket);
 
+    // With the lock held. Calls `onEvent` (loop thread, lock held) with each server event of
+    // the kinds in `mask` (a pa_subscription_mask_t) and the index of the object it concerns,
+    // on this context and on every context that replaces it, until forgotten. Several users
+    // share the one subscription libpulse gives a context.
+    using EventReceiver = std::function<void(int event, std::uint32_t index)>;
+    Ticket subscribeLocked(int mask, EventReceiver onEvent);
+    void forgetSubscriptionLocked(Ticket ticket);
+
     // With the lock held: the loop's interface, for time events on the loop's thread.
     pa_mainloop_api *apiLocked() const;
 
@@ -94,7 +102,10 @@ public:
 
 private:
     void dropContextLocked();
+    // Asks the server for the union of every subscriber's events (none: no events).
+    void applySubscriptionsLocked();
     static void onContextState(pa_context *context, void *userdata);
+    static void onEvent(pa_context *context, int event, std::uint32_t index, void *userdata);
 
     pa_threaded_mainloop *loop_ = nullptr;
     pa_context *context_ = nullptr;
@@ -104,6 +115,12 @@ private:
     };
     std::map<Ticket, Waiting> waiting_;
     std::map<Ticket, std::function<void()>> lossWatchers_;
+    struct Subscriber {
+        int mask;
+        EventReceiver onEvent;
+    };
+    std::map<Ticket, Subscriber> subscribers_;
+    int subscribedMask_ = 0; // what the current context was asked for
     Ticket nextTicket_ = 1;
     // Mirrors the context's state for waiters that do not hold the loop's lock.
     std::atomic<int> state_{0};

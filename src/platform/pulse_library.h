@@ -9,6 +9,7 @@
 #include <pulse/stream.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
 
 // The libpulse functions Parlio calls.
 #define PARLIO_PULSE_FUNCTIONS(F)                                                                            \
@@ -23,12 +24,14 @@
     F(pa_context_get_state)                                                                                  \
     F(pa_context_new_with_proplist)                                                                          \
     F(pa_context_rttime_new)                                                                                 \
+    F(pa_context_set_default_source)                                                                         \
     F(pa_context_set_sink_mute_by_name)                                                                      \
     F(pa_context_set_state_callback)                                                                         \
     F(pa_context_set_subscribe_callback)                                                                     \
     F(pa_context_subscribe)                                                                                  \
     F(pa_context_unref)                                                                                      \
     F(pa_frame_size)                                                                                         \
+    F(pa_gettimeofday)                                                                                       \
     F(pa_operation_cancel)                                                                                   \
     F(pa_operation_get_state)                                                                                \
     F(pa_operation_set_state_callback)                                                                       \
@@ -44,6 +47,7 @@
     F(pa_stream_disconnect)                                                                                  \
     F(pa_stream_drain)                                                                                       \
     F(pa_stream_drop)                                                                                        \
+    F(pa_stream_get_latency)                                                                                 \
     F(pa_stream_get_state)                                                                                   \
     F(pa_stream_new_with_proplist)                                                                           \
     F(pa_stream_peek)                                                                                        \

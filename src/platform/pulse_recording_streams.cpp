@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -61,6 +62,7 @@ struct PulseRecordingStreams::Watch {
     pa_context *context = nullptr; // the context subscribed to, while it lives
     PulseConnection::Ticket readyTicket = 0;
     PulseConnection::Ticket lossTicket = 0;
+    PulseConnection::Ticket subscription = 0;
     pa_operation *operation = nullptr;
     pa_time_event *timer = nullptr;
     bool listing = false;
@@ -102,11 +104,12 @@ struct PulseRecordingStreams::Watch {
             lostLocked();
             return;
         }
-        pulse().pa_context_set_subscribe_callback(context, &Watch::onEvent, this);
-        const auto mask = pa_subscription_mask_t(
-            PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
-        if (pa_operation *subscribing = pulse().pa_context_subscribe(context, mask, nullptr, nullptr))
-            pulse().pa_operation_unref(subscribing);
+        // The connection keeps the subscription on every later context too.
+        if (!subscription) {
+            const int mask = PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT | PA_SUBSCRIPTION_MASK_SOURCE
+                | PA_SUBSCRIPTION_MASK_SERVER;
+            subscription = connection->subscribeLocked(mask, [this](int, std::uint32_t) { requestLocked(); });
+        }
         lossTicket = connection->whenLostLocked([this] {
             lossTicket = 0;
             lostLocked();
@@ -149,12 +152,8 @@ struct PulseRecordingStreams::Watch {
         if (lossTicket)
             connection->forgetLossLocked(lossTicket);
         cancelLocked();
-        if (context && connection->readyLocked()) {
-            pulse().pa_context_set_subscribe_callback(context, nullptr, nullptr);
-            if (pa_operation *quiet
-                = pulse().pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_NULL, nullptr, nullptr))
-                pulse().pa_operation_unref(quiet);
-        }
+        if (subscription)
+            connection->forgetSubscriptionLocked(std::exchange(subscription, 0));
         context = nullptr;
     }
 
@@ -196,11 +195,6 @@ struct PulseRecordingStreams::Watch {
         publish(complete ? std::exchange(pending, {}) : QList<RecordingStream>());
         if (dirty)
             requestLocked();
-    }
-
-    static void onEvent(pa_context *, pa_subscription_event_type_t, uint32_t, void *userdata)
-    {
-        static_cast<Watch *>(userdata)->requestLocked();
     }
 
     static void onTimer(pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *userdata)

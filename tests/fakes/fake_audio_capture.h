@@ -18,8 +18,11 @@ namespace fakes {
 class FakeAudioCaptureSources final : public platform::AudioCaptureSources {
 public:
     static constexpr quint32 defaultSource = 0xFFFFFFFF;
+    // The key of openDefaultOutput()'s captures.
+    static constexpr quint32 defaultOutput = 0xFFFFFFFE;
 
-    QSet<quint32> working{defaultSource};
+    QSet<quint32> working{defaultSource, defaultOutput};
+    std::optional<int> askedRate;
     QList<std::optional<quint32>> opened; // every open() asked, in order
     // Called once a capture of that source is live, before open() returns.
     std::function<void(quint32 source)> onOpen;
@@ -41,16 +44,24 @@ public:
         return std::make_unique<Capture>(state_, id);
     }
 
+    std::unique_ptr<platform::AudioCapture> openDefaultOutput(Receiver receive) override
+    {
+        return open(defaultOutput, std::move(receive));
+    }
+
+    void askRate(std::optional<int> rate) override { askedRate = rate; }
+
     // Sends a stretch to every open capture of `source` (defaultSource for the default).
     // Returns how many captures received it.
-    int feed(quint32 source, const std::vector<float> &samples, int channels, int rate)
+    int feed(
+        quint32 source, const std::vector<float> &samples, int channels, int rate, qint64 missedFrames = 0)
     {
         std::lock_guard lock(state_->mutex);
         int reached = 0;
         for (auto &[id, live] : state_->live) {
             if (live.source != source)
                 continue;
-            live.receive({samples, channels, rate});
+            live.receive({samples, channels, rate, missedFrames});
             ++reached;
         }
         return reached;

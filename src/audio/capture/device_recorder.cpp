@@ -21,13 +21,13 @@ DeviceRecorder::~DeviceRecorder()
     stop();
 }
 
-std::unique_ptr<DeviceRecorder> DeviceRecorder::create(
-    std::optional<quint32> device, const QString &path, int fileRate, bool keepPCM)
+std::unique_ptr<DeviceRecorder> DeviceRecorder::create(std::optional<quint32> device, const QString &path,
+    int fileRate, bool keepPCM, platform::M4aWriter::Layout layout)
 {
     std::unique_ptr<DeviceRecorder> recorder(new DeviceRecorder(fileRate, keepPCM));
     recorder->input_ = recorder->openInput(device);
     std::unique_ptr<platform::M4aWriter> file
-        = recorder->input_ ? platform::M4aWriter::create(path, fileRate, 1) : nullptr;
+        = recorder->input_ ? platform::M4aWriter::create(path, fileRate, 1, 0, layout) : nullptr;
     if (!file) {
         // No file of an earlier take is left under the name of one that did not start.
         recorder->stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/capture/device_input.h"
+#include "platform/m4a_writer.h"
 
 #include <QString>
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 namespace platform {
-class M4aWriter;
 class RateConverter;
 } // namespace platform
 
@@ -30,8 +30,8 @@ public:
     // null when either fails. The capture comes first because making the file's encoder can
     // take a moment (FFmpeg's libraries load on first use): what the microphone hears
     // meanwhile waits and goes into the file once it exists.
-    static std::unique_ptr<DeviceRecorder> create(
-        std::optional<quint32> device, const QString &path, int fileRate, bool keepPCM);
+    static std::unique_ptr<DeviceRecorder> create(std::optional<quint32> device, const QString &path,
+        int fileRate, bool keepPCM, platform::M4aWriter::Layout layout = platform::M4aWriter::Layout::Whole);
     ~DeviceRecorder();
     DeviceRecorder(const DeviceRecorder &) = delete;
     DeviceRecorder &operator=(const DeviceRecorder &) = delete;

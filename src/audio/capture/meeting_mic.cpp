@@ -14,6 +14,8 @@ namespace {
 constexpr int tries = 3;
 constexpr unsigned long retryPauseMs = 120;
 constexpr qint64 stallLimitMs = 3000;
+// A meeting runs for an hour or more: a crash must leave a file that reads back.
+constexpr auto meetingLayout = platform::M4aWriter::Layout::Fragmented;
 
 QString stored(const QString &key)
 {
@@ -40,7 +42,7 @@ std::unique_ptr<MeetingMic> MeetingMic::create(const QString &path, int fileRate
             if (attempt > 0)
                 QThread::msleep(retryPauseMs);
             if (const std::optional<quint32> device = AudioInputs::chosen()) {
-                mic->device_ = DeviceRecorder::create(*device, path, fileRate, false);
+                mic->device_ = DeviceRecorder::create(*device, path, fileRate, false, meetingLayout);
                 if (mic->device_) {
                     mic->listeningTo_ = stored(QStringLiteral("micName"));
                     return mic;
@@ -56,13 +58,13 @@ std::unique_ptr<MeetingMic> MeetingMic::create(const QString &path, int fileRate
         {AudioInputs::macMicInsteadOfBluetooth(), AudioInputs::defaultDevice()}) {
         if (!candidate)
             continue;
-        mic->device_ = DeviceRecorder::create(*candidate, path, fileRate, false);
+        mic->device_ = DeviceRecorder::create(*candidate, path, fileRate, false, meetingLayout);
         if (mic->device_) {
             mic->listeningTo_ = nameOf(*candidate);
             return mic;
         }
     }
-    mic->fallback_ = DeviceRecorder::create(std::nullopt, path, fileRate, false);
+    mic->fallback_ = DeviceRecorder::create(std::nullopt, path, fileRate, false, meetingLayout);
     if (!mic->fallback_)
         return nullptr;
     mic->listeningTo_ = AudioInputs::defaultName();

@@ -1,9 +1,16 @@
 #include "audio/capture/serial_worker.h"
 
+#include <pthread.h>
+
 namespace audio {
 
 SerialWorker::SerialWorker()
-    : thread_([this] { run(); })
+    : SerialWorker(std::string())
+{
+}
+
+SerialWorker::SerialWorker(std::string name)
+    : thread_([this, name = std::move(name)] { run(name); })
 {
 }
 
@@ -42,8 +49,13 @@ void SerialWorker::stop()
         thread_.join();
 }
 
-void SerialWorker::run()
+void SerialWorker::run(const std::string &name)
 {
+    if (!name.empty()) {
+        // Linux takes at most 15 bytes and refuses a longer name outright.
+        const std::string shown = name.substr(0, 15);
+        pthread_setname_np(pthread_self(), shown.c_str());
+    }
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace audio {
@@ -14,6 +15,9 @@ namespace audio {
 class SerialWorker {
 public:
     SerialWorker();
+    // A worker whose thread carries `name` (what a debugger or `top -H` shows; the system
+    // keeps its first 15 bytes).
+    explicit SerialWorker(std::string name);
     // Runs what is still queued, then ends the thread.
     ~SerialWorker();
     SerialWorker(const SerialWorker &) = delete;
@@ -27,7 +31,7 @@ public:
     void stop();
 
 private:
-    void run();
+    void run(const std::string &name);
 
     std::mutex mutex_;
     std::condition_variable wake_;

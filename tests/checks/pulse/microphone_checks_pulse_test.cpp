@@ -164,6 +164,17 @@ TEST_F(MicrophoneChecks, MusictestSurveysTheDefaultThenEveryInput)
     EXPECT_EQ(storedText(QStringLiteral("micUID")), QString());
 }
 
+// This daemon's microphones are a USB one and a headset: none is the computer's own.
+TEST_F(MicrophoneChecks, RateChecksRefuseWithoutTheComputersOwnMicrophone)
+{
+    for (const char *flag : {"--micratetest", "--meetingmictest"}) {
+        const auto run = runParlio({QLatin1String(flag), folder(QStringLiteral("taux"))});
+        EXPECT_EQ(run.exitCode, 1) << flag;
+        EXPECT_EQ(run.lines(), QStringList({QStringLiteral("pas de micro de l'ordinateur")})) << flag;
+    }
+    EXPECT_EQ(pulse->pactl({QStringLiteral("get-default-source")}).trimmed(), QStringLiteral("usb_mic"));
+}
+
 TEST_F(MicrophoneChecks, PointstestListsTheDaemonsInputs)
 {
     const auto run = runParlio({QStringLiteral("--pointstest")});
