@@ -6,6 +6,7 @@
 
 #include "audio/local_whisper.h"
 #include "audio/transcriber.h"
+#include "platform/audio_range_reader.h"
 #include "platform/m4a_writer.h"
 
 #include <QFile>
@@ -76,7 +77,13 @@ void logReuse(const QString &label, double duration, double transcribed, qsizety
 double recordingSeconds(const QString &file)
 {
     const std::optional<platform::AudioFileFacts> facts = platform::probeAudioFile(file);
-    return facts && facts->seconds > 0 ? facts->seconds : 0.0;
+    if (facts && facts->seconds > 0)
+        return facts->seconds;
+    // A recording cut by a crash may not say its length: its packets still do, without
+    // decoding the whole file.
+    const std::unique_ptr<platform::AudioRangeReader> reader = platform::AudioRangeReader::open(file);
+    const std::optional<qint64> frames = reader ? reader->countFrames() : std::nullopt;
+    return frames && *frames > 0 ? double(*frames) / reader->rate() : 0.0;
 }
 
 QCoro::Task<TrackResult> transcribe(TrackJob job)

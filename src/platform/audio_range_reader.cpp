@@ -189,6 +189,23 @@ std::optional<qint64> AudioRangeReader::frames() const
     return d_->length;
 }
 
+std::optional<qint64> AudioRangeReader::countFrames()
+{
+    if (d_->started)
+        return std::nullopt;
+    d_->started = true;
+    d_->ended = true; // the packets are spent: nothing is left to read
+    int64_t end = AV_NOPTS_VALUE;
+    while (av().av_read_frame(d_->input, d_->packet) >= 0) {
+        if (d_->packet->stream_index == d_->stream && d_->packet->pts != AV_NOPTS_VALUE)
+            end = std::max<int64_t>(end == AV_NOPTS_VALUE ? 0 : end, d_->packet->pts + d_->packet->duration);
+        av().av_packet_unref(d_->packet);
+    }
+    if (end == AV_NOPTS_VALUE)
+        return std::nullopt;
+    return std::llround(double(end) * d_->secondsPerTick * d_->rate);
+}
+
 bool AudioRangeReader::seek(qint64 frame)
 {
     if (d_->started || frame < 0)

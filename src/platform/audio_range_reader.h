@@ -25,6 +25,11 @@ public:
     // none when the container does not say.
     std::optional<qint64> frames() const;
 
+    // The length found by walking the packets to the end without decoding them, for a file
+    // whose container does not say it (a fragmented recording cut short). Only before the
+    // first read; none when the packets carry no timing.
+    std::optional<qint64> countFrames();
+
     // The next read starts at `frame` exactly (frames counted from the file's start).
     // Only before the first read. False when the file cannot be positioned.
     bool seek(qint64 frame);

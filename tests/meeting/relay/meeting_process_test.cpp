@@ -1,6 +1,7 @@
 // The end-of-meeting transcription against the scripted relay and a scripted on-device model:
 // both recordings (or the live text plus its gaps) to one transcript, then the summary.
 #include "audio/relay/relay_fixture.h"
+#include "fragmented_recording.h"
 
 #include "meeting/meeting_processor.h"
 #include "meeting/meeting_store.h"
@@ -281,6 +282,34 @@ TEST_F(MeetingProcessTest, GapsThatCannotBeCutLeaveTheirTextOutAndTheRestGoesOn)
     EXPECT_TRUE(QFileInfo(blocked).isFile());
 }
 
+TEST_F(MeetingProcessTest, ARecordingCutByACrashIsProcessedLikeAWholeOne)
+{
+    ASSERT_TRUE(meeting_test::writeCutFragmentedRecording(mic(), 20.5));
+    script([](const QString &file) {
+        return timed({segment(1, 2,
+            file.endsWith(QStringLiteral("-micro.m4a")) ? QStringLiteral("avant la panne")
+                                                        : QStringLiteral("un trou"))});
+    });
+    LiveRecord live;
+    live.mine.covered = {{0, 10}};
+    const Meeting done = process(0, false, live);
+    EXPECT_EQ(done.lines, (QList<MeetingLine>{{11, QStringLiteral("Toi"), QStringLiteral("un trou")}}));
+    ASSERT_EQ(meetingLines().size(), 1);
+    // At least 19 s of the 20.5 written survive, all of it past the live text sent as one gap.
+    const QString logged = meetingLines()[0];
+    const double transcribed
+        = logged.section(QStringLiteral(" s reprises du direct, "), 1).section(u' ', 0, 0).toDouble();
+    EXPECT_GE(transcribed, 9) << logged.toStdString();
+    EXPECT_TRUE(logged.endsWith(QStringLiteral("(1 trous)"))) << logged.toStdString();
+
+    // Without a live record the whole cut file goes out.
+    relay->server.clearRequests();
+    const Meeting whole = process(0, false);
+    EXPECT_EQ(
+        whole.lines, (QList<MeetingLine>{{1, QStringLiteral("Toi"), QStringLiteral("avant la panne")}}));
+    EXPECT_GE(FakeRelay::field(relay->posts().value(0), QStringLiteral("secondes")).toInt(), 19);
+}
+
 TEST_F(MeetingProcessTest, RelayDownTheTracksComeFromTheModel)
 {
     record(mic(), 5);
@@ -351,8 +380,9 @@ TEST_F(MeetingProcessTest, NotesOfAMeetingWithoutLinesAndOfARetry)
 
         EXPECT_EQ(done.status, c.status) << c.what;
         EXPECT_EQ(done.note, c.after) << c.what;
-        if (c.run == NoteCase::localFailing || c.run == NoteCase::missing)
+        if (c.run == NoteCase::localFailing || c.run == NoteCase::missing) {
             EXPECT_TRUE(relay->posts().isEmpty()) << c.what;
+        }
     }
 }
 
