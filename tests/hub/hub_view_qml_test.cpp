@@ -96,6 +96,7 @@ TEST_F(HubViewQml, AMeetingsTranscriptBuildsOnlyTheRowsInView)
         return test_support::showsText(view, QStringLiteral("Ligne numéro 2399 de la transcription."));
     }));
     EXPECT_LT(rows(), 100);
+    EXPECT_FALSE(test_support::showsText(view, QStringLiteral("Ligne numéro 0 de la transcription.")));
 }
 
 TEST_F(HubViewQml, EachTabShowsItsPage)
