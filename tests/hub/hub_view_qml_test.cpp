@@ -3,6 +3,7 @@
 #include "account/views/trust_poll.h"
 #include "hub/hub_nav.h"
 #include "hub/hub_view_model.h"
+#include "meeting/meeting_store.h"
 #include "pages/sidebar_tour.h"
 #include "platform/accessibility_bus.h"
 #include "store/defaults.h"
@@ -26,11 +27,12 @@ namespace {
 
 class HubViewQml : public ::testing::Test {
 protected:
-    QQuickItem *load(QSize size = {1100, 760}, tour::SidebarTour *tour = nullptr)
+    QQuickItem *load(
+        QSize size = {1100, 760}, tour::SidebarTour *tour = nullptr, MeetingStore *meetings = nullptr)
     {
         QQuickItem *item = views.load(QStringLiteral("HubView"),
             {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())},
-                {QStringLiteral("meetings"), QVariant::fromValue<QObject *>(nullptr)},
+                {QStringLiteral("meetings"), QVariant::fromValue<QObject *>(meetings)},
                 {QStringLiteral("nav"), QVariant::fromValue(&HubNav::shared())},
                 {QStringLiteral("tour"), QVariant::fromValue(tour)},
                 {QStringLiteral("trustPoll"), QVariant::fromValue(&poll)}},
@@ -57,6 +59,45 @@ protected:
     TrustPoll poll;
     test_support::ViewLoader views{{QStringLiteral("Parlio.Hub")}};
 };
+
+// A two-hour meeting holds thousands of lines: the detail builds the rows the hub's scroll
+// area shows, and the ones further down as the area scrolls to them.
+TEST_F(HubViewQml, AMeetingsTranscriptBuildsOnlyTheRowsInView)
+{
+    Meeting m;
+    m.status = QStringLiteral("done");
+    m.title = QStringLiteral("Deux heures");
+    for (int i = 0; i < 2400; ++i)
+        m.lines.append({i * 3.0, i % 2 ? QStringLiteral("Participants") : QStringLiteral("Toi"),
+            QStringLiteral("Ligne numéro %1 de la transcription.").arg(i)});
+    MeetingStore meetings(QList<Meeting>{m});
+    HubNav::shared().open(m.id);
+    QQuickItem *view = load({1100, 760}, nullptr, &meetings);
+    ASSERT_NE(view, nullptr);
+    views.settle();
+    const auto rows = [&] { return test_support::allNamed(view, QStringLiteral("lineRow")).size(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return test_support::showsText(view, QStringLiteral("Ligne numéro 0 de la transcription."));
+    }));
+    EXPECT_GT(rows(), 5);
+    EXPECT_LT(rows(), 100);
+    EXPECT_TRUE(test_support::showsText(view, QStringLiteral("2400 lignes")));
+
+    QQuickItem *scroll = named(view, QStringLiteral("pageScroll"));
+    ASSERT_NE(scroll, nullptr);
+    QObject *flickable = scroll->property("contentItem").value<QObject *>();
+    ASSERT_NE(flickable, nullptr);
+    // The space below the search holds every row: the page is far taller than the window.
+    const double height = flickable->property("contentHeight").toDouble();
+    EXPECT_GT(height, 2400 * 20);
+    flickable->setProperty("contentY", height - 760);
+    views.settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return test_support::showsText(view, QStringLiteral("Ligne numéro 2399 de la transcription."));
+    }));
+    EXPECT_LT(rows(), 100);
+    EXPECT_FALSE(test_support::showsText(view, QStringLiteral("Ligne numéro 0 de la transcription.")));
+}
 
 TEST_F(HubViewQml, EachTabShowsItsPage)
 {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Parlio.Look
 import Parlio.Pages
 
@@ -6,7 +7,7 @@ import Parlio.Pages
 // whatever the search) over the lines that pass it. A two-hour meeting holds thousands of
 // lines, so the rows are built lazily: the list is a window as high as the hub's scroll
 // area that follows its scrolling over a space as high as all the rows, and builds only the
-// rows in view. Drawn on its own (no scroll area around it), it builds every row.
+// rows in view. Drawn on its own (no scroll area around it), it builds a window's height.
 Column {
     id: transcript
 
@@ -80,7 +81,8 @@ Column {
 
         // The hub's scroll area, found once the page sits in it.
         property Flickable scroller: null
-        // Looked for once the page has been put in place.
+        // Looked for at once and again once the page has been put in place.
+        Component.onCompleted: area.findScroller()
         Timer {
             interval: 0
             running: true
@@ -108,7 +110,12 @@ Column {
             objectName: "lines"
             y: area.viewTop
             width: area.width
-            height: area.scroller ? Math.min(area.scroller.height, area.height) : area.height
+            // Never higher than the window, even before the scroll area is found: a list as
+            // high as all its rows would build them all.
+            height: Math.min(area.height, area.scroller ? area.scroller.height
+                                                        : (Window.window ? Window.window.height : 800))
+            // The current item would be kept built wherever the view is.
+            currentIndex: -1
             interactive: false
             spacing: 12
             model: transcript.detailState.lines
