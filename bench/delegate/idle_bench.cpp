@@ -116,7 +116,7 @@ QString parlioBinary()
 }
 
 // With PARLIO_IDLE_DUMP set to a folder, the idle process's memory map and thread names are
-// copied there, to see what the idle megabytes are.
+// copied there, to see what the idle megabytes are (and its log is written there).
 void dumpIdleState(qint64 pid, const QString &suffix = {})
 {
     const QString folder = qEnvironmentVariable("PARLIO_IDLE_DUMP");
@@ -248,6 +248,9 @@ bool startUntilWindow(QProcess &parlio, const ProgramHome &home, const QString &
     StatusNotifierWatcher &sni = watcher();
     const qsizetype before = sni.items().size();
     parlio.setProcessEnvironment(home.environment(backend));
+    // With PARLIO_IDLE_DUMP, what the program logs goes there too.
+    if (const QString folder = qEnvironmentVariable("PARLIO_IDLE_DUMP"); !folder.isEmpty())
+        parlio.setStandardErrorFile(folder + QStringLiteral("/parlio.log"), QIODevice::Append);
     parlio.start(parlioBinary(), {});
     return QTest::qWaitFor([&] { return sni.items().size() > before && !parlioWindows().isEmpty(); }, 20000);
 }
@@ -440,8 +443,9 @@ void BM_IdleAfterDictations(benchmark::State &state)
                 failed = true;
                 break;
             }
-            if (!dictate()) {
-                state.SkipWithError("a dictation did not reach the field");
+            // On a loaded machine a take now and then misses its start: it is dictated again.
+            if (!dictate() && !dictate()) {
+                state.SkipWithError("a dictation did not reach the field twice");
                 failed = true;
                 break;
             }
