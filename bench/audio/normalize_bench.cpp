@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -57,44 +58,67 @@ void BM_LouderCopyOnTheCallersThread(benchmark::State &state)
 }
 BENCHMARK(BM_LouderCopyOnTheCallersThread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The processor time the calling thread has used, in milliseconds: unlike the wall clock, it
+// does not count the time another program held the processor.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // The main thread keeps turning its event loop while the copy is made: its longest turn
-// (the start of the work included) is the longest the user could have waited on it.
+// (the start of the work included) is the longest the user could have waited on it. On a
+// loaded machine the wall-clock turn also holds the time the scheduler gave other programs;
+// the turn's processor time is the main thread's own work.
 void BM_LouderCopyOnAWorker(benchmark::State &state)
 {
     const QString take = quietTake();
     double longestMs = 0;
+    double longestCpuMs = 0;
     for (auto _ : state) {
         bool done = false;
         QString louder;
         QElapsedTimer turn;
         turn.start();
+        double cpuAtStart = threadCpuMs();
         QCoro::Task<QString> making = audio::Recorder::normalizedElsewhere(take);
         QCoro::connect(std::move(making), qApp, [&](const QString &made) {
             louder = made;
             done = true;
         });
         longestMs = std::max(longestMs, double(turn.nsecsElapsed()) / 1e6);
+        longestCpuMs = std::max(longestCpuMs, threadCpuMs() - cpuAtStart);
         while (!done) {
             turn.restart();
+            cpuAtStart = threadCpuMs();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             longestMs = std::max(longestMs, double(turn.nsecsElapsed()) / 1e6);
+            longestCpuMs = std::max(longestCpuMs, threadCpuMs() - cpuAtStart);
         }
         if (louder == take)
             state.SkipWithError("no louder copy was made");
     }
     state.counters["longest_main_thread_turn_ms"] = longestMs;
+    state.counters["longest_main_thread_turn_cpu_ms"] = longestCpuMs;
     // The same loop with nothing to wait for, as long: what the machine itself costs a turn
     // (another program taking the processor), for comparison.
+    // A loaded machine (or a virtual one whose processor the host takes back) charges even
+    // an empty turn some milliseconds of processor time.
     double idleMs = 0;
+    double idleCpuMs = 0;
     QElapsedTimer idle;
     idle.start();
     QElapsedTimer turn;
     while (idle.elapsed() < 3000) {
         turn.restart();
+        const double cpuAtStart = threadCpuMs();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         idleMs = std::max(idleMs, double(turn.nsecsElapsed()) / 1e6);
+        idleCpuMs = std::max(idleCpuMs, threadCpuMs() - cpuAtStart);
     }
     state.counters["longest_idle_turn_ms"] = idleMs;
+    state.counters["longest_idle_turn_cpu_ms"] = idleCpuMs;
 }
 BENCHMARK(BM_LouderCopyOnAWorker)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

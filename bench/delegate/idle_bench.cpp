@@ -7,7 +7,11 @@
 #include "status_notifier_watcher.h"
 
 #include "account/stored_session.h"
+#include "fakes/fake_backend.h"
 #include "store/defaults.h"
+#include "support/pulse/private_pulse.h"
+#include "support/target_app/target_app_driver.h"
+#include "support/x11/x11_input.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -16,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +28,8 @@
 #include <X11/Xlib.h>
 
 #include <benchmark/benchmark.h>
+
+#include <atomic>
 
 namespace {
 
@@ -87,6 +94,19 @@ double residentMb(qint64 pid)
     return -1;
 }
 
+// The proportional set size of the process (its share of the pages it shares), in MB.
+double proportionalMb(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
 // The program measured: the one built beside the benchmark, or PARLIO_IDLE_BINARY (an older
 // build kept aside, to alternate old and new binaries under the same load).
 QString parlioBinary()
@@ -96,17 +116,17 @@ QString parlioBinary()
 }
 
 // With PARLIO_IDLE_DUMP set to a folder, the idle process's memory map and thread names are
-// copied there, to see what the idle megabytes are.
-void dumpIdleState(qint64 pid)
+// copied there, to see what the idle megabytes are (and its log is written there).
+void dumpIdleState(qint64 pid, const QString &suffix = {})
 {
     const QString folder = qEnvironmentVariable("PARLIO_IDLE_DUMP");
     if (folder.isEmpty())
         return;
     QFile map(QStringLiteral("/proc/%1/smaps").arg(pid));
-    QFile copy(folder + QStringLiteral("/smaps"));
+    QFile copy(folder + QStringLiteral("/smaps") + suffix);
     if (map.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
         copy.write(map.readAll()); // proc files tell no size: read, not copied
-    QFile threads(folder + QStringLiteral("/threads"));
+    QFile threads(folder + QStringLiteral("/threads") + suffix);
     if (!threads.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     QProcess list;
@@ -132,7 +152,8 @@ public:
             QDir().mkpath(root_.filePath(QString::fromLatin1(folder)));
     }
 
-    QProcessEnvironment environment() const
+    // `backend`: the base address of the backend the program talks to; by default a closed port.
+    QProcessEnvironment environment(const QString &backend = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), root_.path());
@@ -141,7 +162,7 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root_.filePath(QStringLiteral(".config")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), root_.filePath(QStringLiteral(".cache")));
         const QString closed = QStringLiteral("http://127.0.0.1:9");
-        environment.insert(QStringLiteral("PARLIO_BACKEND_URL"), closed);
+        environment.insert(QStringLiteral("PARLIO_BACKEND_URL"), backend.isEmpty() ? closed : backend);
         environment.insert(QStringLiteral("PARLIO_BACKEND_KEY"), QStringLiteral("cle-de-banc"));
         environment.insert(QStringLiteral("PARLIO_MODEL_HUB"), closed);
         environment.insert(QStringLiteral("PARLIO_UPDATE_FEED"), closed + QStringLiteral("/feed.json"));
@@ -222,11 +243,14 @@ BENCHMARK(BM_TrayReady)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillis
 
 // Starts the program in `home` and waits until its tray icon is registered and its main
 // window shown; false when it does not come up.
-bool startUntilWindow(QProcess &parlio, const ProgramHome &home)
+bool startUntilWindow(QProcess &parlio, const ProgramHome &home, const QString &backend = {})
 {
     StatusNotifierWatcher &sni = watcher();
     const qsizetype before = sni.items().size();
-    parlio.setProcessEnvironment(home.environment());
+    parlio.setProcessEnvironment(home.environment(backend));
+    // With PARLIO_IDLE_DUMP, what the program logs goes there too.
+    if (const QString folder = qEnvironmentVariable("PARLIO_IDLE_DUMP"); !folder.isEmpty())
+        parlio.setStandardErrorFile(folder + QStringLiteral("/parlio.log"), QIODevice::Append);
     parlio.start(parlioBinary(), {});
     return QTest::qWaitFor([&] { return sni.items().size() > before && !parlioWindows().isEmpty(); }, 20000);
 }
@@ -291,6 +315,154 @@ BENCHMARK(BM_IdleSignedInResidentMemory)
     ->ArgName("accessibility")
     ->Arg(1)
     ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// 16 kHz mono 16-bit French speech, without the recording's opening half second of silence.
+QByteArray speech()
+{
+    QFile file(QStringLiteral(PARLIO_SPEECH_WAV));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray wav = file.readAll();
+    const qsizetype data = wav.indexOf("data");
+    return data < 0 ? QByteArray() : wav.mid(data + 8 + 16000);
+}
+
+QString heard(int round)
+{
+    return QStringLiteral("voici la dictée numéro %1 pour mesurer la mémoire").arg(round);
+}
+
+QString cleaned(int round)
+{
+    return QStringLiteral("Voici la dictée numéro %1 pour mesurer la mémoire.").arg(round);
+}
+
+// Closes the program's main windows; false when they stay.
+bool closeMainWindows()
+{
+    for (const QString &window : parlioWindows())
+        closeWindow(window.toULong());
+    return QTest::qWaitFor([] { return parlioWindows().isEmpty(); }, 10000);
+}
+
+// The memory a resting Parlio keeps after dictations: a signed-in user starts the program,
+// closes its main window and dictates into the test application's field (right Ctrl held
+// through XTest while a private PulseAudio microphone hears speech, the scripted relay on
+// 127.0.0.1 answering the transcription and the clean-up), then closes that application; 40 s
+// later (the program's delayed clean-ups have run) its resident and proportional memory are
+// read. Read after 1, 10 and the case's number of dictations, in one run of the program, so
+// that what the 10th to the last leave behind shows as growth. Goal: ≤ 70 MB after ten
+// dictations, no growth from the 10th on.
+void BM_IdleAfterDictations(benchmark::State &state)
+{
+    const int dictations = int(state.range(0));
+    const QByteArray pcm = speech();
+    if (pcm.isEmpty()) {
+        state.SkipWithError("the speech recording is missing");
+        return;
+    }
+    QTemporaryDir fifos(QStringLiteral("/tmp/parlio-idle-XXXXXX"));
+    test_support::PrivatePulse pulse({test_support::PrivatePulse::pipeSource(fifos.path(),
+        QStringLiteral("mic"), 16000, 1, QStringLiteral("device.bus=usb device.description=Micro"))});
+    if (!pulse.running()) {
+        state.SkipWithError("no PulseAudio daemon");
+        return;
+    }
+    pulse.pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")});
+    const QString fifo = test_support::PrivatePulse::fifoPath(fifos.path(), QStringLiteral("mic"));
+
+    std::atomic<int> round{0};
+    fakes::FakeBackend backend;
+    backend.setHandler(QStringLiteral("functions/v1/nimbo-ia"), [&](const fakes::RecordedRequest &request) {
+        const QString texte = request.header(QByteArrayLiteral("content-type")).startsWith("multipart/")
+            ? heard(round.load())
+            : cleaned(round.load());
+        return fakes::ScriptedAnswer::json(200, QJsonObject{{QStringLiteral("texte"), texte}});
+    });
+
+    setAccessibility(true);
+    test_x11::XTestInput keys;
+    constexpr unsigned xRightControl = 105;
+    for (auto _ : state) {
+        const ProgramHome home;
+        home.signIn();
+        QProcess parlio;
+        if (!startUntilWindow(parlio, home, backend.url().toString())) {
+            state.SkipWithError("the program did not come up");
+            stop(parlio);
+            break;
+        }
+        QTest::qWait(1500);
+        if (!closeMainWindows()) {
+            state.SkipWithError("the main window did not close");
+            stop(parlio);
+            break;
+        }
+        // The application dictated into, started again after each reading.
+        std::unique_ptr<test_support::TargetApp> target;
+        const auto openTarget = [&] {
+            target = std::make_unique<test_support::TargetApp>();
+            return target->start() && target->command(QStringLiteral("focus editable"));
+        };
+        const auto readIdle = [&](int done) {
+            target.reset();
+            QTest::qWait(40000);
+            const qint64 pid = parlio.processId();
+            state.counters[QStringLiteral("idle_%1_MB").arg(done).toStdString()] = residentMb(pid);
+            state.counters[QStringLiteral("pss_%1_MB").arg(done).toStdString()] = proportionalMb(pid);
+            dumpIdleState(pid, QStringLiteral("-%1").arg(done));
+        };
+        const auto dictate = [&] {
+            ++round;
+            target->command(QStringLiteral("set editable "));
+            keys.press(xRightControl);
+            keys.sync();
+            {
+                // The key held alone for 1.5 s while the microphone hears speech.
+                test_support::PipeWriter feed(fifo, pcm.left(16000 * 2 * 3 / 2), 16000 * 2);
+                QTest::qWait(1500);
+                feed.stop();
+            }
+            keys.release(xRightControl);
+            keys.sync();
+            return target
+                ->waitFor(
+                    [&](const QString &line) {
+                        return line.startsWith(u"text editable ")
+                            && test_support::TargetApp::unquote(line) == cleaned(round.load());
+                    },
+                    10000)
+                .has_value();
+        };
+        bool failed = false;
+        for (int done = 1; done <= dictations && !failed; ++done) {
+            if (!target && !openTarget()) {
+                state.SkipWithError("the test application did not start");
+                failed = true;
+                break;
+            }
+            // On a loaded machine a take now and then misses its start: it is dictated again.
+            if (!dictate() && !dictate()) {
+                state.SkipWithError("a dictation did not reach the field twice");
+                failed = true;
+                break;
+            }
+            // Between two dictations the program is busy a little longer (history, statistics).
+            QTest::qWait(300);
+            if (done == 1 || done == 10 || done == dictations)
+                readIdle(done);
+        }
+        stop(parlio);
+        if (failed)
+            break;
+    }
+}
+// The number of dictations.
+BENCHMARK(BM_IdleAfterDictations)
+    ->ArgName("dictations")
+    ->Arg(100)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "platform/audio_file_decoder.h"
 
+#include "platform/ffmpeg_hold.h"
 #include "platform/ffmpeg_library.h"
 
 #include <QFile>
@@ -10,7 +11,7 @@ namespace platform {
 
 namespace {
 
-// Only reached once ffmpeg() answered: the entry points check it first.
+// Only reached under a FfmpegHold that is ok(): the entry points take one first.
 const Ffmpeg &av()
 {
     return *ffmpeg();
@@ -110,9 +111,11 @@ struct Decoded {
 std::optional<Decoded> decode(
     const QString &path, AVSampleFormat format, int (*channelsFor)(int), int rate = 0)
 {
+    // Declared first, so that it ends after every FFmpeg object below.
+    const FfmpegHold hold;
     // FFmpeg would also accept URLs and protocol prefixes ("pipe:", "http:"): only ever hand
     // it a plain file that exists.
-    if (!QFile::exists(path) || !ffmpeg())
+    if (!QFile::exists(path) || !hold.ok())
         return std::nullopt;
     const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
 

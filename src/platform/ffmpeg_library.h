@@ -69,7 +69,8 @@ namespace platform {
 // memory some 25 MB larger, for files Parlio only touches once a recording starts.
 //
 // The libraries opened are those of the major versions the headers describe, so the
-// structures the code reads keep the layout it was compiled against.
+// structures the code reads keep the layout it was compiled against. They are closed again
+// when the program rests (FfmpegHold).
 struct Ffmpeg {
 #define PARLIO_FFMPEG_POINTER(name) decltype(&::name) name = nullptr;
     PARLIO_FFMPEG_AVUTIL(PARLIO_FFMPEG_POINTER)
@@ -80,11 +81,12 @@ struct Ffmpeg {
 };
 
 // The loaded functions, or null when a library or a function is missing (said once in the
-// log; every caller then fails as it would on an unreadable file). Opens the libraries on
-// the first call; any thread.
+// log; every caller then fails as it would on an unreadable file). Opens the libraries when
+// they are not open. Any thread; the answer stays valid while the caller keeps a FfmpegHold
+// (ffmpeg_hold.h), which the libraries are closed without once none is left.
 const Ffmpeg *ffmpeg();
 
-// Whether the libraries were opened (or tried) already; never opens them.
+// Whether the libraries are open now; never opens them.
 bool ffmpegLoaded();
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/m4a_writer.h"
 
+#include "platform/ffmpeg_hold.h"
 #include "platform/ffmpeg_library.h"
 
 #include <QFile>
@@ -11,7 +12,7 @@ namespace platform {
 
 namespace {
 
-// Only reached once ffmpeg() answered: the entry points check it first.
+// Only reached under a FfmpegHold that is ok(): the entry points check it first.
 const Ffmpeg &av()
 {
     return *ffmpeg();
@@ -20,6 +21,7 @@ const Ffmpeg &av()
 } // namespace
 
 struct M4aWriter::Impl {
+    FfmpegHold hold; // the libraries stay open while the file is written
     AVFormatContext *output = nullptr;
     AVCodecContext *codec = nullptr;
     AVStream *stream = nullptr;
@@ -97,9 +99,11 @@ M4aWriter::~M4aWriter()
 std::unique_ptr<M4aWriter> M4aWriter::create(
     const QString &path, int rate, int channels, int bitRate, Layout layout)
 {
-    if (rate <= 0 || channels <= 0 || channels > 8 || !ffmpeg())
+    if (rate <= 0 || channels <= 0 || channels > 8)
         return nullptr;
     auto d = std::make_unique<Impl>();
+    if (!d->hold.ok())
+        return nullptr;
     d->channels = channels;
     if (av().avformat_alloc_output_context2(&d->output, nullptr, "ipod", nullptr) < 0 || !d->output)
         return nullptr;
@@ -218,7 +222,8 @@ std::optional<AudioFileFacts> factsOf(AVFormatContext &input)
 
 std::optional<AudioFileFacts> probeAudioFile(const QString &path)
 {
-    if (!QFile::exists(path) || !ffmpeg())
+    const FfmpegHold hold;
+    if (!QFile::exists(path) || !hold.ok())
         return std::nullopt;
     const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
     AVFormatContext *input = nullptr;

@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-// Only reached once ffmpeg() answered: the entry points check it first.
+// Only reached under a FfmpegHold that is ok(): the converter keeps one.
 const Ffmpeg &av()
 {
     return *ffmpeg();
@@ -36,7 +36,8 @@ RateConverter::~RateConverter()
 
 std::unique_ptr<RateConverter> RateConverter::create(int fromRate, int toRate)
 {
-    if (fromRate <= 0 || toRate <= 0 || !ffmpeg())
+    const FfmpegHold hold;
+    if (fromRate <= 0 || toRate <= 0 || !hold.ok())
         return nullptr;
     AVChannelLayout mono;
     av().av_channel_layout_default(&mono, 1);

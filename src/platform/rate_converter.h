@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ffmpeg_hold.h"
+
 #include <QtGlobal>
 
 #include <memory>
@@ -30,6 +32,7 @@ public:
 
 private:
     RateConverter(void *context, int from, int to);
+    FfmpegHold hold_; // the libraries stay open while the filter exists
     void *context_;
     int from_;
     int to_;
