@@ -6,6 +6,12 @@ target_compile_options(parlio_options INTERFACE
 if(PARLIO_WERROR)
   target_compile_options(parlio_options INTERFACE -Werror)
 endif()
+# In a unity build a source is included by the batch's file, so GCC takes a test fixture of an
+# anonymous namespace for one declared in a header and warns that the test derived from it
+# uses a type of another unit; it does not.
+if(CMAKE_UNITY_BUILD)
+  target_compile_options(parlio_options INTERFACE -Wno-subobject-linkage)
+endif()
 target_compile_definitions(parlio_options INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING
   QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
@@ -99,4 +105,46 @@ function(parlio_import_qml_modules target)
   set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_qml_imports.cpp")
   file(GENERATE OUTPUT "${file}" CONTENT "${lines}")
   target_sources(${target} PRIVATE "${file}")
+endfunction()
+
+# parlio_unity_keep_apart(<dir>) — for unity builds (CI's, which compile many sources as one
+# unit to parse the Qt and GoogleTest headers once per batch instead of once per file):
+# X11's headers define macros named Status, Bool, None and Always that break any source
+# compiled after them in the same unit, so every source of the targets under <dir> that
+# reaches X11's or xcb's headers (directly or through our two X11 headers) is compiled alone;
+# so is every source holding a shared service's slot, since each names its own `slot`, and
+# every source listed in cmake/unity-apart.txt.
+function(parlio_unity_keep_apart dir)
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/cmake/unity-apart.txt")
+  file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/unity-apart.txt" listed REGEX "^[^#]")
+  list(TRANSFORM listed PREPEND "${PROJECT_SOURCE_DIR}/")
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source "${source_dir}/${source}")
+      endif()
+      if(NOT EXISTS "${source}")
+        continue()
+      endif()
+      file(STRINGS "${source}" apart REGEX "#include [<\"](X11/|xcb/|platform/x11_connection\\.h|platform/xcb_link\\.h)|SharedSlot<")
+      if(apart OR source IN_LIST listed)
+        set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    parlio_unity_keep_apart("${subdir}")
+  endforeach()
 endfunction()
