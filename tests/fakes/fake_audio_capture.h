@@ -61,7 +61,7 @@ public:
         for (auto &[id, live] : state_->live) {
             if (live.source != source)
                 continue;
-            live.receive({samples, channels, rate, missedFrames});
+            live.receive({samples, channels, rate, missedFrames, 0});
             ++reached;
         }
         return reached;

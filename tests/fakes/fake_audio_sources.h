@@ -37,12 +37,12 @@ public:
     static platform::AudioSource mic(quint32 index, const QString &name, const QString &description,
         platform::AudioTransport transport = platform::AudioTransport::Usb, int channels = 2)
     {
-        return {index, name, description, transport, channels, false};
+        return {index, name, description, transport, channels, false, 0};
     }
     static platform::AudioSource monitorOf(quint32 index, const QString &sink)
     {
         return {index, sink + QStringLiteral(".monitor"), QStringLiteral("Monitor of ") + sink,
-            platform::AudioTransport::Unknown, 2, true};
+            platform::AudioTransport::Unknown, 2, true, 0};
     }
 };
 
