@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -127,6 +128,24 @@ private:
     std::thread thread_;
 };
 
+// How many pastes the learner has looked for in the field (found or not).
+std::atomic<int> learnerNotes{0};
+QtMessageHandler previousHandler = nullptr;
+
+void countLearnerNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    static const QStringList located{QStringLiteral("Parlio apprentissage : suivi du champ"),
+        QStringLiteral("Parlio apprentissage : texte collé introuvable"),
+        QStringLiteral("Parlio apprentissage : champ sans texte"),
+        QStringLiteral("Parlio apprentissage : pas de champ")};
+    for (const QString &start : located) {
+        if (message.startsWith(start))
+            ++learnerNotes;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 QString heard(int round)
 {
     return QStringLiteral("voici la dictée numéro %1 pour mesurer le trajet").arg(round);
@@ -197,7 +216,14 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
         const std::optional<Clock::time_point> written
             = watcher.seen(QStringLiteral("text editable [\"%1\"]").arg(cleaned(round.load())), released);
         arrived = written.value_or(Clock::now());
-        return road_test::spinUntil([&] { return !rig.delegate().busy(); });
+        const int notes = learnerNotes.load();
+        if (!road_test::spinUntil([&] { return !rig.delegate().busy(); }))
+            return false;
+        // The learner looks for the pasted text in the field half a second after the paste:
+        // the next round empties the field only once it has, or it would read the field this
+        // benchmark emptied. Not timed.
+        road_test::spinUntil([&] { return learnerNotes.load() > notes; }, 3000);
+        return true;
     };
     // The first dictations open the pill's window and the connections.
     for (int i = 0; i < 2; ++i) {
@@ -265,6 +291,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     test_support::pointHomeAt(home.path());
     QApplication app(argc, argv);
+    previousHandler = qInstallMessageHandler(countLearnerNotes);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

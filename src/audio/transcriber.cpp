@@ -5,6 +5,8 @@
 #include "audio/relay/relay.h"
 #include "audio/transcriber_log.h"
 
+#include "account/local_account_help.h"
+
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -65,6 +67,12 @@ QCoro::Task<Transcriber::Result<Transcriber::Transcript>> Transcriber::transcrib
             + online.failure().message() + QStringLiteral("), repli sur l'ordinateur");
     QCoro::Task<TranscriptResult> fallback = onDevice(local, file);
     co_return co_await std::move(fallback);
+}
+
+bool Transcriber::onThisComputer(const LocalWhisper *local)
+{
+    return (localWanted() && local && local->state() == LocalWhisper::State::Ready)
+        || local_account_help::inUse();
 }
 
 QCoro::Task<Transcriber::Result<QString>> Transcriber::remoteTranscribe(QString file)

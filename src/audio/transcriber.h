@@ -46,6 +46,9 @@ public:
     // --- engines and fallbacks ---
     // The cleaned transcript of a dictation file and the engine that produced it.
     static QCoro::Task<Result<Transcript>> transcribeReporting(QString file, LocalWhisper *local);
+    // Whether a dictation is turned into text on this computer: by the on-device model, or
+    // by this computer's own backend standing for the relay.
+    static bool onThisComputer(const LocalWhisper *local);
     // The cleaned transcript through the relay, in the "language" setting with the
     // vocabulary hint.
     static QCoro::Task<Result<QString>> remoteTranscribe(QString file);

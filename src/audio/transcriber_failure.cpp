@@ -22,6 +22,16 @@ QString ChainFailure::message() const
     return std::get<LocalWhisperFailure>(cause_).message;
 }
 
+QString ChainFailure::practiceMessage() const
+{
+    if (const auto *relay = std::get_if<RelayFailure>(&cause_))
+        return relay->practiceMessage();
+    const auto *own = std::get_if<TranscriberFailure>(&cause_);
+    if (own && own->kind == TranscriberFailure::Kind::Http)
+        return RelayFailure::offline().practiceMessage();
+    return QStringLiteral("Ça n'a pas marché. ") + message() + u'.';
+}
+
 bool ChainFailure::isEmpty() const
 {
     const auto *own = std::get_if<TranscriberFailure>(&cause_);

@@ -54,6 +54,9 @@ public:
     const Cause &cause() const { return cause_; }
     // The sentence the user reads.
     QString message() const;
+    // What the tutorial's practice take says: the cause when it lies on this computer (its
+    // backend or its model), else the advice to check the network.
+    QString practiceMessage() const;
     // What a failed history entry keeps: "plafond_jour" for the relay's daily limit, which
     // the history explains in its own words, else the sentence the user read.
     QString historyReason() const;

@@ -16,8 +16,9 @@ public:
     static std::optional<QRect> saved(const QString &name);
     static void save(const QString &name, const QRect &frame);
 
-    // The saved frame when it still shows on one of `screens` (available areas); none when
-    // it would open off every screen, or was never saved.
+    // The saved frame brought onto `screens` (available areas): onto the screen it shows
+    // most on, else the nearest one, no larger than that screen and wholly on it. None when
+    // it was never saved or there is no screen.
     static std::optional<QRect> restorable(const QString &name, const QList<QRect> &screens);
 };
 

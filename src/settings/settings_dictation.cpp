@@ -1,5 +1,6 @@
 #include "settings/settings_dictation.h"
 
+#include "account/local_account_help.h"
 #include "settings/settings_dictation_rules.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -70,8 +71,8 @@ void SettingsDictation::storeMicName(const QString &uid, const QVariantList &inp
 
 QVariantMap SettingsDictation::localRow(bool localMode, LocalWhisper *model)
 {
-    const settings_dictation::LocalDownload download{
-        model ? model->downloadBytes() : 0, model ? model->message() : QString()};
+    const settings_dictation::LocalDownload download{model ? model->downloadBytes() : 0,
+        model ? model->message() : QString(), local_account_help::inUse()};
     const settings_dictation::LocalRow row = settings_dictation::localRow(localMode,
         model ? std::optional(model->state()) : std::nullopt, model ? model->fraction() : 0.0, download);
     return {{QStringLiteral("help"), row.help}, {QStringLiteral("good"), row.good},

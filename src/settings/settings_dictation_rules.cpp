@@ -140,6 +140,10 @@ LocalRow localRow(
         row.help = QStringLiteral("Coupé : ta voix part en ligne, c'est plus rapide et mieux écrit");
         return row;
     }
+    // What dictations do until the model is ready.
+    const QString meanwhile = download.onlineIsThisComputer
+        ? QStringLiteral(" : pas de dictée avant la fin, cet ordinateur n'a pas d'autre modèle")
+        : QStringLiteral(" : en ligne en attendant");
     switch (s) {
     case State::Downloading:
         row.progress = true;
@@ -150,20 +154,20 @@ LocalRow localRow(
                     ? QStringLiteral(" % (") + megabytes(std::llround(row.fraction * double(download.bytes)))
                         + QStringLiteral(" sur ") + megabytes(download.bytes) + u')'
                     : QStringLiteral(" % (650 Mo)"))
-            + QStringLiteral(" : en ligne en attendant");
+            + meanwhile;
         break;
     case State::Failed:
-        row.help = download.failure.trimmed().isEmpty()
-            ? QStringLiteral("Téléchargement raté : en ligne en attendant")
-            : QStringLiteral("Téléchargement raté, ") + cause(download.failure)
-                + QStringLiteral(" : en ligne en attendant");
+        row.help = (download.failure.trimmed().isEmpty()
+                           ? QStringLiteral("Téléchargement raté")
+                           : QStringLiteral("Téléchargement raté, ") + cause(download.failure))
+            + meanwhile;
         row.retry = true;
         break;
     case State::Waiting:
-        row.help = QStringLiteral("Pas encore prêt : en ligne en attendant");
+        row.help = QStringLiteral("Pas encore prêt") + meanwhile;
         break;
     case State::Loading:
-        row.help = QStringLiteral("Préparation, quelques minutes la première fois : en ligne en attendant");
+        row.help = QStringLiteral("Préparation, quelques minutes la première fois") + meanwhile;
         break;
     case State::Ready:
         row.help = QStringLiteral("Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, "

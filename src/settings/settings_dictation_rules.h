@@ -54,6 +54,9 @@ struct LocalRow {
 struct LocalDownload {
     qint64 bytes = 0;
     QString failure;
+    // This computer's own backend stands for the online service: it has no model but this
+    // one, so no dictation goes "online" while the model is missing.
+    bool onlineIsThisComputer = false;
 };
 
 // No model at all (none installed) reads as unsupported.

@@ -168,18 +168,58 @@ TEST_F(WindowsTest, HubWindowHostsTheRootViewWithItsMinimumSize)
 
 TEST_F(WindowsTest, HubWindowReopensWhereTheUserLeftIt)
 {
-    const QRect left(30, 40, 1000, 700);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect left(screen.x() + 30, screen.y() + 40, screen.width() - 60, screen.height() - 60);
     WindowFrameMemory::save(HubWindow::frameName(), left);
     HubWindow::shared().show();
     EXPECT_EQ(HubWindow::shared().window()->geometry(), left);
 }
 
-TEST_F(WindowsTest, FrameOffEveryScreenIsNotRestored)
+// A frame saved absurdly large, or off every screen, opens on the screen and no larger.
+TEST_F(WindowsTest, SavedFramesOpenWithinTheScreen)
 {
-    WindowFrameMemory::save(HubWindow::frameName(), QRect(20000, 20000, 1000, 700));
-    HubWindow::shared().show();
-    expectCentred(*HubWindow::shared().window());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const char *text : {"0 0 2000000000 2000000000", "20000 20000 1000 700", "-2000000000 5 900 720"}) {
+        Prefs::standard().setValue(HubWindow::frameName(), QString::fromLatin1(text));
+        HubWindow::shared().show();
+        const QQuickWindow *window = HubWindow::shared().window();
+        const QRect frame = window->geometry();
+        // The window may be held at its minimum size when the screen is smaller than that.
+        EXPECT_TRUE(screen.contains(frame.topLeft()))
+            << text << ": " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_LE(frame.width(), std::max(screen.width(), window->minimumWidth())) << text;
+        EXPECT_LE(frame.height(), std::max(screen.height(), window->minimumHeight())) << text;
+        hub::releaseWindows();
+    }
 }
+
+struct FrameOnScreensCase {
+    const char *name;
+    const char *saved;
+    QRect expected;
+};
+
+class FrameOnScreens : public WindowsTest, public ::testing::WithParamInterface<FrameOnScreensCase> { };
+
+// Two screens side by side, the second smaller and to the right.
+TEST_P(FrameOnScreens, IsBroughtOntoTheScreenItShowsMostOnOrTheNearest)
+{
+    const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    Prefs::standard().setValue(HubWindow::frameName(), QString::fromLatin1(GetParam().saved));
+    EXPECT_EQ(WindowFrameMemory::restorable(HubWindow::frameName(), screens), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FrameOnScreens,
+    ::testing::Values(FrameOnScreensCase{"OnTheFirst", "30 40 1000 700", QRect(30, 40, 1000, 700)},
+        FrameOnScreensCase{"Huge", "0 0 2000000000 2000000000", QRect(0, 0, 1920, 1080)},
+        FrameOnScreensCase{"MostlyOnTheSecond", "1800 100 1000 700", QRect(1920, 100, 1000, 700)},
+        FrameOnScreensCase{"FarRightAndDown", "20000 20000 1000 700", QRect(2200, 324, 1000, 700)},
+        FrameOnScreensCase{"FarLeft", "-5000 100 1000 700", QRect(0, 100, 1000, 700)},
+        FrameOnScreensCase{
+            "WholeNegativeRange", "-2000000000 -2000000000 2000000000 2000000000", QRect(0, 0, 1920, 1080)},
+        FrameOnScreensCase{
+            "EndPastTheIntRange", "2147483000 2147483000 1000 700", QRect(2200, 324, 1000, 700)}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WindowsTest, MovedFrameIsKeptWhenTheWindowCloses)
 {

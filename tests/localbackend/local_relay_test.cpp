@@ -6,6 +6,8 @@
 
 #include "audio/local/speech_engine.h"
 #include "audio/relay/relay.h"
+#include "audio/transcriber.h"
+#include "platform/folders.h"
 #include "platform/m4a_writer.h"
 #include "support/wait_task.h"
 #include "synthetic/synthetic_model.h"
@@ -136,9 +138,16 @@ TEST_F(LocalBackendFixture, WithoutAModelTheRelayFailsAndTranscribesNothing)
 
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.failure(), RelayFailure::local(RelayFailure::LocalCause::NoModel));
-    EXPECT_EQ(result.failure().message(),
-        QStringLiteral(
-            "Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les réglages"));
+    const QString noModel = QStringLiteral(
+        "Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les réglages");
+    EXPECT_EQ(result.failure().message(), noModel);
+
+    // Through the dictation's chain: the pill's flash and the tutorial's practice take say it
+    // with what to do, never a service status or the advice to check the network.
+    const auto chain = test_support::waitTask(Transcriber::transcribeReporting(recording(0.5), nullptr));
+    ASSERT_FALSE(chain.ok());
+    EXPECT_EQ(chain.failure().message(), noModel);
+    EXPECT_EQ(chain.failure().practiceMessage(), QStringLiteral("Ça n'a pas marché. ") + noModel + u'.');
 }
 
 // Parlio may download its on-device model while the backend runs: the backend looks for it
@@ -264,6 +273,28 @@ TEST_F(LocalBackendFixture, TheBackendStopsATranscriptionWhoseClientHasGone)
         recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::milliseconds(800)));
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(loader->transcribing);
+    EXPECT_TRUE(spinUntil([&] { return loader->stopSeen.load(); }));
+}
+
+// A model of this computer too slow for Parlio's time limit is not blamed on the network: the
+// pill says this computer is at work, and the failure names the model.
+TEST_F(LocalBackendFixture, ASlowModelOnThisComputerIsNotBlamedOnTheNetwork)
+{
+    auto loader = std::make_shared<StallingLoader>();
+    startBackend(loader, syntheticModel());
+    // Parlio's data folder holds this computer's backend, as the run script makes it.
+    ASSERT_TRUE(QDir().mkpath(platform::folders::supportDir() + QStringLiteral("/backend-local")));
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    EXPECT_TRUE(Transcriber::onThisComputer(nullptr));
+
+    const auto result = test_support::waitTask(Relay::transcribe(
+        recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::milliseconds(800)));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure(), RelayFailure::local(RelayFailure::LocalCause::NoAnswer));
+    EXPECT_EQ(result.failure().message(),
+        QStringLiteral(
+            "Le modèle de cet ordinateur n'a pas répondu à temps : réessaie avec une dictée plus courte"));
+    EXPECT_FALSE(ChainFailure(result.failure()).practiceMessage().contains(QStringLiteral("internet")));
     EXPECT_TRUE(spinUntil([&] { return loader->stopSeen.load(); }));
 }
 

@@ -179,7 +179,7 @@ void AppDelegate::finish()
         copyOwed_ = false;
         busy_ = true;
         SystemAudio::restore();
-        overlay_->show(OverlayPhase::thinking());
+        overlay_->show(OverlayPhase::thinking(Transcriber::onThisComputer(&LocalWhisper::shared())));
         QCoro::connect(endAfterCopy(seconds, whisper), this, [] {});
         return;
     }
@@ -245,7 +245,7 @@ QCoro::Task<> AppDelegate::transcribeTake(
     take.audio = Store::keepAudio(take.recording, take.id);
     readDestination(take);
     co_await NextTurn{this};
-    overlay_->show(OverlayPhase::thinking());
+    overlay_->show(OverlayPhase::thinking(Transcriber::onThisComputer(&LocalWhisper::shared())));
 
     const platform::Outcome<QString, ChainFailure> heard = co_await std::move(hearing);
     if (!heard) {
@@ -482,8 +482,7 @@ void AppDelegate::transcriptionFailed(const Take &take, const ChainFailure &fail
     overlay_->show(OverlayPhase::error(failure.message()));
     overlay_->hide(2.5);
     if (take.tutorial)
-        services_.onboarding().dictationFailed(
-            QStringLiteral("Ça n'a pas marché. Vérifie ta connexion à internet, puis réessaie."));
+        services_.onboarding().dictationFailed(failure.practiceMessage());
     busy_ = false;
 }
 

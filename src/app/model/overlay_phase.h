@@ -7,7 +7,7 @@
 #include <utility>
 
 // One state of the floating pill. Two phases are equal when they are the same kind and, for
-// `info` and `error`, carry the same text (an info is never equal to an error).
+// `info`, `error` and `thinking`, carry the same text (an info is never equal to an error).
 class OverlayPhase {
     Q_GADGET
     Q_PROPERTY(Kind kind READ kind CONSTANT)
@@ -32,11 +32,19 @@ public:
     static OverlayPhase hidden() { return {Kind::hidden, {}}; }
     static OverlayPhase idle() { return {Kind::idle, {}}; }
     static OverlayPhase listening() { return {Kind::listening, {}}; }
-    static OverlayPhase thinking() { return {Kind::thinking, {}}; }
+    // The text is what the pill says once the work takes long: the network's slowness, or
+    // this computer's own model at work (`here`), which no network explains.
+    static OverlayPhase thinking(bool here = false)
+    {
+        return {Kind::thinking,
+            here ? QStringLiteral("Ton ordinateur transcrit, ça arrive")
+                 : QStringLiteral("Réseau lent, ça arrive")};
+    }
     static OverlayPhase done() { return {Kind::done, {}}; }
 
     Kind kind() const { return kind_; }
-    // The message of an info or error phase; empty for the others.
+    // The message of an info or error phase, the slow notice of a thinking one; empty for
+    // the others.
     QString text() const { return text_; }
 
     friend bool operator==(const OverlayPhase &, const OverlayPhase &) = default;

@@ -42,6 +42,4 @@ public:
     Q_INVOKABLE static double dotOpacity(double seconds, int index);
     // The capsule's fill opacity: lighter at rest.
     Q_INVOKABLE static double fillOpacity(const QString &phase);
-    // The text shown while thinking takes long.
-    Q_INVOKABLE static QString slowText() { return QStringLiteral("Réseau lent, ça arrive"); }
 };

@@ -48,7 +48,7 @@ Item {
             objectName: "pillText"
             visible: body.showsText
             anchors.verticalCenter: parent.verticalCenter
-            text: body.phase === "thinking" ? PillRules.slowText() : body.model.phaseText
+            text: body.model.phaseText
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.Medium

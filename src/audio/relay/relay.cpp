@@ -2,6 +2,7 @@
 #include "audio/relay/relay.h"
 
 #include "account/account.h"
+#include "account/local_account_help.h"
 #include "platform/audio_file_decoder.h"
 #include "platform/clock.h"
 #include "platform/m4a_writer.h"
@@ -60,8 +61,11 @@ QCoro::Task<Relay::Result<BackendAnswer>> exchange(Account::CallForToken call)
     const std::optional<BackendAnswer> answer = co_await std::move(sending);
     if (!answer)
         co_return RelayFailure::notConnected();
+    // No answer from this computer's own backend says nothing of the network: its model is
+    // slow, or the backend is not running.
     if (!answer->reached)
-        co_return RelayFailure::offline();
+        co_return local_account_help::inUse() ? RelayFailure::local(RelayFailure::LocalCause::NoAnswer)
+                                              : RelayFailure::offline();
     co_return *answer;
 }
 

@@ -15,6 +15,9 @@ QString RelayFailure::message() const
     case LocalCause::Busy:
         return QStringLiteral(
             "Une autre transcription est en cours sur cet ordinateur : réessaie dans un instant");
+    case LocalCause::NoAnswer:
+        return QStringLiteral("Le modèle de cet ordinateur n'a pas répondu à temps : réessaie avec une "
+                              "dictée plus courte");
     case LocalCause::None:
         break;
     }
@@ -33,4 +36,11 @@ QString RelayFailure::message() const
         return QStringLiteral("Pas de connexion");
     }
     return {};
+}
+
+QString RelayFailure::practiceMessage() const
+{
+    if (cause != LocalCause::None)
+        return QStringLiteral("Ça n'a pas marché. ") + message() + u'.';
+    return QStringLiteral("Ça n'a pas marché. Vérifie ta connexion à internet, puis réessaie.");
 }

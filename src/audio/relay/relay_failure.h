@@ -21,6 +21,7 @@ struct RelayFailure {
         ModelLoading, // the model is being loaded for another request
         ModelUnreadable, // the model file could not be loaded
         Busy, // another transcription held the model for the whole wait
+        NoAnswer, // no answer in time: the model is slow, or the backend is not running
     };
 
     Kind kind = Kind::Service;
@@ -36,11 +37,20 @@ struct RelayFailure {
     static RelayFailure offline() { return {Kind::Offline, 0, LocalCause::None}; }
     static RelayFailure local(LocalCause cause)
     {
-        return {cause == LocalCause::Busy ? Kind::Busy : Kind::Service, cause == LocalCause::Busy ? 0 : 503,
-            cause};
+        switch (cause) {
+        case LocalCause::Busy:
+            return {Kind::Busy, 0, cause};
+        case LocalCause::NoAnswer:
+            return {Kind::Offline, 0, cause};
+        default:
+            return {Kind::Service, 503, cause};
+        }
     }
 
     QString message() const;
+    // What the practice take of the tutorial says: what to do about this computer's own
+    // backend when it is the cause, else the network's advice.
+    QString practiceMessage() const;
 
     bool operator==(const RelayFailure &) const = default;
 };

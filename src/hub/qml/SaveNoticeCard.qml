@@ -1,15 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import Parlio.Look
+import Parlio.Hub
 
-// Parlio could not write the user's data: what it says and the button that puts it away.
-// Absent (invisible, taking no room) while there is nothing to tell. `trouble` is read
-// through `notice` (text, empty for none) and `dismiss()`.
+// Parlio could not write the user's data: what the shared SaveTrouble says and the button
+// that puts it away. Absent (invisible, taking no room) while there is nothing to tell.
 Item {
     id: card
 
-    required property QtObject trouble
-    readonly property string notice: trouble ? String(trouble.notice) : ""
+    readonly property string notice: SaveTrouble.notice
 
     visible: notice.length > 0
     implicitWidth: body.implicitWidth + 22
@@ -59,7 +58,7 @@ Item {
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: if (card.trouble) card.trouble.dismiss()
+                onClicked: SaveTrouble.dismiss()
             }
         }
     }

@@ -18,8 +18,6 @@ Rectangle {
     property Account account: null
     // The update manager; null hides the update card.
     property UpdateStatus updater: null
-    // What Parlio could not write (SaveTrouble: `notice`, `dismiss()`); null hides the notice.
-    property QtObject saveTrouble: SaveTrouble
     // HubTab values, in row order.
     property list<int> main: SidebarTabs.main
     property list<int> tools: SidebarTabs.tools
@@ -109,7 +107,6 @@ Rectangle {
         SaveNoticeCard {
             Layout.fillWidth: true
             Layout.bottomMargin: 8
-            trouble: sidebar.saveTrouble
         }
 
         UpdateCard {

@@ -119,6 +119,11 @@ TEST_F(PillViewTest, ThinkingMarginsAndTheSlowNotice)
     EXPECT_TRUE(text->isVisible());
     EXPECT_EQ(text->property("text").toString(), QStringLiteral("Réseau lent, ça arrive"));
     EXPECT_DOUBLE_EQ(content->x(), 12);
+
+    // This computer's own model at work: no network to blame.
+    model.setPhase(OverlayPhase::thinking(true));
+    renderer.settle();
+    EXPECT_EQ(text->property("text").toString(), QStringLiteral("Ton ordinateur transcrit, ça arrive"));
 }
 
 TEST_F(PillViewTest, MoodsAndFillByPhase)

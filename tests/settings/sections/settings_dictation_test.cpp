@@ -165,6 +165,18 @@ TEST(LocalRowDownload, SaysItsMegabytesAndTheCauseOfAFailure)
     };
     for (const auto &one : failures)
         EXPECT_EQ(rules::localRow(true, State::Failed, 0, {0, one.failure}).help, one.help);
+
+    // With this computer's own backend standing for the online service, nothing goes online
+    // in the meantime: the row says so rather than promise it.
+    const rules::LocalDownload here{
+        650'000'000, QStringLiteral("disque plein, il faut 650 Mo de libre"), true};
+    const QString none
+        = QStringLiteral(" : pas de dictée avant la fin, cet ordinateur n'a pas d'autre modèle");
+    EXPECT_EQ(rules::localRow(true, State::Downloading, 0.42, here).help,
+        QStringLiteral("Téléchargement 42 % (273 Mo sur 650 Mo)") + none);
+    EXPECT_EQ(rules::localRow(true, State::Failed, 0, here).help,
+        QStringLiteral("Téléchargement raté, disque plein, il faut 650 Mo de libre") + none);
+    EXPECT_EQ(rules::localRow(true, State::Waiting, 0, here).help, QStringLiteral("Pas encore prêt") + none);
 }
 
 const QString off = QStringLiteral("Coupé : ta voix part en ligne, c'est plus rapide et mieux écrit");

@@ -1,6 +1,7 @@
 // Names against the project's test application on a private X server and accessibility
 // bus: the names of its window, never its password field, a frozen application that cannot
-// hold the reading up, and a name corrected with the keyboard after a paste.
+// hold the reading up, and a name corrected with the keyboard after a paste; the pasted text
+// found again in a GTK editor's field (Mousepad).
 #include "app/names/learner.h"
 #include "app/names/screen_names.h"
 #include "app/paste/clipboard_watch.h"
@@ -23,6 +24,9 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +205,55 @@ TEST_F(NamesOnTheDesktop, ANameCorrectedAfterAPasteIsLearned)
     ASSERT_EQ(relay.posts().size(), 1);
     EXPECT_EQ(relay.posts().constFirst().json().value(QStringLiteral("texte")).toString(),
         QStringLiteral("Dupont"));
+}
+
+// The learner finds the pasted text in a GTK editor's text view, as in the Qt test
+// application: it reads the focused object of the application the text went to, once the
+// text is there.
+TEST_F(NamesOnTheDesktop, ThePastedTextIsFoundInAGtkEditor)
+{
+    const QString mousepad = QStandardPaths::findExecutable(QStringLiteral("mousepad"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (mousepad.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "needs mousepad and xdotool";
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("note.txt"));
+    QProcess editor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("NO_AT_BRIDGE"));
+    environment.insert(QStringLiteral("GTK_MODULES"), QStringLiteral("gail:atk-bridge"));
+    editor.setProcessEnvironment(environment);
+    editor.start(mousepad, {QStringLiteral("--disable-server"), file});
+    ASSERT_TRUE(editor.waitForStarted(5000));
+    // No window manager: the editor's window is given the keyboard by hand, as a desktop would.
+    std::optional<platform::RunningApp> app;
+    const auto focusEditor = [&] {
+        QProcess search;
+        search.start(xdotool,
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                QString::number(editor.processId())});
+        search.waitForFinished(3000);
+        const QByteArray window = search.readAllStandardOutput().split('\n').value(0).trimmed();
+        if (!window.isEmpty())
+            QProcess::execute(xdotool, {QStringLiteral("windowfocus"), QString::fromLatin1(window)});
+        return (app = platform::frontApplication()) && app->pid == editor.processId();
+    };
+    ASSERT_TRUE(waitUntil(focusEditor, 10000));
+    waitUntil([] { return false; }, 1000); // the text view takes the focus
+
+    const QString pasted = QStringLiteral("Rendez-vous avec Jean Dupond");
+    Paster::paste(pasted);
+    waitUntil([] { return false; }, 300);
+    Learner::watch(pasted, app, {});
+    EXPECT_TRUE(waitUntil(
+        [] {
+            return !captured().isEmpty() && !captured().constLast().contains(u"introuvable")
+                && captured().constLast().contains(u"suivi du champ");
+        },
+        4000))
+        << captured().join(u'\n').toStdString();
+    editor.kill();
+    editor.waitForFinished(3000);
 }
 
 } // namespace
