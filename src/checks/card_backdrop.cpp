@@ -76,7 +76,8 @@ CardBackdrop cardBackdrop(const QString &picture, QSize size)
     QImage image;
     if (!reader.read(&image) || image.isNull() || size.isEmpty())
         return {};
-    const double scale = std::max(double(size.width()) / image.width(), double(size.height()) / image.height()) * zoom;
+    const double scale
+        = std::max(double(size.width()) / image.width(), double(size.height()) / image.height()) * zoom;
     const QSize scaled(int(std::ceil(image.width() * scale)), int(std::ceil(image.height() * scale)));
     const QImage big = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -86,8 +87,8 @@ CardBackdrop cardBackdrop(const QString &picture, QSize size)
     // The blur reads 3 sigma beyond the crop, where the scaled picture has pixels.
     const int reach = int(std::ceil(3 * sigmaPixels));
     const QRect around = crop.adjusted(-reach, -reach, reach, reach).intersected(big.rect());
-    const QImage small = big.copy(around).scaled(around.size() / blurStep, Qt::IgnoreAspectRatio,
-        Qt::SmoothTransformation);
+    const QImage small
+        = big.copy(around).scaled(around.size() / blurStep, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage blurredSmall = gaussianBlur(small, sigmaPixels / blurStep);
     const QImage blurredAround
         = blurredSmall.scaled(around.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -100,8 +100,8 @@ void renderMeetingPanelScreens(ScreenRenderer &renderer, MeetingPanelPreview &co
         ui.setExpanded(screen.panel.expanded);
         ui.setH(screen.panel.h);
         ui.setV(screen.panel.v);
-        renderer.shootFramed(QString::fromLatin1(screen.name), panelView(controller, ui), backdropMargin, backdrop,
-            ScreenRenderer::defaultSettleMs);
+        renderer.shootFramed(QString::fromLatin1(screen.name), panelView(controller, ui), backdropMargin,
+            backdrop, ScreenRenderer::defaultSettleMs);
     }
 
     {

@@ -59,7 +59,8 @@ TEST(RenderCard, OuvertShowsTheYesButtonAndIsNoPicture)
     const QString open = QDir(home).filePath(QStringLiteral("ouvert.png"));
     const QString picture = yellowPicture(home);
     ASSERT_EQ(runParlio({QStringLiteral("--render-carte"), closed, picture}).exitCode, 0);
-    ASSERT_EQ(runParlio({QStringLiteral("--render-carte"), open, picture, QStringLiteral("--ouvert")}).exitCode, 0);
+    ASSERT_EQ(
+        runParlio({QStringLiteral("--render-carte"), open, picture, QStringLiteral("--ouvert")}).exitCode, 0);
     // "Oui" is a cream button just left of the close icon, where "Appel détecté" ends.
     const QPoint onButton(2 * (26 + 360 - 6 - 18 - 8 - 10), 760 - 2 * (26 + 18) - 16);
     EXPECT_GT(QImage(open).pixelColor(onButton).lightnessF(), 0.85);
@@ -89,7 +90,8 @@ TEST(RenderCard, APictureThatCannotBeReadIsReportedWithOne)
         ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
         cut.write(whole.read(40));
     }
-    for (const QString &picture : {QDir(home).filePath(QStringLiteral("absente.png")), notPicture, truncated}) {
+    for (const QString &picture :
+        {QDir(home).filePath(QStringLiteral("absente.png")), notPicture, truncated}) {
         const QString out = QDir(home).filePath(QStringLiteral("rien.png"));
         const auto run = runParlio({QStringLiteral("--render-carte"), out, picture});
         ASSERT_TRUE(run.finished);
