@@ -21,7 +21,8 @@ namespace checks {
 namespace {
 
 // What the flags without a check in this build lack.
-constexpr const char *meetingNotes = "les notes de réunion ne sont pas encore dans Parlio pour Linux";
+constexpr const char *meetingPanel
+    = "le panneau des notes de réunion n'est pas encore dans Parlio pour Linux";
 constexpr const char *notYet = "cette vérification n'est pas encore dans Parlio pour Linux";
 
 // The order is the test order: it decides which check runs when several flags are given.
@@ -50,7 +51,7 @@ const std::array<CheckFlag, 32> rows{{
     {"--normalize", 1, runNormalizeCheck, nullptr},
     {"--livechunktest", 1, runLiveChunkCheck, nullptr},
     {"--summarysplittest", 0, runSummarySplitCheck, nullptr},
-    {"--meetingpaneltest", 0, nullptr, meetingNotes},
+    {"--meetingpaneltest", 0, nullptr, meetingPanel},
     {"--render-maj", 1, runRenderUpdateCheck, nullptr},
     {"--updatetest", 0, runUpdateCheck, nullptr},
     {"--calls", 0, runCallList, nullptr},

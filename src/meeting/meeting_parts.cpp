@@ -1,6 +1,9 @@
 #include "meeting/meeting_parts.h"
 
 #include "account/account.h"
+#include "meeting/live_mic.h"
+#include "meeting/live_notes.h"
+#include "meeting/system_audio_capture.h"
 #include "platform/timeline.h"
 
 namespace {
@@ -27,9 +30,13 @@ MeetingParts MeetingParts::desktop(const platform::Clock &clock)
     parts.callPath = [](const QString &id) { return CallApps::path(id); };
     parts.signedIn = [] { return Account::shared().signedIn(); };
     parts.microphone = MeetingMicrophone::device();
-    parts.participants = noParticipants();
-    parts.live = noLiveText();
-    parts.processor = noProcessor();
+    parts.participants = [] { return std::make_shared<SystemAudioCapture>(); };
+    parts.live = LiveNotes::factory(LiveMic::factory());
+    parts.processor = [](Meeting meeting, double systemOffset, bool hasSystem, std::optional<LiveRecord> live,
+                          MeetingProcessor::Progress progress) {
+        return MeetingProcessor::process(
+            std::move(meeting), systemOffset, hasSystem, std::move(live), std::move(progress));
+    };
     return parts;
 }
 

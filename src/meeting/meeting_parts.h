@@ -51,13 +51,13 @@ struct MeetingParts {
     Processor processor;
 
     // The desktop's: the sound server's call detection, the account, the meeting
-    // microphone, on the shared timeline. The participants' capture, the live transcript and
-    // the end-of-meeting work are the placeholders below until the application plugs the
-    // real ones in.
+    // microphone, the capture of what the computer plays, the live transcript with its live
+    // microphone and the end-of-meeting work, on the shared timeline.
     static MeetingParts desktop(const platform::Clock &clock);
 
-    // Placeholders that never pass for success: a capture that cannot start, no live text,
-    // and end-of-meeting work that fails with a note saying it is missing.
+    // What stands for a part a controller was given none of; never passes for success: a
+    // capture that cannot start, no live text, and end-of-meeting work that fails with a note
+    // saying it is missing.
     static Participants noParticipants();
     static LiveTranscript::Factory noLiveText();
     static Processor noProcessor();

@@ -10,15 +10,14 @@ using checks_test::runParlio;
 
 TEST(NotBuiltFlag, SaysSoInOneLineAndEndsWithOne)
 {
-    // --micratetest comes before --commandtest in the test order.
-    const auto run = runParlio(
-        {QStringLiteral("--commandtest"), QStringLiteral("--micratetest"), QStringLiteral("16000")});
+    // --meetingpaneltest comes before --render-maj in the test order.
+    const auto run = runParlio({QStringLiteral("--render-maj"), QStringLiteral("--meetingpaneltest")});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     const QString err = QString::fromUtf8(run.err);
     EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
-    EXPECT_TRUE(err.startsWith(QStringLiteral("Parlio : --micratetest : "))) << err.toStdString();
+    EXPECT_TRUE(err.startsWith(QStringLiteral("Parlio : --meetingpaneltest : "))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("pas encore dans Parlio pour Linux"))) << err.toStdString();
 }
 

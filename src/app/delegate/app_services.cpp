@@ -73,8 +73,6 @@ void AppServices::connectMeetings()
     // A test may have installed its own controller first.
     if (!MeetingController::installed())
         MeetingController::install(std::make_unique<MeetingController>(MeetingParts::desktop(clock_)));
-    // The real parts are plugged in here (setParticipantsAudio, setLiveTranscript,
-    // setMeetingProcessor) once they are part of the program.
 
     liveSwitch_ = std::make_unique<LiveSwitch>();
     MeetingLiveSwitch::install(liveSwitch_.get());

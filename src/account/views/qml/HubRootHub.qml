@@ -10,6 +10,7 @@ HubView {
     objectName: "hubPage"
     store: Store
     meetings: MeetingStore
+    meetingController: MeetingController
     nav: HubNav
     tour: SidebarTour.shared
     trustPoll: trustPoll
