@@ -59,6 +59,10 @@ public:
     {
         return std::make_unique<Idle>();
     }
+    std::unique_ptr<platform::AudioCapture> openDefaultOutput(Receiver) override
+    {
+        return std::make_unique<Idle>();
+    }
 };
 
 void BM_CapturePathPerSecondOf48kHzStereo(benchmark::State &state)
