@@ -63,6 +63,7 @@ public:
     {
         return std::make_unique<Idle>();
     }
+    void askRate(std::optional<int>) override { }
 };
 
 void BM_CapturePathPerSecondOf48kHzStereo(benchmark::State &state)

@@ -36,7 +36,8 @@ void prepare(ControllerDouble &controller, MeetingPanelUI &ui)
     for (int i = 0; i < 7; ++i)
         controller.liveLines << QVariantMap{{QStringLiteral("t"), 100 + 12 * i},
             {QStringLiteral("who"), i % 2 ? QStringLiteral("Participants") : QStringLiteral("Toi")},
-            {QStringLiteral("text"), QStringLiteral("Une phrase entendue pendant l'appel, numéro %1.").arg(i)}};
+            {QStringLiteral("text"),
+                QStringLiteral("Une phrase entendue pendant l'appel, numéro %1.").arg(i)}};
     ui.setExpanded(true);
 }
 
@@ -45,7 +46,8 @@ void show(QQmlEngine &engine, ControllerDouble &controller, MeetingPanelUI &ui)
 {
     QQuickWindow window;
     QQmlComponent component(&engine);
-    component.setData("import Parlio.Meeting\nMeetingPanelView {}\n", QUrl(QStringLiteral("qrc:/bench/Panel.qml")));
+    component.setData(
+        "import Parlio.Meeting\nMeetingPanelView {}\n", QUrl(QStringLiteral("qrc:/bench/Panel.qml")));
     std::unique_ptr<QObject> object(component.createWithInitialProperties(
         {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&controller)},
             {QStringLiteral("ui"), QVariant::fromValue<QObject *>(&ui)}}));
