@@ -75,6 +75,10 @@ struct Meeting {
 // minutes not limited to two digits. Negative and absurd times are brought into [0, 10^7] s.
 QString meetingClock(double seconds);
 
+// Every word begins with a capital and goes on in lower case, as the meetings' French dates
+// are shown: "mardi 3 juin à 14:05" → "Mardi 3 Juin À 14:05".
+QString capitalisedWords(const QString &text);
+
 // Statuses of a meeting.
 namespace meeting_status {
 inline const QString recording = QStringLiteral("recording");

@@ -15,24 +15,6 @@ double saneSeconds(double seconds)
     return std::clamp(seconds, 0.0, 1e7);
 }
 
-// Every word begins with a capital and goes on in lower case: "Samedi 4 Avril À 09:30".
-QString capitalisedWords(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    bool wordStart = true;
-    for (const QChar c : text) {
-        if (c.isSpace()) {
-            wordStart = true;
-            out.append(c);
-            continue;
-        }
-        out.append(wordStart ? c.toUpper() : c.toLower());
-        wordStart = false;
-    }
-    return out;
-}
-
 // "# <title>" and the date line, with the empty line after it.
 QString heading(const Meeting &meeting, const QTimeZone &zone)
 {
@@ -90,4 +72,21 @@ QString Meeting::transcriptMarkdown(const QTimeZone &zone) const
         written.append(
             meetingClock(line.t) + QStringLiteral(" **") + line.who + QStringLiteral("** : ") + line.text);
     return text + written.join(u'\n') + u'\n';
+}
+
+QString capitalisedWords(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool wordStart = true;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            wordStart = true;
+            out.append(c);
+            continue;
+        }
+        out.append(wordStart ? c.toUpper() : c.toLower());
+        wordStart = false;
+    }
+    return out;
 }

@@ -14,24 +14,6 @@ namespace {
 // The longest file name Linux file systems take, in bytes.
 constexpr qsizetype nameLimit = 255;
 
-// "mardi 3 juin" → "Mardi 3 Juin".
-QString capitalisedWords(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    bool wordStart = true;
-    for (const QChar c : text) {
-        if (c.isSpace()) {
-            wordStart = true;
-            out.append(c);
-            continue;
-        }
-        out.append(wordStart ? c.toUpper() : c.toLower());
-        wordStart = false;
-    }
-    return out;
-}
-
 bool forbidden(QChar c)
 {
     static const QString others = QStringLiteral("/\\:*?\"<>|");
