@@ -391,6 +391,12 @@ void MeetingController::startLive()
 
 void MeetingController::stopLive()
 {
+    dropLive();
+    Q_EMIT changed();
+}
+
+void MeetingController::dropLive()
+{
     if (system_)
         system_->setLiveTrack(nullptr);
     if (live_) {
@@ -400,7 +406,6 @@ void MeetingController::stopLive()
     liveOn_ = false;
     liveLines_.clear();
     liveIssue_.reset();
-    Q_EMIT changed();
 }
 
 void MeetingController::attachLiveTrack()

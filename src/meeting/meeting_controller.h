@@ -180,6 +180,8 @@ private:
     void finished(Meeting meeting);
     void settle(const QUuid &id, MeetingPhase phase);
     void abandonRecording();
+    // Stops the live transcript and forgets its lines and issue, without telling the views.
+    void dropLive();
     void endOffer();
 
     MeetingParts parts_;

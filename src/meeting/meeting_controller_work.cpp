@@ -253,15 +253,7 @@ void MeetingController::abandonRecording()
 {
     const QUuid id = current_->id;
     ++clockRun_;
-    if (system_)
-        system_->setLiveTrack(nullptr);
-    if (live_) {
-        live_->stop();
-        live_.reset();
-    }
-    liveOn_ = false;
-    liveLines_.clear();
-    liveIssue_.reset();
+    dropLive();
     liveWatching_ = false;
     if (mic_) {
         mic_->stop();

@@ -144,6 +144,7 @@ Column {
         visible: model.exportProblem.length > 0
         width: detail.width
         text: model.exportProblem
+        textFormat: Text.PlainText
         font.pixelSize: 13
         color: UI.sakura
         wrapMode: Text.Wrap
@@ -163,6 +164,7 @@ Column {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: model.progressText
+            textFormat: Text.PlainText
             font.pixelSize: 14
             color: UI.soft
         }
