@@ -111,9 +111,8 @@ endfunction()
 # unit to parse the Qt and GoogleTest headers once per batch instead of once per file):
 # X11's headers define macros named Status, Bool, None and Always that break any source
 # compiled after them in the same unit, so every source of the targets under <dir> that
-# reaches X11's or xcb's headers (directly or through our two X11 headers) is compiled alone;
-# so is every source holding a shared service's slot, since each names its own `slot`, and
-# every source listed in cmake/unity-apart.txt.
+# reaches X11's or xcb's headers (directly or through our two X11 headers) is compiled alone,
+# and so is every source listed in cmake/unity-apart.txt.
 function(parlio_unity_keep_apart dir)
   set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/cmake/unity-apart.txt")
@@ -137,7 +136,7 @@ function(parlio_unity_keep_apart dir)
       if(NOT EXISTS "${source}")
         continue()
       endif()
-      file(STRINGS "${source}" apart REGEX "#include [<\"](X11/|xcb/|platform/x11_connection\\.h|platform/xcb_link\\.h)|SharedSlot<")
+      file(STRINGS "${source}" apart REGEX "#include [<\"](X11/|xcb/|platform/x11_connection\\.h|platform/xcb_link\\.h)")
       if(apart OR source IN_LIST listed)
         set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 namespace {
-platform::SharedSlot<Account> slot;
+platform::SharedSlot<Account> accountSlot;
 }
 
 Account::Account(SessionStore *store, const platform::Clock *clock, QObject *parent)
@@ -21,7 +21,7 @@ Account::~Account() = default;
 
 Account &Account::shared()
 {
-    return slot.get([] { return std::make_unique<Account>(); });
+    return accountSlot.get([] { return std::make_unique<Account>(); });
 }
 
 void Account::setDemo(bool demo)
@@ -32,7 +32,7 @@ void Account::setDemo(bool demo)
 
 void Account::install(std::unique_ptr<Account> account)
 {
-    slot.install(std::move(account));
+    accountSlot.install(std::move(account));
 }
 
 void Account::setState(AccountState state)

@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-platform::SharedSlot<StatsSync> slot;
+platform::SharedSlot<StatsSync> statsSyncSlot;
 
 } // namespace
 
@@ -50,12 +50,12 @@ StatsSync::~StatsSync() = default;
 
 StatsSync &StatsSync::shared()
 {
-    return slot.get(makeSharedStatsSync);
+    return statsSyncSlot.get(makeSharedStatsSync);
 }
 
 void StatsSync::install(std::unique_ptr<StatsSync> sync)
 {
-    slot.install(std::move(sync));
+    statsSyncSlot.install(std::move(sync));
 }
 
 void StatsSync::setDelaysForTesting(std::chrono::milliseconds flush, std::chrono::milliseconds tick)

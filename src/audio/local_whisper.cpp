@@ -13,19 +13,19 @@
 
 namespace {
 
-platform::SharedSlot<LocalWhisper> slot;
+platform::SharedSlot<LocalWhisper> localWhisperSlot;
 
 } // namespace
 
 LocalWhisper &LocalWhisper::shared()
 {
-    return slot.get(
+    return localWhisperSlot.get(
         [] { return std::make_unique<audio::local::OnDeviceModel>(audio::local::defaultEngineLoader()); });
 }
 
 void LocalWhisper::install(std::unique_ptr<LocalWhisper> instance)
 {
-    slot.install(std::move(instance));
+    localWhisperSlot.install(std::move(instance));
 }
 
 QString LocalWhisper::variant()

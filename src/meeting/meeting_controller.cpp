@@ -15,7 +15,7 @@
 
 namespace {
 
-platform::SharedSlot<MeetingController> sharedSlot;
+platform::SharedSlot<MeetingController> meetingControllerSlot;
 
 constexpr std::chrono::milliseconds pollEvery{2000};
 constexpr std::chrono::milliseconds clockEvery{1000};
@@ -56,18 +56,18 @@ MeetingController::~MeetingController() = default;
 
 MeetingController &MeetingController::shared()
 {
-    return sharedSlot.get(
+    return meetingControllerSlot.get(
         [] { return std::make_unique<MeetingController>(MeetingParts::desktop(platform::Clock::system())); });
 }
 
 void MeetingController::install(std::unique_ptr<MeetingController> controller)
 {
-    sharedSlot.install(std::move(controller));
+    meetingControllerSlot.install(std::move(controller));
 }
 
 bool MeetingController::installed()
 {
-    return sharedSlot.has();
+    return meetingControllerSlot.has();
 }
 
 bool MeetingController::autoDetect()

@@ -13,7 +13,7 @@
 
 namespace {
 
-platform::SharedSlot<MeetingStore> sharedSlot;
+platform::SharedSlot<MeetingStore> meetingStoreSlot;
 
 QString meetingsFile()
 {
@@ -55,12 +55,12 @@ MeetingStore::~MeetingStore()
 
 MeetingStore &MeetingStore::shared()
 {
-    return sharedSlot.get([] { return std::make_unique<MeetingStore>(); });
+    return meetingStoreSlot.get([] { return std::make_unique<MeetingStore>(); });
 }
 
 void MeetingStore::install(std::unique_ptr<MeetingStore> store)
 {
-    sharedSlot.install(std::move(store));
+    meetingStoreSlot.install(std::move(store));
 }
 
 QString MeetingStore::dir()

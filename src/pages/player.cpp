@@ -10,7 +10,7 @@
 
 namespace {
 
-platform::SharedSlot<Player> slot;
+platform::SharedSlot<Player> playerSlot;
 
 } // namespace
 
@@ -24,12 +24,12 @@ Player::~Player() = default;
 
 Player &Player::shared()
 {
-    return slot.get([] { return std::make_unique<Player>(platform::RecordingPlayer::shared()); });
+    return playerSlot.get([] { return std::make_unique<Player>(platform::RecordingPlayer::shared()); });
 }
 
 void Player::install(std::unique_ptr<Player> player)
 {
-    slot.install(std::move(player));
+    playerSlot.install(std::move(player));
 }
 
 Player *Player::create(QQmlEngine *, QJSEngine *)

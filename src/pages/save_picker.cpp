@@ -9,18 +9,18 @@
 
 namespace {
 
-platform::SharedSlot<SavePicker> slot;
+platform::SharedSlot<SavePicker> savePickerSlot;
 
 } // namespace
 
 SavePicker &SavePicker::shared()
 {
-    return slot.get([] { return std::make_unique<DesktopSavePicker>(); });
+    return savePickerSlot.get([] { return std::make_unique<DesktopSavePicker>(); });
 }
 
 void SavePicker::install(std::unique_ptr<SavePicker> picker)
 {
-    slot.install(std::move(picker));
+    savePickerSlot.install(std::move(picker));
 }
 
 void DesktopSavePicker::ask(const QString &name, const QString &filter, QObject *context,

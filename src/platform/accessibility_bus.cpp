@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<AccessibilityBus> slot;
+SharedSlot<AccessibilityBus> accessibilityBusSlot;
 
 const QString service = QStringLiteral("org.a11y.Bus");
 const QString path = QStringLiteral("/org/a11y/bus");
@@ -23,12 +23,12 @@ constexpr int replyTimeoutMs = 2000;
 
 AccessibilityBus &AccessibilityBus::shared()
 {
-    return slot.get([] { return std::make_unique<SessionAccessibilityBus>(); });
+    return accessibilityBusSlot.get([] { return std::make_unique<SessionAccessibilityBus>(); });
 }
 
 void AccessibilityBus::install(std::unique_ptr<AccessibilityBus> bus)
 {
-    slot.install(std::move(bus));
+    accessibilityBusSlot.install(std::move(bus));
 }
 
 bool SessionAccessibilityBus::isEnabled() const

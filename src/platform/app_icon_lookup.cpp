@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<AppIconLookup> slot;
+SharedSlot<AppIconLookup> appIconLookupSlot;
 
 const QString kDesktopSuffix = QStringLiteral(".desktop");
 
@@ -84,12 +84,12 @@ AppIconSource sourceFromIconKey(const QString &icon)
 
 AppIconLookup &AppIconLookup::shared()
 {
-    return slot.get([] { return std::make_unique<DesktopEntryIconLookup>(); });
+    return appIconLookupSlot.get([] { return std::make_unique<DesktopEntryIconLookup>(); });
 }
 
 void AppIconLookup::install(std::unique_ptr<AppIconLookup> lookup)
 {
-    slot.install(std::move(lookup));
+    appIconLookupSlot.install(std::move(lookup));
 }
 
 DesktopEntryIconLookup::DesktopEntryIconLookup(QStringList applicationDirs)

@@ -16,7 +16,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<Accessibility> slot;
+SharedSlot<Accessibility> accessibilitySlot;
 
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString textInterface = QStringLiteral("org.a11y.atspi.Text");
@@ -69,12 +69,12 @@ quint64 readStates(const QVariant &value)
 
 Accessibility &Accessibility::shared()
 {
-    return slot.get([] { return std::make_unique<AtspiAccessibility>(); });
+    return accessibilitySlot.get([] { return std::make_unique<AtspiAccessibility>(); });
 }
 
 void Accessibility::install(std::unique_ptr<Accessibility> accessibility)
 {
-    slot.install(std::move(accessibility));
+    accessibilitySlot.install(std::move(accessibility));
 }
 
 AtspiAccessibility::AtspiAccessibility(int callTimeoutMs, int quietMs, bool followFocus)

@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<DesktopWindows> slot;
+SharedSlot<DesktopWindows> desktopWindowsSlot;
 
 // A reply freed when it goes out of scope.
 template <typename Reply> struct Owned {
@@ -34,12 +34,12 @@ template <typename Reply> struct Owned {
 
 DesktopWindows &DesktopWindows::shared()
 {
-    return slot.get([] { return std::make_unique<X11DesktopWindows>(); });
+    return desktopWindowsSlot.get([] { return std::make_unique<X11DesktopWindows>(); });
 }
 
 void DesktopWindows::install(std::unique_ptr<DesktopWindows> windows)
 {
-    slot.install(std::move(windows));
+    desktopWindowsSlot.install(std::move(windows));
 }
 
 struct X11DesktopWindows::Link {

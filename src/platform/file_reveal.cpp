@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<FileReveal> slot;
+SharedSlot<FileReveal> fileRevealSlot;
 
 // A file manager that does not answer within this time is taken as absent.
 constexpr int answerMs = 3000;
@@ -29,12 +29,12 @@ void openFolder(const QString &path)
 
 FileReveal &FileReveal::shared()
 {
-    return slot.get([] { return std::make_unique<FileManagerReveal>(); });
+    return fileRevealSlot.get([] { return std::make_unique<FileManagerReveal>(); });
 }
 
 void FileReveal::install(std::unique_ptr<FileReveal> reveal)
 {
-    slot.install(std::move(reveal));
+    fileRevealSlot.install(std::move(reveal));
 }
 
 void FileManagerReveal::reveal(const QString &path)

@@ -14,18 +14,18 @@ namespace platform {
 
 namespace {
 
-SharedSlot<FloatingPanels> slot;
+SharedSlot<FloatingPanels> floatingPanelsSlot;
 
 } // namespace
 
 FloatingPanels &FloatingPanels::shared()
 {
-    return slot.get([] { return std::make_unique<X11FloatingPanels>(); });
+    return floatingPanelsSlot.get([] { return std::make_unique<X11FloatingPanels>(); });
 }
 
 void FloatingPanels::install(std::unique_ptr<FloatingPanels> panels)
 {
-    slot.install(std::move(panels));
+    floatingPanelsSlot.install(std::move(panels));
 }
 
 struct X11FloatingPanels::Link {

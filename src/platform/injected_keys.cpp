@@ -7,17 +7,17 @@
 namespace platform {
 
 namespace {
-SharedSlot<InjectedKeys> slot;
+SharedSlot<InjectedKeys> injectedKeysSlot;
 }
 
 InjectedKeys &InjectedKeys::shared()
 {
-    return slot.get([] { return std::make_unique<InjectedKeys>(); });
+    return injectedKeysSlot.get([] { return std::make_unique<InjectedKeys>(); });
 }
 
 void InjectedKeys::install(std::unique_ptr<InjectedKeys> keys)
 {
-    slot.install(std::move(keys));
+    injectedKeysSlot.install(std::move(keys));
 }
 
 void InjectedKeys::note(quint32 keycode, bool press, Clock::time_point at)

@@ -8,7 +8,7 @@
 namespace platform {
 
 namespace {
-SharedSlot<InstallLocation> slot;
+SharedSlot<InstallLocation> installLocationSlot;
 
 QString runningExecutable()
 {
@@ -18,12 +18,12 @@ QString runningExecutable()
 
 InstallLocation &InstallLocation::shared()
 {
-    return slot.get([] { return std::make_unique<ExecutableInstallLocation>(); });
+    return installLocationSlot.get([] { return std::make_unique<ExecutableInstallLocation>(); });
 }
 
 void InstallLocation::install(std::unique_ptr<InstallLocation> location)
 {
-    slot.install(std::move(location));
+    installLocationSlot.install(std::move(location));
 }
 
 ExecutableInstallLocation::ExecutableInstallLocation(QString executable)

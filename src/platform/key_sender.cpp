@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<KeySender> slot;
+SharedSlot<KeySender> keySenderSlot;
 
 // Keysyms (X11/keysymdef.h) and the evdev positions used when the layout has no such key.
 constexpr quint32 XK_v = 0x0076;
@@ -98,12 +98,12 @@ private:
 
 KeySender &KeySender::shared()
 {
-    return slot.get([] { return std::make_unique<XTestKeySender>(); });
+    return keySenderSlot.get([] { return std::make_unique<XTestKeySender>(); });
 }
 
 void KeySender::install(std::unique_ptr<KeySender> sender)
 {
-    slot.install(std::move(sender));
+    keySenderSlot.install(std::move(sender));
 }
 
 struct XTestKeySender::Link {

@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<MachineId> slot;
+SharedSlot<MachineId> machineIdSlot;
 
 // A machine id is 32 hexadecimal digits; anything much longer is not one.
 constexpr qint64 maxIdBytes = 256;
@@ -17,12 +17,12 @@ constexpr qint64 maxIdBytes = 256;
 
 MachineId &MachineId::shared()
 {
-    return slot.get([] { return std::make_unique<FileMachineId>(); });
+    return machineIdSlot.get([] { return std::make_unique<FileMachineId>(); });
 }
 
 void MachineId::install(std::unique_ptr<MachineId> id)
 {
-    slot.install(std::move(id));
+    machineIdSlot.install(std::move(id));
 }
 
 FileMachineId::FileMachineId()

@@ -18,7 +18,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<AudioCaptureSources> slot;
+SharedSlot<AudioCaptureSources> audioCaptureSourcesSlot;
 
 // Connecting, finding the source and starting its stream each take a round trip or two on
 // a healthy server; a wedged one must not hold up a recording's start for long.
@@ -534,12 +534,12 @@ std::unique_ptr<AudioCapture> PulseAudioCaptureSources::openDefaultOutput(Receiv
 
 AudioCaptureSources &AudioCaptureSources::shared()
 {
-    return slot.get([] { return std::make_unique<PulseAudioCaptureSources>(); });
+    return audioCaptureSourcesSlot.get([] { return std::make_unique<PulseAudioCaptureSources>(); });
 }
 
 void AudioCaptureSources::install(std::unique_ptr<AudioCaptureSources> sources)
 {
-    slot.install(std::move(sources));
+    audioCaptureSourcesSlot.install(std::move(sources));
 }
 
 } // namespace platform

@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<AudioSources> slot;
+SharedSlot<AudioSources> audioSourcesSlot;
 
 // Long enough for a busy server to connect and answer, short enough that a wedged one does
 // not hold up a recording's start for long.
@@ -141,12 +141,12 @@ PulseAudioSources::PulseAudioSources(std::shared_ptr<PulseConnection> connection
 
 AudioSources &AudioSources::shared()
 {
-    return slot.get([] { return std::make_unique<PulseAudioSources>(); });
+    return audioSourcesSlot.get([] { return std::make_unique<PulseAudioSources>(); });
 }
 
 void AudioSources::install(std::unique_ptr<AudioSources> sources)
 {
-    slot.install(std::move(sources));
+    audioSourcesSlot.install(std::move(sources));
 }
 
 } // namespace platform

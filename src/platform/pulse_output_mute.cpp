@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<OutputMute> slot;
+SharedSlot<OutputMute> outputMuteSlot;
 
 constexpr std::chrono::milliseconds answerLimit{1000};
 
@@ -101,12 +101,12 @@ bool PulseOutputMute::startWatchdog(qint64 pid, const QString &marker, const QSt
 
 OutputMute &OutputMute::shared()
 {
-    return slot.get([] { return std::make_unique<PulseOutputMute>(); });
+    return outputMuteSlot.get([] { return std::make_unique<PulseOutputMute>(); });
 }
 
 void OutputMute::install(std::unique_ptr<OutputMute> mute)
 {
-    slot.install(std::move(mute));
+    outputMuteSlot.install(std::move(mute));
 }
 
 } // namespace platform

@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<RecordingPlayer> slot;
+SharedSlot<RecordingPlayer> recordingPlayerSlot;
 
 class PulsePlayback final : public RecordingPlayback {
 public:
@@ -182,12 +182,12 @@ std::unique_ptr<RecordingPlayback> PulseRecordingPlayer::play(
 
 RecordingPlayer &RecordingPlayer::shared()
 {
-    return slot.get([] { return std::make_unique<PulseRecordingPlayer>(); });
+    return recordingPlayerSlot.get([] { return std::make_unique<PulseRecordingPlayer>(); });
 }
 
 void RecordingPlayer::install(std::unique_ptr<RecordingPlayer> player)
 {
-    slot.install(std::move(player));
+    recordingPlayerSlot.install(std::move(player));
 }
 
 } // namespace platform

@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<RecordingStreams> slot;
+SharedSlot<RecordingStreams> recordingStreamsSlot;
 
 // Longer texts are no program name or application id of ours: they are dropped rather than
 // carried through every listing.
@@ -295,12 +295,12 @@ std::uint64_t PulseRecordingStreams::listings() const
 
 RecordingStreams &RecordingStreams::shared()
 {
-    return slot.get([] { return std::make_unique<PulseRecordingStreams>(); });
+    return recordingStreamsSlot.get([] { return std::make_unique<PulseRecordingStreams>(); });
 }
 
 void RecordingStreams::install(std::unique_ptr<RecordingStreams> streams)
 {
-    slot.install(std::move(streams));
+    recordingStreamsSlot.install(std::move(streams));
 }
 
 } // namespace platform

@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<SoundOutput> slot;
+SharedSlot<SoundOutput> soundOutputSlot;
 
 constexpr pa_usec_t targetLatencyUs = 30 * 1000;
 
@@ -160,12 +160,12 @@ std::unique_ptr<SoundPlayer> PulseSoundOutput::makePlayer(const QString &name, c
 
 SoundOutput &SoundOutput::shared()
 {
-    return slot.get([] { return std::make_unique<PulseSoundOutput>(); });
+    return soundOutputSlot.get([] { return std::make_unique<PulseSoundOutput>(); });
 }
 
 void SoundOutput::install(std::unique_ptr<SoundOutput> output)
 {
-    slot.install(std::move(output));
+    soundOutputSlot.install(std::move(output));
 }
 
 } // namespace platform

@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<AppIdentity> slot;
+SharedSlot<AppIdentity> appIdentitySlot;
 
 // The words an Exec line runs, past an "env" prefix and its assignments: the program first.
 QStringList commandOf(const QString &exec)
@@ -55,12 +55,12 @@ AppIdentity::AppIdentity(QStringList applicationDirs)
 
 AppIdentity &AppIdentity::shared()
 {
-    return slot.get([] { return std::make_unique<AppIdentity>(); });
+    return appIdentitySlot.get([] { return std::make_unique<AppIdentity>(); });
 }
 
 void AppIdentity::install(std::unique_ptr<AppIdentity> identity)
 {
-    slot.install(std::move(identity));
+    appIdentitySlot.install(std::move(identity));
 }
 
 QString AppIdentity::executableOf(qint64 pid) const

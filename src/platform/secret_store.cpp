@@ -6,17 +6,17 @@
 namespace platform {
 
 namespace {
-SharedSlot<SecretStore> slot;
+SharedSlot<SecretStore> secretStoreSlot;
 }
 
 SecretStore &SecretStore::shared()
 {
-    return slot.get([] { return std::make_unique<SecretService>(); });
+    return secretStoreSlot.get([] { return std::make_unique<SecretService>(); });
 }
 
 void SecretStore::install(std::unique_ptr<SecretStore> store)
 {
-    slot.install(std::move(store));
+    secretStoreSlot.install(std::move(store));
 }
 
 } // namespace platform

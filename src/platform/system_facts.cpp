@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<SystemFacts> slot;
+SharedSlot<SystemFacts> systemFactsSlot;
 
 // One value of an os-release file: the shell-like quoting and escapes taken off.
 QString unquote(QStringView value)
@@ -44,12 +44,12 @@ std::optional<QString> prettyName(const QString &path)
 
 SystemFacts &SystemFacts::shared()
 {
-    return slot.get([] { return std::make_unique<LinuxSystemFacts>(); });
+    return systemFactsSlot.get([] { return std::make_unique<LinuxSystemFacts>(); });
 }
 
 void SystemFacts::install(std::unique_ptr<SystemFacts> facts)
 {
-    slot.install(std::move(facts));
+    systemFactsSlot.install(std::move(facts));
 }
 
 LinuxSystemFacts::LinuxSystemFacts(QString root)

@@ -24,18 +24,18 @@ private:
     QElapsedTimer started_;
 };
 
-SharedSlot<Timeline> slot;
+SharedSlot<Timeline> timelineSlot;
 
 } // namespace
 
 Timeline &Timeline::shared()
 {
-    return slot.get([] { return std::make_unique<EventLoopTimeline>(); });
+    return timelineSlot.get([] { return std::make_unique<EventLoopTimeline>(); });
 }
 
 void Timeline::install(std::unique_ptr<Timeline> timeline)
 {
-    slot.install(std::move(timeline));
+    timelineSlot.install(std::move(timeline));
 }
 
 } // namespace platform

@@ -7,17 +7,17 @@
 namespace platform {
 
 namespace {
-SharedSlot<UrlOpener> slot;
+SharedSlot<UrlOpener> urlOpenerSlot;
 }
 
 UrlOpener &UrlOpener::shared()
 {
-    return slot.get([] { return std::make_unique<XdgUrlOpener>(); });
+    return urlOpenerSlot.get([] { return std::make_unique<XdgUrlOpener>(); });
 }
 
 void UrlOpener::install(std::unique_ptr<UrlOpener> opener)
 {
-    slot.install(std::move(opener));
+    urlOpenerSlot.install(std::move(opener));
 }
 
 bool XdgUrlOpener::open(const QUrl &url)

@@ -8,17 +8,17 @@
 namespace platform {
 
 namespace {
-SharedSlot<UserAccount> slot;
+SharedSlot<UserAccount> userAccountSlot;
 }
 
 UserAccount &UserAccount::shared()
 {
-    return slot.get([] { return std::make_unique<PasswdUserAccount>(); });
+    return userAccountSlot.get([] { return std::make_unique<PasswdUserAccount>(); });
 }
 
 void UserAccount::install(std::unique_ptr<UserAccount> account)
 {
-    slot.install(std::move(account));
+    userAccountSlot.install(std::move(account));
 }
 
 QString PasswdUserAccount::fullName() const

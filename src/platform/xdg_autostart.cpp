@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-SharedSlot<LoginItem> slot;
+SharedSlot<LoginItem> loginItemSlot;
 
 enum class Found { none, foreign, ours };
 
@@ -38,13 +38,13 @@ Found inspect(const QString &path, bool *switchedOff = nullptr)
 
 LoginItem &LoginItem::shared()
 {
-    return slot.get(
+    return loginItemSlot.get(
         [] { return std::make_unique<XdgAutostart>(InstallLocation::shared().executablePath()); });
 }
 
 void LoginItem::install(std::unique_ptr<LoginItem> item)
 {
-    slot.install(std::move(item));
+    loginItemSlot.install(std::move(item));
 }
 
 XdgAutostart::XdgAutostart(QString executable)

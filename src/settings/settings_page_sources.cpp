@@ -7,18 +7,18 @@ namespace hub {
 
 namespace {
 
-platform::SharedSlot<SettingsSources> slot;
+platform::SharedSlot<SettingsSources> settingsSourcesSlot;
 
 } // namespace
 
 SettingsSources &SettingsSources::shared()
 {
-    return slot.get([] { return std::make_unique<DesktopSettingsSources>(); });
+    return settingsSourcesSlot.get([] { return std::make_unique<DesktopSettingsSources>(); });
 }
 
 void SettingsSources::install(std::unique_ptr<SettingsSources> sources)
 {
-    slot.install(std::move(sources));
+    settingsSourcesSlot.install(std::move(sources));
 }
 
 DesktopSettingsSources::DesktopSettingsSources(Links links)

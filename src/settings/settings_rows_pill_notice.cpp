@@ -7,12 +7,12 @@
 namespace hub {
 
 namespace {
-platform::SharedSlot<PillNotice> slot;
+platform::SharedSlot<PillNotice> pillNoticeSlot;
 }
 
 PillNotice &PillNotice::instance()
 {
-    return slot.get(make);
+    return pillNoticeSlot.get(make);
 }
 
 std::unique_ptr<PillNotice> PillNotice::make()
@@ -22,7 +22,7 @@ std::unique_ptr<PillNotice> PillNotice::make()
 
 void PillNotice::install(std::unique_ptr<PillNotice> notice)
 {
-    slot.install(std::move(notice));
+    pillNoticeSlot.install(std::move(notice));
 }
 
 PillNotice *PillNotice::create(QQmlEngine *, QJSEngine *)

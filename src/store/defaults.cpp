@@ -28,7 +28,7 @@ namespace store {
 
 namespace {
 
-platform::SharedSlot<Defaults> standardSlot;
+platform::SharedSlot<Defaults> defaultsSlot;
 
 // Background writes asked and not yet done, in the whole process: a settings object opening
 // its file waits for them, so it never reads a state older than one written before.
@@ -171,14 +171,14 @@ Defaults::Defaults(QString filePath, QObject *parent)
 
 Defaults &Defaults::standard()
 {
-    return standardSlot.get([] {
+    return defaultsSlot.get([] {
         return std::make_unique<Defaults>(platform::folders::configDir() + QStringLiteral("/settings.json"));
     });
 }
 
 void Defaults::installStandard(std::unique_ptr<Defaults> defaults)
 {
-    standardSlot.install(std::move(defaults));
+    defaultsSlot.install(std::move(defaults));
 }
 
 QVariant Defaults::value(const QString &key) const

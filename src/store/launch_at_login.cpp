@@ -9,7 +9,7 @@
 
 namespace {
 
-platform::SharedSlot<LaunchAtLogin> slot;
+platform::SharedSlot<LaunchAtLogin> launchAtLoginSlot;
 
 LaunchAtLogin::Status fromPlatform(platform::LoginItem::Status status)
 {
@@ -39,7 +39,7 @@ LaunchAtLogin::LaunchAtLogin(platform::InstallLocation &location, platform::Logi
 
 LaunchAtLogin &LaunchAtLogin::shared()
 {
-    return slot.get([] {
+    return launchAtLoginSlot.get([] {
         return std::make_unique<LaunchAtLogin>(
             platform::InstallLocation::shared(), platform::LoginItem::shared());
     });
@@ -47,7 +47,7 @@ LaunchAtLogin &LaunchAtLogin::shared()
 
 void LaunchAtLogin::install(std::unique_ptr<LaunchAtLogin> instance)
 {
-    slot.install(std::move(instance));
+    launchAtLoginSlot.install(std::move(instance));
 }
 
 QString LaunchAtLogin::notInstalledMessage()

@@ -16,7 +16,7 @@
 
 namespace {
 
-platform::SharedSlot<Store> sharedSlot;
+platform::SharedSlot<Store> storeSlot;
 std::optional<QString> supportFolder;
 
 // Read from the environment or set by a check: a test's folder is forgotten after it.
@@ -87,17 +87,17 @@ Store::~Store()
 
 Store &Store::shared()
 {
-    return sharedSlot.get([] { return std::make_unique<Store>(); });
+    return storeSlot.get([] { return std::make_unique<Store>(); });
 }
 
 void Store::install(std::unique_ptr<Store> store)
 {
-    sharedSlot.install(std::move(store));
+    storeSlot.install(std::move(store));
 }
 
 void Store::resetForTesting()
 {
-    sharedSlot.install(nullptr);
+    storeSlot.install(nullptr);
     platform::resets::forget(&supportFolder);
     supportFolder.reset();
 }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::chrono::milliseconds timeRefreshDelay{5};
 
-platform::SharedSlot<ClipboardWatch> slot;
+platform::SharedSlot<ClipboardWatch> clipboardWatchSlot;
 
 const QString concealedType = QStringLiteral("org.nspasteboard.ConcealedType");
 const QString transientType = QStringLiteral("org.nspasteboard.TransientType");
@@ -51,14 +51,14 @@ ClipboardWatch::ClipboardWatch(QClipboard *clipboard, const platform::Clock &clo
 
 ClipboardWatch &ClipboardWatch::shared()
 {
-    return slot.get([] {
+    return clipboardWatchSlot.get([] {
         return std::make_unique<ClipboardWatch>(QGuiApplication::clipboard(), platform::Clock::system());
     });
 }
 
 void ClipboardWatch::install(std::unique_ptr<ClipboardWatch> watch)
 {
-    slot.install(std::move(watch));
+    clipboardWatchSlot.install(std::move(watch));
 }
 
 void ClipboardWatch::start()

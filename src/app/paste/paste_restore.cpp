@@ -12,7 +12,7 @@
 
 namespace {
 
-platform::SharedSlot<PasteRestore> slot;
+platform::SharedSlot<PasteRestore> pasteRestoreSlot;
 
 } // namespace
 
@@ -25,12 +25,12 @@ PasteRestore::~PasteRestore() = default;
 
 PasteRestore &PasteRestore::shared()
 {
-    return slot.get([] { return std::make_unique<PasteRestore>(platform::Timeline::shared()); });
+    return pasteRestoreSlot.get([] { return std::make_unique<PasteRestore>(platform::Timeline::shared()); });
 }
 
 void PasteRestore::install(std::unique_ptr<PasteRestore> restore)
 {
-    slot.install(std::move(restore));
+    pasteRestoreSlot.install(std::move(restore));
 }
 
 bool PasteRestore::waiting() const
