@@ -288,7 +288,8 @@ TEST_F(CapturePulseTest, ATakeHoldsNothingHeardBeforeItsStart)
     EXPECT_NEAR(double(recorder.pcm(0, 1 << 22).size()) / rate, seconds, 0.2);
     const std::optional<platform::AudioFileFacts> facts = platform::probeAudioFile(recorder.url());
     ASSERT_TRUE(facts.has_value());
-    EXPECT_NEAR(facts->seconds, 2.0, 0.2);
+    // The take's own length: on a busy machine the two sleeps last longer than asked.
+    EXPECT_NEAR(facts->seconds, seconds, 0.2);
     writer.stop();
 }
 
