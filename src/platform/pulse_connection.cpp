@@ -10,13 +10,13 @@ namespace platform {
 
 namespace {
 
-enum ContextState : int { Connecting = 0, Ready = 1, Failed = 2 };
+enum ContextState : int { ContextConnecting = 0, ContextReady = 1, ContextFailed = 2 };
 
 ContextState mirror(pa_context_state_t state)
 {
     if (state == PA_CONTEXT_READY)
-        return Ready;
-    return PA_CONTEXT_IS_GOOD(state) ? Connecting : Failed;
+        return ContextReady;
+    return PA_CONTEXT_IS_GOOD(state) ? ContextConnecting : ContextFailed;
 }
 
 // One operation run() waits for: the operation's own state callback wakes the waiter.
@@ -104,14 +104,14 @@ pa_context *PulseConnection::contextLocked()
         pulse().pa_threaded_mainloop_get_api(loop_), "Parlio", properties);
     pulse().pa_proplist_free(properties);
     if (!context_) {
-        state_ = Failed;
+        state_ = ContextFailed;
         return nullptr;
     }
-    state_ = Connecting;
+    state_ = ContextConnecting;
     pulse().pa_context_set_state_callback(context_, &PulseConnection::onContextState, this);
     if (pulse().pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         dropContextLocked();
-        state_ = Failed;
+        state_ = ContextFailed;
         return nullptr;
     }
     return context_;
@@ -277,8 +277,8 @@ bool PulseConnection::waitReady(std::chrono::milliseconds bound)
         if (readyLocked())
             return true;
     }
-    waitFor([this] { return state_ != Connecting; }, bound);
-    return state_ == Ready;
+    waitFor([this] { return state_ != ContextConnecting; }, bound);
+    return state_ == ContextReady;
 }
 
 bool PulseConnection::run(
