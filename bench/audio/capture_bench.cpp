@@ -10,10 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 std::vector<float> speechLike(int frames, int rate, int channels)
 {
@@ -21,10 +20,10 @@ std::vector<float> speechLike(int frames, int rate, int channels)
     for (int f = 0; f < frames; ++f) {
         const double t = double(f) / rate;
         // A few harmonics under a syllable-rate envelope.
-        const double envelope = 0.5 + 0.5 * std::sin(2 * pi * 4 * t);
+        const double envelope = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * 4 * t);
         const float value = float(envelope
-            * (0.3 * std::sin(2 * pi * 180 * t) + 0.1 * std::sin(2 * pi * 720 * t)
-                + 0.05 * std::sin(2 * pi * 2500 * t)));
+            * (0.3 * std::sin(2 * std::numbers::pi * 180 * t) + 0.1 * std::sin(2 * std::numbers::pi * 720 * t)
+                + 0.05 * std::sin(2 * std::numbers::pi * 2500 * t)));
         for (int c = 0; c < channels; ++c)
             samples[size_t(f) * size_t(channels) + size_t(c)] = c == channels - 1 ? value : value * 0.1f;
     }

@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <numbers>
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr int rate = 16000;
 constexpr int takeSeconds = 600;
 
@@ -35,9 +35,10 @@ QString quietTake()
         for (qint64 at = 0; at < qint64(takeSeconds) * rate; at += qint64(block.size())) {
             for (size_t i = 0; i < block.size(); ++i) {
                 const double t = double(at + qint64(i)) / rate;
-                const double envelope = 0.5 + 0.5 * std::sin(2 * pi * 4 * t);
-                block[i] = float(
-                    0.1 * envelope * (0.7 * std::sin(2 * pi * 180 * t) + 0.3 * std::sin(2 * pi * 720 * t)));
+                const double envelope = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * 4 * t);
+                block[i] = float(0.1 * envelope
+                    * (0.7 * std::sin(2 * std::numbers::pi * 180 * t)
+                        + 0.3 * std::sin(2 * std::numbers::pi * 720 * t)));
             }
             writer->write(block.data(), qsizetype(block.size()));
         }

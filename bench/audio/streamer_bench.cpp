@@ -16,10 +16,9 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 // Speech-like audio: harmonics under a syllable-rate envelope, with a 0.4 s pause every
 // `pauseEvery` seconds (none when 0).
@@ -30,10 +29,11 @@ std::vector<float> speech(double seconds, double pauseEvery)
     for (size_t i = 0; i < n; ++i) {
         const double t = double(i) / 16000;
         const bool paused = pauseEvery > 0 && std::fmod(t, pauseEvery) > pauseEvery - 0.4;
-        const double envelope = 0.6 + 0.4 * std::sin(2 * pi * 4 * t);
-        samples[i] = paused
-            ? 0.0f
-            : float(envelope * (0.3 * std::sin(2 * pi * 180 * t) + 0.1 * std::sin(2 * pi * 720 * t)));
+        const double envelope = 0.6 + 0.4 * std::sin(2 * std::numbers::pi * 4 * t);
+        samples[i] = paused ? 0.0f
+                            : float(envelope
+                                * (0.3 * std::sin(2 * std::numbers::pi * 180 * t)
+                                    + 0.1 * std::sin(2 * std::numbers::pi * 720 * t)));
     }
     return samples;
 }

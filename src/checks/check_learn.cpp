@@ -19,11 +19,6 @@ struct LearnCase {
     QStringList expected;
 };
 
-QString verdictWord(bool ok)
-{
-    return ok ? QStringLiteral("OK") : QStringLiteral("ÉCHEC");
-}
-
 } // namespace
 
 int learnCheck()

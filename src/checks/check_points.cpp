@@ -19,11 +19,6 @@ namespace {
 using platform::AudioSource;
 using platform::AudioTransport;
 
-QString verdictWord(bool ok)
-{
-    return ok ? QStringLiteral("OK") : QStringLiteral("ÉCHEC");
-}
-
 // One made-up set of microphones, in place of the sound server's, for the preference rule.
 class Situation : public platform::AudioSources {
 public:

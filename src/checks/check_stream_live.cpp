@@ -31,14 +31,14 @@ namespace {
 // Counts of samples, every file taken as 16 kHz mono.
 constexpr qint64 firstAttempt = 112000;
 constexpr qint64 step = 8000;
-constexpr qint64 earliestCut = 80000;
+constexpr qint64 liveEarliestCut = 80000;
 constexpr qint64 forcedCut = 320000;
 constexpr std::chrono::seconds relayTimeout{30};
 
 const QStringList sampleNames{QStringLiteral("Maxence"), QStringLiteral("Solène"),
     QStringLiteral("ShopNimbo"), QStringLiteral("Aurélien")};
 
-QString seconds(const QElapsedTimer &since)
+QString secondsSince(const QElapsedTimer &since)
 {
     return QString::number(double(since.elapsed()) / 1000, 'f', 2);
 }
@@ -95,14 +95,16 @@ QCoro::Task<int> streamLive(QString file)
     const auto whole = co_await transcribed(samples, Prefs::vocabulary());
     if (!whole)
         co_return pieceNotWritten();
-    printLine(QStringLiteral("ENTIER : ") + seconds(release) + QStringLiteral(" s après le relâchement"));
+    printLine(
+        QStringLiteral("ENTIER : ") + secondsSince(release) + QStringLiteral(" s après le relâchement"));
 
     // The streamer's cuts, replayed at its rhythm.
     std::vector<std::vector<float>> pieces;
     qint64 cut = 0;
     for (qint64 position = firstAttempt; position <= length; position += step) {
         const std::vector<float> pending(samples.begin() + cut, samples.begin() + position);
-        if (const auto at = Streamer::splitPoint(pending, earliestCut, qint64(pending.size()) >= forcedCut)) {
+        if (const auto at
+            = Streamer::splitPoint(pending, liveEarliestCut, qint64(pending.size()) >= forcedCut)) {
             pieces.emplace_back(samples.begin() + cut, samples.begin() + cut + *at);
             cut += *at;
         }
@@ -123,7 +125,7 @@ QCoro::Task<int> streamLive(QString file)
     texts.append(*tailText);
     printLine(QString::asprintf(
                   "PAR MORCEAUX (%d + la fin de %.1f s) : ", int(pieces.size()), double(length - cut) / 16000)
-        + seconds(release) + QStringLiteral(" s après le relâchement"));
+        + secondsSince(release) + QStringLiteral(" s après le relâchement"));
 
     QElapsedTimer timer;
     timer.start();
@@ -132,12 +134,12 @@ QCoro::Task<int> streamLive(QString file)
     const auto withNames = co_await transcribed(samples, namesVocabulary);
     if (!withNames)
         co_return pieceNotWritten();
-    printLine(QStringLiteral("ENTIER + noms de l'écran : ") + seconds(timer) + QStringLiteral(" s"));
+    printLine(QStringLiteral("ENTIER + noms de l'écran : ") + secondsSince(timer) + QStringLiteral(" s"));
 
     const AppKind messaging = app_kind::of(QStringLiteral("slack"), std::nullopt);
     timer.restart();
     const Transcriber::Polished cleaned = co_await Transcriber::polishReporting(*whole, messaging, QString());
-    printLine(QStringLiteral("NETTOYAGE : ") + seconds(timer) + QStringLiteral(" s"));
+    printLine(QStringLiteral("NETTOYAGE : ") + secondsSince(timer) + QStringLiteral(" s"));
     printLine(QStringLiteral("avec les noms : ") + *withNames);
     printLine(QStringLiteral("nettoyé : ")
         + QString(cleaned.text).replace(QLatin1Char('\n'), QStringLiteral(" / ")));

@@ -26,7 +26,7 @@ constexpr const char *meetingPanel
 constexpr const char *notYet = "cette vérification n'est pas encore dans Parlio pour Linux";
 
 // The order is the test order: it decides which check runs when several flags are given.
-const std::array<CheckFlag, 32> rows{{
+const std::array<CheckFlag, 32> flagRows{{
     {"--mesure", 1, runMeasure, nullptr},
     {"--calltest", 0, runCallCheck, nullptr},
     {"--streamlive", 1, runStreamLive, nullptr},
@@ -65,7 +65,7 @@ const std::array<CheckFlag, 32> rows{{
 
 std::span<const CheckFlag> checkFlags()
 {
-    return rows;
+    return flagRows;
 }
 
 int notBuilt(const CheckFlag &row)

@@ -101,6 +101,11 @@ QString number(float value)
     return shortestNumber(value);
 }
 
+QString verdictWord(bool ok)
+{
+    return ok ? QStringLiteral("OK") : QStringLiteral("ÉCHEC");
+}
+
 QString truth(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");

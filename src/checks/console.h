@@ -38,6 +38,8 @@ std::vector<float> tone(double seconds);
 QString number(double value);
 // The same for a single-precision value, in its own shortest form (0.3, not 0.30000001).
 QString number(float value);
+// "OK" or "ÉCHEC", the first word of a verdict line that a check prints itself.
+QString verdictWord(bool ok);
 // "true" or "false".
 QString truth(bool value);
 // ["a", "b"]: each text between double quotes, comma and blank between them.

@@ -45,7 +45,7 @@ RemoteDay row(QDate day, qint64 mots, qint64 dictees, qint64 secondes, QMap<QStr
     return r;
 }
 
-const DayStats *entry(const Stats &stats, QDate day)
+const DayStats *dayEntry(const Stats &stats, QDate day)
 {
     const auto it = stats.days.constFind(day);
     return it == stats.days.cend() ? nullptr : &*it;
@@ -113,7 +113,7 @@ std::pair<bool, QStringList> StatsTest::shared(const QDateTime &now)
         t.words == wa + wb + 100 && t.count == 6);
 
     // 2. Hours add up hour by hour.
-    const DayStats *todayEntry = entry(merged, today);
+    const DayStats *todayEntry = dayEntry(merged, today);
     const QMap<QString, Tally> hours = todayEntry ? todayEntry->hours : QMap<QString, Tally>{};
     const auto hourWords = [&hours](const char *key) {
         const auto it = hours.constFind(QString::fromLatin1(key));
@@ -136,7 +136,7 @@ std::pair<bool, QStringList> StatsTest::shared(const QDateTime &now)
         remoteOnly == 50);
 
     // 4. A row without dictations adds nothing, not even an empty day.
-    cases.check(QString::fromUtf8("ligne à zéro ignorée"), entry(merged, today.addDays(-5)) == nullptr);
+    cases.check(QString::fromUtf8("ligne à zéro ignorée"), dayEntry(merged, today.addDays(-5)) == nullptr);
 
     // 5. The overall total.
     const qint64 expectedTotal = localStats.all.words + 157;
@@ -146,7 +146,7 @@ std::pair<bool, QStringList> StatsTest::shared(const QDateTime &now)
 
     // 6. Merging leaves the local statistics alone.
     cases.check(QString::fromUtf8("compteur local inchangé"),
-        localStats.all.words == wa + wb + wc && entry(localStats, today.addDays(-3)) == nullptr);
+        localStats.all.words == wa + wb + wc && dayEntry(localStats, today.addDays(-3)) == nullptr);
 
     // 7. Other computers never bring applications.
     QSet<QString> names;

@@ -18,7 +18,7 @@ namespace hub {
 
 namespace {
 
-platform::SharedSlot<HubWindow> &slot()
+platform::SharedSlot<HubWindow> &hubWindowSlot()
 {
     static platform::SharedSlot<HubWindow> instance;
     return instance;
@@ -78,12 +78,12 @@ void rememberFrame(OwnedWindow &owner, QQuickWindow &window, const QString &fram
 
 HubWindow &HubWindow::shared()
 {
-    return slot().get([] { return std::unique_ptr<HubWindow>(new HubWindow); });
+    return hubWindowSlot().get([] { return std::unique_ptr<HubWindow>(new HubWindow); });
 }
 
 void HubWindow::install(std::unique_ptr<HubWindow> window)
 {
-    slot().install(std::move(window));
+    hubWindowSlot().install(std::move(window));
 }
 
 void HubWindow::setOnboarding(TutorialStatus *onboarding)

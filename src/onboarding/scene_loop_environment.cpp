@@ -47,7 +47,7 @@ public:
     }
 };
 
-platform::SharedSlot<SceneLoopEnvironment> &slot()
+platform::SharedSlot<SceneLoopEnvironment> &sceneLoopEnvironmentSlot()
 {
     static platform::SharedSlot<SceneLoopEnvironment> instance;
     return instance;
@@ -57,10 +57,10 @@ platform::SharedSlot<SceneLoopEnvironment> &slot()
 
 SceneLoopEnvironment &SceneLoopEnvironment::shared()
 {
-    return slot().get([] { return std::make_unique<DesktopSceneLoopEnvironment>(); });
+    return sceneLoopEnvironmentSlot().get([] { return std::make_unique<DesktopSceneLoopEnvironment>(); });
 }
 
 void SceneLoopEnvironment::install(std::unique_ptr<SceneLoopEnvironment> environment)
 {
-    slot().install(std::move(environment));
+    sceneLoopEnvironmentSlot().install(std::move(environment));
 }

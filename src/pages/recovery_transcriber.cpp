@@ -4,7 +4,7 @@
 
 namespace {
 
-std::shared_ptr<RecoveryTranscriber> &slot()
+std::shared_ptr<RecoveryTranscriber> &recoveryTranscriberSlot()
 {
     static std::shared_ptr<RecoveryTranscriber> instance;
     return instance;
@@ -14,11 +14,11 @@ std::shared_ptr<RecoveryTranscriber> &slot()
 
 std::shared_ptr<RecoveryTranscriber> RecoveryTranscriber::installed()
 {
-    return slot();
+    return recoveryTranscriberSlot();
 }
 
 void RecoveryTranscriber::install(std::unique_ptr<RecoveryTranscriber> transcriber)
 {
-    slot() = std::move(transcriber);
-    platform::resets::record(&slot(), [] { slot().reset(); });
+    recoveryTranscriberSlot() = std::move(transcriber);
+    platform::resets::record(&recoveryTranscriberSlot(), [] { recoveryTranscriberSlot().reset(); });
 }

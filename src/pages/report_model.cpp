@@ -11,9 +11,9 @@
 
 namespace pages {
 
-namespace {
-
 using hub::ReportPeriod;
+
+namespace {
 
 constexpr double typedWordsPerMinute = 50;
 constexpr qsizetype maxApps = 6;

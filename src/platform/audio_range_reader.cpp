@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 // Only reached once ffmpeg() answered: open() checks it first.
-const Ffmpeg &av()
+const Ffmpeg &loadedFfmpeg()
 {
     return *ffmpeg();
 }
@@ -47,21 +47,21 @@ struct AudioRangeReader::Impl {
 
     ~Impl()
     {
-        av().av_frame_free(&frame);
-        av().av_packet_free(&packet);
-        av().swr_free(&converter);
-        av().avcodec_free_context(&codec);
-        av().avformat_close_input(&input);
+        loadedFfmpeg().av_frame_free(&frame);
+        loadedFfmpeg().av_packet_free(&packet);
+        loadedFfmpeg().swr_free(&converter);
+        loadedFfmpeg().avcodec_free_context(&codec);
+        loadedFfmpeg().avformat_close_input(&input);
     }
 
     bool openConverter()
     {
         AVChannelLayout out;
-        av().av_channel_layout_default(&out, channels);
-        const int made = av().swr_alloc_set_opts2(&converter, &out, AV_SAMPLE_FMT_FLT, rate,
+        loadedFfmpeg().av_channel_layout_default(&out, channels);
+        const int made = loadedFfmpeg().swr_alloc_set_opts2(&converter, &out, AV_SAMPLE_FMT_FLT, rate,
             &codec->ch_layout, codec->sample_fmt, codec->sample_rate, 0, nullptr);
-        av().av_channel_layout_uninit(&out);
-        return made >= 0 && av().swr_init(converter) >= 0;
+        loadedFfmpeg().av_channel_layout_uninit(&out);
+        return made >= 0 && loadedFfmpeg().swr_init(converter) >= 0;
     }
 
     // The decoded frame converted and kept from `skipUntil` on.
@@ -74,7 +74,7 @@ struct AudioRangeReader::Impl {
         const int count = decoded.nb_samples;
         std::vector<float> converted(size_t(count) * size_t(channels));
         auto *out = reinterpret_cast<uint8_t *>(converted.data());
-        const int made = av().swr_convert(
+        const int made = loadedFfmpeg().swr_convert(
             converter, &out, count, const_cast<const uint8_t **>(decoded.extended_data), count);
         if (made < 0)
             return false;
@@ -91,10 +91,10 @@ struct AudioRangeReader::Impl {
     int decodeMore()
     {
         for (;;) {
-            const int got = av().avcodec_receive_frame(codec, frame);
+            const int got = loadedFfmpeg().avcodec_receive_frame(codec, frame);
             if (got >= 0) {
                 const bool kept = keep(*frame);
-                av().av_frame_unref(frame);
+                loadedFfmpeg().av_frame_unref(frame);
                 if (!kept)
                     return -1;
                 if (pending.empty())
@@ -109,14 +109,14 @@ struct AudioRangeReader::Impl {
                 return 0;
             // The demuxer's failures all mean the readable audio ended here: a recording
             // cut by a crash has a truncated last packet, not a broken middle.
-            if (av().av_read_frame(input, packet) < 0) {
+            if (loadedFfmpeg().av_read_frame(input, packet) < 0) {
                 drained = true;
-                av().avcodec_send_packet(codec, nullptr);
+                loadedFfmpeg().avcodec_send_packet(codec, nullptr);
                 continue;
             }
             const bool ours = packet->stream_index == stream;
-            const int sent = ours ? av().avcodec_send_packet(codec, packet) : 0;
-            av().av_packet_unref(packet);
+            const int sent = ours ? loadedFfmpeg().avcodec_send_packet(codec, packet) : 0;
+            loadedFfmpeg().av_packet_unref(packet);
             if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA)
                 return 0;
         }
@@ -137,26 +137,26 @@ std::unique_ptr<AudioRangeReader> AudioRangeReader::open(const QString &path)
         return nullptr;
     auto d = std::make_unique<Impl>();
     const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
-    if (av().avformat_open_input(&d->input, url.constData(), nullptr, nullptr) < 0)
+    if (loadedFfmpeg().avformat_open_input(&d->input, url.constData(), nullptr, nullptr) < 0)
         return nullptr;
     const AVCodec *decoder = nullptr;
-    d->stream = av().av_find_best_stream(d->input, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    d->stream = loadedFfmpeg().av_find_best_stream(d->input, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (d->stream < 0 || !decoder) {
         // A container whose header leaves the codec out is read further once.
-        if (av().avformat_find_stream_info(d->input, nullptr) < 0)
+        if (loadedFfmpeg().avformat_find_stream_info(d->input, nullptr) < 0)
             return nullptr;
-        d->stream = av().av_find_best_stream(d->input, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+        d->stream = loadedFfmpeg().av_find_best_stream(d->input, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
         if (d->stream < 0 || !decoder)
             return nullptr;
     }
     const AVStream *stream = d->input->streams[d->stream];
-    d->codec = av().avcodec_alloc_context3(decoder);
-    if (!d->codec || av().avcodec_parameters_to_context(d->codec, stream->codecpar) < 0)
+    d->codec = loadedFfmpeg().avcodec_alloc_context3(decoder);
+    if (!d->codec || loadedFfmpeg().avcodec_parameters_to_context(d->codec, stream->codecpar) < 0)
         return nullptr;
     // With the packets' time base the decoder moves a frame's stamp past the priming it
     // drops, so stamps count from the first real sample.
     d->codec->pkt_timebase = stream->time_base;
-    if (av().avcodec_open2(d->codec, decoder, nullptr) < 0)
+    if (loadedFfmpeg().avcodec_open2(d->codec, decoder, nullptr) < 0)
         return nullptr;
     d->rate = d->codec->sample_rate;
     d->channels = d->codec->ch_layout.nb_channels;
@@ -167,8 +167,8 @@ std::unique_ptr<AudioRangeReader> AudioRangeReader::open(const QString &path)
         d->length = std::llround(double(stream->duration) * d->secondsPerTick * d->rate);
     else if (d->input->duration != AV_NOPTS_VALUE && d->input->duration > 0)
         d->length = std::llround(double(d->input->duration) / AV_TIME_BASE * d->rate);
-    d->packet = av().av_packet_alloc();
-    d->frame = av().av_frame_alloc();
+    d->packet = loadedFfmpeg().av_packet_alloc();
+    d->frame = loadedFfmpeg().av_frame_alloc();
     if (!d->packet || !d->frame || !d->openConverter())
         return nullptr;
     return std::unique_ptr<AudioRangeReader>(new AudioRangeReader(std::move(d)));
@@ -196,10 +196,10 @@ std::optional<qint64> AudioRangeReader::countFrames()
     d_->started = true;
     d_->ended = true; // the packets are spent: nothing is left to read
     int64_t end = AV_NOPTS_VALUE;
-    while (av().av_read_frame(d_->input, d_->packet) >= 0) {
+    while (loadedFfmpeg().av_read_frame(d_->input, d_->packet) >= 0) {
         if (d_->packet->stream_index == d_->stream && d_->packet->pts != AV_NOPTS_VALUE)
             end = std::max<int64_t>(end == AV_NOPTS_VALUE ? 0 : end, d_->packet->pts + d_->packet->duration);
-        av().av_packet_unref(d_->packet);
+        loadedFfmpeg().av_packet_unref(d_->packet);
     }
     if (end == AV_NOPTS_VALUE)
         return std::nullopt;
@@ -216,11 +216,11 @@ bool AudioRangeReader::seek(qint64 frame)
         return true;
     const double seconds = double(frame - preRollFrames) / d_->rate;
     const auto stamp = static_cast<int64_t>(std::floor(seconds / d_->secondsPerTick));
-    if (av().av_seek_frame(d_->input, d_->stream, stamp, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (loadedFfmpeg().av_seek_frame(d_->input, d_->stream, stamp, AVSEEK_FLAG_BACKWARD) < 0) {
         // Nothing was read yet: decoding from the start and dropping still lands exactly.
         return true;
     }
-    av().avcodec_flush_buffers(d_->codec);
+    loadedFfmpeg().avcodec_flush_buffers(d_->codec);
     return true;
 }
 

@@ -15,9 +15,9 @@ namespace {
 
 SharedSlot<OutputMute> outputMuteSlot;
 
-constexpr std::chrono::milliseconds sinkAnswerLimit{1000};
+constexpr std::chrono::milliseconds muteAnswerLimit{1000};
 
-void onServerDefaultSink(pa_context *, const pa_server_info *info, void *userdata)
+void onDefaultSink(pa_context *, const pa_server_info *info, void *userdata)
 {
     auto *name = static_cast<std::optional<QString> *>(userdata);
     if (info && info->default_sink_name && *info->default_sink_name)
@@ -49,8 +49,10 @@ std::optional<QString> PulseOutputMute::defaultSink()
 {
     std::optional<QString> name;
     const bool done = connection_->run(
-        [&name](pa_context *context) { return pulse().pa_context_get_server_info(context, onServerDefaultSink, &name); },
-        sinkAnswerLimit);
+        [&name](pa_context *context) {
+            return pulse().pa_context_get_server_info(context, onDefaultSink, &name);
+        },
+        muteAnswerLimit);
     return done ? name : std::nullopt;
 }
 
@@ -62,7 +64,7 @@ std::optional<bool> PulseOutputMute::isMuted(const QString &sink)
         [&](pa_context *context) {
             return pulse().pa_context_get_sink_info_by_name(context, name.constData(), onSink, &muted);
         },
-        sinkAnswerLimit);
+        muteAnswerLimit);
     return done ? muted : std::nullopt;
 }
 
@@ -75,7 +77,7 @@ bool PulseOutputMute::setMuted(const QString &sink, bool muted)
             return pulse().pa_context_set_sink_mute_by_name(
                 context, name.constData(), muted ? 1 : 0, onSuccess, &success);
         },
-        sinkAnswerLimit);
+        muteAnswerLimit);
     return done && success;
 }
 

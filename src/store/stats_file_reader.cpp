@@ -399,7 +399,7 @@ bool mark(unsigned &seen, unsigned bit)
 // No person dictates more in a lifetime: a count or a duration beyond these is damage, and
 // refusing it here keeps every sum of days and hours far from overflowing.
 constexpr qint64 mostCounted = 1'000'000'000'000;
-constexpr double mostSeconds = 1e12;
+constexpr double mostStatSeconds = 1e12;
 
 bool count(Reader &r, qint64 &out)
 {
@@ -408,7 +408,7 @@ bool count(Reader &r, qint64 &out)
 
 bool seconds(Reader &r, double &out)
 {
-    return r.number(out) && out >= 0 && out <= mostSeconds;
+    return r.number(out) && out >= 0 && out <= mostStatSeconds;
 }
 
 // Each reader below checks that every required member was met; unknown ones are skipped.

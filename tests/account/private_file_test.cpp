@@ -1,5 +1,6 @@
 #include "platform/private_file.h"
 
+#include "support/file_mode.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -9,15 +10,9 @@
 
 #include <sys/stat.h>
 
-namespace {
+using test_support::modeOf;
 
-int modeOf(const QString &path)
-{
-    struct stat info { };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return -1;
-    return static_cast<int>(info.st_mode & 07777);
-}
+namespace {
 
 TEST(PrivateFileTest, IsWrittenWholeWithOwnerOnlyModeWhateverTheUmask)
 {

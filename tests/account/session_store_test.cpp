@@ -4,6 +4,7 @@
 #include "platform/secret_service.h"
 
 #include "fakes/fake_secret_store.h"
+#include "support/file_mode.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,17 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+using test_support::modeOf;
 
 namespace {
-
-int modeOf(const QString &path)
-{
-    struct stat info { };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return -1;
-    return static_cast<int>(info.st_mode & 07777);
-}
 
 QJsonObject fileJson()
 {

@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QByteArray key = QByteArrayLiteral("sb_publishable_test_key_0123456789abcdefghijk");
+const QByteArray publishableKey = QByteArrayLiteral("sb_publishable_test_key_0123456789abcdefghijk");
 
 // How long after the call whenSent() called back; none when it did not within `within`.
 std::optional<qint64> waitForCallBack(QObject *context, std::chrono::milliseconds limit, int within = 5000)
@@ -39,7 +39,7 @@ std::optional<qint64> waitForCallBack(QObject *context, std::chrono::millisecond
 TEST(UploadHandover, ABodyCountsAsSentOnceItHasGoneOutNotWhenTheAnswerComes)
 {
     fakes::FakeBackend server;
-    Backend::configure({server.url(), key});
+    Backend::configure({server.url(), publishableKey});
     server.setAnswer(
         QStringLiteral("/rest/v1/rpc/slow"), fakes::ScriptedAnswer::json(200, QJsonObject{}, 2000ms));
     BackendCall call = Backend::request(QStringLiteral("rest/v1/rpc/slow"), {}, {});
@@ -69,7 +69,8 @@ TEST(UploadHandover, TheWaitEndsAtItsLimitAndTheBodyIsForgottenWithItsExchange)
         while (QTcpSocket *socket = silent.nextPendingConnection())
             held.emplace_back(socket);
     });
-    Backend::configure({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())), key});
+    Backend::configure(
+        {QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())), publishableKey});
     BackendCall call = Backend::request(QStringLiteral("rest/v1/rpc/held"), {}, {});
     call.body = QByteArray(64 * 1024 * 1024, 'a');
     call.abort = std::make_shared<BackendAbort>();

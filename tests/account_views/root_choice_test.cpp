@@ -7,7 +7,7 @@
 
 namespace {
 
-using Screen = HubRootChoice::Screen;
+using RootScreen = HubRootChoice::Screen;
 
 // Stands in for the tutorial model: all the root reads of it is `active`.
 class TutorialDouble : public hub::TutorialStatus {
@@ -26,10 +26,10 @@ private:
 
 TEST(HubRootRule, SignedInComesBeforeTheTutorial)
 {
-    EXPECT_EQ(HubRootChoice::choose(false, true), Screen::Gate);
-    EXPECT_EQ(HubRootChoice::choose(false, false), Screen::Gate);
-    EXPECT_EQ(HubRootChoice::choose(true, true), Screen::Tutorial);
-    EXPECT_EQ(HubRootChoice::choose(true, false), Screen::Hub);
+    EXPECT_EQ(HubRootChoice::choose(false, true), RootScreen::Gate);
+    EXPECT_EQ(HubRootChoice::choose(false, false), RootScreen::Gate);
+    EXPECT_EQ(HubRootChoice::choose(true, true), RootScreen::Tutorial);
+    EXPECT_EQ(HubRootChoice::choose(true, false), RootScreen::Hub);
 }
 
 class HubRootFollows : public GateFixture {
@@ -54,11 +54,11 @@ protected:
 
 TEST_F(HubRootFollows, TheTutorialRightAfterSignInThenTheHub)
 {
-    EXPECT_EQ(choice.screen(), Screen::Gate);
+    EXPECT_EQ(choice.screen(), RootScreen::Gate);
     signIn();
-    EXPECT_EQ(choice.screen(), Screen::Tutorial);
+    EXPECT_EQ(choice.screen(), RootScreen::Tutorial);
     tutorial.setActive(false);
-    EXPECT_EQ(choice.screen(), Screen::Hub);
+    EXPECT_EQ(choice.screen(), RootScreen::Hub);
 }
 
 TEST_F(HubRootFollows, SigningOutDuringTheTutorialReturnsToTheGateAndBack)
@@ -66,9 +66,9 @@ TEST_F(HubRootFollows, SigningOutDuringTheTutorialReturnsToTheGateAndBack)
     signIn();
     QSignalSpy changes(&choice, &HubRootChoice::screenChanged);
     account->signOut(std::nullopt, false);
-    EXPECT_EQ(choice.screen(), Screen::Gate);
+    EXPECT_EQ(choice.screen(), RootScreen::Gate);
     signIn();
-    EXPECT_EQ(choice.screen(), Screen::Tutorial);
+    EXPECT_EQ(choice.screen(), RootScreen::Tutorial);
     EXPECT_EQ(changes.count(), 2);
 }
 
@@ -76,7 +76,7 @@ TEST_F(HubRootFollows, NoTutorialModelCountsAsFinished)
 {
     choice.setOnboarding(nullptr);
     signIn();
-    EXPECT_EQ(choice.screen(), Screen::Hub);
+    EXPECT_EQ(choice.screen(), RootScreen::Hub);
 }
 
 TEST(TrustPoll, StartsAtItsFirstListenerEveryTwoSeconds)

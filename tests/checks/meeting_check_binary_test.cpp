@@ -2,6 +2,7 @@
 // scripted like the hosted one: two recordings become a printed meeting, and the copies it
 // made in the meetings folder are gone afterwards.
 #include "parlio_process.h"
+#include "relay_path.h"
 #include "support/printers.h"
 
 #include "fakes/fake_backend.h"
@@ -21,13 +22,12 @@
 
 #include <cmath>
 
-namespace {
-
+using checks_test::relayPath;
 using checks_test::runParlio;
 using loopback_http::HttpAnswer;
 using loopback_http::HttpRequest;
 
-const QString relayPath = QStringLiteral("functions/v1/nimbo-ia");
+namespace {
 
 QJsonObject segment(double start, double end, const QString &text)
 {
@@ -53,7 +53,7 @@ void writeWav(const QString &path, double seconds)
     file.write(platform::wavPcmFile({16000, 1, pcm}));
 }
 
-QByteArray golden(const QString &name)
+QByteArray goldenText(const QString &name)
 {
     QFile file(QStringLiteral(PARLIO_CHECKS_GOLDEN "/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(no golden file)");
@@ -127,7 +127,7 @@ TEST_F(MeetingCheck, PrintsTheMeetingTheTwoRecordingsGive)
         environment);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(printed(run), QString::fromUtf8(golden(QStringLiteral("meetingtest.txt"))));
+    EXPECT_EQ(printed(run), QString::fromUtf8(goldenText(QStringLiteral("meetingtest.txt"))));
     EXPECT_TRUE(meetingsFolder().isEmpty()) << meetingsFolder().join(u' ').toStdString();
     EXPECT_EQ(backend.count(relayPath), 3);
 }

@@ -23,7 +23,7 @@ struct ProgramRun {
     QByteArray err;
 };
 
-ProgramRun runParlio(const QStringList &arguments)
+ProgramRun runOffscreen(const QStringList &arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -47,7 +47,7 @@ ProgramRun runParlio(const QStringList &arguments)
 TEST(RenderUpdatePopup, NormalAndMandatoryCardsAtTwoPixelsPerPoint)
 {
     const QString normal = test_support::tempHome() + QStringLiteral("/maj.png");
-    const ProgramRun run = runParlio({QStringLiteral("--render-maj"), normal});
+    const ProgramRun run = runOffscreen({QStringLiteral("--render-maj"), normal});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, QStringLiteral("OK : ") + normal + u'\n');
     const QImage card(normal);
@@ -59,14 +59,15 @@ TEST(RenderUpdatePopup, NormalAndMandatoryCardsAtTwoPixelsPerPoint)
     // --obligatoire anywhere but right after the flag, whose next argument is the file.
     const QString mandatory = test_support::tempHome() + QStringLiteral("/obligatoire.png");
     EXPECT_EQ(
-        runParlio({QStringLiteral("--obligatoire"), QStringLiteral("--render-maj"), mandatory}).exitCode, 0);
+        runOffscreen({QStringLiteral("--obligatoire"), QStringLiteral("--render-maj"), mandatory}).exitCode,
+        0);
     EXPECT_EQ(QImage(mandatory).width(), 340 * 2);
 }
 
 TEST(RenderUpdatePopup, AFailedWriteIsNotReported)
 {
     const QString nowhere = test_support::tempHome() + QStringLiteral("/missing/maj.png");
-    const ProgramRun run = runParlio({QStringLiteral("--render-maj"), nowhere});
+    const ProgramRun run = runOffscreen({QStringLiteral("--render-maj"), nowhere});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, QStringLiteral("OK : ") + nowhere + u'\n');
     EXPECT_FALSE(QFile::exists(nowhere));
@@ -74,7 +75,7 @@ TEST(RenderUpdatePopup, AFailedWriteIsNotReported)
 
 TEST(UpdateCheck, EveryExpectationHoldsOnTheRealManager)
 {
-    const ProgramRun run = runParlio({QStringLiteral("--updatetest")});
+    const ProgramRun run = runOffscreen({QStringLiteral("--updatetest")});
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
@@ -98,7 +99,7 @@ TEST(UpdateCheck, TheScheduleFollowsTheAutomaticChecksSetting)
     file.write(R"({"autoUpdateCheck": false})");
     file.close();
 
-    const ProgramRun run = runParlio({QStringLiteral("--updatetest")});
+    const ProgramRun run = runOffscreen({QStringLiteral("--updatetest")});
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 3);
@@ -127,7 +128,7 @@ TEST(CommandFilm, TheDictionaryFilmHasEighteenSecondsOfFrames)
 {
     const QString folder = test_support::tempHome() + QStringLiteral("/film");
     const ProgramRun run
-        = runParlio({QStringLiteral("--commandfilm"), folder, QStringLiteral("--dictionnaire")});
+        = runOffscreen({QStringLiteral("--commandfilm"), folder, QStringLiteral("--dictionnaire")});
     EXPECT_EQ(run.exitCode, 0);
     const QStringList frames = QDir(folder).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(frames.size(), 270);
@@ -163,7 +164,7 @@ TEST(Measure, TimesTheCopiedStoreAndFourTabsLeavingTheFolderAlone)
     meetings.write(meetingBytes);
     meetings.close();
 
-    const ProgramRun run = runParlio({QStringLiteral("--mesure"), folder});
+    const ProgramRun run = runOffscreen({QStringLiteral("--mesure"), folder});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6) << run.out.toStdString();

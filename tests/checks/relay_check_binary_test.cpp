@@ -1,16 +1,16 @@
 // --relaytest run as the real program against a backend on 127.0.0.1 that refuses what it
 // must refuse: the requests as built, the decoding, and the four refused answers.
 #include "parlio_process.h"
+#include "relay_path.h"
 
 #include "fakes/fake_backend.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
+using checks_test::relayPath;
 using checks_test::runParlio;
 
-const QString relayPath = QStringLiteral("functions/v1/nimbo-ia");
+namespace {
 
 TEST(RelayCheck, ShowsTheRequestsAndTheRefusalsWithoutEverPrintingATokenOrTheFingerprint)
 {

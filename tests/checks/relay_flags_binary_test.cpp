@@ -2,6 +2,7 @@
 // a backend on 127.0.0.1 scripted like the hosted one. The on-device model's hub is a port
 // where nothing listens, so its preparation fails and every transcription goes online.
 #include "parlio_process.h"
+#include "relay_path.h"
 #include "support/printers.h"
 
 #include "fakes/fake_backend.h"
@@ -22,17 +23,16 @@
 
 #include <cmath>
 
-namespace {
-
+using checks_test::relayPath;
 using checks_test::runParlio;
 using loopback_http::HttpAnswer;
 using loopback_http::HttpRequest;
 
-const QString relayPath = QStringLiteral("functions/v1/nimbo-ia");
+namespace {
 
 // 16 kHz mono 16-bit WAV: the stand-in voice of the checks, with a half second of quiet
 // after `speech` seconds, then `after` seconds more.
-void writeWav(const QString &path, double speech, double pause, double after, float loudness = 0.3f)
+void writeSpeechWav(const QString &path, double speech, double pause, double after, float loudness = 0.3f)
 {
     QByteArray pcm;
     const auto add = [&pcm](float sample) {
@@ -150,7 +150,7 @@ TEST_F(RelayFlags, CleantestRunsTheThreeLevelsAndPutsTheUsersLevelBack)
 TEST_F(RelayFlags, SelftestTranscribesOnlineAndCleansUp)
 {
     const QString wav = QDir(folder).filePath(QStringLiteral("essai.wav"));
-    writeWav(wav, 2, 0, 0);
+    writeSpeechWav(wav, 2, 0, 0);
     QProcessEnvironment env = environment;
     env.insert(QStringLiteral("PL_KIND"), QStringLiteral("email"));
     env.insert(QStringLiteral("PL_TARGET"), QString());
@@ -175,7 +175,7 @@ TEST_F(RelayFlags, SelftestTakesItsTargetFromTheEnvironmentFirst)
         = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio/settings.json");
     store::Defaults(settingsFile).setValue(QStringLiteral("translateTo"), QStringLiteral("de"));
     const QString wav = QDir(folder).filePath(QStringLiteral("essai.wav"));
-    writeWav(wav, 2, 0, 0);
+    writeSpeechWav(wav, 2, 0, 0);
     const auto cleanupPrompt = [this] {
         const QList<HttpRequest> requests = textRequests();
         return requests.isEmpty()
@@ -200,7 +200,7 @@ TEST_F(RelayFlags, SelftestTakesItsTargetFromTheEnvironmentFirst)
 TEST_F(RelayFlags, NormalizePrintsTheLouderCopyOfAQuietTake)
 {
     const QString wav = QDir(folder).filePath(QStringLiteral("faible.wav"));
-    writeWav(wav, 2, 0, 0, 0.05f);
+    writeSpeechWav(wav, 2, 0, 0, 0.05f);
     const auto run = runParlio({QStringLiteral("--normalize"), wav}, environment);
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.lines().size(), 1) << run.out.toStdString();
@@ -211,7 +211,7 @@ TEST_F(RelayFlags, NormalizePrintsTheLouderCopyOfAQuietTake)
 TEST_F(RelayFlags, TranscribetestPrintsOneJsonLinePerFileInOrder)
 {
     const QString wav = QDir(folder).filePath(QStringLiteral("un.wav"));
-    writeWav(wav, 2, 0, 0);
+    writeSpeechWav(wav, 2, 0, 0);
     const auto run = runParlio(
         {QStringLiteral("--transcribetest"), wav, QDir(folder).filePath(QStringLiteral("absent.m4a"))},
         environment);
@@ -276,7 +276,7 @@ TEST_F(RelayFlags, StreamliveCutsAtThePauseAndTimesTheTail)
 {
     const QString wav = QDir(folder).filePath(QStringLiteral("long.wav"));
     // Speech to 6 s, half a second of quiet, speech to 9 s.
-    writeWav(wav, 6, 0.5, 2.5);
+    writeSpeechWav(wav, 6, 0.5, 2.5);
     const auto run = runParlio({QStringLiteral("--streamlive"), wav}, environment);
     EXPECT_EQ(run.exitCode, 0);
     const QStringList lines = run.lines();
@@ -294,7 +294,7 @@ TEST_F(RelayFlags, StreamliveCutsAtThePauseAndTimesTheTail)
 TEST_F(RelayFlags, StreamliveSendsAShortFileAsItsTailAlone)
 {
     const QString wav = QDir(folder).filePath(QStringLiteral("court.wav"));
-    writeWav(wav, 4, 0, 0);
+    writeSpeechWav(wav, 4, 0, 0);
     const auto run = runParlio({QStringLiteral("--streamlive"), wav}, environment);
     EXPECT_EQ(run.exitCode, 0);
     const QStringList lines = run.lines();

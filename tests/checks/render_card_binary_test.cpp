@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using checks_test::runParlio;
+
+namespace {
 
 // A picture of one colour: the blur leaves it as it is, so whatever is not that colour in the
 // render is the card.

@@ -130,7 +130,7 @@ ProgramRun finished(QProcess &process)
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
-ProgramRun runParlio(const QStringList &arguments)
+ProgramRun runSnapshot(const QStringList &arguments)
 {
     QObject owner;
     return finished(*startParlio(arguments, &owner));
@@ -270,7 +270,7 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouche
 TEST(SnapshotRun, JourDrawsDayWhereverItStands)
 {
     const QString out = test_support::tempHome() + QStringLiteral("/../captures/jour");
-    const ProgramRun run = runParlio({QStringLiteral("--jour"), QStringLiteral("--snapshot"), out});
+    const ProgramRun run = runSnapshot({QStringLiteral("--jour"), QStringLiteral("--snapshot"), out});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.isEmpty() && run.err.isEmpty()) << run.out.toStdString() << run.err.toStdString();
     for (const char *name : {"17-connexion.png", "5-accueil.png", "12-reglages-1-general.png",
@@ -284,7 +284,7 @@ TEST(SnapshotRun, AFolderThatCannotBeMadeEndsQuietlyWithZero)
     QFile file(blocker);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const ProgramRun run = runParlio({QStringLiteral("--snapshot"), blocker + QStringLiteral("/out")});
+    const ProgramRun run = runSnapshot({QStringLiteral("--snapshot"), blocker + QStringLiteral("/out")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.isEmpty() && run.err.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(blocker + QStringLiteral("/out")));
@@ -297,7 +297,7 @@ TEST(SnapshotRun, WithoutAPrivateScratchFolderNothingIsDrawnAndTheRunFails)
     ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
     squatter.close();
     const QString out = test_support::tempHome() + QStringLiteral("/../captures/refus");
-    const ProgramRun run = runParlio({QStringLiteral("--snapshot"), out});
+    const ProgramRun run = runSnapshot({QStringLiteral("--snapshot"), out});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(run.err.startsWith("Parlio : ")) << run.err.toStdString();

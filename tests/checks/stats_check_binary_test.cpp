@@ -12,9 +12,10 @@
 
 #include <gtest/gtest.h>
 
+using checks_test::runParlio;
+
 namespace {
 
-using checks_test::runParlio;
 using namespace stats_check_test;
 
 TEST(StatsCheckProgram, CopyOfTheCommittedFolderPasses)

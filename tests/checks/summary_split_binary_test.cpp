@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using checks_test::runParlio;
+
+namespace {
 
 TEST(SummarySplitCheck, PrintsTheGoldenLinesAndEndsWithZero)
 {

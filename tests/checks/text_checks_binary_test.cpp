@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using checks_test::runParlio;
+
+namespace {
 
 int countStartingWith(const QStringList &lines, const QString &prefix)
 {

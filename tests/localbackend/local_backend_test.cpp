@@ -3,6 +3,7 @@
 // the backend, and the statistics rows round-trip between two devices.
 #include "local_backend_fixture.h"
 #include "localbackend/token_book.h"
+#include "support/file_mode.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,17 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include <sys/stat.h>
+using test_support::modeOf;
 
 namespace {
-
-int modeOf(const QString &path)
-{
-    struct stat info { };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return -1;
-    return static_cast<int>(info.st_mode & 07777);
-}
 
 QJsonObject upload(const QString &device, const QString &day, int words)
 {

@@ -7,9 +7,10 @@
 #include "store/defaults.h"
 #include "store/prefs.h"
 
+using kit_test::announced;
+
 namespace {
 
-using kit_test::announced;
 using look::Theme;
 
 // The sound and theme buttons of the account row, on real QML items, with a

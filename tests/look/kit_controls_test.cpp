@@ -4,11 +4,11 @@
 
 #include <QColor>
 
-namespace {
-
 using kit_test::announced;
 using kit_test::itemNamed;
 using kit_test::itemsNamed;
+
+namespace {
 
 class KitControls : public kit_test::KitView { };
 

@@ -6,10 +6,10 @@
 
 #include <QUuid>
 
-namespace {
-
 using kit_test::itemNamed;
 using kit_test::itemsNamed;
+
+namespace {
 
 class KitFigures : public kit_test::KitView { };
 

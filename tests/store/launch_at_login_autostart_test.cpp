@@ -15,16 +15,16 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using ItemStatus = platform::LoginItem::Status;
+
+namespace {
 
 QString autostartDir()
 {
     return QFileInfo(platform::XdgAutostart::filePath()).absolutePath();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeWithFolders(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -54,7 +54,7 @@ TEST(Autostart, OnAndOffTouchOnlyOurOwnFile)
 {
     const QString neighbour = autostartDir() + QStringLiteral("/other.desktop");
     const QByteArray neighbourText = "[Desktop Entry]\nType=Application\nExec=other\n";
-    writeFile(neighbour, neighbourText);
+    writeWithFolders(neighbour, neighbourText);
     platform::XdgAutostart item(QStringLiteral("/usr/bin/parlio"));
 
     ASSERT_TRUE(item.registerItem());
@@ -83,7 +83,7 @@ class AutostartStatus : public ::testing::TestWithParam<StatusCase> { };
 TEST_P(AutostartStatus, ReadsTheFileAtOurName)
 {
     if (GetParam().text)
-        writeFile(platform::XdgAutostart::filePath(), GetParam().text);
+        writeWithFolders(platform::XdgAutostart::filePath(), GetParam().text);
     EXPECT_EQ(platform::XdgAutostart(QStringLiteral("/usr/bin/parlio")).status(), GetParam().status);
 }
 
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutostartStatus,
 TEST(Autostart, ForeignFileIsNeverOverwrittenNorRemoved)
 {
     const QByteArray foreign = "[Desktop Entry]\nType=Application\nExec=parlio --my-flags\n";
-    writeFile(platform::XdgAutostart::filePath(), foreign);
+    writeWithFolders(platform::XdgAutostart::filePath(), foreign);
     platform::XdgAutostart item(QStringLiteral("/usr/bin/parlio"));
     EXPECT_FALSE(item.registerItem());
     EXPECT_FALSE(item.unregisterItem());
@@ -118,7 +118,7 @@ TEST(Autostart, ForeignFileIsNeverOverwrittenNorRemoved)
 TEST(Autostart, TurningOnAgainRestoresAnEntryTheDesktopSwitchedOff)
 {
     platform::XdgAutostart item(QStringLiteral("/usr/bin/parlio"));
-    writeFile(platform::XdgAutostart::filePath(),
+    writeWithFolders(platform::XdgAutostart::filePath(),
         "[Desktop Entry]\nExec=/old/parlio\nX-Parlio-LoginItem=true\nHidden=true\n");
     ASSERT_TRUE(item.registerItem());
     EXPECT_EQ(item.status(), ItemStatus::enabled);
@@ -175,7 +175,7 @@ TEST(Autostart, ToggleDrivesTheRealFile)
 TEST(Autostart, ToggleOverAForeignFileReportsTheRefusal)
 {
     fakes::FakeInstallLocation location(true);
-    writeFile(platform::XdgAutostart::filePath(), "[Desktop Entry]\nExec=mine\n");
+    writeWithFolders(platform::XdgAutostart::filePath(), "[Desktop Entry]\nExec=mine\n");
     platform::XdgAutostart item(location.executablePath());
     LaunchAtLogin login(location, item);
     EXPECT_EQ(login.status(), LaunchAtLogin::Status::notFound);

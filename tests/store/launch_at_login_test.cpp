@@ -11,10 +11,11 @@
 
 #include <gtest/gtest.h>
 
+using ItemStatus = platform::LoginItem::Status;
+
 namespace {
 
 using Status = LaunchAtLogin::Status;
-using ItemStatus = platform::LoginItem::Status;
 
 std::optional<bool> appliedFlag()
 {

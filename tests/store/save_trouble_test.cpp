@@ -76,7 +76,7 @@ QString statsPath()
     return supportPath(QStringLiteral("stats.json"));
 }
 
-QString settingsPath()
+QString settingsFilePath()
 {
     return test_support::tempHome() + QStringLiteral("/settings.json");
 }
@@ -116,7 +116,7 @@ TEST_P(UnwritableFile, KeepsTheChangeInMemoryTellsTheUserOnceAndWritesItWhenItCa
 {
     const BlockedFile file = GetParam();
     Store store(noonClock());
-    store::Defaults settings(settingsPath());
+    store::Defaults settings(settingsFilePath());
     settings.setValue(QStringLiteral("first"), true);
     const QString path = file.path();
     block(path);

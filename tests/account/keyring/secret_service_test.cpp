@@ -8,6 +8,7 @@
 
 #include "fakes/fake_backend.h"
 #include "fakes/fake_clock.h"
+#include "support/file_mode.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -22,7 +23,7 @@
 
 #include <qcorotask.h>
 
-#include <sys/stat.h>
+using test_support::modeOf;
 
 namespace {
 
@@ -60,14 +61,6 @@ QJsonObject fileJson()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-int modeOf(const QString &path)
-{
-    struct stat info { };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return -1;
-    return static_cast<int>(info.st_mode & 07777);
 }
 
 // Locks the login keyring the way a screen lock does; gnome-keyring needs no prompt for it.

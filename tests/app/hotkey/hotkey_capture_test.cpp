@@ -9,23 +9,18 @@ using Answer = Hotkey::Answer;
 
 namespace {
 
-struct Step {
-    TapEvent event;
-    Answer answer;
-};
-
-struct Case {
+struct CaptureCase {
     const char *what;
     std::vector<Step> steps;
     bool answered; // the capture ended
     std::optional<HotkeyDef> key; // what it handed over
 };
 
-class CaptureTest : public HotkeyFixture, public ::testing::WithParamInterface<Case> { };
+class CaptureTest : public HotkeyFixture, public ::testing::WithParamInterface<CaptureCase> { };
 
 TEST_P(CaptureTest, EndsWithTheRightKey)
 {
-    const Case &c = GetParam();
+    const CaptureCase &c = GetParam();
     tap->layoutName = QStringLiteral("A"); // the French layout's letter at that place
     QList<std::optional<HotkeyDef>> answers;
     hotkey->captureNext([&](std::optional<HotkeyDef> key) { answers.append(key); });
@@ -45,45 +40,41 @@ TEST_P(CaptureTest, EndsWithTheRightKey)
     EXPECT_FALSE(tap->capturing) << c.what << ": the keyboard goes back at once";
 }
 
-constexpr quint64 shift = 0x20000;
-constexpr quint64 control = 0x40000;
-constexpr quint64 option = 0x80000;
-
 INSTANTIATE_TEST_SUITE_P(Table, CaptureTest,
     ::testing::Values(
-        Case{"a plain letter is swallowed and ignored",
+        CaptureCase{"a plain letter is swallowed and ignored",
             {{keyDown(12), Answer::Swallow}, {keyUp(12), Answer::Swallow}}, false, std::nullopt},
-        Case{"F5 alone", {{keyDown(96), Answer::Swallow}}, true, combo(96, 0, " F5")},
-        Case{"a letter, then F5", {{keyDown(12), Answer::Swallow}, {keyDown(96), Answer::Swallow}}, true,
-            combo(96, 0, " F5")},
-        Case{"left Shift pressed and released alone",
+        CaptureCase{"F5 alone", {{keyDown(96), Answer::Swallow}}, true, combo(96, 0, " F5")},
+        CaptureCase{"a letter, then F5", {{keyDown(12), Answer::Swallow}, {keyDown(96), Answer::Swallow}},
+            true, combo(96, 0, " F5")},
+        CaptureCase{"left Shift pressed and released alone",
             {{flagsChanged(56, shift | 0x2), Answer::Swallow}, {flagsChanged(56, 0), Answer::Swallow}}, true,
             mod(56, 2, "⇧ gauche")},
-        Case{"right Alt pressed and released alone",
+        CaptureCase{"right Alt pressed and released alone",
             {{flagsChanged(61, option | 0x40), Answer::Swallow}, {flagsChanged(61, 0), Answer::Swallow}},
             true, mod(61, 0x40, "⌥ droite")},
-        Case{"Shift held while pressing A: the layout's letter",
+        CaptureCase{"Shift held while pressing A: the layout's letter",
             {{flagsChanged(56, shift | 0x2), Answer::Swallow}, {keyDown(12, shift | 0x2), Answer::Swallow}},
             true, combo(12, shift, "⇧ A")},
-        Case{"Control and Alt with Space: named keys keep their names",
+        CaptureCase{"Control and Alt with Space: named keys keep their names",
             {{keyDown(49, control | option | 0x1 | 0x20), Answer::Swallow}}, true,
             combo(49, control | option, "⌃⌥ Espace")},
-        Case{"of two modifiers the last pressed finishes",
+        CaptureCase{"of two modifiers the last pressed finishes",
             {{flagsChanged(59, control | 0x1), Answer::Swallow},
                 {flagsChanged(56, control | shift | 0x3), Answer::Swallow},
                 {flagsChanged(59, shift | 0x2), Answer::Swallow}, {flagsChanged(56, 0), Answer::Swallow}},
             true, mod(56, 2, "⇧ gauche")},
-        Case{"a modifier key outside the table is swallowed", {{flagsChanged(57, 0x10000), Answer::Swallow}},
+        CaptureCase{"a modifier key outside the table is swallowed",
+            {{flagsChanged(57, 0x10000), Answer::Swallow}}, false, std::nullopt},
+        CaptureCase{"Escape cancels", {{keyDown(53), Answer::Swallow}}, true, std::nullopt},
+        CaptureCase{"Escape with a modifier cancels", {{keyDown(53, control | 0x1), Answer::Swallow}}, true,
+            std::nullopt},
+        CaptureCase{"the wheel button", {{mouseDown(2), Answer::Swallow}}, true, mouse(2, "Clic molette")},
+        CaptureCase{"a side button", {{mouseDown(4), Answer::Swallow}}, true, mouse(4, "Souris bouton 5")},
+        CaptureCase{"buttons 0 and 1 pass", {{mouseDown(0), Answer::Pass}, {mouseDown(1), Answer::Pass}},
             false, std::nullopt},
-        Case{"Escape cancels", {{keyDown(53), Answer::Swallow}}, true, std::nullopt},
-        Case{"Escape with a modifier cancels", {{keyDown(53, control | 0x1), Answer::Swallow}}, true,
-            std::nullopt},
-        Case{"the wheel button", {{mouseDown(2), Answer::Swallow}}, true, mouse(2, "Clic molette")},
-        Case{"a side button", {{mouseDown(4), Answer::Swallow}}, true, mouse(4, "Souris bouton 5")},
-        Case{"buttons 0 and 1 pass", {{mouseDown(0), Answer::Pass}, {mouseDown(1), Answer::Pass}}, false,
-            std::nullopt},
-        Case{"button releases are swallowed", {{mouseUp(7), Answer::Swallow}}, false, std::nullopt},
-        Case{"the mouse software's key", {{keyDown(0xFFFF), Answer::Swallow}}, true,
+        CaptureCase{"button releases are swallowed", {{mouseUp(7), Answer::Swallow}}, false, std::nullopt},
+        CaptureCase{"the mouse software's key", {{keyDown(0xFFFF), Answer::Swallow}}, true,
             combo(0xFFFF, 0, "Bouton souris (Logi Options+)")}));
 
 TEST_F(HotkeyFixture, AKeyTheLayoutCannotNameIsAQuestionMark)

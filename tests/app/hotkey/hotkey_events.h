@@ -58,6 +58,17 @@ inline HotkeyDef mouse(quint16 button, const char *label)
 inline const HotkeyDef fn = mod(63, 0x800000, "fn");
 inline const HotkeyDef rightOption = mod(61, 0x40, "⌥ droite");
 
+// The modifier flags the listener's events carry.
+constexpr quint64 shift = 0x20000;
+constexpr quint64 control = 0x40000;
+constexpr quint64 option = 0x80000;
+
+// One event handed to the hotkeys and what they must answer the listener.
+struct Step {
+    TapEvent event;
+    Hotkey::Answer answer;
+};
+
 // A Hotkey over a fake listener, with callbacks that write down what they were told.
 class HotkeyFixture : public ::testing::Test {
 protected:

@@ -10,20 +10,12 @@ using Answer = Hotkey::Answer;
 
 namespace {
 
-constexpr quint64 shift = 0x20000;
-constexpr quint64 control = 0x40000;
-constexpr quint64 option = 0x80000;
 constexpr quint64 caps = 0x10000;
 
 const HotkeyDef controlK = combo(40, control, "⌃ K");
 const HotkeyDef f6 = combo(97, 0, " F6");
 const HotkeyDef rightControl = mod(62, 0x2000, "⌃ droite");
 const HotkeyDef button4 = mouse(3, "Souris bouton 4");
-
-struct Step {
-    TapEvent event;
-    Answer answer;
-};
 
 struct Keys {
     Keys(std::optional<QList<HotkeyDef>> dictation = std::nullopt,

@@ -17,12 +17,13 @@
 
 #include <gtest/gtest.h>
 
+using Object = fakes::FakeAccessibility::Object;
+
 namespace {
 
 using fakes::FakeRelay;
-using Object = fakes::FakeAccessibility::Object;
 
-constexpr qint64 pid = 5151;
+constexpr qint64 targetPid = 5151;
 const QString prefix = QStringLiteral("Parlio apprentissage : ");
 
 QStringList &captured()
@@ -50,7 +51,7 @@ public:
         accessibility = tree.get();
         platform::Accessibility::install(std::move(tree));
         auto desk = std::make_unique<fakes::FakeDesktopWindows>();
-        desk->front = platform::WindowFacts{77, pid, QStringLiteral("cible"), QStringLiteral("Cible")};
+        desk->front = platform::WindowFacts{77, targetPid, QStringLiteral("cible"), QStringLiteral("Cible")};
         windows = desk.get();
         platform::DesktopWindows::install(std::move(desk));
         auto line = std::make_unique<fakes::ManualTimeline>();
@@ -59,7 +60,7 @@ public:
         auto bus = std::make_unique<fakes::FakeAccessibilityBus>(true);
         this->bus = bus.get();
         platform::AccessibilityBus::install(std::move(bus));
-        field = accessibility->add(pid, QStringLiteral("/field"),
+        field = accessibility->add(targetPid, QStringLiteral("/field"),
             Object{textFacts(), {}, QString(), QStringLiteral("Message"), {}}, true);
         app = platform::frontApplication();
     }
@@ -83,7 +84,7 @@ public:
     {
         timeline->advance(500);
         timeline->advance(1000 * ticks);
-        accessibility->focused.remove(pid);
+        accessibility->focused.remove(targetPid);
         timeline->advance(1000);
     }
     bool waitFor(const std::function<bool()> &done, int ms = 3000)
@@ -112,7 +113,7 @@ TEST_F(LearnerFlow, ACorrectedNameBecomesAVocabularyWord)
     timeline->advance(500);
     show(QStringLiteral("Salut, Rendez-vous avec Jean Dupont"));
     timeline->advance(1000);
-    accessibility->focused.remove(pid);
+    accessibility->focused.remove(targetPid);
     timeline->advance(1000);
 
     ASSERT_TRUE(waitFor([&] { return !learned.isEmpty(); }));
@@ -179,7 +180,7 @@ TEST_F(LearnerFlow, Outcomes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         captured().clear();
-        accessibility->focused.insert(pid, field);
+        accessibility->focused.insert(targetPid, field);
         show(c.field);
         watch(c.pasted);
         timeline->advance(500);

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Case {
+struct WordsCase {
     const char *what;
     QString pasted;
     QString edited;
@@ -20,7 +20,7 @@ struct Case {
 TEST(LearnerWords, CandidateCases)
 {
     const QString eight = QStringLiteral("Rendez-vous demain avec Jean Dupond pour le projet");
-    const QList<Case> cases{
+    const QList<WordsCase> cases{
         {"last letter fixed (similarity 5/6)", eight,
             QStringLiteral("Rendez-vous demain avec Jean Dupont pour le projet"), {},
             {QStringLiteral("Dupont")}},
@@ -50,7 +50,7 @@ TEST(LearnerWords, CandidateCases)
             QStringLiteral("on voit Jean Dupont demain"), {}, {}},
         {"nothing pasted", QString(), QStringLiteral("Dupont"), {}, {}},
     };
-    for (const Case &c : cases) {
+    for (const WordsCase &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Learner::candidates(c.pasted, c.edited, c.known), c.expected);
     }

@@ -14,11 +14,12 @@
 
 #include <gtest/gtest.h>
 
+using Object = fakes::FakeAccessibility::Object;
+
 namespace {
 
 using platform::AccessibleFacts;
 using platform::AccessibleRef;
-using Object = fakes::FakeAccessibility::Object;
 
 constexpr qint64 pid = 4242;
 const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");

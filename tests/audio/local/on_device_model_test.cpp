@@ -16,10 +16,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using audio::local::OnDeviceModel;
 using State = LocalWhisper::State;
+
+namespace {
+
 namespace files = audio::local::model_files;
 
 struct Seen {

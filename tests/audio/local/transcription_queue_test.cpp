@@ -14,12 +14,13 @@
 
 #include <gtest/gtest.h>
 
+using audio::local::OnDeviceModel;
+using State = LocalWhisper::State;
+
 namespace {
 
 using audio::local::EngineResult;
 using audio::local::EngineSegment;
-using audio::local::OnDeviceModel;
-using State = LocalWhisper::State;
 using TextOutcome = platform::Outcome<QString, LocalWhisperFailure>;
 using SegmentsOutcome = platform::Outcome<TranscriptSegments, LocalWhisperFailure>;
 

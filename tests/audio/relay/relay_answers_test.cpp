@@ -9,12 +9,13 @@
 #include <QJsonObject>
 #include <QTcpServer>
 
+using fakes::FakeRelay;
+using std::chrono::seconds;
+
 namespace {
 
-using fakes::FakeRelay;
 using Kind = RelayFailure::Kind;
 using std::chrono::milliseconds;
-using std::chrono::seconds;
 
 TEST(RelayDecode, EveryStatusMapsToItsFailure)
 {

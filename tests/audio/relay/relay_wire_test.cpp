@@ -9,10 +9,10 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-namespace {
-
 using fakes::FakeRelay;
 using std::chrono::seconds;
+
+namespace {
 
 class RelayWireTest : public RelayFixture { };
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using test_audio::TakeSignal;
+
+namespace {
 
 TEST(SplitPoint, EveryCaseOfTheRule)
 {

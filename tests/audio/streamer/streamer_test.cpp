@@ -15,11 +15,12 @@
 
 #include <memory>
 
+using test_audio::TakeSignal;
+
 namespace {
 
 using fakes::FakeRelay;
 using std::chrono::milliseconds;
-using test_audio::TakeSignal;
 
 class StreamerTest : public ChainFixture {
 protected:

@@ -5,12 +5,13 @@
 #include "store/defaults.h"
 #include "store/prefs.h"
 
-namespace {
-
 using fakes::FakeRelay;
 using fakes::ScriptedLocalWhisper;
-using Engine = Transcriber::Engine;
 using State = LocalWhisper::State;
+
+namespace {
+
+using Engine = Transcriber::Engine;
 
 struct Row {
     const char *name;

@@ -11,9 +11,10 @@
 
 #include <QJsonObject>
 
+using fakes::FakeRelay;
+
 namespace {
 
-using fakes::FakeRelay;
 using Polished = Transcriber::Polished;
 
 class PolishTest : public ChainFixture {

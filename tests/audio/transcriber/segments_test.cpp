@@ -6,11 +6,11 @@
 #include <QJsonObject>
 #include <QTimer>
 
-namespace {
-
 using fakes::FakeRelay;
 using fakes::ScriptedLocalWhisper;
 using State = LocalWhisper::State;
+
+namespace {
 
 QJsonObject segment(double start, double end, const QString &text)
 {

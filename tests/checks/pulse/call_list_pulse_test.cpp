@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using checks_test::runParlio;
 using test_support::PrivatePulse;
+
+namespace {
 
 TEST(CallListProgram, NamesDiscordRecordingTheMicrophone)
 {

@@ -18,11 +18,11 @@
 
 #include <cmath>
 
-namespace {
-
 using checks_test::runParlio;
 using test_support::PipeWriter;
 using test_support::PrivatePulse;
+
+namespace {
 
 class MicRateChecks : public ::testing::Test {
 protected:

@@ -20,11 +20,11 @@
 #include <cmath>
 #include <memory>
 
-namespace {
-
 using checks_test::runParlio;
 using test_support::PipeWriter;
 using test_support::PrivatePulse;
+
+namespace {
 
 std::vector<float> tone(double seconds)
 {

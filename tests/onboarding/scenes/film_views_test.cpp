@@ -19,10 +19,11 @@
 
 #include <gtest/gtest.h>
 
+using test_support::named;
+
 namespace {
 
 using test_support::allNamed;
-using test_support::named;
 
 // Loads one film view offscreen, its loop on a fake clock.
 class FilmView : public ::testing::Test {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using test_support::named;
+
+namespace {
 
 // The tutorial's step pictures, loaded offscreen at a frozen time.
 class StepSceneView : public ::testing::Test {

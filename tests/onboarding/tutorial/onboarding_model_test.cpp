@@ -11,12 +11,12 @@
 
 #include <memory>
 
-namespace {
-
-using Mic = onboarding::MicStatus;
-using Practice = Onboarding::Practice;
 using tutorial_test::FakeTutorialSystem;
 using tutorial_test::ManualTutorialTimer;
+using Mic = onboarding::MicStatus;
+using Practice = Onboarding::Practice;
+
+namespace {
 
 const QString done = QStringLiteral("onboardingDone");
 

@@ -8,12 +8,12 @@
 
 #include <memory>
 
-namespace {
-
 using Mic = onboarding::MicStatus;
 using Practice = Onboarding::Practice;
 using tutorial_test::FakeTutorialSystem;
 using tutorial_test::ManualTutorialTimer;
+
+namespace {
 
 const QString failure = QStringLiteral("Je n'ai rien entendu. Parle un peu plus fort, puis réessaie.");
 const QString stepRefusal

@@ -15,11 +15,11 @@
 
 #include <memory>
 
-namespace {
-
 using test_support::shownNamed;
 using tutorial_test::FakeTutorialSystem;
 using tutorial_test::ManualTutorialTimer;
+
+namespace {
 
 // The main window's root view with a real account (fake backend) and a tutorial model.
 class TutorialInRoot : public GateFixture {

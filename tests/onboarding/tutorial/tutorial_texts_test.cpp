@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+using ModelMic = Onboarding::Mic;
+using Practice = Onboarding::Practice;
+
 namespace {
 
-using Mic = Onboarding::Mic;
-using Practice = Onboarding::Practice;
 using tutorial::Action;
 using tutorial::Tone;
 
@@ -72,7 +73,7 @@ TEST(TutorialTexts, WithoutConfiguredKeysTheKeyIsRightControl)
 struct PrimaryCase {
     const char *name;
     int step;
-    Mic mic;
+    ModelMic mic;
     bool trusted;
     Practice practice;
     bool focused;
@@ -90,23 +91,25 @@ TEST_P(TutorialPrimary, TitleReturnKeyAndAction)
 const QString next = QStringLiteral("Continuer");
 
 INSTANTIATE_TEST_SUITE_P(Table, TutorialPrimary,
-    ::testing::Values(PrimaryCase{"undecidedMic", 0, Mic::NotDetermined, true, Practice::Waiting, false,
+    ::testing::Values(PrimaryCase{"undecidedMic", 0, ModelMic::NotDetermined, true, Practice::Waiting, false,
                           {QStringLiteral("Autoriser le micro"), true, Action::AskAccess}},
-        PrimaryCase{"deniedMic", 0, Mic::Denied, false, Practice::Waiting, false,
+        PrimaryCase{"deniedMic", 0, ModelMic::Denied, false, Practice::Waiting, false,
             {QStringLiteral("Ouvrir les Réglages"), true, Action::AskAccess}},
-        PrimaryCase{"restrictedMic", 0, Mic::Restricted, true, Practice::Waiting, false,
+        PrimaryCase{"restrictedMic", 0, ModelMic::Restricted, true, Practice::Waiting, false,
             {QStringLiteral("Ouvrir les Réglages"), true, Action::AskAccess}},
-        PrimaryCase{"untrusted", 0, Mic::Authorised, false, Practice::Waiting, false,
+        PrimaryCase{"untrusted", 0, ModelMic::Authorised, false, Practice::Waiting, false,
             {QStringLiteral("Ouvrir le réglage"), true, Action::AskAccess}},
-        PrimaryCase{"ready", 0, Mic::Authorised, true, Practice::Waiting, false, {next, true, Action::Next}},
-        PrimaryCase{"practiceFocused", 1, Mic::Authorised, true, Practice::Waiting, true,
+        PrimaryCase{
+            "ready", 0, ModelMic::Authorised, true, Practice::Waiting, false, {next, true, Action::Next}},
+        PrimaryCase{"practiceFocused", 1, ModelMic::Authorised, true, Practice::Waiting, true,
             {next, false, Action::Next}},
-        PrimaryCase{"practiceUnfocused", 1, Mic::Authorised, true, Practice::Failed, false,
+        PrimaryCase{"practiceUnfocused", 1, ModelMic::Authorised, true, Practice::Failed, false,
             {next, true, Action::Next}},
-        PrimaryCase{"practiceDoneFocused", 1, Mic::Authorised, true, Practice::Done, true,
+        PrimaryCase{"practiceDoneFocused", 1, ModelMic::Authorised, true, Practice::Done, true,
             {next, true, Action::Next}},
-        PrimaryCase{"handsFree", 2, Mic::Denied, false, Practice::Waiting, true, {next, true, Action::Next}},
-        PrimaryCase{"command", 3, Mic::Authorised, true, Practice::Done, false,
+        PrimaryCase{
+            "handsFree", 2, ModelMic::Denied, false, Practice::Waiting, true, {next, true, Action::Next}},
+        PrimaryCase{"command", 3, ModelMic::Authorised, true, Practice::Done, false,
             {QStringLiteral("C'est parti"), true, Action::Finish}}),
     [](const auto &info) { return std::string(info.param.name); });
 

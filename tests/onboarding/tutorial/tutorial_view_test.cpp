@@ -18,13 +18,14 @@
 #include <cmath>
 #include <memory>
 
-namespace {
-
 using Mic = onboarding::MicStatus;
 using test_support::shownNamed;
-using test_support::showsText;
 using tutorial_test::FakeTutorialSystem;
 using tutorial_test::ManualTutorialTimer;
+
+namespace {
+
+using test_support::showsText;
 
 class TutorialView : public ::testing::Test {
 protected:

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using historyTest::record;
+
+namespace {
 
 class DictationRowModelTest : public testing::Test {
 protected:

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using historyTest::record;
+
+namespace {
 
 class HistoryModelTest : public testing::Test {
 protected:

@@ -15,12 +15,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-using pages::HomeFigures;
 using reports_test::at;
 using reports_test::dictation;
 using reports_test::storeAt;
+using reports_test::wednesday;
+
+namespace {
+
+using pages::HomeFigures;
 
 QStringList values(const QVariantList &figures, const char *name)
 {
@@ -29,8 +31,6 @@ QStringList values(const QVariantList &figures, const char *name)
         out.append(f.toMap().value(QString::fromLatin1(name)).toString());
     return out;
 }
-
-const QDateTime wednesday = at(2025, 2, 5, 15);
 
 TEST(HomeFigures, FirstStart)
 {

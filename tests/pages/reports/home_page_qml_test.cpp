@@ -20,12 +20,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using reports_test::dictation;
 using test_support::allShownNamed;
 using test_support::showsText;
 using test_support::ViewLoader;
+
+namespace {
 
 std::unique_ptr<Store> previewStore(int records)
 {

@@ -12,14 +12,15 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-using namespace pages;
 using hub::ReportPeriod;
 using reports_test::at;
 using reports_test::day;
 using reports_test::put;
 using reports_test::tally;
+
+namespace {
+
+using namespace pages;
 
 TEST(ReportChartCurrent, OnlyInTheCurrentPeriod)
 {

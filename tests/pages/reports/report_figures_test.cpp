@@ -15,21 +15,20 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using hub::ReportPeriod;
-using pages::ReportFigures;
 using reports_test::at;
 using reports_test::dictation;
 using reports_test::storeAt;
+using reports_test::wednesday;
+
+namespace {
+
+using pages::ReportFigures;
 
 QString field(const QVariant &row, const char *name)
 {
     return row.toMap().value(QString::fromLatin1(name)).toString();
 }
-
-// Wednesday 5 February 2025, 15:00.
-const QDateTime wednesday = at(2025, 2, 5, 15);
 
 TEST(ReportFigures, NoReportNamedShowsTheWeek)
 {

@@ -10,14 +10,15 @@
 
 #include <ostream>
 
-namespace {
-
 using hub::ReportPeriod;
-using pages::Report;
 using reports_test::at;
 using reports_test::day;
 using reports_test::put;
 using reports_test::tally;
+
+namespace {
+
+using pages::Report;
 
 struct BoundsCase {
     const char *name;

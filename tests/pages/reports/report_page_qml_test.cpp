@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 using reports_test::day;
 using reports_test::put;
 using reports_test::tally;
@@ -21,8 +19,10 @@ using test_support::allShownNamed;
 using test_support::showsText;
 using test_support::ViewLoader;
 
+namespace {
+
 // A preview store (real clock) with numbers today and six weeks ago.
-std::unique_ptr<Store> previewStore()
+std::unique_ptr<Store> previewReportStore()
 {
     auto store = std::make_unique<Store>(QList<Dictation>{}, QSet<QString>{});
     Stats stats;
@@ -44,7 +44,7 @@ protected:
 
     QQuickItem *loadPage()
     {
-        store_ = previewStore();
+        store_ = previewReportStore();
         return load();
     }
 

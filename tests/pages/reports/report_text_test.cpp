@@ -12,11 +12,12 @@
 
 #include <ostream>
 
+using hub::ReportPeriod;
+using reports_test::at;
+
 namespace {
 
 using namespace pages;
-using hub::ReportPeriod;
-using reports_test::at;
 
 const QChar nnbsp(0x202F);
 

@@ -32,6 +32,8 @@ QDateTime at(int year, int month, int day, int hour, int minute)
     return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone("Europe/Paris"));
 }
 
+const QDateTime wednesday = at(2025, 2, 5, 15);
+
 Tally tally(qint64 words, qint64 count, double speak)
 {
     return Tally{words, count, speak, words, speak};

@@ -17,6 +17,9 @@ namespace reports_test {
 // A wall-clock time in Europe/Paris (the zone every test of this folder runs in).
 QDateTime at(int year, int month, int day, int hour = 12, int minute = 0);
 
+// Wednesday 5 February 2025, 15:00: "now" for the figures, mid-week and mid-month.
+extern const QDateTime wednesday;
+
 // A tally of `count` dictations, `words` words, `speak` seconds, all longer than 1 s.
 Tally tally(qint64 words, qint64 count = 1, double speak = 0);
 

@@ -17,12 +17,13 @@
 
 #include <gtest/gtest.h>
 
+using settings_test::plays;
+
 namespace {
 
 using LoginStatus = platform::LoginItem::Status;
 using Status = LaunchAtLogin::Status;
 using settings_test::loginItem;
-using settings_test::plays;
 
 class General : public ::testing::Test {
 protected:

@@ -13,15 +13,10 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 
-namespace {
-
 using test_support::named;
 using test_support::showsText;
 
-hub::SettingsPageState *stateOf(QQuickItem *page)
-{
-    return page ? page->property("pageState").value<hub::SettingsPageState *>() : nullptr;
-}
+namespace {
 
 class EachSection : public PageView, public ::testing::WithParamInterface<const char *> { };
 

@@ -12,9 +12,10 @@
 
 #include <gtest/gtest.h>
 
+using settings_test::plays;
+
 namespace {
 
-using settings_test::plays;
 using settings_test::sources;
 
 TEST(PageSection, OpensOnTheSectionItIsGiven)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/settings_general_links.h"
+#include "settings/settings_page_state.h"
 
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
@@ -8,6 +9,12 @@
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
+
+// The state object a loaded settings page keeps (its "pageState" property), null without a page.
+inline hub::SettingsPageState *stateOf(QQuickItem *page)
+{
+    return page ? page->property("pageState").value<hub::SettingsPageState *>() : nullptr;
+}
 
 // A settings view loaded offscreen at its own size, with the QML warnings met on the way
 // (a sound view gives none).

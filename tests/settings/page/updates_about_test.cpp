@@ -21,15 +21,10 @@
 #include <QGuiApplication>
 #include <QTest>
 
-namespace {
-
 using test_support::named;
 using test_support::showsText;
 
-hub::SettingsPageState *stateOf(QQuickItem *page)
-{
-    return page ? page->property("pageState").value<hub::SettingsPageState *>() : nullptr;
-}
+namespace {
 
 TEST(UpdatesSectionText, JoinsThePiecesWithoutExtraSpaces)
 {

@@ -14,7 +14,7 @@ using namespace speech_test;
 
 namespace {
 
-const SpecialTokens specials = scriptedSpecials();
+const SpecialTokens specialIds = scriptedSpecials();
 
 // Logits from a script: given the temperature's attempt number, the sequence and the tokens it
 // has so far, what comes next.
@@ -58,7 +58,7 @@ private:
 FilterContext textOnly()
 {
     FilterContext context;
-    context.special = &specials;
+    context.special = &specialIds;
     context.vocabularySize = scriptedVocabulary;
     context.withoutTimestamps = true;
     return context;
@@ -71,14 +71,14 @@ std::string letters(std::int32_t token)
 
 WindowDecoding run(ScriptedSource &source, const WindowOptions &options)
 {
-    const std::int32_t prompt[1] = {specials.sot};
+    const std::int32_t prompt[1] = {specialIds.sot};
     return decodeWindow(source, prompt, 0, textOnly(), options, letters);
 }
 
 // A sentence "bcd" then the end, with a clear margin: no fallback.
 std::vector<float> sentence(int, int, const std::vector<std::int32_t> &tokens)
 {
-    const std::int32_t script[] = {1, 2, 3, specials.eot};
+    const std::int32_t script[] = {1, 2, 3, specialIds.eot};
     return favouring(script[std::min<std::size_t>(tokens.size(), 3)], 12.0f);
 }
 
@@ -86,14 +86,14 @@ std::vector<float> sentence(int, int, const std::vector<std::int32_t> &tokens)
 std::vector<float> stuck(int attempt, int, const std::vector<std::int32_t> &tokens)
 {
     if (attempt == 0)
-        return favouring(tokens.size() < 60 ? 4 : specials.eot, 12.0f);
+        return favouring(tokens.size() < 60 ? 4 : specialIds.eot, 12.0f);
     return sentence(attempt, 0, tokens);
 }
 
 std::vector<float> quietSot(float noSpeechLogit)
 {
     std::vector<float> sot(scriptedVocabulary, 0.0f);
-    sot[std::size_t(specials.noSpeech)] = noSpeechLogit;
+    sot[std::size_t(specialIds.noSpeech)] = noSpeechLogit;
     return sot;
 }
 
@@ -153,7 +153,7 @@ TEST_P(Fallback, FollowsTheThresholds)
     const FallbackCase c = GetParam();
     ScriptedSource source(
         [&](int attempt, int, const std::vector<std::int32_t> &tokens) {
-            const std::int32_t script[] = {1, 2, 3, specials.eot};
+            const std::int32_t script[] = {1, 2, 3, specialIds.eot};
             const std::int32_t token = script[std::min<std::size_t>(tokens.size(), 3)];
             if (attempt > 0)
                 return favouring(token, 12.0f);
@@ -198,9 +198,9 @@ TEST(WindowDecoding, BestOfFivePicksTheHighestMeanLogProb)
     ScriptedSource source(
         [](int attempt, int sequence, const std::vector<std::int32_t> &tokens) {
             if (attempt == 0)
-                return favouring(tokens.size() < 3 ? 4 : specials.eot, 0.5f); // unsure: fallback
+                return favouring(tokens.size() < 3 ? 4 : specialIds.eot, 0.5f); // unsure: fallback
             const float margin = sequence == 3 ? 30.0f : 2.0f;
-            return favouring(tokens.size() < 3 ? std::int32_t(sequence) : specials.eot, margin);
+            return favouring(tokens.size() < 3 ? std::int32_t(sequence) : specialIds.eot, margin);
         },
         quietSot(0.0f));
     WindowOptions options;
