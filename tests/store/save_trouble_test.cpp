@@ -144,7 +144,7 @@ TEST_P(UnwritableFile, KeepsTheChangeInMemoryTellsTheUserOnceAndWritesItWhenItCa
 INSTANTIATE_TEST_SUITE_P(Files, UnwritableFile,
     ::testing::Values(BlockedFile{"history", historyPath, dictate, historyHoldsIt},
         BlockedFile{"statistics", statsPath, dictate, statsHoldIt},
-        BlockedFile{"settings", settingsPath, setting, settingsHoldIt}),
+        BlockedFile{"settings", settingsFilePath, setting, settingsHoldIt}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SaveTrouble, ANoticeTheUserDismissedStaysHiddenForTheRun)
