@@ -1,9 +1,9 @@
 // Which engine transcribes a dictation, and the one fallback from the relay to the model.
 #include "audio/transcriber.h"
 
+#include "audio/audio_log.h"
 #include "audio/local_whisper.h"
 #include "audio/relay/relay.h"
-#include "audio/transcriber_log.h"
 
 #include "account/local_account_help.h"
 
@@ -51,7 +51,7 @@ QCoro::Task<Transcriber::Result<Transcriber::Transcript>> Transcriber::transcrib
         const TranscriptResult result = co_await std::move(running);
         if (result.ok() || result.failure().isEmpty())
             co_return result;
-        qCInfo(transcriberLog).noquote() << QStringLiteral("Parlio : transcription locale en échec (")
+        qCInfo(audioLog).noquote() << QStringLiteral("Parlio : transcription locale en échec (")
                 + result.failure().message() + QStringLiteral("), rien envoyé en ligne");
         co_return ChainFailure(TranscriberFailure::localFailed());
     }
@@ -63,8 +63,8 @@ QCoro::Task<Transcriber::Result<Transcriber::Transcript>> Transcriber::transcrib
     if (online.failure().isEmpty() || !ready)
         co_return online.failure();
 
-    qCInfo(transcriberLog).noquote() << QStringLiteral("Parlio : relais en échec (")
-            + online.failure().message() + QStringLiteral("), repli sur l'ordinateur");
+    qCInfo(audioLog).noquote() << QStringLiteral("Parlio : relais en échec (") + online.failure().message()
+            + QStringLiteral("), repli sur l'ordinateur");
     QCoro::Task<TranscriptResult> fallback = onDevice(local, file);
     co_return co_await std::move(fallback);
 }

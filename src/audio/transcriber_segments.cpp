@@ -1,9 +1,9 @@
 // Timed segments of a meeting track: the relay with timestamps, else the on-device model,
 // else the whole file as one segment.
+#include "audio/audio_log.h"
 #include "audio/local_whisper.h"
 #include "audio/relay/relay.h"
 #include "audio/transcriber.h"
-#include "audio/transcriber_log.h"
 
 #include "platform/reset_registry.h"
 #include "store/defaults.h"
@@ -59,7 +59,7 @@ TranscriptSegments kept(const TranscriptSegments &segments)
 
 void log(const QString &line)
 {
-    qCInfo(transcriberLog).noquote() << line;
+    qCInfo(audioLog).noquote() << line;
 }
 
 // The whole file's plain transcript as one segment from 0 to its end.

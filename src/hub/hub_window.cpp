@@ -31,7 +31,7 @@ constexpr int kFrameSaveDelayMs = 400;
 void followWindowBackground(QQuickWindow &window)
 {
     const auto paint = [&window] { window.setColor(look::UI::bg().resolve(look::Theme::appDark())); };
-    QObject::connect(&look::Theme::instance(), &look::Theme::appearanceChanged, &window, paint);
+    QObject::connect(&look::Theme::shared(), &look::Theme::appearanceChanged, &window, paint);
     paint();
 }
 

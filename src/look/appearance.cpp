@@ -73,7 +73,7 @@ AppearanceAttached::AppearanceAttached(QObject *target)
     : QObject(target)
     , target_(target)
 {
-    connect(&Theme::instance(), &Theme::appearanceChanged, this, &AppearanceAttached::refresh);
+    connect(&Theme::shared(), &Theme::appearanceChanged, this, &AppearanceAttached::refresh);
     connect(&ForcingBus::instance(), &ForcingBus::changed, this, &AppearanceAttached::refresh);
     follow();
     dark_ = Appearance::isDark(target_);

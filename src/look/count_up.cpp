@@ -25,7 +25,7 @@ CountUp::CountUp(QObject *parent)
 {
     frames_.setInterval(16);
     connect(&frames_, &QTimer::timeout, this, &CountUp::frame);
-    connect(&Theme::instance(), &Theme::frozenChanged, this, [this] { Q_EMIT progressChanged(); });
+    connect(&Theme::shared(), &Theme::frozenChanged, this, [this] { Q_EMIT progressChanged(); });
 }
 
 void CountUp::setDuration(double seconds)

@@ -8,7 +8,7 @@ ThemeCycle::ThemeCycle(QObject *parent)
     : QObject(parent)
     , mode_(Theme::mode())
 {
-    connect(&Theme::instance(), &Theme::changed, this, &ThemeCycle::follow);
+    connect(&Theme::shared(), &Theme::changed, this, &ThemeCycle::follow);
 }
 
 Theme::Mode ThemeCycle::next(Theme::Mode mode)

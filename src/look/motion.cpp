@@ -25,7 +25,7 @@ Motion::Motion(std::unique_ptr<platform::DesktopMotion> desktop)
     adoptDesktop(std::move(desktop));
 }
 
-Motion &Motion::instance()
+Motion &Motion::shared()
 {
     return slot().get([] { return std::make_unique<Motion>(nullptr); });
 }
@@ -37,14 +37,14 @@ void Motion::install(std::unique_ptr<Motion> motion)
 
 Motion *Motion::create(QQmlEngine *, QJSEngine *)
 {
-    Motion *motion = &instance();
+    Motion *motion = &shared();
     QJSEngine::setObjectOwnership(motion, QJSEngine::CppOwnership);
     return motion;
 }
 
 bool Motion::reduced()
 {
-    Motion &motion = instance();
+    Motion &motion = shared();
     if (motion.forced_)
         return *motion.forced_;
     return motion.source().reduced();
@@ -52,14 +52,14 @@ bool Motion::reduced()
 
 void Motion::force(std::optional<bool> reduced)
 {
-    Motion &motion = instance();
+    Motion &motion = shared();
     motion.forced_ = reduced;
     motion.reconsider();
 }
 
 platform::DesktopMotion &Motion::desktop()
 {
-    return instance().source();
+    return shared().source();
 }
 
 platform::DesktopMotion &Motion::source()
@@ -71,7 +71,7 @@ platform::DesktopMotion &Motion::source()
 
 void Motion::installDesktop(std::unique_ptr<platform::DesktopMotion> source)
 {
-    instance().adoptDesktop(std::move(source));
+    shared().adoptDesktop(std::move(source));
 }
 
 void Motion::adoptDesktop(std::unique_ptr<platform::DesktopMotion> source)

@@ -32,7 +32,7 @@ public:
 
     // The shared motion, made on first use. A test installs its own before any view reads
     // it; the test main drops it after the test, so the next use makes a fresh one.
-    static Motion &instance();
+    static Motion &shared();
     static void install(std::unique_ptr<Motion> motion);
     static Motion *create(QQmlEngine *, QJSEngine *);
 

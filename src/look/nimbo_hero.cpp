@@ -94,8 +94,8 @@ HeroNimbo::HeroNimbo(QQuickItem *parent)
     mouth_->setVisible(false);
     frames_.setInterval(16);
     connect(&frames_, &QTimer::timeout, this, &HeroNimbo::frame);
-    connect(&Theme::instance(), &Theme::frozenChanged, this, &HeroNimbo::refresh);
-    connect(&Theme::instance(), &Theme::appearanceChanged, this, &HeroNimbo::refresh);
+    connect(&Theme::shared(), &Theme::frozenChanged, this, &HeroNimbo::refresh);
+    connect(&Theme::shared(), &Theme::appearanceChanged, this, &HeroNimbo::refresh);
     setPulse(&VoicePulse::shared());
 }
 

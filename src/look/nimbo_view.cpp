@@ -42,7 +42,7 @@ NimboView::NimboView(QQuickItem *parent)
     setAntialiasing(true);
     // Without a QML engine around (an item built in C++ before the module is loaded) there is
     // no attached appearance: follow the application's appearance then.
-    connect(&Theme::instance(), &Theme::appearanceChanged, this, [this] { update(); });
+    connect(&Theme::shared(), &Theme::appearanceChanged, this, [this] { update(); });
 }
 
 void NimboView::componentComplete()

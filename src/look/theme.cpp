@@ -31,7 +31,7 @@ Theme::Theme(std::unique_ptr<platform::DesktopColorScheme> desktop)
         connectDesktop();
 }
 
-Theme &Theme::instance()
+Theme &Theme::shared()
 {
     return slot().get([] { return std::make_unique<Theme>(nullptr); });
 }
@@ -43,7 +43,7 @@ void Theme::install(std::unique_ptr<Theme> theme)
 
 Theme *Theme::create(QQmlEngine *, QJSEngine *)
 {
-    Theme *theme = &instance();
+    Theme *theme = &shared();
     QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
     applyAppearance();
     return theme;
@@ -73,7 +73,7 @@ std::optional<Theme::Mode> Theme::fromRawValue(const QString &text)
 
 Theme::Mode Theme::mode()
 {
-    if (const auto preview = instance().previewMode_)
+    if (const auto preview = shared().previewMode_)
         return *preview;
     return fromRawValue(Prefs::d().text(appearanceKey).value_or(QString())).value_or(Mode::Auto);
 }
@@ -82,19 +82,19 @@ void Theme::setMode(Mode mode)
 {
     Prefs::d().setValue(appearanceKey, rawValue(mode));
     applyAppearance();
-    Theme &theme = instance();
+    Theme &theme = shared();
     Q_EMIT theme.modeChanged();
     Q_EMIT theme.changed();
 }
 
 std::optional<Theme::Mode> Theme::previewMode()
 {
-    return instance().previewMode_;
+    return shared().previewMode_;
 }
 
 void Theme::setPreviewMode(std::optional<Mode> mode)
 {
-    Theme &theme = instance();
+    Theme &theme = shared();
     if (theme.previewMode_ == mode)
         return;
     theme.previewMode_ = mode;
@@ -104,12 +104,12 @@ void Theme::setPreviewMode(std::optional<Mode> mode)
 
 bool Theme::frozen()
 {
-    return instance().frozen_;
+    return shared().frozen_;
 }
 
 void Theme::setFrozen(bool frozen)
 {
-    Theme &theme = instance();
+    Theme &theme = shared();
     if (theme.frozen_ == frozen)
         return;
     theme.frozen_ = frozen;
@@ -140,7 +140,7 @@ bool Theme::isDark()
 
 bool Theme::appDark()
 {
-    Theme &theme = instance();
+    Theme &theme = shared();
     if (!theme.applied_)
         applyAppearance();
     return theme.appDark_;
@@ -148,7 +148,7 @@ bool Theme::appDark()
 
 void Theme::applyAppearance()
 {
-    Theme &theme = instance();
+    Theme &theme = shared();
     const bool dark = windowAppearance().value_or(
         desktop().preference() == platform::DesktopColorScheme::Preference::Dark);
     const bool wasApplied = theme.applied_;
@@ -162,7 +162,7 @@ void Theme::applyAppearance()
 
 platform::DesktopColorScheme &Theme::desktop()
 {
-    Theme &theme = instance();
+    Theme &theme = shared();
     if (!theme.desktop_) {
         theme.desktop_ = platform::DesktopColorScheme::makeDefault();
         theme.connectDesktop();
@@ -172,7 +172,7 @@ platform::DesktopColorScheme &Theme::desktop()
 
 void Theme::installDesktop(std::unique_ptr<platform::DesktopColorScheme> source)
 {
-    Theme &theme = instance();
+    Theme &theme = shared();
     theme.desktop_ = std::move(source);
     if (theme.desktop_)
         theme.connectDesktop();
@@ -188,7 +188,7 @@ void Theme::connectDesktop()
 
 void Theme::resetForTesting()
 {
-    Theme &theme = instance();
+    Theme &theme = shared();
     theme.previewMode_.reset();
     setFrozen(false);
     applyAppearance();

@@ -49,7 +49,7 @@ public:
 
     // The shared theme, made on first use. A test installs its own before any view reads it;
     // the test main drops it after the test, so the next use makes a fresh one.
-    static Theme &instance();
+    static Theme &shared();
     static void install(std::unique_ptr<Theme> theme);
     // The QML singleton factory: hands every engine the one shared instance.
     static Theme *create(QQmlEngine *, QJSEngine *);

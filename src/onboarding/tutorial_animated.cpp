@@ -44,7 +44,7 @@ Animated::Animated(QQuickItem *parent)
     ticker_.setTimerType(Qt::PreciseTimer);
     connect(&ticker_, &QTimer::timeout, this, &Animated::update);
     // The desktop's reduced-motion setting may change while pictures are shown.
-    connect(&look::Motion::instance(), &look::Motion::reducedChanged, this, &Animated::reconsider);
+    connect(&look::Motion::shared(), &look::Motion::reducedChanged, this, &Animated::reconsider);
     settings().items.append(this);
     time_ = timeFor(still_);
 }

@@ -49,7 +49,7 @@ TourAnchorAttached::TourAnchorAttached(QObject *owner)
 {
     if (!item_)
         return;
-    auto touch = [] { TourAnchors::instance().touch(); };
+    auto touch = [] { TourAnchors::shared().touch(); };
     connect(item_, &QQuickItem::xChanged, this, touch);
     connect(item_, &QQuickItem::yChanged, this, touch);
     connect(item_, &QQuickItem::widthChanged, this, touch);
@@ -60,7 +60,7 @@ TourAnchorAttached::TourAnchorAttached(QObject *owner)
 
 TourAnchorAttached::~TourAnchorAttached()
 {
-    TourAnchors::instance().remove(this);
+    TourAnchors::shared().remove(this);
 }
 
 void TourAnchorAttached::setTarget(const QString &text)
@@ -72,13 +72,13 @@ void TourAnchorAttached::setTarget(const QString &text)
         return;
     target_ = target;
     if (target_.isEmpty())
-        TourAnchors::instance().remove(this);
+        TourAnchors::shared().remove(this);
     else
-        TourAnchors::instance().add(this);
+        TourAnchors::shared().add(this);
     Q_EMIT targetChanged();
 }
 
-TourAnchors &TourAnchors::instance()
+TourAnchors &TourAnchors::shared()
 {
     return slot().get(make);
 }
@@ -95,7 +95,7 @@ void TourAnchors::install(std::unique_ptr<TourAnchors> anchors)
 
 TourAnchors *TourAnchors::create(QQmlEngine *, QJSEngine *)
 {
-    TourAnchors *anchors = &instance();
+    TourAnchors *anchors = &shared();
     QQmlEngine::setObjectOwnership(anchors, QQmlEngine::CppOwnership);
     return anchors;
 }

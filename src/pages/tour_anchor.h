@@ -75,7 +75,7 @@ public:
 
     // The shared instance; the test main drops it after each test, so the next use makes a
     // fresh one.
-    static TourAnchors &instance();
+    static TourAnchors &shared();
     static void install(std::unique_ptr<TourAnchors> anchors);
     static TourAnchors *create(QQmlEngine *, QJSEngine *);
 

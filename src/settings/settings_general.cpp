@@ -131,7 +131,7 @@ void SettingsGeneral::togglePill()
     if (!page_)
         return;
     page_->store(QStringLiteral("pill"), !page_->pill());
-    PillNotice::instance().post();
+    PillNotice::shared().post();
 }
 
 void SettingsGeneral::resetPill()
@@ -141,7 +141,7 @@ void SettingsGeneral::resetPill()
     Prefs::d().remove(QStringLiteral("pillSpot"));
     Prefs::d().remove(QStringLiteral("pillPosition"));
     page_->setPillMoved(false);
-    PillNotice::instance().post();
+    PillNotice::shared().post();
 }
 
 void SettingsGeneral::setLinks(SettingsLinks *links)

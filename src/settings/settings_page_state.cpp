@@ -91,7 +91,7 @@ SettingsPageState::SettingsPageState(const QString &initial, QObject *parent)
     }
     // The picker of the general section follows the theme wherever it is changed (the
     // sidebar's theme button, the tray): a page that stays open never shows a stale mode.
-    connect(&look::Theme::instance(), &look::Theme::changed, this, &SettingsPageState::followAppearance);
+    connect(&look::Theme::shared(), &look::Theme::changed, this, &SettingsPageState::followAppearance);
 }
 
 void SettingsPageState::setInitial(const QString &section)

@@ -10,7 +10,7 @@ namespace {
 platform::SharedSlot<PillNotice> pillNoticeSlot;
 }
 
-PillNotice &PillNotice::instance()
+PillNotice &PillNotice::shared()
 {
     return pillNoticeSlot.get(make);
 }
@@ -27,7 +27,7 @@ void PillNotice::install(std::unique_ptr<PillNotice> notice)
 
 PillNotice *PillNotice::create(QQmlEngine *, QJSEngine *)
 {
-    PillNotice *notice = &instance();
+    PillNotice *notice = &shared();
     QQmlEngine::setObjectOwnership(notice, QQmlEngine::CppOwnership);
     return notice;
 }

@@ -30,7 +30,7 @@ public:
 
     // The shared notice, made on first use; the test main drops it after each test, and with
     // it whatever a test left listening.
-    static PillNotice &instance();
+    static PillNotice &shared();
     static void install(std::unique_ptr<PillNotice> notice);
     // The QML singleton factory: every engine shares the one instance.
     static PillNotice *create(QQmlEngine *, QJSEngine *);

@@ -59,7 +59,7 @@ void SettingsWindow::dressWindow(QQuickWindow &window, QQuickItem * /*root*/)
     window.setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     const auto paint = [&window] { window.setColor(look::UI::bg().resolve(look::Theme::appDark())); };
-    QObject::connect(&look::Theme::instance(), &look::Theme::appearanceChanged, &window, paint);
+    QObject::connect(&look::Theme::shared(), &look::Theme::appearanceChanged, &window, paint);
     paint();
     // The page asks for 860 x 620 at least (the window's minimum), and the window never gets
     // smaller.

@@ -134,7 +134,7 @@ TEST(SharedInstances, WhatATestInstallsIsWhatItsCodeAndViewsReachAndGoesWithTheT
         EXPECT_EQ(look::Motion::reduced(), round.reduced);
         int posted = 0;
         QObject::connect(myNotice.data(), &hub::PillNotice::pillChanged, [&posted] { ++posted; });
-        hub::PillNotice::instance().post();
+        hub::PillNotice::shared().post();
         EXPECT_EQ(posted, 1);
         EXPECT_EQ(&Backend::net(), myNet.data());
         platform::InjectedKeys::shared().note(round.key, true);

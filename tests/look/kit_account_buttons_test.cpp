@@ -96,7 +96,7 @@ TEST_F(KitAccountButtons, ThemeButtonTicksStoresTheNextModeAndShowsItAfterTheNot
 
     int notifications = 0;
     QObject receiver; // ends the connection with the test
-    QObject::connect(&Theme::instance(), &Theme::changed, &receiver, [&] { ++notifications; });
+    QObject::connect(&Theme::shared(), &Theme::changed, &receiver, [&] { ++notifications; });
     renderer.click(button);
     EXPECT_EQ(ticksPlayed(), 1);
     EXPECT_EQ(Prefs::d().text(QStringLiteral("appearance")), QStringLiteral("auto"));

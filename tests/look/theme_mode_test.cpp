@@ -69,8 +69,8 @@ TEST(ThemeMode, WritingDayStoresItAppliesLightAndNotifiesOnce)
     storeAppearance(QStringLiteral("night"));
     Theme::applyAppearance();
     ASSERT_TRUE(Theme::appDark());
-    QSignalSpy changed(&Theme::instance(), &Theme::changed);
-    QSignalSpy appearance(&Theme::instance(), &Theme::appearanceChanged);
+    QSignalSpy changed(&Theme::shared(), &Theme::changed);
+    QSignalSpy appearance(&Theme::shared(), &Theme::appearanceChanged);
 
     Theme::setMode(Mode::Day);
 
@@ -85,7 +85,7 @@ TEST(ThemeMode, WritingDayStoresItAppliesLightAndNotifiesOnce)
 TEST(ThemeMode, WritingTheSameModeStillNotifies)
 {
     Theme::setMode(Mode::Night);
-    QSignalSpy changed(&Theme::instance(), &Theme::changed);
+    QSignalSpy changed(&Theme::shared(), &Theme::changed);
     Theme::setMode(Mode::Night);
     EXPECT_EQ(changed.count(), 1);
 }
@@ -112,8 +112,8 @@ TEST(ThemeMode, AutoFollowsTheDesktopAndItsChanges)
     EXPECT_FALSE(Theme::appDark());
     EXPECT_FALSE(Theme::isDark());
 
-    QSignalSpy appearance(&Theme::instance(), &Theme::appearanceChanged);
-    QSignalSpy changed(&Theme::instance(), &Theme::changed);
+    QSignalSpy appearance(&Theme::shared(), &Theme::appearanceChanged);
+    QSignalSpy changed(&Theme::shared(), &Theme::changed);
     desktop.set(Preference::Dark);
     EXPECT_TRUE(Theme::appDark());
     EXPECT_TRUE(Theme::isDark());
@@ -137,7 +137,7 @@ TEST(ThemeMode, AForcedModeIgnoresTheDesktop)
 TEST(ThemeMode, FrozenIsAPlainFlagWithANotification)
 {
     EXPECT_FALSE(Theme::frozen());
-    QSignalSpy spy(&Theme::instance(), &Theme::frozenChanged);
+    QSignalSpy spy(&Theme::shared(), &Theme::frozenChanged);
     Theme::setFrozen(true);
     EXPECT_TRUE(Theme::frozen());
     EXPECT_EQ(spy.count(), 1);

@@ -202,7 +202,7 @@ void AppDelegate::installHotkeys()
 
 void AppDelegate::connectObservers()
 {
-    connect(&hub::PillNotice::instance(), &hub::PillNotice::pillChanged, this, [this] {
+    connect(&hub::PillNotice::shared(), &hub::PillNotice::pillChanged, this, [this] {
         if (atRest(overlayModel().phase()))
             showRest();
     });

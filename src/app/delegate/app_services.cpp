@@ -51,7 +51,7 @@ AppServices::AppServices(const platform::Clock &clock)
     Onboarding::settle();
     onboarding::DesktopTutorialSystem &tutorialSystem = Onboarding::desktop();
     tutorialSystem.sidebarTour = [this](double after) { tour().start(after); };
-    tutorialSystem.pillChanged = [] { hub::PillNotice::instance().post(); };
+    tutorialSystem.pillChanged = [] { hub::PillNotice::shared().post(); };
     tour().setTutorial(&onboarding());
 
     hub().setOnboarding(&onboarding());

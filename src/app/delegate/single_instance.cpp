@@ -1,6 +1,6 @@
 #include "app/delegate/single_instance.h"
 
-#include "app/delegate/delegate_log.h"
+#include "app/app_log.h"
 #include "platform/folders.h"
 
 #include <QLocalSocket>
@@ -41,7 +41,7 @@ SingleInstance::Claim SingleInstance::claim()
     QLocalServer::removeServer(path);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_.listen(path)) {
-        qCWarning(lcDelegate) << "Parlio : garde d'instance unique indisponible" << server_.errorString();
+        qCWarning(appLog) << "Parlio : garde d'instance unique indisponible" << server_.errorString();
         return Claim::unguarded;
     }
     return Claim::first;

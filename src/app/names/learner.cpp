@@ -1,7 +1,7 @@
 // Following the field after a paste, comparing, asking the relay and storing.
 #include "app/names/learner.h"
 
-#include "app/names/names_log.h"
+#include "app/app_log.h"
 #include "audio/relay/relay.h"
 #include "audio/text_rules_unicode.h"
 #include "platform/accessibility.h"
@@ -23,7 +23,7 @@ namespace {
 
 void note(const QString &message)
 {
-    qCInfo(lcNames).noquote() << QStringLiteral("Parlio apprentissage : ") + message;
+    qCInfo(appLog).noquote() << QStringLiteral("Parlio apprentissage : ") + message;
 }
 
 QString nameOf(const platform::RunningApp &app)

@@ -1,7 +1,7 @@
 #include "app/paste/paste_restore.h"
 
+#include "app/app_log.h"
 #include "app/paste/clipboard_watch.h"
-#include "app/paste/paste_log.h"
 #include "app/paste/paste_provider.h"
 #include "platform/shared_slot.h"
 #include "platform/timeline.h"
@@ -111,6 +111,6 @@ void PasteRestore::settle(const std::shared_ptr<Pending> &pending, bool restore)
     if (restore)
         clipboard_snapshot::restore(watch, pending->original.snapshot, pending->original.wasUserCopy);
     else
-        qCInfo(lcPaste).noquote() << QStringLiteral(
+        qCInfo(appLog).noquote() << QStringLiteral(
             "Parlio : rien n'a lu le texte collé, il reste dans le presse-papiers");
 }

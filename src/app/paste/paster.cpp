@@ -1,9 +1,9 @@
 #include "app/paste/paster.h"
 
+#include "app/app_log.h"
 #include "app/paste/app_lists.h"
 #include "app/paste/clipboard_watch.h"
 #include "app/paste/focus_kind.h"
-#include "app/paste/paste_log.h"
 #include "app/paste/paste_restore.h"
 #include "platform/accessibility.h"
 #include "platform/desktop_windows.h"
@@ -33,7 +33,7 @@ void pressPaste()
     const std::optional<platform::RunningApp> front = platform::frontApplication();
     const bool terminal = front && app_lists::isTerminal(*front);
     if (!platform::KeySender::shared().send({platform::SentKey::V, true, terminal}))
-        qCWarning(lcPaste).noquote() << QStringLiteral(
+        qCWarning(appLog).noquote() << QStringLiteral(
             "Parlio : touches de collage non envoyées (pas d'écran X11)");
 }
 

@@ -1,7 +1,7 @@
 #include "audio/capture/meeting_mic.h"
 
 #include "audio/audio_inputs.h"
-#include "audio/capture/capture_log.h"
+#include "audio/audio_log.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -50,9 +50,8 @@ std::unique_ptr<MeetingMic> MeetingMic::create(const QString &path, int fileRate
             }
         }
         mic->fellBack_ = true;
-        qCInfo(captureLog).noquote() << QStringLiteral(
-            "Parlio : réunion, micro choisi %1 impossible à ouvrir")
-                                            .arg(stored(QStringLiteral("micName")));
+        qCInfo(audioLog).noquote() << QStringLiteral("Parlio : réunion, micro choisi %1 impossible à ouvrir")
+                                          .arg(stored(QStringLiteral("micName")));
     }
     for (const std::optional<quint32> &candidate :
         {AudioInputs::macMicInsteadOfBluetooth(), AudioInputs::defaultDevice()}) {
@@ -113,8 +112,7 @@ void MeetingMic::keepAlive(const QDateTime &now)
     if (!fellBack_)
         fellBack_ = !AudioInputs::chosen() && !stored(QStringLiteral("micUID")).isEmpty();
     listeningTo_ = nameOf(*device);
-    qCInfo(captureLog).noquote()
-        << QStringLiteral("Parlio : réunion, micro rouvert sur %1").arg(listeningTo_);
+    qCInfo(audioLog).noquote() << QStringLiteral("Parlio : réunion, micro rouvert sur %1").arg(listeningTo_);
 }
 
 } // namespace audio

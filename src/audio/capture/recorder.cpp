@@ -1,7 +1,7 @@
 #include "audio/capture/recorder.h"
 
 #include "audio/audio_inputs.h"
-#include "audio/capture/capture_log.h"
+#include "audio/audio_log.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "store/defaults.h"
@@ -85,8 +85,8 @@ bool Recorder::start()
             }
         }
         fellBack_ = true;
-        qCInfo(captureLog).noquote() << QStringLiteral("Parlio : micro choisi %1 impossible à ouvrir")
-                                            .arg(stored(QStringLiteral("micName")));
+        qCInfo(audioLog).noquote() << QStringLiteral("Parlio : micro choisi %1 impossible à ouvrir")
+                                          .arg(stored(QStringLiteral("micName")));
     }
     if (const std::optional<quint32> device = AudioInputs::macMicInsteadOfBluetooth()) {
         const QString name

@@ -1,8 +1,8 @@
 #include "audio/local/on_device_model.h"
 
+#include "audio/audio_log.h"
 #include "audio/local/model_download.h"
 #include "audio/local/model_files.h"
-#include "audio/local/model_log.h"
 #include "audio/local/model_threads.h"
 #include "audio/local/transcription_work.h"
 #include "platform/folders.h"
@@ -172,7 +172,7 @@ void OnDeviceModel::notePrompt(qsizetype kept, qsizetype dropped)
     if (dropped == 0 || promptCutLogged_)
         return;
     promptCutLogged_ = true;
-    qCInfo(modelLog).noquote() << QStringLiteral(
+    qCInfo(audioLog).noquote() << QStringLiteral(
         "Parlio : vocabulaire trop long pour le modèle local, %1 jetons gardés, %2 laissés de côté")
                                       .arg(kept)
                                       .arg(dropped);

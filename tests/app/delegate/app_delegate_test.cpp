@@ -183,12 +183,12 @@ TEST_F(DelegateTest, PillNoticeRestoresTheRestOnlyWhileAtRest)
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.tapRetryArmed(); }));
     delegate.overlayModel().setPhase(OverlayPhase::idle());
     Prefs::d().setValue(QStringLiteral("showPill"), false);
-    hub::PillNotice::instance().post();
+    hub::PillNotice::shared().post();
     EXPECT_EQ(delegate.overlayModel().phase().kind(), Kind::hidden);
 
     Prefs::d().setValue(QStringLiteral("showPill"), true);
     delegate.overlayModel().setPhase(OverlayPhase::listening());
-    hub::PillNotice::instance().post();
+    hub::PillNotice::shared().post();
     EXPECT_EQ(delegate.overlayModel().phase().kind(), Kind::listening);
 }
 

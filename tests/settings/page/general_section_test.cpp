@@ -41,7 +41,7 @@ protected:
 
     std::unique_ptr<hub::SettingsPageState> page;
     hub::SettingsGeneral general;
-    QSignalSpy pillNotices{&hub::PillNotice::instance(), &hub::PillNotice::pillChanged};
+    QSignalSpy pillNotices{&hub::PillNotice::shared(), &hub::PillNotice::pillChanged};
 };
 
 struct LaunchCase {
@@ -183,7 +183,7 @@ class AppearancePick : public General, public ::testing::WithParamInterface<Appe
 TEST_P(AppearancePick, SetsTheFieldAndTheThemeThenPlaysDone)
 {
     const AppearanceCase &c = GetParam();
-    QSignalSpy themeChanges(&look::Theme::instance(), &look::Theme::changed);
+    QSignalSpy themeChanges(&look::Theme::shared(), &look::Theme::changed);
     section().pickAppearance(QString::fromLatin1(c.picked));
 
     EXPECT_EQ(look::Theme::mode(), c.mode);
