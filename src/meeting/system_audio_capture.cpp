@@ -267,7 +267,10 @@ QCoro::Task<> SystemAudioCapture::stop()
     }
     if (was == Phase::Starting)
         co_await starting_;
-    co_await QtConcurrent::run([core = core_] { core->finish(); });
+    // Made before it is awaited: GCC 12 destroys a lambda awaited as a temporary twice,
+    // which released the core's last reference early.
+    QFuture<void> finishing = QtConcurrent::run([core = core_] { core->finish(); });
+    co_await finishing;
 }
 
 std::optional<double> SystemAudioCapture::firstBufferAt() const
