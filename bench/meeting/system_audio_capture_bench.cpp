@@ -121,13 +121,13 @@ void BM_PathCpuPerSecondOf48kHzStereo(benchmark::State &state)
 }
 BENCHMARK(BM_PathCpuPerSecondOf48kHzStereo)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Bytes of the file once it stops growing: what the worker has written so far (the file's
-// fragments reach the disk as they are cut).
+// Bytes of the file once it stops growing: the worker has written all it was handed (the
+// file's fragments reach the disk as they are cut).
 qint64 settledSize()
 {
     qint64 size = -1;
     for (int quiet = 0; quiet < 3;) {
-        QThread::msleep(100);
+        QThread::msleep(50);
         const qint64 now = QFile(filePath()).size();
         quiet = now == size ? quiet + 1 : 0;
         size = now;
@@ -135,23 +135,15 @@ qint64 settledSize()
     return size;
 }
 
-// Waits, at most 30 s, until the file holds `bytes`.
-void waitForSize(qint64 bytes)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (QFile(filePath()).size() < bytes && std::chrono::steady_clock::now() < limit)
-        QThread::msleep(5);
-}
-
-// Two hours pushed through the path as fast as the worker takes them (never more than 10 s
-// ahead of what the file holds: further ahead, the figure would be the worker's queue, not
-// the path), then stop(). Memory growth between the start and the end, the peak's growth,
+// Two hours pushed through the path in 30 s batches, each taken in by the worker before the
+// next (further ahead, the figure would be the worker's queue, not the path), then stop().
+// Memory growth between the start and the end, the peak's growth (a batch queued included),
 // and stop()'s time after the last stretch.
 void BM_TwoHoursThroughThePath(benchmark::State &state)
 {
     const auto second = speechLikeSecond();
     constexpr int seconds = 2 * 3600;
-    constexpr int warmUp = 20;
+    constexpr int batch = 30;
     for (auto _ : state) {
         FakeAudioCaptureSources sources;
         SystemAudioCapture capture(&sources);
@@ -159,19 +151,19 @@ void BM_TwoHoursThroughThePath(benchmark::State &state)
             state.SkipWithError("the capture did not start");
             return;
         }
-        // The encoder, the file's first fragments and the bytes a second takes.
-        for (int s = 0; s < warmUp; ++s) {
+        // The encoder and the file's first fragments come before the reference.
+        for (int s = 0; s < batch; ++s) {
             for (const auto &stretch : second)
                 sources.feed(output, stretch, 2, rate);
         }
-        const double bytesPerSecond = double(settledSize()) / warmUp;
+        settledSize();
         const long rssBefore = memoryKb("VmRSS");
         const long peakBefore = memoryKb("VmHWM");
-        for (int s = warmUp; s < seconds; ++s) {
+        for (int s = batch; s < seconds; ++s) {
             for (const auto &stretch : second)
                 sources.feed(output, stretch, 2, rate);
-            if (s % 10 == 0)
-                waitForSize(qint64(bytesPerSecond * (s - 10) * 0.95));
+            if (s % batch == 0)
+                settledSize();
         }
         const auto stopAsked = std::chrono::steady_clock::now();
         QCoro::waitFor(capture.stop());
