@@ -57,9 +57,9 @@ std::optional<AudioInputs::DeviceId> builtInIn(const QList<AudioSource> &sources
     return std::nullopt;
 }
 
-std::optional<AudioInputs::DeviceId> bluetoothReplacement(const QList<AudioSource> &sources)
+std::optional<AudioInputs::DeviceId> bluetoothReplacement(const QList<AudioSource> &sources, bool chosen)
 {
-    if (!storedText(micUidKey).isEmpty())
+    if (chosen)
         return std::nullopt;
     const std::optional<AudioInputs::DeviceId> fallback = defaultIn(sources);
     if (!fallback)
@@ -108,26 +108,39 @@ QString AudioInputs::defaultName()
     return unknownDefaultName();
 }
 
+AudioInputs::Choice AudioInputs::Choice::stored()
+{
+    return {storedText(micUidKey), storedText(micNameKey)};
+}
+
 std::optional<AudioInputs::DeviceId> AudioInputs::chosen()
 {
-    const QString uid = storedText(micUidKey);
-    if (uid.isEmpty())
+    const Choice choice = Choice::stored();
+    const std::optional<Found> found = chosenFor(choice);
+    if (!found)
+        return std::nullopt;
+    if (found->uid != choice.uid)
+        Prefs::d().setValue(micUidKey, found->uid);
+    return found->device;
+}
+
+std::optional<AudioInputs::Found> AudioInputs::chosenFor(const Choice &choice)
+{
+    if (choice.uid.isEmpty())
         return std::nullopt;
     const QList<AudioSource> sources = AudioSources::shared().sources();
     for (const AudioSource &source : sources) {
-        if (source.name == uid && hasInput(source))
-            return source.index;
+        if (source.name == choice.uid && hasInput(source))
+            return Found{source.index, source.name};
     }
     // The identifier may have changed (another port, another server): find it by name.
-    const QString name = storedText(micNameKey);
-    if (name.isEmpty())
+    if (choice.name.isEmpty())
         return std::nullopt;
     for (const AudioSource &source : sources) {
-        if (source.description == name && hasInput(source)) {
+        if (source.description == choice.name && hasInput(source)) {
             if (source.name.isEmpty())
                 return std::nullopt;
-            Prefs::d().setValue(micUidKey, source.name);
-            return source.index;
+            return Found{source.index, source.name};
         }
     }
     return std::nullopt;
@@ -135,7 +148,12 @@ std::optional<AudioInputs::DeviceId> AudioInputs::chosen()
 
 std::optional<AudioInputs::DeviceId> AudioInputs::macMicInsteadOfBluetooth()
 {
-    return bluetoothReplacement(AudioSources::shared().sources());
+    return bluetoothReplacement(AudioSources::shared().sources(), !storedText(micUidKey).isEmpty());
+}
+
+std::optional<AudioInputs::DeviceId> AudioInputs::macMicInsteadOfBluetoothFor(const Choice &choice)
+{
+    return bluetoothReplacement(AudioSources::shared().sources(), !choice.uid.isEmpty());
 }
 
 std::optional<AudioInputs::DeviceId> AudioInputs::builtInMic()

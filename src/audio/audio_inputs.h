@@ -29,6 +29,20 @@ public:
 
     enum class Property { Name, Uid };
 
+    // The user's choice as the settings hold it. Only the main thread touches the settings:
+    // it reads the choice, and a recording that opens elsewhere asks the *For answers below
+    // with it.
+    struct Choice {
+        QString uid; // "micUID", empty for the system default
+        QString name; // "micName"
+        static Choice stored();
+    };
+    // A chosen microphone found on the server, with the identifier it has there now.
+    struct Found {
+        DeviceId device = 0;
+        QString uid;
+    };
+
     // Every device with input channels, the aggregate device excluded, in the server's order.
     static QList<Input> list();
     // The same list without blocking: `done` runs later on the main thread.
@@ -39,9 +53,13 @@ public:
     // The user's chosen microphone when it is present and has input channels; found again by
     // name (and "micUID" rewritten) when its identifier changed.
     static std::optional<DeviceId> chosen();
+    // The same, for a choice read earlier; any thread, never writes the settings (the caller
+    // keeps `uid` on the main thread when it differs from the choice's).
+    static std::optional<Found> chosenFor(const Choice &choice);
     // The machine's own microphone, only when none is chosen and the default input is a
     // Bluetooth headset, so that the headset keeps its playback quality.
     static std::optional<DeviceId> macMicInsteadOfBluetooth();
+    static std::optional<DeviceId> macMicInsteadOfBluetoothFor(const Choice &choice);
     static std::optional<DeviceId> builtInMic();
     static std::optional<DeviceId> defaultDevice();
     static std::optional<DeviceId> otherMic(DeviceId than);

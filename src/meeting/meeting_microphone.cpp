@@ -1,9 +1,13 @@
 #include "meeting/meeting_microphone.h"
 
 #include "audio/capture/meeting_mic.h"
+#include "platform/audio_capture.h"
+#include "platform/audio_sources.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QTimeZone>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -35,11 +39,23 @@ constexpr int fileRate = 16000;
 MeetingMicrophone::Opener MeetingMicrophone::device()
 {
     return [](QString path) -> QCoro::Task<std::unique_ptr<MeetingMicrophone>> {
-        // Opened on the main thread: the microphone's choice reads, and may rewrite, the
-        // settings ("micUID"), which only the main thread touches.
-        std::unique_ptr<audio::MeetingMic> mic = audio::MeetingMic::create(path, fileRate);
-        if (!mic)
+        // The settings are the main thread's: the choice is read here, and a chosen
+        // microphone found under a new identifier is written back here once it opened.
+        const AudioInputs::Choice choice = AudioInputs::Choice::stored();
+        // The sound server's shared services are made here, not raced for on the pool.
+        platform::AudioSources::shared();
+        platform::AudioCaptureSources::shared();
+        // Opening waits on the sound server, for seconds when devices do not answer.
+        using Opened = std::shared_ptr<audio::MeetingMic::Opened>;
+        // Made before it is awaited: GCC 12 destroys a lambda awaited as a temporary twice.
+        QFuture<Opened> opening = QtConcurrent::run([choice, path]() -> Opened {
+            return std::make_shared<audio::MeetingMic::Opened>(
+                audio::MeetingMic::open(choice, path, fileRate));
+        });
+        const Opened opened = co_await opening;
+        audio::MeetingMic::keepRenamed(choice, *opened);
+        if (!opened->mic)
             co_return std::unique_ptr<MeetingMicrophone>();
-        co_return std::make_unique<DeviceMeetingMicrophone>(std::move(mic));
+        co_return std::make_unique<DeviceMeetingMicrophone>(std::move(opened->mic));
     };
 }

@@ -26,6 +26,7 @@ public:
     // Opening may take seconds when devices do not answer.
     using Opener = std::function<QCoro::Task<std::unique_ptr<MeetingMicrophone>>(QString path)>;
 
-    // The real one: the meeting microphone of the audio library, at 16 kHz.
+    // The real one: the meeting microphone of the audio library, at 16 kHz, opened on a
+    // pool thread (the main thread keeps turning while devices are slow to answer).
     static Opener device();
 };

@@ -24,6 +24,8 @@ namespace {
 // A hole longer than this is not filled: the server was away for longer than any meeting
 // lasts, and the file should not grow by hours of silence.
 constexpr double longestHole = 3 * 3600.0;
+// The stretches that place the file's start: those that begin in its first second.
+constexpr double startSettles = 1.0;
 
 } // namespace
 
@@ -144,16 +146,13 @@ struct SystemAudioCapture::Core {
         if (frames == 0)
             return;
         const double seconds = double(frames) / audio.rate;
-        if (!heard) {
-            // The file's time zero is the first sound of the first stretch.
-            heard = true;
-            std::lock_guard lock(firstMutex);
-            firstBufferAt = arrivedAt - audio.delay - seconds;
-        } else if (audio.missedFrames > 0) {
+        if (heard && audio.missedFrames > 0) {
             const double hole = std::min(double(audio.missedFrames) / audio.rate, longestHole);
             writeSilence(hole);
             position += hole;
         }
+        placeStart(arrivedAt, position, seconds);
+        heard = true;
         mono.resize(frames);
         for (size_t f = 0; f < frames; ++f) {
             float sum = 0;
@@ -169,6 +168,23 @@ struct SystemAudioCapture::Core {
                     audio.rate, position);
         }
         position += seconds;
+    }
+
+    // The file's time zero: when its first sound was heard, from the arrival times of the
+    // stretches of its first second, each taken as heard when it arrived. The earliest
+    // start they allow wins, since a stretch is only ever handed over late (the server's
+    // buffering, a busy machine). The delay the server states is not counted: for a
+    // loopback stream that has just opened it is stale (0.05 to 0.6 s measured, falling by
+    // each stretch's length to nothing within a few stretches), and counting it placed the
+    // whole file, and every participant's line, up to 0.6 s early against the microphone.
+    void placeStart(double arrivedAt, double at, double seconds)
+    {
+        if (heard && at >= startSettles)
+            return;
+        const double start = arrivedAt - at - seconds;
+        std::lock_guard lock(firstMutex);
+        if (!firstBufferAt || start < *firstBufferAt)
+            firstBufferAt = start;
     }
 
     // A full disk or a failed encoder ends the file there; the live track is still fed.
@@ -267,7 +283,10 @@ QCoro::Task<> SystemAudioCapture::stop()
     }
     if (was == Phase::Starting)
         co_await starting_;
-    co_await QtConcurrent::run([core = core_] { core->finish(); });
+    // Made before it is awaited: GCC 12 destroys a lambda awaited as a temporary twice,
+    // which released the core's last reference early.
+    QFuture<void> finishing = QtConcurrent::run([core = core_] { core->finish(); });
+    co_await finishing;
 }
 
 std::optional<double> SystemAudioCapture::firstBufferAt() const

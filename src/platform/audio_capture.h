@@ -19,7 +19,8 @@ struct CapturedAudio {
     // server reported, or the time lost while a followed capture moved to another source.
     qint64 missedFrames = 0;
     // How long ago, when the stretch was handed over, its last frame was heard (the server's
-    // buffering), in seconds; 0 when the server did not say.
+    // buffering), in seconds; 0 when the server did not say. Stale for the first stretches
+    // of a loopback stream (too large by up to 0.6 s).
     double delay = 0;
 };
 

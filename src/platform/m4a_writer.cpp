@@ -143,6 +143,10 @@ std::unique_ptr<M4aWriter> M4aWriter::create(
     if (layout == Layout::Fragmented) {
         av().av_dict_set(&options, "movflags", "empty_moov+default_base_moof", 0);
         av().av_dict_set(&options, "frag_duration", "1000000", 0);
+        // Each fragment goes to the file as it is cut. Otherwise the muxer's output buffer
+        // (256 kB here, over half a minute of a meeting's audio) holds it, and a crash in the
+        // first half minute leaves a file of its first 28 bytes, which nothing reads.
+        d->output->flush_packets = 1;
     }
     const int header = av().avformat_write_header(d->output, &options);
     av().av_dict_free(&options);

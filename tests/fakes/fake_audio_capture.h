@@ -53,15 +53,15 @@ public:
 
     // Sends a stretch to every open capture of `source` (defaultSource for the default).
     // Returns how many captures received it.
-    int feed(
-        quint32 source, const std::vector<float> &samples, int channels, int rate, qint64 missedFrames = 0)
+    int feed(quint32 source, const std::vector<float> &samples, int channels, int rate,
+        qint64 missedFrames = 0, double delay = 0)
     {
         std::lock_guard lock(state_->mutex);
         int reached = 0;
         for (auto &[id, live] : state_->live) {
             if (live.source != source)
                 continue;
-            live.receive({samples, channels, rate, missedFrames, 0});
+            live.receive({samples, channels, rate, missedFrames, delay});
             ++reached;
         }
         return reached;

@@ -42,8 +42,9 @@ std::vector<float> tone(double seconds, int rate, int channels, float amplitude 
 }
 
 // Feeds `seconds` in 20 ms stretches, as the sound server's thread would; the first one
-// carries `missedBefore` frames of hole.
-void play(FakeAudioCaptureSources &sources, double seconds, int rate, int channels, qint64 missedBefore = 0)
+// carries `missedBefore` frames of hole and the server's stated delay `firstDelay`.
+void play(FakeAudioCaptureSources &sources, double seconds, int rate, int channels, qint64 missedBefore = 0,
+    double firstDelay = 0)
 {
     const auto whole = tone(seconds, rate, channels);
     const size_t stretch = size_t(rate / 50) * size_t(channels);
@@ -51,7 +52,7 @@ void play(FakeAudioCaptureSources &sources, double seconds, int rate, int channe
         const size_t end = std::min(whole.size(), at + stretch);
         sources.feed(output,
             std::vector<float>(whole.begin() + ptrdiff_t(at), whole.begin() + ptrdiff_t(end)), channels, rate,
-            at == 0 ? missedBefore : 0);
+            at == 0 ? missedBefore : 0, at == 0 ? firstDelay : 0.0);
     }
 }
 
@@ -110,7 +111,7 @@ TEST_F(SystemAudioCaptureTest, HolesBecomeSilenceInTheFileWhileTheLiveTrackGetsO
 
     // One second of stereo at 48 kHz, half a second of hole, then a second at 44.1 kHz
     // mono (the output moved to another device).
-    play(sources, 1.0, 48000, 2);
+    play(sources, 1.0, 48000, 2, 0, 0.4);
     play(sources, 1.0, 44100, 1, 22050);
     QCoro::waitFor(capture.stop());
     track->finishForTest();
@@ -121,9 +122,10 @@ TEST_F(SystemAudioCaptureTest, HolesBecomeSilenceInTheFileWhileTheLiveTrackGetsO
     EXPECT_EQ(facts->rate, 16000);
     EXPECT_EQ(facts->channels, 1);
     EXPECT_NEAR(facts->seconds, 2.5, 0.1);
-    // The first stretch arrived at 10 s and lasted 20 ms.
+    // The first second arrived at once, at 10 s: it was heard from 9 s on. The delay a
+    // loopback stream states as it opens is stale and moves nothing.
     ASSERT_TRUE(capture.firstBufferAt());
-    EXPECT_DOUBLE_EQ(*capture.firstBufferAt(), 9.98);
+    EXPECT_NEAR(*capture.firstBufferAt(), 9.0, 1e-9);
 
     const auto audio = platform::decodeAudioFileMono(path(), 16000);
     ASSERT_TRUE(audio);

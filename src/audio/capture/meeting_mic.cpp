@@ -34,40 +34,60 @@ MeetingMic::~MeetingMic()
     stop();
 }
 
-std::unique_ptr<MeetingMic> MeetingMic::create(const QString &path, int fileRate)
+MeetingMic::Opened MeetingMic::open(const AudioInputs::Choice &choice, const QString &path, int fileRate)
 {
+    Opened opened;
     std::unique_ptr<MeetingMic> mic(new MeetingMic());
-    if (!stored(QStringLiteral("micUID")).isEmpty()) {
+    if (!choice.uid.isEmpty()) {
         for (int attempt = 0; attempt < tries; ++attempt) {
             if (attempt > 0)
                 QThread::msleep(retryPauseMs);
-            if (const std::optional<quint32> device = AudioInputs::chosen()) {
-                mic->device_ = DeviceRecorder::create(*device, path, fileRate, false, meetingLayout);
+            if (const std::optional<AudioInputs::Found> found = AudioInputs::chosenFor(choice)) {
+                if (found->uid != choice.uid)
+                    opened.renamedUid = found->uid;
+                mic->device_ = DeviceRecorder::create(found->device, path, fileRate, false, meetingLayout);
                 if (mic->device_) {
-                    mic->listeningTo_ = stored(QStringLiteral("micName"));
-                    return mic;
+                    mic->listeningTo_ = choice.name;
+                    opened.mic = std::move(mic);
+                    return opened;
                 }
             }
         }
         mic->fellBack_ = true;
-        qCInfo(audioLog).noquote() << QStringLiteral("Parlio : réunion, micro choisi %1 impossible à ouvrir")
-                                          .arg(stored(QStringLiteral("micName")));
+        qCInfo(audioLog).noquote()
+            << QStringLiteral("Parlio : réunion, micro choisi %1 impossible à ouvrir").arg(choice.name);
     }
     for (const std::optional<quint32> &candidate :
-        {AudioInputs::macMicInsteadOfBluetooth(), AudioInputs::defaultDevice()}) {
+        {AudioInputs::macMicInsteadOfBluetoothFor(choice), AudioInputs::defaultDevice()}) {
         if (!candidate)
             continue;
         mic->device_ = DeviceRecorder::create(*candidate, path, fileRate, false, meetingLayout);
         if (mic->device_) {
             mic->listeningTo_ = nameOf(*candidate);
-            return mic;
+            opened.mic = std::move(mic);
+            return opened;
         }
     }
     mic->fallback_ = DeviceRecorder::create(std::nullopt, path, fileRate, false, meetingLayout);
     if (!mic->fallback_)
-        return nullptr;
+        return opened;
     mic->listeningTo_ = AudioInputs::defaultName();
-    return mic;
+    opened.mic = std::move(mic);
+    return opened;
+}
+
+void MeetingMic::keepRenamed(const AudioInputs::Choice &choice, const Opened &opened)
+{
+    if (opened.renamedUid && stored(QStringLiteral("micUID")) == choice.uid)
+        Prefs::d().setValue(QStringLiteral("micUID"), *opened.renamedUid);
+}
+
+std::unique_ptr<MeetingMic> MeetingMic::create(const QString &path, int fileRate)
+{
+    const AudioInputs::Choice choice = AudioInputs::Choice::stored();
+    Opened opened = open(choice, path, fileRate);
+    keepRenamed(choice, opened);
+    return std::move(opened.mic);
 }
 
 void MeetingMic::stop()

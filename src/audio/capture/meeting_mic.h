@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/audio_inputs.h"
 #include "audio/capture/device_recorder.h"
 
 #include <QDateTime>
@@ -16,12 +17,26 @@ namespace audio {
 // whose blocks stop coming for more than 3 s is reopened on the microphone a recording would
 // open now.
 //
-// Threads: the owner's (the meeting notes' main thread) for everything; blocks() reads the
-// capture's counter under its lock.
+// Threads: open() on any thread (opening waits on the sound server, seconds when devices do
+// not answer, so the meeting notes run it off the main thread); everything else on the
+// owner's thread (the main thread), which alone reads and writes the settings; blocks()
+// reads the capture's counter under its lock.
 class MeetingMic {
 public:
-    // Null when no way of recording starts. Blocks for 0.12 s before each retry of the
-    // chosen microphone (0.24 s at most).
+    // What open() gives: the recording (null when no way of recording starts), and the
+    // chosen microphone's new identifier when it was found again by its name.
+    struct Opened {
+        std::unique_ptr<MeetingMic> mic;
+        std::optional<QString> renamedUid;
+    };
+
+    // Opens with the choice read beforehand on the main thread; never touches the settings.
+    // Blocks for 0.12 s before each retry of the chosen microphone (0.24 s at most).
+    static Opened open(const AudioInputs::Choice &choice, const QString &path, int fileRate);
+    // Main thread: keeps a renamed identifier, unless the user chose another microphone
+    // while the recording opened.
+    static void keepRenamed(const AudioInputs::Choice &choice, const Opened &opened);
+    // The three steps at once, on the main thread (the checks, which may block).
     static std::unique_ptr<MeetingMic> create(const QString &path, int fileRate);
     ~MeetingMic();
     MeetingMic(const MeetingMic &) = delete;

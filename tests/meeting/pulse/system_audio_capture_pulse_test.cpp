@@ -14,6 +14,7 @@
 #include "support/pulse/private_pulse.h"
 #include "support/wait_task.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <string>
 
 using test_support::PrivatePulse;
 using test_support::waitTask;
@@ -32,32 +35,6 @@ namespace {
 double hostNow()
 {
     return double(platform::Timeline::shared().nowMs()) / 1000.0;
-}
-
-// Plays `seconds` of a 440 Hz tone on `sink` and waits until pacat is done; returns the host
-// time at which it was asked to play.
-double playTone(const QString &folder, const QString &sink, double seconds)
-{
-    constexpr int rate = 48000;
-    QByteArray bytes;
-    for (int i = 0; i < int(seconds * rate); ++i) {
-        const float sample = 0.5f * float(std::sin(2 * M_PI * 440 * i / rate));
-        bytes.append(reinterpret_cast<const char *>(&sample), sizeof sample);
-    }
-    const QString raw = folder + QStringLiteral("/tone.raw");
-    QFile file(raw);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    file.close();
-    QProcess pacat;
-    pacat.setProgram(QStringLiteral("pacat"));
-    pacat.setArguments({QStringLiteral("--playback"), QStringLiteral("--raw"),
-        QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
-        QStringLiteral("--latency-msec=10"), QStringLiteral("--device=") + sink, raw});
-    const double askedAt = hostNow();
-    pacat.start();
-    pacat.waitForFinished(int(seconds * 1000) + 10000);
-    return askedAt;
 }
 
 // The loud stretches of the file, as (start, end) seconds from its beginning.
@@ -75,14 +52,77 @@ std::vector<std::pair<double, double>> loudParts(const QString &path)
             peak = std::max(peak, std::abs(audio->samples[i]));
         const bool loud = peak > 0.1f;
         const double t = double(at) / 16000;
-        // pacat may miss a deadline on a busy machine: a gap under 0.1 s is the same tone.
-        if (loud && !inside && (parts.empty() || t - parts.back().second > 0.1))
+        // pacat may miss a deadline on a busy machine: a gap under 0.25 s is the same tone.
+        if (loud && !inside && (parts.empty() || t - parts.back().second > 0.25))
             parts.emplace_back(t, t);
         if (loud)
             parts.back().second = t + 0.01;
         inside = loud;
     }
     return parts;
+}
+
+// A call application playing the other participants on `sink` for as long as it lives:
+// silence, until play() hands it a tone. Its stream is open beforehand, so a tone plays
+// within its 20 ms of latency of being handed over, however long a program takes to start
+// on a busy machine. An output with a stream keeps a short latency, as a desktop's does
+// during a call; one nobody plays to renders two seconds ahead, and the loopback that opens
+// on it next delivers nothing until real time has caught up.
+class PlayingCall {
+public:
+    static constexpr int rate = 16000;
+
+    explicit PlayingCall(const QString &sink)
+    {
+        pacat_.start(QStringLiteral("pacat"),
+            {QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
+                QStringLiteral("--latency-msec=20"), QStringLiteral("--device=") + sink});
+        pacat_.waitForStarted();
+    }
+    ~PlayingCall()
+    {
+        pacat_.kill();
+        pacat_.waitForFinished();
+    }
+    PlayingCall(const PlayingCall &) = delete;
+    PlayingCall &operator=(const PlayingCall &) = delete;
+
+    // Plays `seconds` of a 440 Hz tone and returns once it has played; gives the host time
+    // at which it was handed over.
+    double play(double seconds)
+    {
+        std::vector<float> tone(size_t(seconds * rate));
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.5f * float(std::sin(2 * M_PI * 440 * double(i) / rate));
+        const double handedAt = hostNow();
+        pacat_.write(test_support::s16le(tone));
+        while (pacat_.bytesToWrite() > 0 && pacat_.state() == QProcess::Running)
+            pacat_.waitForBytesWritten(100);
+        const double left = handedAt + seconds + 0.1 - hostNow();
+        if (left > 0)
+            QThread::msleep(static_cast<unsigned long>(left * 1000));
+        return handedAt;
+    }
+
+private:
+    QProcess pacat_;
+};
+
+bool begun(const SystemAudioCapture &capture)
+{
+    const QDeadlineTimer limit(5000);
+    while (!capture.firstBufferAt() && !limit.hasExpired())
+        QThread::msleep(10);
+    return capture.firstBufferAt().has_value();
+}
+
+std::string described(const std::vector<std::pair<double, double>> &parts)
+{
+    std::string text = "loud:";
+    for (const auto &[start, end] : parts)
+        text += " " + std::to_string(start) + "-" + std::to_string(end);
+    return text;
 }
 
 class SystemAudioCapturePulseTest : public ::testing::Test {
@@ -112,11 +152,15 @@ protected:
 
 TEST_F(SystemAudioCapturePulseTest, ATonePlayedOnTheDefaultOutputIsInTheFileWhenItWasPlayed)
 {
+    PlayingCall call(PrivatePulse::outputSink());
     SystemAudioCapture capture(&sources);
     const double startedAt = hostNow();
     ASSERT_TRUE(waitTask(capture.start(path())));
-    QThread::msleep(1500);
-    const double playedAt = playTone(dir.path(), PrivatePulse::outputSink(), 3.0);
+    // The file begins with the first sound delivered, 1 to 1.5 s after the start (more on a
+    // busy machine): the tone comes once it has begun.
+    ASSERT_TRUE(begun(capture));
+    QThread::msleep(500);
+    const double playedAt = call.play(3.0);
     QThread::msleep(300);
     QCoro::waitFor(capture.stop());
     const double stoppedAt = hostNow();
@@ -136,7 +180,7 @@ TEST_F(SystemAudioCapturePulseTest, ATonePlayedOnTheDefaultOutputIsInTheFileWhen
     EXPECT_LE(facts->seconds, stoppedAt - first + 0.1);
     EXPECT_GE(facts->seconds, stoppedAt - first - 0.5);
     const auto parts = loudParts(path());
-    ASSERT_EQ(parts.size(), 1u);
+    ASSERT_EQ(parts.size(), 1u) << described(parts);
     // Where the tone was played on the meeting's time line. On an idle machine it lands
     // within 50 ms; on a loaded one (load 25 to 35 on 8 cores) pacat and the server miss
     // deadlines by up to a few hundred milliseconds, which this bound allows.
@@ -144,11 +188,9 @@ TEST_F(SystemAudioCapturePulseTest, ATonePlayedOnTheDefaultOutputIsInTheFileWhen
     EXPECT_NEAR(parts[0].second - parts[0].first, 3.0, 0.3);
 }
 
-// Off until the hand-over to a new output keeps the time line: after a move the monitor's
-// first stretches come in a burst, and the tones played there land up to 0.6 s early in the
-// file (and the hole of the move is counted short), so this fails on a loaded machine.
-TEST_F(SystemAudioCapturePulseTest, DISABLED_FollowsANewDefaultOutputIntoTheSameFileAndOutlivesItsRemoval)
+TEST_F(SystemAudioCapturePulseTest, FollowsANewDefaultOutputIntoTheSameFileAndOutlivesItsRemoval)
 {
+    PlayingCall call(PrivatePulse::outputSink());
     SystemAudioCapture capture(&sources);
     ASSERT_TRUE(waitTask(capture.start(path())));
     QThread::msleep(1500);
@@ -158,13 +200,16 @@ TEST_F(SystemAudioCapturePulseTest, DISABLED_FollowsANewDefaultOutputIntoTheSame
                                    QStringLiteral("channels=1")})
                                .trimmed();
     ASSERT_FALSE(module.isEmpty());
+    // A headset plugged in during the call: the call plays there too.
+    auto callOnSecond = std::make_unique<PlayingCall>(QStringLiteral("second"));
     pulse->pactl({QStringLiteral("set-default-sink"), QStringLiteral("second")});
     QThread::msleep(2000);
-    const double onSecond = playTone(dir.path(), QStringLiteral("second"), 1.0);
+    const double onSecond = callOnSecond->play(1.0);
     // The output in use goes away: the server's default is "parlio_out" again.
     pulse->pactl({QStringLiteral("unload-module"), module});
+    callOnSecond.reset();
     QThread::msleep(2000);
-    const double onFirst = playTone(dir.path(), PrivatePulse::outputSink(), 1.0);
+    const double onFirst = call.play(1.0);
     QThread::msleep(300);
     QCoro::waitFor(capture.stop());
     const double stoppedAt = hostNow();
@@ -176,7 +221,7 @@ TEST_F(SystemAudioCapturePulseTest, DISABLED_FollowsANewDefaultOutputIntoTheSame
     EXPECT_LE(facts->seconds, stoppedAt - first + 0.1);
     EXPECT_GE(facts->seconds, stoppedAt - first - 0.5) << "the moves are written as silence";
     const auto parts = loudParts(path());
-    ASSERT_EQ(parts.size(), 2u);
+    ASSERT_EQ(parts.size(), 2u) << described(parts);
     EXPECT_NEAR(parts[0].first, onSecond - first, 0.3);
     EXPECT_NEAR(parts[1].first, onFirst - first, 0.3);
     EXPECT_NEAR(parts[1].second - parts[1].first, 1.0, 0.3);
