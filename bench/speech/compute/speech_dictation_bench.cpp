@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -38,6 +40,16 @@ constexpr int trimmedWindow = 256; // encoder positions: 5.12 s
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Processor time of the whole process (every thread, user and system), in milliseconds: with
+// one compute thread, a dictation's cost whatever else the machine runs.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return 1e3 * double(t.tv_sec) + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 int threads()
@@ -81,7 +93,7 @@ speech::TranscriptionOptions dictationOptions()
 }
 
 struct DictationSteps {
-    double decodeFile = 0, logMel = 0, encode = 0, crossAttention = 0, decoding = 0, total = 0;
+    double decodeFile = 0, logMel = 0, encode = 0, crossAttention = 0, decoding = 0, total = 0, cpu = 0;
     std::size_t tokens = 0;
 };
 
@@ -93,6 +105,7 @@ void record(benchmark::State &state, const std::string &prefix, const DictationS
     state.counters[prefix + "encode_ms"] = steps.encode;
     state.counters[prefix + "cross_ms"] = steps.crossAttention;
     state.counters[prefix + "decoding_ms"] = steps.decoding;
+    state.counters[prefix + "process_cpu_ms"] = steps.cpu;
 }
 
 void DictationReleaseToText(benchmark::State &state)
@@ -128,6 +141,7 @@ void DictationReleaseToText(benchmark::State &state)
         for (int i = 0; i < dictations; ++i) {
             DictationSteps steps;
             const auto release = Clock::now();
+            const double cpuBefore = processCpuMs();
             const auto audio = platform::decodeAudioFileMono(clip, 16000);
             steps.decodeFile = millisecondsSince(release);
             speech::TranscriptionTimes times;
@@ -136,6 +150,7 @@ void DictationReleaseToText(benchmark::State &state)
                 : speech::transcribe(
                     *pool, *model, *workspace, audio->samples, dictationOptions(), {}, &times);
             steps.total = millisecondsSince(release);
+            steps.cpu = processCpuMs() - cpuBefore;
             steps.logMel = 1e3 * times.logMel;
             steps.encode = 1e3 * times.encode;
             steps.crossAttention = 1e3 * times.crossAttention;
