@@ -24,7 +24,7 @@ mkdir -p "$work/corpus" "$work/findings"
 
 fuzzer=$work/model_loader_fuzzer
 # The loader's own files only: the compute kernels beside them need other flags and libraries.
-loader=(byte_source dequantize languages model model_builder model_loader tensor_layout tensor_type vocabulary
+loader=(byte_source dequantize languages model model_builder model_loader page_block tensor_layout tensor_type vocabulary
   pre_split tokenizer unicode_classes unicode_classes_data)
 sources=("${loader[@]/#/$root/src/speech/}")
 sources=("${sources[@]/%/.cpp}")

@@ -9,6 +9,7 @@
 #include "speech/matmul.h"
 #include "speech/model.h"
 #include "speech/thread_pool.h"
+#include "speech/workspace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,15 +81,13 @@ namespace {
 // [position][head·d + c] → [head][position][d]: each head's keys or values as one run, as
 // floats or rounded to f16.
 template <typename Stored>
-std::vector<Stored> headMajor(
-    ThreadPool &pool, const std::vector<float> &rows, int positions, int heads, int d)
+void headMajor(ThreadPool &pool, const float *rows, int positions, int heads, int d, Stored *out)
 {
     const std::size_t width = std::size_t(heads) * d;
-    std::vector<Stored> out(rows.size());
     pool.run(heads, [&](int h) {
-        Stored *dst = out.data() + std::size_t(h) * positions * d;
+        Stored *dst = out + std::size_t(h) * positions * d;
         for (int j = 0; j < positions; ++j) {
-            const float *src = rows.data() + std::size_t(j) * width + std::size_t(h) * d;
+            const float *src = rows + std::size_t(j) * width + std::size_t(h) * d;
             Stored *row = dst + std::size_t(j) * d;
             if constexpr (std::is_same_v<Stored, float>)
                 std::memcpy(row, src, sizeof(float) * std::size_t(d));
@@ -99,33 +98,45 @@ std::vector<Stored> headMajor(
                     row[c] = floatToHalf(src[c]);
         }
     });
-    return out;
 }
 
 } // namespace
 
-CrossAttentionCache crossAttentionCache(ThreadPool &pool, const Model &model, const EncodedAudio &audio)
+CrossAttentionCache crossAttentionCache(
+    ThreadPool &pool, const Model &model, Workspace &workspace, const EncodedAudio &audio)
 {
     const auto &hp = model.hparams();
     const int n = hp.nTextState, heads = hp.nTextHead, d = n / heads;
+    if (audio.width != n || !workspace.fits(model, audio.positions))
+        throw std::invalid_argument(
+            "crossAttentionCache: the workspace was not made for this model and window");
     CrossAttentionCache cache;
     cache.positions = audio.positions;
     cache.headDim = d;
-    std::vector<float> keys(std::size_t(audio.positions) * n), values(keys.size());
-    for (const DecoderLayer &layer : model.decoder().layers) {
+    // The encoder is done with its q|k|v rows: the keys and values take their place before
+    // they are stored head by head.
+    float *const keys = workspace.triple();
+    float *const values = keys + std::size_t(audio.positions) * n;
+    for (std::size_t l = 0; l < model.decoder().layers.size(); ++l) {
+        const DecoderLayer &layer = model.decoder().layers[l];
         matmul(pool, audio.positions, audio.values.data(), n, WeightMatrix::of(*layer.crossAttn.keyWeight),
-            keys.data(), n);
+            keys, n);
         matmul(pool, audio.positions, audio.values.data(), n, WeightMatrix::of(*layer.crossAttn.valueWeight),
-            values.data(), n, layer.crossAttn.valueBias->f32());
-        // A model stored below f32 keeps its keys and values in f16 as well (as whisper.cpp
+            values, n, layer.crossAttn.valueBias->f32());
+        std::byte *const storedKeys = workspace.crossRows(false, int(l));
+        std::byte *const storedValues = workspace.crossRows(true, int(l));
+        // A layer stored below f32 keeps its keys and values in f16 as well (as whisper.cpp
         // does): every decoding step reads them all, so this halves those reads.
-        if (layer.crossAttn.keyWeight->type != TensorType::F32) {
-            cache.halfKeys.push_back(headMajor<std::uint16_t>(pool, keys, audio.positions, heads, d));
-            cache.halfValues.push_back(headMajor<std::uint16_t>(pool, values, audio.positions, heads, d));
+        const bool half = layer.crossAttn.keyWeight->type != TensorType::F32;
+        if (half) {
+            headMajor(pool, keys, audio.positions, heads, d, reinterpret_cast<std::uint16_t *>(storedKeys));
+            headMajor(
+                pool, values, audio.positions, heads, d, reinterpret_cast<std::uint16_t *>(storedValues));
         } else {
-            cache.keys.push_back(headMajor<float>(pool, keys, audio.positions, heads, d));
-            cache.values.push_back(headMajor<float>(pool, values, audio.positions, heads, d));
+            headMajor(pool, keys, audio.positions, heads, d, reinterpret_cast<float *>(storedKeys));
+            headMajor(pool, values, audio.positions, heads, d, reinterpret_cast<float *>(storedValues));
         }
+        cache.layers.push_back({storedKeys, storedValues, half});
     }
     return cache;
 }
@@ -133,12 +144,12 @@ CrossAttentionCache crossAttentionCache(ThreadPool &pool, const Model &model, co
 AttentionRows CrossAttentionCache::rows(bool ofValues, std::size_t layer) const
 {
     const std::size_t headStride = std::size_t(positions) * headDim;
-    if (!halfKeys.empty()) {
-        const auto &source = ofValues ? halfValues : halfKeys;
-        return {nullptr, std::size_t(headDim), positions, headStride, source[layer].data()};
-    }
-    const auto &source = ofValues ? values : keys;
-    return {source[layer].data(), std::size_t(headDim), positions, headStride};
+    const Layer &stored = layers[layer];
+    const void *source = ofValues ? stored.values : stored.keys;
+    if (stored.half)
+        return {
+            nullptr, std::size_t(headDim), positions, headStride, static_cast<const std::uint16_t *>(source)};
+    return {static_cast<const float *>(source), std::size_t(headDim), positions, headStride};
 }
 
 SelfAttentionCache emptySelfAttentionCache(const Model &model)
@@ -151,8 +162,9 @@ SelfAttentionCache emptySelfAttentionCache(const Model &model)
     return cache;
 }
 
-std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, const CrossAttentionCache &cross,
-    SelfAttentionCache &cache, std::span<const std::int32_t> tokens, std::span<const int> logitRows)
+std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, Workspace &workspace,
+    const CrossAttentionCache &cross, SelfAttentionCache &cache, std::span<const std::int32_t> tokens,
+    std::span<const int> logitRows)
 {
     const auto &hp = model.hparams();
     const auto &weights = model.decoder();
@@ -162,17 +174,19 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
     for (const std::int32_t token : tokens)
         if (token < 0 || token >= hp.nVocab)
             throw std::invalid_argument("decode: token out of range");
+    if (!workspace.fits(model, 1) || cross.layers.size() != weights.layers.size())
+        throw std::invalid_argument("decode: the workspace or the cross-attention is not this model's");
 
     const WeightMatrix embedding = WeightMatrix::of(*weights.tokenEmbedding);
-    std::vector<float> x(std::size_t(m) * n);
+    float *const x = workspace.tokens(), *const h = workspace.tokensNormed(), *const q = workspace.query(),
+                 *const attended = workspace.tokensAttended(), *const hidden = workspace.tokensHidden();
     for (int i = 0; i < m; ++i) {
         weightRowsToFloat(
-            embedding, tokens[std::size_t(i)], tokens[std::size_t(i)] + 1, x.data() + std::size_t(i) * n);
-        addInPlace(x.data() + std::size_t(i) * n,
-            weights.positionalEmbedding->f32() + std::size_t(start + i) * n, std::size_t(n));
+            embedding, tokens[std::size_t(i)], tokens[std::size_t(i)] + 1, x + std::size_t(i) * n);
+        addInPlace(x + std::size_t(i) * n, weights.positionalEmbedding->f32() + std::size_t(start + i) * n,
+            std::size_t(n));
     }
 
-    std::vector<float> h(x.size()), q(x.size()), attended(x.size()), hidden(std::size_t(m) * 4 * n);
     const AttentionShape selfShape{hp.nTextHead, n / hp.nTextHead, true, start};
     const AttentionShape crossShape{hp.nTextHead, n / hp.nTextHead, false, 0};
     for (std::size_t l = 0; l < weights.layers.size(); ++l) {
@@ -184,45 +198,47 @@ std::vector<std::vector<float>> decode(ThreadPool &pool, const Model &model, con
         }
         float *keys = cache.keys[l].data(), *values = cache.values[l].data();
 
-        layerNorm(x.data(), h.data(), m, n, n, layer.attnLn.weight->f32(), layer.attnLn.bias->f32());
-        queryKeyValue(pool, m, h.data(), n, layer.attn, q.data(), keys + std::size_t(start) * n,
-            values + std::size_t(start) * n);
-        attend(pool, selfShape, {q.data(), std::size_t(n), m}, {keys, std::size_t(n), start + m},
-            {values, std::size_t(n), start + m}, attended.data(), n);
-        project(pool, m, attended.data(), n, layer.attn, x.data());
+        layerNorm(x, h, m, n, n, layer.attnLn.weight->f32(), layer.attnLn.bias->f32());
+        queryKeyValue(
+            pool, m, h, n, layer.attn, q, keys + std::size_t(start) * n, values + std::size_t(start) * n);
+        attend(pool, selfShape, {q, std::size_t(n), m}, {keys, std::size_t(n), start + m},
+            {values, std::size_t(n), start + m}, attended, n);
+        project(pool, m, attended, n, layer.attn, x);
 
-        layerNorm(
-            x.data(), h.data(), m, n, n, layer.crossAttnLn.weight->f32(), layer.crossAttnLn.bias->f32());
-        linear(pool, m, h.data(), n, *layer.crossAttn.queryWeight, layer.crossAttn.queryBias, q.data(), n);
-        attend(pool, crossShape, {q.data(), std::size_t(n), m}, cross.rows(false, l), cross.rows(true, l),
-            attended.data(), n);
-        project(pool, m, attended.data(), n, layer.crossAttn, x.data());
+        layerNorm(x, h, m, n, n, layer.crossAttnLn.weight->f32(), layer.crossAttnLn.bias->f32());
+        linear(pool, m, h, n, *layer.crossAttn.queryWeight, layer.crossAttn.queryBias, q, n);
+        attend(
+            pool, crossShape, {q, std::size_t(n), m}, cross.rows(false, l), cross.rows(true, l), attended, n);
+        project(pool, m, attended, n, layer.crossAttn, x);
 
-        layerNorm(x.data(), h.data(), m, n, n, layer.mlpLn.weight->f32(), layer.mlpLn.bias->f32());
-        linear(pool, m, h.data(), n, *layer.mlp.fc1Weight, layer.mlp.fc1Bias, hidden.data(), 4 * n);
-        gelu(hidden.data(), hidden.size());
-        linear(pool, m, hidden.data(), 4 * n, *layer.mlp.fc2Weight, layer.mlp.fc2Bias, x.data(), n, true);
+        layerNorm(x, h, m, n, n, layer.mlpLn.weight->f32(), layer.mlpLn.bias->f32());
+        linear(pool, m, h, n, *layer.mlp.fc1Weight, layer.mlp.fc1Bias, hidden, 4 * n);
+        gelu(hidden, std::size_t(m) * 4 * n);
+        linear(pool, m, hidden, 4 * n, *layer.mlp.fc2Weight, layer.mlp.fc2Bias, x, n, true);
     }
     cache.length = start + m;
 
     const int rows = int(logitRows.size());
-    std::vector<float> last(std::size_t(rows) * n);
+    if (rows > hp.nTextCtx)
+        throw std::invalid_argument("decode: too many logit rows");
+    // The rows asked for, normed, where the layers' normed rows were.
+    float *const last = h;
     for (int r = 0; r < rows; ++r) {
         const int row = logitRows[std::size_t(r)];
         if (row < 0 || row >= m)
             throw std::invalid_argument("decode: logit row out of range");
-        std::memcpy(last.data() + std::size_t(r) * n, x.data() + std::size_t(row) * n, sizeof(float) * n);
+        std::memcpy(last + std::size_t(r) * n, x + std::size_t(row) * n, sizeof(float) * n);
     }
-    layerNorm(last.data(), last.data(), rows, n, n, weights.ln.weight->f32(), weights.ln.bias->f32());
+    layerNorm(last, last, rows, n, n, weights.ln.weight->f32(), weights.ln.bias->f32());
     std::vector<std::vector<float>> logits;
     if (rows == 1) {
         // The usual step: straight into the vector returned, without a copy of 51865 floats.
         logits.emplace_back(std::size_t(hp.nVocab));
-        matvec(pool, 1, last.data(), n, embedding, logits[0].data(), std::size_t(hp.nVocab));
+        matvec(pool, 1, last, n, embedding, logits[0].data(), std::size_t(hp.nVocab));
         return logits;
     }
     std::vector<float> all(std::size_t(rows) * hp.nVocab);
-    matvec(pool, rows, last.data(), n, embedding, all.data(), std::size_t(hp.nVocab));
+    matvec(pool, rows, last, n, embedding, all.data(), std::size_t(hp.nVocab));
     for (int r = 0; r < rows; ++r)
         logits.emplace_back(
             all.begin() + std::ptrdiff_t(r) * hp.nVocab, all.begin() + std::ptrdiff_t(r + 1) * hp.nVocab);

@@ -1,34 +1,8 @@
 #include "speech/model_builder.h"
 
-#include <cstdint>
-#include <cstdlib>
-#include <sys/mman.h>
+#include "speech/page_block.h"
 
 namespace speech {
-namespace {
-
-// Big blocks come straight from the kernel, asking for huge pages: copying a model into
-// fresh memory is dominated by page faults, and a 2 MB page takes one fault instead of 512.
-std::shared_ptr<std::byte> allocateArena(std::size_t bytes)
-{
-    constexpr std::size_t hugePage = std::size_t(2) << 20;
-    if (bytes == 0)
-        bytes = ModelBuilder::alignment;
-    // Over-ask by one huge page so the block can start on a huge-page boundary.
-    const std::size_t mapped = bytes + hugePage;
-    void *p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    const auto address = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t start = (address + hugePage - 1) / hugePage * hugePage;
-    auto *block = static_cast<std::byte *>(p) + (start - address);
-#ifdef MADV_HUGEPAGE
-    ::madvise(block, bytes, MADV_HUGEPAGE);
-#endif
-    return std::shared_ptr<std::byte>(block, [p, mapped](std::byte *) { ::munmap(p, mapped); });
-}
-
-} // namespace
 
 ModelBuilder::ModelBuilder(HyperParameters hparams, MelFilters mel, Vocabulary vocabulary)
     : model_(new Model(hparams, std::move(mel), std::move(vocabulary)))
@@ -37,7 +11,7 @@ ModelBuilder::ModelBuilder(HyperParameters hparams, MelFilters mel, Vocabulary v
 
 bool ModelBuilder::allocate(std::size_t bytes)
 {
-    model_->arena_ = allocateArena(bytes);
+    model_->arena_ = hugePageBlock(bytes);
     capacity_ = model_->arena_ ? bytes : 0;
     return model_->arena_ != nullptr;
 }

@@ -6,8 +6,10 @@
 #include "speech/model.h"
 #include "speech/thread_pool.h"
 #include "speech/tokenizer.h"
+#include "speech/workspace.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace speech {
@@ -23,14 +25,30 @@ constexpr int minimumFrames = 10;
 constexpr int framesPerTimestamp = 2;
 constexpr float secondsPerFrame = float(hopLength) / sampleRate;
 
+// Seconds since the last lap.
+class Stopwatch {
+public:
+    double lap()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+        return seconds;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 // The model's logits over one window's audio, each candidate sequence with its own copy of the
 // prompt's self-attention cache.
 class ModelLogitSource final : public LogitSource {
 public:
-    ModelLogitSource(ThreadPool &pool, const Model &model, const CrossAttentionCache &cross,
-        const std::function<bool()> &stopped)
+    ModelLogitSource(ThreadPool &pool, const Model &model, Workspace &workspace,
+        const CrossAttentionCache &cross, const std::function<bool()> &stopped)
         : pool_(pool)
         , model_(model)
+        , workspace_(workspace)
         , cross_(cross)
         , stopped_(stopped)
     {
@@ -43,7 +61,7 @@ public:
         std::vector<int> rows{last};
         if (sotIndex != last)
             rows.push_back(sotIndex);
-        auto logits = decode(pool_, model_, cross_, promptCache_, tokens, rows);
+        auto logits = decode(pool_, model_, workspace_, cross_, promptCache_, tokens, rows);
         PromptLogits out;
         out.last = std::move(logits[0]);
         out.sot = sotIndex == last ? out.last : std::move(logits[1]);
@@ -58,7 +76,8 @@ public:
             throw TranscriptionStopped{};
         const std::int32_t tokens[1] = {token};
         const int rows[1] = {0};
-        return std::move(decode(pool_, model_, cross_, sequences_[std::size_t(sequence)], tokens, rows)[0]);
+        return std::move(
+            decode(pool_, model_, workspace_, cross_, sequences_[std::size_t(sequence)], tokens, rows)[0]);
     }
 
     struct TranscriptionStopped { };
@@ -66,13 +85,15 @@ public:
 private:
     ThreadPool &pool_;
     const Model &model_;
+    Workspace &workspace_;
     const CrossAttentionCache &cross_;
     const std::function<bool()> &stopped_;
     SelfAttentionCache promptCache_;
     std::vector<SelfAttentionCache> sequences_;
 };
 
-std::string languageOf(ThreadPool &pool, const Model &model, const CrossAttentionCache &cross)
+std::string languageOf(
+    ThreadPool &pool, const Model &model, Workspace &workspace, const CrossAttentionCache &cross)
 {
     const Vocabulary &vocabulary = model.vocabulary();
     const SpecialTokens &special = vocabulary.special();
@@ -81,7 +102,7 @@ std::string languageOf(ThreadPool &pool, const Model &model, const CrossAttentio
     SelfAttentionCache cache = emptySelfAttentionCache(model);
     const std::int32_t sot[1] = {special.sot};
     const int rows[1] = {0};
-    const std::vector<float> logits = decode(pool, model, cross, cache, sot, rows)[0];
+    const std::vector<float> logits = decode(pool, model, workspace, cross, cache, sot, rows)[0];
     const auto first = logits.begin() + special.firstLanguage;
     const auto best = std::max_element(first, first + special.languageCount);
     return std::string(vocabulary.languageCode(std::int32_t(best - logits.begin())));
@@ -159,16 +180,19 @@ int segmentWindow(const Vocabulary &vocabulary, const WindowDecoding &decoding, 
     return windowFrames;
 }
 
-std::string detectLanguage(
-    ThreadPool &pool, const Model &model, std::span<const float> melWindow, int audioContext)
+std::string detectLanguage(ThreadPool &pool, const Model &model, Workspace &workspace,
+    std::span<const float> melWindow, int audioContext)
 {
-    const EncodedAudio audio = encode(pool, model, melWindow, audioContext);
-    return languageOf(pool, model, crossAttentionCache(pool, model, audio));
+    const EncodedAudio audio = encode(pool, model, workspace, melWindow, audioContext);
+    return languageOf(pool, model, workspace, crossAttentionCache(pool, model, workspace, audio));
 }
 
-std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, std::span<const float> samples,
-    const TranscriptionOptions &options, const std::function<bool()> &stopped)
+std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, Workspace &workspace,
+    std::span<const float> samples, const TranscriptionOptions &options, const std::function<bool()> &stopped,
+    TranscriptionTimes *times)
 {
+    TranscriptionTimes spent;
+    Stopwatch clock;
     const auto &hp = model.hparams();
     const Vocabulary &vocabulary = model.vocabulary();
     const SpecialTokens &special = vocabulary.special();
@@ -177,6 +201,7 @@ std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, s
     const int windowMelFrames = 2 * context;
 
     const LogMel mel = logMelSpectrogram(pool, samples, model.melFilters().data, hp.nMels);
+    spent.logMel += clock.lap();
 
     FilterContext filters;
     filters.special = &special;
@@ -204,10 +229,14 @@ std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, s
             break;
         const int windowFrames = std::min(windowMelFrames, mel.contentFrames - seek);
         const std::vector<float> window = mel.window(seek, windowMelFrames);
-        const EncodedAudio audio = encode(pool, model, window, context);
-        const CrossAttentionCache cross = crossAttentionCache(pool, model, audio);
+        clock.lap();
+        const EncodedAudio audio = encode(pool, model, workspace, window, context);
+        spent.encode += clock.lap();
+        const CrossAttentionCache cross = crossAttentionCache(pool, model, workspace, audio);
+        spent.crossAttention += clock.lap();
+        ++spent.windows;
         if (!language)
-            language = languageOf(pool, model, cross);
+            language = languageOf(pool, model, workspace, cross);
 
         std::vector<std::int32_t> prompt;
         if (history.size() > historyStart) {
@@ -232,13 +261,14 @@ std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, s
         WindowOptions windowOptions = options.window;
         windowOptions.sampleLength
             = std::clamp(windowOptions.sampleLength, 0, hp.nTextCtx - int(prompt.size()));
-        ModelLogitSource source(pool, model, cross, stopped);
+        ModelLogitSource source(pool, model, workspace, cross, stopped);
         WindowDecoding decoding;
         try {
             decoding = decodeWindow(source, prompt, sotIndex, filters, windowOptions, vocabulary);
         } catch (const ModelLogitSource::TranscriptionStopped &) {
             break;
         }
+        spent.decoding += clock.lap();
 
         if (isSilence(decoding, windowOptions)) {
             seek += windowFrames;
@@ -255,6 +285,8 @@ std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, s
         if (decoding.temperature > 0.5f)
             historyStart = history.size();
     }
+    if (times)
+        *times = spent;
     return out;
 }
 

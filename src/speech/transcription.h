@@ -14,6 +14,7 @@ namespace speech {
 class Model;
 class ThreadPool;
 class Vocabulary;
+class Workspace;
 
 struct TranscriptionOptions {
     enum class Task { Transcribe, Translate };
@@ -51,14 +52,26 @@ struct WindowTranscript {
     std::string language;
 };
 
+// Where a transcription's time went, summed over its windows, in seconds.
+struct TranscriptionTimes {
+    double logMel = 0;
+    double encode = 0; // the encoder
+    double crossAttention = 0; // the cross-attention's keys and values
+    double decoding = 0; // language detection, the prompt and the decoding loop
+    int windows = 0;
+};
+
 // Transcribes 16 kHz mono samples window by window: the log-mel of the whole input, then for
 // each 30 s window from the seek point, the encoder, the prompt (previous text, start of
 // transcript, language, task), the decoding with fallback, the segments between timestamp
 // pairs, and the seek to the window's last complete timestamp (or the window's end). Returns
 // one entry per decoded window. `stopped` is asked between windows and steps; when it says
-// true, transcription ends with what is done so far.
-std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, std::span<const float> samples,
-    const TranscriptionOptions &options, const std::function<bool()> &stopped = {});
+// true, transcription ends with what is done so far. The work buffers come from `workspace`
+// (made for the model, with room for the options' audio context); `times`, when given, receives
+// where the time went.
+std::vector<WindowTranscript> transcribe(ThreadPool &pool, const Model &model, Workspace &workspace,
+    std::span<const float> samples, const TranscriptionOptions &options,
+    const std::function<bool()> &stopped = {}, TranscriptionTimes *times = nullptr);
 
 // Cuts a window's decoded tokens into segments between timestamp pairs (or one segment for the
 // whole window when there is no pair), appends them, and returns how many mel frames the window
@@ -69,7 +82,7 @@ int segmentWindow(const Vocabulary &vocabulary, const WindowDecoding &decoding, 
 
 // The likeliest language of a window's audio: the start-of-transcript token alone through the
 // decoder, softmax over the language tokens. Returns its code ("fr").
-std::string detectLanguage(
-    ThreadPool &pool, const Model &model, std::span<const float> melWindow, int audioContext);
+std::string detectLanguage(ThreadPool &pool, const Model &model, Workspace &workspace,
+    std::span<const float> melWindow, int audioContext);
 
 } // namespace speech

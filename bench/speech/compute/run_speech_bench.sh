@@ -1,7 +1,9 @@
 #!/bin/sh
-# Speech engine figures for the random-weight tiny, base and small models at 2, 4 and 8 threads:
-# load, log-mel of 30 s, encoder (first call and warm), prompt and per-token decode over 32
-# steps, peak RSS. One process per model and thread count, so each peak RSS is its own.
+# Speech engine figures for the random-weight tiny, base and small models at 2, 4 and 8 threads,
+# measured as whisper.cpp's are: first load in a fresh process, warm-up, encoder with the
+# cross-attention's keys and values (first window after the warm-up, then warm), log-mel of
+# 30 s, prompt and 32 steps, 256 steps, whole-process peak RSS. One process per model and
+# thread count, so each load is a process's first and each peak RSS is its own.
 #   bench/speech/compute/run_speech_bench.sh BUILD_DIR [MODEL...]     (models default: tiny base small)
 # The model files are generated once into $PARLIO_SPEECH_BENCH_DIR (default /tmp/parlio-speech-bench).
 set -eu
@@ -19,8 +21,8 @@ for model in $models; do
   file="$dir/ggml-$model-f16.bin"
   [ -s "$file" ] || /usr/bin/python3 "$generator" "$model" "$file"
   for threads in 2 4 8; do
-    echo "== $model, $threads threads"
+    echo "== $model, $threads threads (load average $(cut -d' ' -f1-3 /proc/loadavg))"
     SPEECH_BENCH_MODEL="$file" SPEECH_BENCH_THREADS=$threads "$bench" --benchmark_format=console 2>/dev/null \
-      | grep -E "^(EncodeFirstCall|Load|LogMel30s|EncodeWarm|EncodeTrimmed256|Decode32|PeakRss)"
+      | grep -E "^(LoadFirstInProcess|WarmUpAtLoad|EncodeFirstAfterWarmUp|EncodeWarm|LogMel30s|Decode32|Decode256|EncodeTrimmed256|PeakRss)"
   done
 done

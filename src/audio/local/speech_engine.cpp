@@ -1,12 +1,12 @@
 #include "audio/local/speech_engine.h"
 
 #include "speech/model_loader.h"
-#include "speech/thread_pool.h"
 #include "speech/tokenizer.h"
-#include "speech/transcription.h"
+#include "speech/transcriber.h"
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <thread>
 
 namespace audio::local {
@@ -79,10 +79,10 @@ speech::TranscriptionOptions transcriptionOptions(const DecodingOptions &options
 
 class SpeechEngine final : public Engine {
 public:
+    // Warms up for the dictations on the transcriber's own thread while the caller goes on.
     explicit SpeechEngine(std::unique_ptr<speech::Model> model)
-        : model_(std::move(model))
-        , tokenizer_(model_->vocabulary())
-        , pool_(computeThreads())
+        : transcriber_(std::move(model), computeThreads())
+        , tokenizer_(transcriber_.model().vocabulary())
     {
     }
 
@@ -93,8 +93,8 @@ public:
         std::span<const float> samples, const DecodingOptions &options, std::stop_token stop) override
     {
         try {
-            const auto windows = speech::transcribe(pool_, *model_, samples, transcriptionOptions(options),
-                [&] { return stop.stop_requested(); });
+            const auto windows = transcriber_.transcribe(
+                samples, transcriptionOptions(options), [&] { return stop.stop_requested(); });
             if (stop.stop_requested())
                 return EngineFailure{QStringLiteral("Transcription interrompue.")};
             QList<EngineResult> results;
@@ -115,9 +115,8 @@ public:
     }
 
 private:
-    std::unique_ptr<speech::Model> model_;
+    speech::Transcriber transcriber_;
     SpeechTokenizer tokenizer_;
-    speech::ThreadPool pool_;
 };
 
 } // namespace
@@ -130,7 +129,11 @@ platform::Outcome<std::shared_ptr<Engine>, EngineFailure> SpeechEngineLoader::lo
         return EngineFailure{QString::fromStdString(loaded.error.message)};
     if (stop.stop_requested())
         return EngineFailure{QStringLiteral("Chargement du modèle interrompu.")};
-    return std::shared_ptr<Engine>(std::make_shared<SpeechEngine>(std::move(loaded.model)));
+    try {
+        return std::shared_ptr<Engine>(std::make_shared<SpeechEngine>(std::move(loaded.model)));
+    } catch (const std::bad_alloc &) {
+        return EngineFailure{QStringLiteral("Mémoire insuffisante pour charger le modèle")};
+    }
 }
 
 } // namespace audio::local

@@ -7,6 +7,7 @@
 #include "speech/log_mel.h"
 #include "speech/model_loader.h"
 #include "speech/thread_pool.h"
+#include "speech/workspace.h"
 #include "synthetic/synthetic_model.h"
 
 #include <gtest/gtest.h>
@@ -77,13 +78,14 @@ TEST_P(NumpyReference, EncoderAndFirstLogitsMatch)
     const std::vector<float> window = mel.window(0, 3000);
     EXPECT_LT(relativeL2(window, readFloats(folder / "numpy.mel")), 1e-5);
 
-    const EncodedAudio audio = encode(pool, model, window, 1500);
+    Workspace workspace(model);
+    const EncodedAudio audio = encode(pool, model, workspace, window, 1500);
     EXPECT_LT(relativeL2(audio.values, readFloats(folder / "numpy.encoded")), GetParam().tolerance);
 
-    const CrossAttentionCache cross = crossAttentionCache(pool, model, audio);
+    const CrossAttentionCache cross = crossAttentionCache(pool, model, workspace, audio);
     SelfAttentionCache cache = emptySelfAttentionCache(model);
     const int last[1] = {int(prompt.size()) - 1};
-    const auto logits = decode(pool, model, cross, cache, prompt, last);
+    const auto logits = decode(pool, model, workspace, cross, cache, prompt, last);
     const auto expected = readFloats(folder / "numpy.logits");
     EXPECT_LT(relativeL2(logits[0], expected), GetParam().tolerance);
 
@@ -93,7 +95,7 @@ TEST_P(NumpyReference, EncoderAndFirstLogitsMatch)
     for (const std::int32_t token : prompt) {
         const std::int32_t one[1] = {token};
         const int row[1] = {0};
-        stepLogits = decode(pool, model, cross, stepwise, one, row)[0];
+        stepLogits = decode(pool, model, workspace, cross, stepwise, one, row)[0];
     }
     EXPECT_LT(relativeL2(stepLogits, expected), GetParam().tolerance);
 }

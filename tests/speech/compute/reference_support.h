@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ inline void writeFloats(const std::filesystem::path &path, const std::vector<flo
     out.write(reinterpret_cast<const char *>(values.data()), std::streamsize(values.size() * sizeof(float)));
 }
 
-inline double relativeL2(const std::vector<float> &actual, const std::vector<float> &expected)
+inline double relativeL2(std::span<const float> actual, std::span<const float> expected)
 {
     double num = 0, den = 0;
     for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "speech/model_loader.h"
 #include "speech/thread_pool.h"
 #include "speech/transcription.h"
+#include "speech/workspace.h"
 #include "synthetic/synthetic_model.h"
 
 #include <gtest/gtest.h>
@@ -114,13 +115,14 @@ TEST_F(SyntheticTranscription, WindowsCoverTheAudioAndTimesStayInside)
 {
     ASSERT_TRUE(*loaded_) << loaded_->error.message;
     ThreadPool pool(3);
+    Workspace workspace(model());
     TranscriptionOptions options;
     options.language = "fr";
     options.window.sampleLength = 12; // random weights: keep each window short
     options.window.temperatures = {0.0f, 0.5f};
     options.window.noSpeechThreshold.reset(); // never drop a window as silence
     const std::vector<float> samples = speechLike(45.0);
-    const auto windows = transcribe(pool, model(), samples, options);
+    const auto windows = transcribe(pool, model(), workspace, samples, options);
     ASSERT_FALSE(windows.empty());
     float last = 0;
     for (const WindowTranscript &w : windows) {
@@ -139,12 +141,13 @@ TEST_F(SyntheticTranscription, WithoutTimestampsEachWindowIsOneSegmentAndTheLang
 {
     ASSERT_TRUE(*loaded_) << loaded_->error.message;
     ThreadPool pool(2);
+    Workspace workspace(model());
     TranscriptionOptions options;
     options.withoutTimestamps = true;
     options.window.sampleLength = 8;
     options.window.temperatures = {0.0f};
     options.window.noSpeechThreshold.reset();
-    const auto windows = transcribe(pool, model(), speechLike(65.0), options);
+    const auto windows = transcribe(pool, model(), workspace, speechLike(65.0), options);
     ASSERT_EQ(windows.size(), 3u); // 0–30 s, 30–60 s, 60–65 s
     EXPECT_NEAR(windows[1].segments.at(0).start, 30.0f, 1e-4);
     EXPECT_NEAR(windows[2].segments.at(0).end, 65.0f, 1e-4);
@@ -160,10 +163,12 @@ TEST_F(SyntheticTranscription, AStopRequestEndsTheWork)
 {
     ASSERT_TRUE(*loaded_) << loaded_->error.message;
     ThreadPool pool(2);
+    Workspace workspace(model());
     TranscriptionOptions options;
     options.language = "fr";
     int asked = 0;
-    const auto windows = transcribe(pool, model(), speechLike(65.0), options, [&] { return ++asked > 3; });
+    const auto windows
+        = transcribe(pool, model(), workspace, speechLike(65.0), options, [&] { return ++asked > 3; });
     EXPECT_TRUE(windows.empty());
     EXPECT_EQ(asked, 4);
 }
@@ -172,6 +177,7 @@ TEST_F(SyntheticTranscription, AShortTrimmedWindowTranscribes)
 {
     ASSERT_TRUE(*loaded_) << loaded_->error.message;
     ThreadPool pool(2);
+    Workspace workspace(model());
     TranscriptionOptions options;
     options.language = "fr";
     options.withoutTimestamps = true;
@@ -179,7 +185,7 @@ TEST_F(SyntheticTranscription, AShortTrimmedWindowTranscribes)
     options.window.sampleLength = 6;
     options.window.temperatures = {0.0f};
     options.window.noSpeechThreshold.reset();
-    const auto windows = transcribe(pool, model(), speechLike(4.0), options);
+    const auto windows = transcribe(pool, model(), workspace, speechLike(4.0), options);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_NEAR(windows[0].segments.at(0).end, 4.0f, 1e-4);
 }

@@ -7,6 +7,7 @@
 #include "speech/log_mel.h"
 #include "speech/model_loader.h"
 #include "speech/thread_pool.h"
+#include "speech/workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,13 @@ TEST(WhisperCppReference, TinyFirstStepLogitsOnTheFrenchClip)
     ASSERT_EQ(samples.size(), 80000u);
     ThreadPool pool(4);
     const LogMel mel = logMelSpectrogram(pool, samples, model.melFilters().data, 80);
-    const EncodedAudio audio = encode(pool, model, mel.window(0, 3000), 1500);
-    const CrossAttentionCache cross = crossAttentionCache(pool, model, audio);
+    Workspace workspace(model);
+    const EncodedAudio audio = encode(pool, model, workspace, mel.window(0, 3000), 1500);
+    const CrossAttentionCache cross = crossAttentionCache(pool, model, workspace, audio);
     SelfAttentionCache cache = emptySelfAttentionCache(model);
     const std::int32_t prompt[3] = {50258, 50265, 50359}; // SOT, fr, transcribe
     const int last[1] = {2};
-    const std::vector<float> logits = decode(pool, model, cross, cache, prompt, last)[0];
+    const std::vector<float> logits = decode(pool, model, workspace, cross, cache, prompt, last)[0];
 
     const std::vector<float> expected = readFloats(SPEECH_REFERENCE_DIR "/tiny_fr_5s_first_step_logits.f32");
     ASSERT_EQ(expected.size(), 51865u);
