@@ -180,6 +180,10 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
     const std::chrono::milliseconds cleanupDelay(state.range(1));
     QTemporaryDir fifos(QStringLiteral("/tmp/parlio-road-XXXXXX"));
     test_support::PrivatePulse pulse({road_test::microphoneModule(fifos.path())});
+    // What the relay's handler uses (on the server's thread) outlives the rig, which stops
+    // the relay last in its tear-down.
+    std::atomic<int> round{0};
+    Arrivals arrivals;
     road_test::RoadRig rig(pulse, fifos.path());
     const QString report = fifos.filePath(QStringLiteral("report.txt"));
     if (const QString error = rig.start({QStringLiteral("--report"), report}); !error.isEmpty()) {
@@ -187,8 +191,6 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
         return;
     }
 
-    std::atomic<int> round{0};
-    Arrivals arrivals;
     rig.relay().handle([&](const fakes::RecordedRequest &request) {
         if (request.header(QByteArrayLiteral("content-type")).startsWith("multipart/")) {
             arrivals.note();

@@ -7,6 +7,7 @@
 #include "loopback_http/socket_io.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -38,23 +39,44 @@ std::string peerAddress(int socket)
 }
 
 // Watches a connection while its handler runs: once the client hangs up (or the server
-// stops), the request's stop is requested so that long work for nobody can end.
+// stops), the request's stop is requested so that long work for nobody can end. The watch
+// ends the moment the handler returns (its own eventfd wakes the poll): the answer is written
+// only after it, and a poll left to time out held every answer back by up to 0.1 s.
 class HangUpWatch {
 public:
     HangUpWatch(const SocketIo &io, int stopSignal, std::stop_source source)
-        : thread_([&io, stopSignal, source](std::stop_token done) mutable {
+        : handled_(::eventfd(0, EFD_CLOEXEC))
+        , thread_([&io, stopSignal, source, handled = handled_](std::stop_token done) mutable {
+            // Without an eventfd of its own, the watch sees the handler's end within 0.1 s.
+            const int wait = handled >= 0 ? -1 : 100;
             while (!done.stop_requested()) {
-                pollfd watched[2] = {{io.socket(), POLLRDHUP, 0}, {stopSignal, POLLIN, 0}};
-                if (::poll(watched, 2, 100) > 0) {
+                pollfd watched[3]
+                    = {{io.socket(), POLLRDHUP, 0}, {stopSignal, POLLIN, 0}, {handled, POLLIN, 0}};
+                if (::poll(watched, 3, wait) <= 0)
+                    continue;
+                if (watched[2].revents == 0)
                     source.request_stop();
-                    return;
-                }
+                return;
             }
         })
     {
     }
+    ~HangUpWatch()
+    {
+        thread_.request_stop();
+        if (handled_ >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(handled_, &one, sizeof(one));
+        }
+        thread_.join();
+        if (handled_ >= 0)
+            ::close(handled_);
+    }
+    HangUpWatch(const HangUpWatch &) = delete;
+    HangUpWatch &operator=(const HangUpWatch &) = delete;
 
 private:
+    const int handled_; // readable once the handler has returned
     std::jthread thread_;
 };
 

@@ -231,3 +231,28 @@ TEST(LoopbackLimits, AHandlerLearnsThatItsClientHasGone)
     EXPECT_TRUE(stopSeen);
     EXPECT_LT(timer.elapsed(), 1000);
 }
+
+// The watch on a connection ends with its handler: an answer leaves as soon as it is ready.
+// Ten requests in a row to a handler that works 20 ms each took over a second when each
+// answer waited for the watch's 0.1 s poll to end; the bound leaves room for a loaded machine.
+TEST(LoopbackLimits, AnAnswerLeavesAsSoonAsItsHandlerReturns)
+{
+    std::atomic<int> handled{0};
+    LoopbackHttpServer server(
+        [&handled](const HttpRequest &) {
+            std::this_thread::sleep_for(20ms);
+            ++handled;
+            return HttpAnswer::json(200, QJsonObject{});
+        },
+        LoopbackHttpServer::Options{});
+    ASSERT_TRUE(server.start());
+    QElapsedTimer spent;
+    spent.start();
+    for (int i = 0; i < 10; ++i) {
+        RawHttpClient client(server.port());
+        ASSERT_TRUE(client.send("GET /x HTTP/1.1\r\nHost: h\r\n\r\n"));
+        ASSERT_EQ(statusOf(client.readAnswer(5s)), 200);
+    }
+    EXPECT_LT(spent.elapsed(), 700);
+    EXPECT_EQ(handled, 10);
+}

@@ -3,6 +3,7 @@
 #include "app/delegate/app_delegate.h"
 #include "app/delegate/app_services.h"
 #include "app/delegate/single_instance.h"
+#include "platform/free_memory.h"
 #include "platform/termination_signals.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 int runApplication(int &argc, char **argv)
 {
+    platform::limitAllocatorArenas();
     QApplication app(argc, argv);
 
     QApplication::setApplicationName(QStringLiteral("Parlio"));

@@ -37,6 +37,8 @@ ClipboardWatch::ClipboardWatch(QClipboard *clipboard, const platform::Clock &clo
         if (mode != QClipboard::Clipboard)
             return;
         ++changes_;
+        if (!writing_)
+            ++othersChanges_;
         // Another application copied: our next claim of the clipboard (putting the user's
         // contents back) must bear a later time than its copy, or it may not see the claim.
         // A few milliseconds on, the server's clock has surely moved past the copy.
@@ -117,7 +119,9 @@ void ClipboardWatch::forget()
 qint64 ClipboardWatch::write(QMimeData *data)
 {
     const qint64 before = changes_;
+    writing_ = true;
     clipboard_->setMimeData(data, QClipboard::Clipboard);
+    writing_ = false;
     // Platforms that tell of the change later still count it now, once.
     if (changes_ == before)
         ++changes_;

@@ -20,7 +20,8 @@ class Clock;
 // go through write() and never count as the user's copy.
 //
 // The clipboard has no change count of its own here: `changeCount()` is ours, raised on
-// every QClipboard::changed(Clipboard) and at once on our own writes.
+// every QClipboard::changed(Clipboard) and at once on our own writes; `othersChangeCount()`
+// counts only the changes that did not come through write().
 class ClipboardWatch : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +49,7 @@ public:
 
     QClipboard *clipboard() const { return clipboard_; }
     qint64 changeCount() const { return changes_; }
+    qint64 othersChangeCount() const { return othersChanges_; }
     qint64 count() const { return count_; }
     void setCount(qint64 count) { count_ = count; }
     qint64 userCount() const { return userCount_; }
@@ -62,6 +64,8 @@ private:
     QClipboard *clipboard_;
     const platform::Clock &clock_;
     qint64 changes_ = 0;
+    qint64 othersChanges_ = 0;
+    bool writing_ = false; // inside write(): the change is ours
     qint64 count_ = 0;
     qint64 userCount_ = -1;
     QDateTime changedAt_; // invalid: the distant past

@@ -70,7 +70,9 @@ void SelectionReader::viaCopy(std::function<void(std::optional<Selection>)> comp
         return;
     }
     ClipboardWatch &watch = ClipboardWatch::shared();
-    const qint64 before = watch.changeCount();
+    // Only another application's change is the copy's: an earlier paste's restore may land
+    // during the wait, and the contents it puts back are not selected text.
+    const qint64 before = watch.othersChangeCount();
     watch.poll();
     // While an earlier paste's restore waits, the clipboard holds our dictated text: the
     // user's own contents are the ones that paste kept.
@@ -81,7 +83,7 @@ void SelectionReader::viaCopy(std::function<void(std::optional<Selection>)> comp
         [before, wasUserCopy = original.wasUserCopy, snapshot = std::move(original.snapshot),
             completion = std::move(completion)] {
             ClipboardWatch &watch = ClipboardWatch::shared();
-            if (watch.changeCount() == before) {
+            if (watch.othersChangeCount() == before) {
                 completion(std::nullopt);
                 return;
             }

@@ -1,5 +1,7 @@
 #include "audio/capture/device_recorder.h"
 
+#include "audio/capture/capture_log.h"
+#include "audio/capture/serial_worker.h"
 #include "platform/m4a_writer.h"
 #include "platform/rate_converter.h"
 
@@ -7,8 +9,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 
 namespace audio {
+
+namespace {
+
+// Where every recorder's file is made, one after another in the order asked: a take given up
+// while its file was still being made has that file deleted before the next take's file of
+// the same name is made. Never ended: a job may still run while the program exits.
+SerialWorker &fileWorker()
+{
+    static auto *worker = new SerialWorker("parlio-fichiers");
+    return *worker;
+}
+
+} // namespace
+
+struct DeviceRecorder::FileOrder {
+    std::mutex lock;
+    std::condition_variable made;
+    DeviceRecorder *owner = nullptr; // null once the recorder gave the file up
+    bool finished = false; // the job has run
+};
 
 DeviceRecorder::DeviceRecorder(int fileRate, bool keepPCM)
     : keepPCM_(keepPCM)
@@ -22,30 +45,63 @@ DeviceRecorder::~DeviceRecorder()
 }
 
 std::unique_ptr<DeviceRecorder> DeviceRecorder::create(std::optional<quint32> device, const QString &path,
-    int fileRate, bool keepPCM, platform::M4aWriter::Layout layout)
+    int fileRate, bool keepPCM, platform::M4aWriter::Layout layout, FileMaker makeFile)
 {
     std::unique_ptr<DeviceRecorder> recorder(new DeviceRecorder(fileRate, keepPCM));
+    recorder->path_ = path;
     recorder->input_ = recorder->openInput(device);
-    std::unique_ptr<platform::M4aWriter> file
-        = recorder->input_ ? platform::M4aWriter::create(path, fileRate, 1, 0, layout) : nullptr;
-    if (!file) {
+    if (!recorder->input_) {
         // No file of an earlier take is left under the name of one that did not start.
         recorder->stop();
         QFile::remove(path);
         return nullptr;
     }
-    recorder->attach(std::move(file));
+    recorder->orderFile(path, layout, std::move(makeFile));
     return recorder;
+}
+
+void DeviceRecorder::orderFile(const QString &path, platform::M4aWriter::Layout layout, FileMaker makeFile)
+{
+    if (!makeFile) {
+        makeFile = [](const QString &to, int rate, platform::M4aWriter::Layout as) {
+            return platform::M4aWriter::create(to, rate, 1, 0, as);
+        };
+    }
+    order_ = std::make_shared<FileOrder>();
+    order_->owner = this;
+    fileWorker().post([order = order_, path, layout, makeFile = std::move(makeFile), rate = fileRate_] {
+        std::unique_ptr<platform::M4aWriter> file = makeFile(path, rate, layout);
+        std::lock_guard guard(order->lock);
+        if (order->owner) {
+            if (!file)
+                qCWarning(captureLog).noquote()
+                    << QStringLiteral("Parlio : impossible de créer %1").arg(path);
+            order->owner->attach(std::move(file));
+        } else if (file) {
+            // The take was given up while its file was made: nothing of it stays.
+            file.reset();
+            QFile::remove(path);
+        }
+        order->finished = true;
+        order->made.notify_all();
+    });
 }
 
 void DeviceRecorder::attach(std::unique_ptr<platform::M4aWriter> file)
 {
     std::lock_guard guard(lock_);
     file_ = std::move(file);
-    for (const MonoBlock &block : early_)
-        writeLocked(block);
-    early_.clear();
-    early_.shrink_to_fit();
+    if (file_ && !unwritten_.empty())
+        file_->write(unwritten_.data(), qsizetype(unwritten_.size()));
+    fileFailed_ = !file_;
+    unwritten_.clear();
+    unwritten_.shrink_to_fit();
+}
+
+bool DeviceRecorder::hasFile() const
+{
+    std::lock_guard guard(lock_);
+    return file_ != nullptr;
 }
 
 std::unique_ptr<DeviceInput> DeviceRecorder::openInput(std::optional<quint32> device)
@@ -88,20 +144,30 @@ qint64 DeviceRecorder::pcmCount() const
     return qint64(pcm_.size());
 }
 
-void DeviceRecorder::stop()
+void DeviceRecorder::stopInput()
 {
     if (input_) {
         input_->stop();
         input_.reset();
     }
+}
+
+void DeviceRecorder::stop()
+{
+    stopInput();
+    if (order_) {
+        // A take shorter than the making of its file waits for the rest of it here.
+        std::unique_lock guard(order_->lock);
+        order_->made.wait(guard, [this] { return order_->finished || order_->owner != this; });
+    }
     std::lock_guard guard(lock_);
     stopped_ = true;
-    early_.clear();
-    if (file_ && converter_) {
+    if (converter_) {
         // The end of the stream still sits in the converter's filter.
         converted_.clear();
         if (converter_->flush(converted_) && !converted_.empty()) {
-            file_->write(converted_.data(), qsizetype(converted_.size()));
+            if (file_)
+                file_->write(converted_.data(), qsizetype(converted_.size()));
             if (keepPCM_)
                 pcm_.insert(pcm_.end(), converted_.begin(), converted_.end());
         }
@@ -110,7 +176,29 @@ void DeviceRecorder::stop()
         file_->finish();
         file_.reset();
     }
+    unwritten_.clear();
     converter_.reset();
+}
+
+void DeviceRecorder::discard()
+{
+    stopInput();
+    bool made = true;
+    if (order_) {
+        std::lock_guard guard(order_->lock);
+        order_->owner = nullptr;
+        made = order_->finished;
+    }
+    {
+        std::lock_guard guard(lock_);
+        stopped_ = true;
+        file_.reset();
+        unwritten_.clear();
+        converter_.reset();
+    }
+    // A file still being made is deleted by its job.
+    if (made)
+        QFile::remove(path_);
 }
 
 bool DeviceRecorder::switchTo(std::optional<quint32> device)
@@ -148,10 +236,8 @@ void DeviceRecorder::write(const MonoBlock &block)
     gotData_ = true;
     ++blocks_;
     level_ = levelOf(block.samples);
-    if (file_)
+    if (!stopped_)
         writeLocked(block);
-    else if (!stopped_)
-        early_.push_back(block);
 }
 
 void DeviceRecorder::writeLocked(const MonoBlock &block)
@@ -168,7 +254,10 @@ void DeviceRecorder::writeLocked(const MonoBlock &block)
     }
     if (out->empty())
         return;
-    file_->write(out->data(), qsizetype(out->size()));
+    if (file_)
+        file_->write(out->data(), qsizetype(out->size()));
+    else if (!fileFailed_)
+        unwritten_.insert(unwritten_.end(), out->begin(), out->end());
     if (keepPCM_)
         pcm_.insert(pcm_.end(), out->begin(), out->end());
 }

@@ -133,14 +133,16 @@ double Recorder::stop()
     return double(startedAt_.msecsTo(clock_.now())) / 1000.0;
 }
 
+// A file still being made is not waited for: a chord typed with a modifier key that is the
+// dictation key cancels the take its press opened, and the typing must not stall.
 void Recorder::cancel()
 {
     if (engine_) {
-        engine_->stop();
+        engine_->discard();
         engine_.reset();
     }
     if (recorder_) {
-        recorder_->stop();
+        recorder_->discard();
         recorder_.reset();
     }
     if (!url_.isEmpty())
@@ -180,7 +182,7 @@ bool Recorder::replaceSilentMic()
 {
     if (!engine_ || engine_->gotData())
         return false;
-    engine_->stop();
+    engine_->discard();
     engine_.reset();
     if (!url_.isEmpty())
         QFile::remove(url_);

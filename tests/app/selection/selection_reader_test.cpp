@@ -165,4 +165,20 @@ TEST_F(SelectionReaderTest, ACopyWhileAPasteWaitsForItsRestoreGivesBackTheUsersT
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copie de l'utilisateur"));
 }
 
+// An earlier paste's restore that lands while the copy key is waited for is our own writing,
+// not a copy: with nothing selected, the contents it puts back are not taken for the
+// selection (the dictation would become a command on the user's clipboard).
+TEST_F(SelectionReaderTest, ARestoreDuringTheCopyWaitIsNotTakenForTheSelection)
+{
+    copy(QStringLiteral("copie de l'utilisateur"));
+    watch().poll();
+    PasteRestore::shared().paste(QStringLiteral("texte dicté"), [this] { readClipboard(); });
+    // The restore is due halfway through the copy's wait; nothing is selected.
+    timeline->advance(PasteRestore::earliest.count() - SelectionReader::copyWait.count() / 2);
+    ASSERT_TRUE(PasteRestore::shared().waiting());
+    EXPECT_EQ(readViaCopy(), Outcome(std::optional<Selection>()));
+    EXPECT_FALSE(PasteRestore::shared().waiting());
+    EXPECT_EQ(restoredText(), QStringLiteral("copie de l'utilisateur"));
+}
+
 } // namespace

@@ -6,7 +6,11 @@
 
 #include "capture_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
+
+#include <future>
 
 using audio::DeviceRecorder;
 using capture_test::CaptureTest;
@@ -18,6 +22,17 @@ namespace {
 class DeviceRecorderTest : public CaptureTest {
 protected:
     QString path() const { return platform::folders::privateTempDir() + QStringLiteral("/take.m4a"); }
+
+    // A file maker that waits for `go` before making the file, as FFmpeg's loading after a
+    // rest makes it wait; `started` is set once it waits.
+    static DeviceRecorder::FileMaker slowMaker(std::shared_future<void> go, std::promise<void> &started)
+    {
+        return [go, &started](const QString &to, int rate, platform::M4aWriter::Layout layout) {
+            started.set_value();
+            go.wait();
+            return platform::M4aWriter::create(to, rate, 1, 0, layout);
+        };
+    }
 };
 
 TEST_F(DeviceRecorderTest, WritesSixteenKilohertzMonoAacOfTheLoudChannelAndKeepsItsSamples)
@@ -74,6 +89,79 @@ TEST_F(DeviceRecorderTest, TheMicrophoneOpensBeforeTheFileAndWhatItHeardMeanwhil
     const std::optional<platform::AudioFileFacts> facts = platform::probeAudioFile(path());
     ASSERT_TRUE(facts.has_value());
     EXPECT_NEAR(facts->seconds, 0.2, 0.03);
+}
+
+// Making the file after a rest loads FFmpeg, the better part of a second on a busy computer:
+// the caller's thread (the main thread, at the dictation key's press) goes on meanwhile, the
+// samples are kept at once, and what was heard goes into the file once it exists.
+TEST_F(DeviceRecorderTest, TheCallerGoesOnWhileTheFileIsMadeAndNothingHeardMeanwhileIsLost)
+{
+    addMic(1, QStringLiteral("mic"), QStringLiteral("Micro"));
+    std::promise<void> go;
+    std::promise<void> started;
+    auto recorder = DeviceRecorder::create(1u, path(), 16000, true, platform::M4aWriter::Layout::Whole,
+        slowMaker(go.get_future().share(), started));
+    ASSERT_NE(recorder, nullptr);
+    started.get_future().wait();
+
+    // The main thread's event loop turns while the file is still being made.
+    int turns = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++turns; });
+    tick.start(5);
+    ASSERT_EQ(streams->feed(1, tone(3200, 16000, 1, {0}, 0.5f, 440, 0), 1, 16000), 1);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 100 || recorder->pcmCount() < 3200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(turns, 5);
+    EXPECT_FALSE(recorder->hasFile());
+    EXPECT_EQ(recorder->pcmCount(), 3200) << "the samples are kept before the file exists";
+
+    go.set_value();
+    ASSERT_TRUE(waitUntil([&] { return recorder->hasFile(); }));
+    ASSERT_EQ(streams->feed(1, tone(1600, 16000, 1, {0}, 0.5f, 440, 3200), 1, 16000), 1);
+    ASSERT_TRUE(waitUntil([&] { return recorder->blocks() == 2; }));
+    recorder->stop();
+    EXPECT_EQ(recorder->pcmCount(), 4800);
+    const std::optional<platform::AudioFileFacts> facts = platform::probeAudioFile(path());
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_NEAR(facts->seconds, 0.3, 0.03);
+}
+
+// A take given up while its file is still being made (a chord typed with a dictation key that
+// is a modifier) ends at once and leaves no file, and the next take of the same name keeps its.
+TEST_F(DeviceRecorderTest, ATakeGivenUpWhileItsFileIsMadeEndsAtOnceAndLeavesTheNextTakesFile)
+{
+    addMic(1, QStringLiteral("mic"), QStringLiteral("Micro"));
+    std::promise<void> go;
+    std::promise<void> started;
+    auto given = DeviceRecorder::create(1u, path(), 16000, true, platform::M4aWriter::Layout::Whole,
+        slowMaker(go.get_future().share(), started));
+    ASSERT_NE(given, nullptr);
+    started.get_future().wait();
+    QElapsedTimer spent;
+    spent.start();
+    given->discard();
+    given.reset();
+    EXPECT_LT(spent.elapsed(), 100) << "the file being made is not waited for";
+
+    auto next = DeviceRecorder::create(1u, path(), 16000, true);
+    ASSERT_NE(next, nullptr);
+    go.set_value();
+    ASSERT_EQ(streams->feed(1, tone(8000, 16000, 1, {0}, 0.5f), 1, 16000), 1);
+    ASSERT_TRUE(waitUntil([&] { return next->blocks() == 1; }));
+    next->stop();
+    const std::optional<platform::AudioFileFacts> facts = platform::probeAudioFile(path());
+    ASSERT_TRUE(facts.has_value()) << "the given-up take's file was deleted before this one was made";
+    EXPECT_NEAR(facts->seconds, 0.5, 0.03);
+
+    // Given up once its file exists, a take deletes it itself.
+    auto third = DeviceRecorder::create(1u, path(), 16000, true);
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return third->hasFile(); }));
+    third->discard();
+    EXPECT_FALSE(QFile::exists(path()));
 }
 
 TEST_F(DeviceRecorderTest, KeptSamplesAreClampedToWhatExists)
