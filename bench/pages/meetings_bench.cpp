@@ -1,6 +1,7 @@
 // The meetings pages at their sizes of use: the first frame of a two-hour meeting's detail
 // (2,400 lines) in the real hub, one search keystroke over that transcript drawn again, the
-// meetings list of a hundred meetings, and the export of the transcript.
+// meetings list of a hundred meetings (against none: the hub's own share), and the export of
+// the transcript.
 #include "hub/hub_nav.h"
 #include "look/engine_setup.h"
 #include "look/theme.h"
@@ -137,25 +138,34 @@ void BM_SearchKeystroke2400Lines(benchmark::State &state)
 }
 BENCHMARK(BM_SearchKeystroke2400Lines)->Unit(benchmark::kMillisecond);
 
-void BM_MeetingsList100(benchmark::State &state)
+// The meetings tab of the real hub with `state.range(0)` meetings: a hundred against none
+// shows what the cards cost beyond the hub itself.
+void BM_MeetingsList(benchmark::State &state)
 {
     QList<Meeting> list;
-    for (int i = 0; i < 100; ++i) {
-        Meeting m = twoHours();
-        m.id = QUuid::createUuid();
-        m.lines.clear();
+    for (int i = 0; i < state.range(0); ++i) {
+        Meeting m;
+        m.status = QStringLiteral("done");
+        m.appName = QStringLiteral("Zoom");
+        m.seconds = 3600;
+        m.summary = {QStringLiteral("Le budget tient.")};
         m.title = QStringLiteral("Réunion %1").arg(i);
         m.actions = {{QStringLiteral("Toi"), QStringLiteral("Relire"), i % 2 == 0}};
         list.append(m);
     }
     MeetingStore meetings(list);
+    // The application's engine has compiled the hub and the page before: so does this one.
+    {
+        hub::HubNav nav(hub::HubTab::Meetings);
+        Hub(engine(), meetings, nav).draw();
+    }
     for (auto _ : state) {
         hub::HubNav nav(hub::HubTab::Meetings);
         Hub hub(engine(), meetings, nav);
         hub.draw();
     }
 }
-BENCHMARK(BM_MeetingsList100)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_MeetingsList)->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_ExportTranscript2400Lines(benchmark::State &state)
 {

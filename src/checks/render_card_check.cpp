@@ -3,14 +3,16 @@
 #include "checks/card_backdrop.h"
 #include "checks/command_line.h"
 #include "checks/console.h"
-#include "checks/meeting_panel_preview.h"
 #include "checks/screen_renderer.h"
 #include "checks/snapshot_run.h"
+#include "checks/still_meetings.h"
 
 #include "look/engine_setup.h"
 #include "look/theme.h"
 #include "meeting/call_apps.h"
+#include "meeting/meeting_controller.h"
 #include "meeting/views/meeting_panel_text.h"
+#include "platform/clock.h"
 #include "store/prefs.h"
 
 #include <QApplication>
@@ -30,7 +32,7 @@ constexpr double cardInset = 26;
 constexpr double cardMargin = 10;
 constexpr QSizeF cardView(380, 56);
 
-QImage drawCard(ScreenRenderer &renderer, MeetingPanelPreview &controller, const QString &mode)
+QImage drawCard(ScreenRenderer &renderer, MeetingController &controller, const QString &mode)
 {
     const ViewRecipe view{QStringLiteral("Parlio.Meeting"), QStringLiteral("MeetingPromptCard"),
         {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&controller)},
@@ -62,10 +64,10 @@ CardResult renderMeetingCard(const QString &file, const QString &picture, bool d
     QQmlEngine engine;
     look::prepareEngine(engine);
     ScreenRenderer renderer(engine, QString());
-    MeetingPanelPreview controller;
-    controller.phase = QStringLiteral("prompt");
-    const QImage shape = drawCard(renderer, controller, QStringLiteral("shape"));
-    const QImage clear = drawCard(renderer, controller, QStringLiteral("clear"));
+    const std::unique_ptr<MeetingController> controller = stillMeetingController(platform::Clock::system());
+    controller->setPhase(MeetingPhase::prompt(QStringLiteral("Discord"), QString()));
+    const QImage shape = drawCard(renderer, *controller, QStringLiteral("shape"));
+    const QImage clear = drawCard(renderer, *controller, QStringLiteral("clear"));
     if (shape.size() != canvasPixels || clear.size() != canvasPixels)
         return CardResult::NoRender;
 

@@ -3,7 +3,6 @@
 #include "checks/command_line.h"
 #include "checks/demo_data.h"
 #include "checks/demo_icons.h"
-#include "checks/meeting_panel_preview.h"
 #include "checks/screen_renderer.h"
 #include "checks/screens_hub.h"
 #include "checks/screens_meeting.h"
@@ -16,10 +15,12 @@
 #include "checks/screens_tutorial.h"
 #include "checks/screens_update.h"
 #include "checks/snapshot_clock.h"
+#include "checks/still_meetings.h"
 
 #include "account/account.h"
 #include "look/engine_setup.h"
 #include "look/theme.h"
+#include "meeting/meeting_controller.h"
 #include "platform/animation_clock.h"
 #include "platform/app_icon_lookup.h"
 #include "store/prefs.h"
@@ -45,6 +46,9 @@ void setRunSwitches(const platform::Clock &clock)
     // The run's update manager never looks for updates, whatever the installation, and
     // tells every age as of the run's moment.
     Updater::install(std::make_unique<Updater>(nullptr, Updater::Timing{}, clock));
+    // The run's meeting controller sees no call and records nothing: the screens write its
+    // states.
+    MeetingController::install(stillMeetingController(clock));
 }
 
 int settlePercent()
@@ -68,10 +72,7 @@ void renderGroups(const QString &outputDir, const QString &scratchDir, const QDa
     // object it changes.
     renderPillScreens(renderer);
     const DemoData demo = buildDemoData(now, args(), scratchDir);
-    {
-        MeetingPanelPreview meetingController;
-        renderMeetingPanelScreens(renderer, meetingController);
-    }
+    renderMeetingPanelScreens(renderer, MeetingController::shared());
     renderTransformScreens(renderer, engine);
     renderHubScreens(renderer, demo);
     renderUpdateScreens(renderer, demo);
@@ -102,6 +103,7 @@ void generateScreens(const QString &outputDir, const QString &scratchDir)
     // The run's update manager tells the time by a clock that ends with the run; it goes
     // once no view can read it any more.
     Updater::install(nullptr);
+    MeetingController::install(nullptr);
     platform::AnimationClock::pin(std::nullopt);
 }
 

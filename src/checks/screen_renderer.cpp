@@ -1,9 +1,9 @@
 #include "checks/screen_renderer.h"
 
+#include "checks/view_settle.h"
 #include "checks/window_appearance.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -11,7 +11,6 @@
 #include <QQuickRenderControl>
 #include <QQuickRenderTarget>
 #include <QQuickWindow>
-#include <QTimer>
 
 #include <cmath>
 #include <utility>
@@ -41,11 +40,9 @@ ScreenRenderer::ScreenRenderer(QQmlEngine &engine, QString outputDir)
     delete warmUp.create();
 }
 
-void ScreenRenderer::settle(int ms) const
+void ScreenRenderer::settle(const QQuickWindow &window, int ms) const
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms * settlePercent_ / 100, &loop, &QEventLoop::quit);
-    loop.exec();
+    settleView(window, ms * settlePercent_ / 100);
 }
 
 QString ScreenRenderer::fileName(const QString &name)
@@ -88,7 +85,7 @@ void ScreenRenderer::shootCentred(
         return;
     item->setSize(frame);
     item->setPosition({(windowSize.width() - frame.width()) / 2, (windowSize.height() - frame.height()) / 2});
-    settle(defaultSettleMs);
+    settle(window, defaultSettleMs);
     write(name, window.grabWindow());
 }
 
@@ -113,7 +110,7 @@ QImage ScreenRenderer::captureFitting(const ViewRecipe &view, int settleMs, std:
         return {};
     window.resize(pixels(own));
     item->setSize(own);
-    settle(settleMs);
+    settle(window, settleMs);
     return window.grabWindow();
 }
 
@@ -133,7 +130,7 @@ void ScreenRenderer::shootFramed(
     window.resize(pixels(own + QSizeF(2 * margin, 2 * margin)));
     item->setSize(own);
     item->setPosition({margin, margin});
-    settle(settleMs);
+    settle(window, settleMs);
     write(name, window.grabWindow());
 }
 
@@ -182,7 +179,7 @@ QImage ScreenRenderer::drawTransparent(const ViewRecipe &view, std::optional<QSi
     const QSize size = pixels(padded * imageScale);
     window.resize(size);
     window.contentItem()->setSize(size);
-    settle(defaultSettleMs);
+    settle(window, defaultSettleMs);
 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -73,14 +73,14 @@ public:
     // "<name>.png", or the name unchanged when it already ends in ".png".
     static QString fileName(const QString &name);
 
-    // The turn of the event loop before each capture.
+    // The longest turn of the event loop before each capture.
     static constexpr int defaultSettleMs = 400;
     // Every turn is scaled to `percent` of its length (PARLIO_SNAPSHOT_SETTLE_PERCENT), so a
     // test can run the generator quickly; 100 draws as the application would.
     void setSettlePercent(int percent) { settlePercent_ = percent; }
 
 private:
-    void settle(int ms) const;
+    void settle(const QQuickWindow &window, int ms) const;
     void renderTransparent(const QString &name, const ViewRecipe &view, double inset);
     QQuickItem *create(const ViewRecipe &view, QQuickWindow &window);
     // Encodes and writes on a worker thread, so the next screen is drawn meanwhile.

@@ -1,8 +1,8 @@
 #include "checks/screens_meeting.h"
 
-#include "checks/meeting_panel_preview.h"
 #include "checks/screen_renderer.h"
 
+#include "meeting/meeting_controller.h"
 #include "meeting/views/meeting_panel_ui.h"
 
 #include <QColor>
@@ -13,10 +13,9 @@ namespace checks {
 
 namespace {
 
-QVariantMap line(double t, const char *who, const char *text)
+MeetingLine line(double t, const char *who, const char *text)
 {
-    return {{QStringLiteral("t"), t}, {QStringLiteral("who"), QString::fromUtf8(who)},
-        {QStringLiteral("text"), QString::fromUtf8(text)}};
+    return {t, QString::fromUtf8(who), QString::fromUtf8(text)};
 }
 
 struct PanelState {
@@ -38,24 +37,16 @@ struct RecordingScreen {
 constexpr double backdropMargin = 14;
 const QColor backdrop = QColor::fromRgbF(0.8f, 0.8f, 0.8f);
 
-ViewRecipe panelView(MeetingPanelPreview &controller, MeetingPanelUI &ui)
+ViewRecipe panelView(MeetingController &controller, MeetingPanelUI &ui)
 {
     return {QStringLiteral("Parlio.Meeting"), QStringLiteral("MeetingPanelView"),
         {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&controller)},
             {QStringLiteral("ui"), QVariant::fromValue<QObject *>(&ui)}}};
 }
 
-void setLive(MeetingPanelPreview &controller, QVariantList lines, const QString &issue, bool on)
-{
-    controller.liveLines = std::move(lines);
-    controller.liveIssue = issue;
-    controller.liveOn = on;
-    Q_EMIT controller.changed();
-}
-
 } // namespace
 
-QVariantList demoLiveLines()
+QList<MeetingLine> demoLiveLines()
 {
     return {
         line(102, "Toi", "Salut Camille, on fait le point sur le planning de la semaine ?"),
@@ -69,13 +60,11 @@ QVariantList demoLiveLines()
     };
 }
 
-void renderMeetingPanelScreens(ScreenRenderer &renderer, MeetingPanelPreview &controller)
+void renderMeetingPanelScreens(ScreenRenderer &renderer, MeetingController &controller)
 {
     {
-        controller.phase = QStringLiteral("prompt");
-        controller.promptAppName = QStringLiteral("Discord");
-        controller.promptAppPath = QStringLiteral("/Applications/Discord.app");
-        Q_EMIT controller.changed();
+        controller.setPhase(
+            MeetingPhase::prompt(QStringLiteral("Discord"), QStringLiteral("/Applications/Discord.app")));
         MeetingPanelUI ui;
         renderer.shootFitting(QStringLiteral("13-alerte-reunion.png"), panelView(controller, ui), 300);
     }
@@ -90,11 +79,13 @@ void renderMeetingPanelScreens(ScreenRenderer &renderer, MeetingPanelPreview &co
         {"46-reunion-deplie-indisponible", 3, "Texte en direct indisponible", true, {false, true, -1, -1}},
         {"47-reunion-deplie-coupe", 0, "", false, {false, true, -1, -1}},
     };
-    const QVariantList lines = demoLiveLines();
+    const QList<MeetingLine> lines = demoLiveLines();
     for (const RecordingScreen &screen : recording) {
-        controller.phase = QStringLiteral("recording");
-        controller.elapsed = 187;
-        setLive(controller, lines.mid(0, screen.lines), QString::fromUtf8(screen.issue), screen.liveOn);
+        controller.setPhase(MeetingPhase::recording());
+        controller.previewElapsed(187);
+        const QString issue = QString::fromUtf8(screen.issue);
+        controller.previewLive(lines.mid(0, screen.lines),
+            issue.isEmpty() ? std::nullopt : std::optional<QString>(issue), screen.liveOn);
         MeetingPanelUI ui;
         ui.setHoverNow(screen.panel.hover);
         ui.setExpanded(screen.panel.expanded);
@@ -105,21 +96,17 @@ void renderMeetingPanelScreens(ScreenRenderer &renderer, MeetingPanelPreview &co
     }
 
     {
-        setLive(controller, {}, QString(), false);
-        controller.phase = QStringLiteral("processing");
-        controller.processingStep = QStringLiteral("partie 2 sur 4");
-        Q_EMIT controller.changed();
+        controller.previewLive({}, std::nullopt, false);
+        controller.setPhase(MeetingPhase::processing());
+        controller.previewStep(QStringLiteral("partie 2 sur 4"));
         MeetingPanelUI ui;
         renderer.shootFramed(QStringLiteral("48-reunion-resume-en-parties.png"), panelView(controller, ui),
             backdropMargin, backdrop, 300);
     }
 
-    controller.processingStep.clear();
-    controller.elapsed = 0;
-    controller.phase = QStringLiteral("idle");
-    controller.promptAppName.clear();
-    controller.promptAppPath.clear();
-    Q_EMIT controller.changed();
+    controller.previewStep(std::nullopt);
+    controller.previewElapsed(0);
+    controller.setPhase(MeetingPhase::idle());
 }
 
 } // namespace checks

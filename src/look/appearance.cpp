@@ -4,6 +4,8 @@
 #include <QQuickWindow>
 #include <QtQml/qqml.h>
 
+#include <algorithm>
+
 namespace look {
 
 namespace {
@@ -105,20 +107,44 @@ void AppearanceAttached::setForcedName(const QString &name)
 }
 
 // Watches every link of the chain above the target, because items are often created before
-// they are placed in their final parent (delegates, loaders, C++-built trees).
+// they are placed in their final parent (delegates, loaders, C++-built trees): each item's
+// parent, each window's transient parent, and the window of the first item only, since the
+// items of one tree share their window and the first sees every change of it. Trees gain and
+// lose their window, and move, as a whole: the links below the change keep their
+// connections, so a tree's items do not each disconnect and reconnect their whole chain.
 void AppearanceAttached::follow()
 {
-    for (const auto &connection : std::as_const(ancestry_))
-        disconnect(connection);
-    ancestry_.clear();
-    for (QObject *object = target_; object; object = above(object)) {
-        if (auto *item = qobject_cast<QQuickItem *>(object)) {
-            ancestry_ << connect(item, &QQuickItem::parentChanged, this, &AppearanceAttached::rechain);
-            ancestry_ << connect(item, &QQuickItem::windowChanged, this, &AppearanceAttached::rechain);
-        } else if (auto *window = qobject_cast<QWindow *>(object)) {
-            ancestry_ << connect(
+    QList<const QObject *> chain;
+    for (QObject *object = target_; object; object = above(object))
+        chain << object;
+    const auto connected = [](const Watched &watched) {
+        return std::all_of(watched.connections.cbegin(), watched.connections.cend(),
+            [](const QMetaObject::Connection &connection) { return bool(connection); });
+    };
+    qsizetype kept = 0;
+    while (kept < chain.size() && kept < watched_.size() && watched_.at(kept).link == chain.at(kept)
+        && connected(watched_.at(kept)))
+        ++kept;
+    for (qsizetype i = kept; i < watched_.size(); ++i) {
+        for (const auto &connection : std::as_const(watched_.at(i).connections))
+            disconnect(connection);
+    }
+    watched_.resize(kept);
+    const auto firstItem = std::find_if(chain.cbegin(), chain.cend(),
+        [](const QObject *link) { return qobject_cast<const QQuickItem *>(link) != nullptr; });
+    for (qsizetype i = kept; i < chain.size(); ++i) {
+        Watched watched{chain.at(i), {}};
+        if (const auto *item = qobject_cast<const QQuickItem *>(chain.at(i))) {
+            watched.connections << connect(
+                item, &QQuickItem::parentChanged, this, &AppearanceAttached::rechain);
+            if (chain.cbegin() + i == firstItem)
+                watched.connections << connect(
+                    item, &QQuickItem::windowChanged, this, &AppearanceAttached::rechain);
+        } else if (const auto *window = qobject_cast<const QWindow *>(chain.at(i))) {
+            watched.connections << connect(
                 window, &QWindow::transientParentChanged, this, &AppearanceAttached::rechain);
         }
+        watched_.append(std::move(watched));
     }
 }
 

@@ -66,7 +66,13 @@ private:
     QPointer<QObject> target_;
     std::optional<bool> forced_;
     bool dark_ = false;
-    QList<QMetaObject::Connection> ancestry_;
+    // One link of the chain above the target, from the target up: the object, compared only
+    // and never followed, and the connections that watch it.
+    struct Watched {
+        const QObject *link = nullptr;
+        QList<QMetaObject::Connection> connections;
+    };
+    QList<Watched> watched_;
 };
 
 } // namespace look

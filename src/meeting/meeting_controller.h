@@ -111,6 +111,10 @@ public:
     // leaves nothing behind.
     void removeMeeting(const QUuid &id);
     void previewLive(QList<MeetingLine> lines, std::optional<QString> issue, bool on);
+    // The recording clock and the processing step set straight, and nothing else (checks and
+    // screens): no recording or work runs behind them.
+    void previewElapsed(double seconds);
+    void previewStep(std::optional<QString> step);
 
     // --- what QML sees ---
     QString phaseName() const { return phase_.name(); }

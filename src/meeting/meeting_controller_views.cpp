@@ -81,6 +81,18 @@ void MeetingController::previewLive(QList<MeetingLine> lines, std::optional<QStr
     Q_EMIT changed();
 }
 
+void MeetingController::previewElapsed(double seconds)
+{
+    elapsed_ = seconds;
+    Q_EMIT changed();
+}
+
+void MeetingController::previewStep(std::optional<QString> step)
+{
+    processingStep_ = std::move(step);
+    Q_EMIT changed();
+}
+
 void MeetingController::previewLive(const QVariantList &lines, const QString &issue, bool on)
 {
     QList<MeetingLine> read;

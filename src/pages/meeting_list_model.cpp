@@ -88,6 +88,12 @@ QVariant MeetingListModel::data(const QModelIndex &index, int role) const
     }
 }
 
+void MeetingListModel::open(int row)
+{
+    if (row >= 0 && row < items_.size())
+        Q_EMIT openRequested(Meeting::idText(items_.at(row).id));
+}
+
 QHash<int, QByteArray> MeetingListModel::roleNames() const
 {
     return {

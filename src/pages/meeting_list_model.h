@@ -45,6 +45,10 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // A card's click: asks for the detail of the meeting of `row` (openRequested with its id);
+    // nothing for a row the model does not hold.
+    Q_INVOKABLE void open(int row);
+
     // What a card previews: the first point of the summary, else the note, else "".
     static QString preview(const Meeting &meeting);
     // The card's open-items line, "" when the meeting has no action item.
@@ -55,6 +59,7 @@ Q_SIGNALS:
     void openIdChanged();
     void showsDetailChanged();
     void countChanged();
+    void openRequested(const QString &meetingId);
 
 private:
     void reload();

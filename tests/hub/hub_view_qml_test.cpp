@@ -99,6 +99,53 @@ TEST_F(HubViewQml, AMeetingsTranscriptBuildsOnlyTheRowsInView)
     EXPECT_FALSE(test_support::showsText(view, QStringLiteral("Ligne numéro 0 de la transcription.")));
 }
 
+// A hundred meetings make a hundred cards: the list builds those the hub's scroll area shows,
+// and the last ones once the area has scrolled down to them; a click on one still opens it.
+TEST_F(HubViewQml, TheMeetingsListBuildsOnlyTheCardsInView)
+{
+    QList<Meeting> list;
+    for (int i = 0; i < 100; ++i) {
+        Meeting m;
+        m.status = QStringLiteral("done");
+        m.title = QStringLiteral("Réunion numéro %1").arg(i);
+        m.summary = {QStringLiteral("Un point.")};
+        list.append(m);
+    }
+    MeetingStore meetings(list);
+    HubNav::shared().setTab(HubTab::Meetings);
+    QQuickItem *view = load({1100, 760}, nullptr, &meetings);
+    ASSERT_NE(view, nullptr);
+    views.settle();
+    const auto cards = [&] { return test_support::allNamed(view, QStringLiteral("meetingCard")); };
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return test_support::showsText(view, QStringLiteral("Réunion numéro 0")); }));
+    EXPECT_GT(cards().size(), 3);
+    EXPECT_LT(cards().size(), 20);
+
+    QQuickItem *scroll = named(view, QStringLiteral("pageScroll"));
+    ASSERT_NE(scroll, nullptr);
+    QObject *flickable = scroll->property("contentItem").value<QObject *>();
+    ASSERT_NE(flickable, nullptr);
+    const double height = flickable->property("contentHeight").toDouble();
+    EXPECT_GT(height, 100 * 60);
+    flickable->setProperty("contentY", height - 760);
+    views.settle();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return test_support::showsText(view, QStringLiteral("Réunion numéro 99")); }));
+    EXPECT_LT(cards().size(), 20);
+    EXPECT_FALSE(test_support::showsText(view, QStringLiteral("Réunion numéro 0")));
+
+    QQuickItem *last = nullptr;
+    for (QQuickItem *card : cards()) {
+        if (card->property("title").toString() == QStringLiteral("Réunion numéro 99"))
+            last = card;
+    }
+    ASSERT_NE(last, nullptr);
+    views.click(last);
+    EXPECT_EQ(HubNav::shared().meeting(), list.last().id);
+    EXPECT_EQ(HubNav::shared().tab(), HubTab::Meetings);
+}
+
 TEST_F(HubViewQml, EachTabShowsItsPage)
 {
     QQuickItem *view = load();

@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,39 @@ TEST_F(PaletteView, AnItemMovedUnderAForcedRootTakesItsAppearance)
     EXPECT_EQ(colorOf(loose.get(), "loose"), UI::card().day);
     item->setParentItem(nullptr);
     EXPECT_EQ(colorOf(loose.get(), "loose"), UI::card().night);
+}
+
+// The item deep in a moved tree sees each move: of its tree's root (an ancestor, not its
+// own parent) between forced parents, into a forced window and out of it.
+TEST_F(PaletteView, AnItemDeepInAMovedTreeFollowsEachMove)
+{
+    Theme::setMode(Mode::Night);
+    auto root = load(R"(
+Item {
+    Item { objectName: "dayRoot"; Appearance.forced: "day" }
+    Item { objectName: "nightRoot"; Appearance.forced: "night" }
+}
+)");
+    auto tree = load("Item { Item { Item { Rectangle { objectName: \"deep\"; color: UI.card } } } }");
+    ASSERT_TRUE(root && tree);
+    const auto item = [&](const char *name) {
+        return qobject_cast<QQuickItem *>(root->findChild<QObject *>(QLatin1String(name)));
+    };
+    auto *moved = qobject_cast<QQuickItem *>(tree.get());
+    QQuickWindow window;
+    look::Appearance::force(&window, Mode::Day);
+
+    moved->setParentItem(item("dayRoot"));
+    EXPECT_EQ(colorOf(tree.get(), "deep"), UI::card().day);
+    moved->setParentItem(item("nightRoot"));
+    EXPECT_EQ(colorOf(tree.get(), "deep"), UI::card().night);
+    moved->setParentItem(window.contentItem());
+    EXPECT_EQ(colorOf(tree.get(), "deep"), UI::card().day);
+    look::Appearance::force(&window, Mode::Night);
+    EXPECT_EQ(colorOf(tree.get(), "deep"), UI::card().night);
+    look::Appearance::force(&window, Mode::Day);
+    moved->setParentItem(nullptr);
+    EXPECT_EQ(colorOf(tree.get(), "deep"), UI::card().night);
 }
 
 TEST_F(PaletteView, AutoDrawsDayWhenTheDesktopStatesNoPreference)

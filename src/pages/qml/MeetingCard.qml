@@ -5,7 +5,7 @@ import Parlio.Pages
 
 // One meeting of the meetings list: its application's icon, its title with the status
 // badge, the meta line, a preview (first summary point, else the note) and the count of
-// open action items. Made by a Repeater over MeetingListModel, whose roles it takes; a
+// open action items. Made by the page's list over MeetingListModel, whose roles it takes; a
 // click anywhere on it emits open(). Every text comes from the meeting and is drawn as
 // written, never as markup.
 Item {

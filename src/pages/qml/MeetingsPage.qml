@@ -30,6 +30,7 @@ Item {
         id: cards
         store: page.meetings
         openId: page.nav ? page.nav.meeting : ""
+        onOpenRequested: (id) => page.openMeeting(id)
     }
 
     function closeMeeting() {
@@ -169,18 +170,18 @@ Item {
             }
         }
 
-        Column {
+        // A hundred meetings would be a hundred cards built at once: only those in view are.
+        ScrolledRows {
+            objectName: "meetingCards"
             Layout.fillWidth: true
             spacing: 12
+            model: cards
 
-            Repeater {
-                model: cards
-                onItemAdded: (index, item) => item.open.connect(() => page.openMeeting(item.meetingId))
-
-                delegate: MeetingCard {
-                    required property string meetingId
-                    width: parent ? parent.width : 0
-                }
+            // The card's click goes through the model, which names the meeting of its row.
+            delegate: MeetingCard {
+                required property int index
+                width: ListView.view ? ListView.view.width : 0
+                onOpen: ListView.view.model.open(index)
             }
         }
     }
