@@ -1,6 +1,6 @@
 #include "audio/capture/device_recorder.h"
 
-#include "audio/capture/capture_log.h"
+#include "audio/audio_log.h"
 #include "audio/capture/serial_worker.h"
 #include "platform/m4a_writer.h"
 #include "platform/rate_converter.h"
@@ -74,7 +74,7 @@ void DeviceRecorder::orderFile(const QString &path, platform::M4aWriter::Layout 
         std::lock_guard guard(order->lock);
         if (order->owner) {
             if (!file)
-                qCWarning(captureLog).noquote()
+                qCWarning(audioLog).noquote()
                     << QStringLiteral("Parlio : impossible de créer %1").arg(path);
             order->owner->attach(std::move(file));
         } else if (file) {
