@@ -56,7 +56,7 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-long memoryKb(const char *field)
+long processStatusKb(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -157,8 +157,8 @@ void BM_TwoHoursThroughThePath(benchmark::State &state)
                 sources.feed(output, stretch, 2, rate);
         }
         settledSize();
-        const long rssBefore = memoryKb("VmRSS");
-        const long peakBefore = memoryKb("VmHWM");
+        const long rssBefore = processStatusKb("VmRSS");
+        const long peakBefore = processStatusKb("VmHWM");
         for (int s = batch; s < seconds; ++s) {
             for (const auto &stretch : second)
                 sources.feed(output, stretch, 2, rate);
@@ -168,9 +168,9 @@ void BM_TwoHoursThroughThePath(benchmark::State &state)
         const auto stopAsked = std::chrono::steady_clock::now();
         QCoro::waitFor(capture.stop());
         const auto stopped = std::chrono::steady_clock::now();
-        const long rssAfter = memoryKb("VmRSS");
+        const long rssAfter = processStatusKb("VmRSS");
         state.counters["rss_growth_MB"] = double(rssAfter - rssBefore) / 1024.0;
-        state.counters["peak_growth_MB"] = double(memoryKb("VmHWM") - peakBefore) / 1024.0;
+        state.counters["peak_growth_MB"] = double(processStatusKb("VmHWM") - peakBefore) / 1024.0;
         state.counters["stop_ms"] = std::chrono::duration<double, std::milli>(stopped - stopAsked).count();
         state.counters["file_MB"] = double(QFile(filePath()).size()) / (1024.0 * 1024.0);
     }
