@@ -201,9 +201,16 @@ QCoro::Task<BackendAnswer> Backend::send(BackendCall call)
 {
     if (call.abort && call.abort->aborted())
         co_return BackendAnswer{};
+    // `call` lives in this frame until the reply has finished: the upload device with it.
+    QNetworkReply *posted
+        = call.upload ? net().post(call.request, call.upload.get()) : net().post(call.request, call.body);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        net().post(call.request, call.body), [](QNetworkReply *r) { r->deleteLater(); });
-    if (!call.body.isEmpty())
+        posted, [](QNetworkReply *r) { r->deleteLater(); });
+    // The network layer may still read the upload until the reply itself is gone (after an
+    // abort, later than this frame): the reply keeps the device alive until then.
+    if (call.upload)
+        QObject::connect(reply.get(), &QObject::destroyed, [upload = call.upload] { Q_UNUSED(upload) });
+    if (!call.body.isEmpty() || call.upload)
         UploadHandover::shared().follow(reply.get());
     // The idle limit rides on the request; this one bounds the whole exchange.
     auto *overall = new QTimer(reply.get());

@@ -16,6 +16,7 @@
 
 #include <qcorotask.h>
 
+class QIODevice;
 class QNetworkAccessManager;
 
 // Lets a caller give up exchanges under way: each one sent with it ends at once as not
@@ -32,7 +33,7 @@ private:
     bool aborted_ = false;
 };
 
-// One exchange ready to send: a POST request with its headers, and its JSON body.
+// One exchange ready to send: a POST request with its headers, and its body (JSON, or a form).
 struct BackendCall {
     QNetworkRequest request;
     QByteArray body;
@@ -43,6 +44,9 @@ struct BackendCall {
     // The largest answer body taken; a larger one is dropped (the answers are small JSON, and
     // a server that sends without end must not fill the memory).
     qint64 maxAnswerBytes = defaultMaxAnswerBytes;
+    // When set, the body is read from this device as it goes out (open, random access, its
+    // size known) and `body` is not sent: a large upload is then never held in memory.
+    std::shared_ptr<QIODevice> upload{};
 
     static constexpr qint64 defaultMaxAnswerBytes = qint64{4} * 1024 * 1024;
 };

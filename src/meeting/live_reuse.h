@@ -39,7 +39,8 @@ public:
     // Copies [from, to] of the audio file `source` (seconds from the file's own start) into
     // a new AAC m4a file `destination` at the source's rate and channel count. False on any
     // failure, with nothing left at `destination`; a source that ends before `to` is copied
-    // to its end and counts as success. Reads and encodes block by block (memory does not
-    // grow with the recording) and blocks its thread: call it from a worker.
+    // to its end and counts as success. An AAC source has its packets copied (exact to the
+    // frame, at the source's bit rate); any other is decoded and encoded block by block.
+    // Memory does not grow with the recording. Blocks its thread: call it from a worker.
     static bool extract(const QString &source, double from, double to, const QString &destination);
 };

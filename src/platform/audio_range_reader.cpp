@@ -1,5 +1,6 @@
 #include "platform/audio_range_reader.h"
 
+#include "platform/ffmpeg_hold.h"
 #include "platform/ffmpeg_library.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ namespace platform {
 
 namespace {
 
-// Only reached once ffmpeg() answered: open() checks it first.
+// Only reached under a FfmpegHold that is ok(): open() checks it first.
 const Ffmpeg &loadedFfmpeg()
 {
     return *ffmpeg();
@@ -26,6 +27,10 @@ constexpr qint64 preRollFrames = 4096;
 } // namespace
 
 struct AudioRangeReader::Impl {
+    // First: the libraries stay open until everything below is freed. Without it, a reader
+    // opened while no file was being written could see them closed under it once the
+    // program had rested.
+    FfmpegHold hold;
     AVFormatContext *input = nullptr;
     AVCodecContext *codec = nullptr;
     SwrContext *converter = nullptr;
@@ -47,6 +52,8 @@ struct AudioRangeReader::Impl {
 
     ~Impl()
     {
+        if (!hold.ok())
+            return;
         loadedFfmpeg().av_frame_free(&frame);
         loadedFfmpeg().av_packet_free(&packet);
         loadedFfmpeg().swr_free(&converter);
@@ -133,9 +140,11 @@ AudioRangeReader::~AudioRangeReader() = default;
 std::unique_ptr<AudioRangeReader> AudioRangeReader::open(const QString &path)
 {
     // Only ever a plain file that exists: FFmpeg would also take URLs and protocol prefixes.
-    if (!QFile::exists(path) || !ffmpeg())
+    if (!QFile::exists(path))
         return nullptr;
     auto d = std::make_unique<Impl>();
+    if (!d->hold.ok())
+        return nullptr;
     const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
     if (loadedFfmpeg().avformat_open_input(&d->input, url.constData(), nullptr, nullptr) < 0)
         return nullptr;

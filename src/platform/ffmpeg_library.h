@@ -39,6 +39,7 @@ extern "C" {
     F(avcodec_free_context)                                                                                  \
     F(avcodec_get_name)                                                                                      \
     F(avcodec_open2)                                                                                         \
+    F(avcodec_parameters_copy)                                                                               \
     F(avcodec_parameters_from_context)                                                                       \
     F(avcodec_parameters_to_context)                                                                         \
     F(avcodec_receive_frame)                                                                                 \

@@ -2,7 +2,9 @@
 #include "meeting/live_reuse.h"
 
 #include "platform/audio_file_decoder.h"
+#include "platform/audio_range_reader.h"
 #include "platform/m4a_writer.h"
+#include "platform/wav_pcm.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <vector>
@@ -107,16 +110,58 @@ QString path(const QString &name)
     return QDir(test_support::tempHome()).filePath(name);
 }
 
-QString writeSweep(const QString &name, double seconds)
+std::vector<float> sweepSamples(double seconds)
 {
-    const QString file = path(name);
-    auto writer = platform::M4aWriter::create(file, rate, 1);
     std::vector<float> samples(size_t(seconds * rate));
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = sweep(qsizetype(i));
+    return samples;
+}
+
+QString writeSweep(const QString &name, double seconds,
+    platform::M4aWriter::Layout layout = platform::M4aWriter::Layout::Whole)
+{
+    const QString file = path(name);
+    auto writer = platform::M4aWriter::create(file, rate, 1, 0, layout);
+    const std::vector<float> samples = sweepSamples(seconds);
     if (!writer || !writer->write(samples.data(), qsizetype(samples.size())) || !writer->finish())
         return {};
     return file;
+}
+
+// A fragmented recording whose writer was killed: the file ends inside a fragment.
+QString writeCutSweep(const QString &name, double seconds)
+{
+    const QString file = writeSweep(name, seconds, platform::M4aWriter::Layout::Fragmented);
+    QFile cut(file);
+    if (file.isEmpty() || !cut.resize(cut.size() * 7 / 10))
+        return {};
+    return file;
+}
+
+QString writeWavSweep(const QString &name, double seconds)
+{
+    platform::WavPcm pcm{rate, 1, {}};
+    for (const float sample : sweepSamples(seconds)) {
+        const auto value = qint16(std::lround(sample * 32767));
+        pcm.samples.append(char(value & 0xff)).append(char((value >> 8) & 0xff));
+    }
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(platform::wavPcmFile(pcm)) < 0)
+        return {};
+    return file.fileName();
+}
+
+// `count` frames of a mono recording from `first` on, as the recording decodes.
+std::vector<float> recordingFrames(const QString &file, qint64 first, size_t count)
+{
+    const auto reader = platform::AudioRangeReader::open(file);
+    std::vector<float> frames(count);
+    if (!reader || !reader->seek(first))
+        return {};
+    const qint64 read = reader->read(frames.data(), qint64(count));
+    frames.resize(size_t(std::max<qint64>(read, 0)));
+    return frames;
 }
 
 double seconds(const QString &file)
@@ -155,22 +200,52 @@ std::pair<int, double> alignment(const std::vector<float> &copy, double at)
     return {best, bestScore};
 }
 
+// The meeting recorders write AAC, whole or fragmented (and cut short when the program was
+// killed): those extracts are the recording's own packets, so they decode to its very samples
+// from the first one on. Anything else is decoded and encoded again, without a shift.
 TEST(LiveReuse, ExtractIsTheStretchItselfWithoutPrimingShift)
 {
-    const QString source = writeSweep(QStringLiteral("son.m4a"), 10);
-    ASSERT_FALSE(source.isEmpty());
+    // A fragmented file has no edit list to hide the encoder's priming: the recording itself
+    // starts with those 1024 frames, and so is 1024 frames behind the sweep.
+    const struct {
+        const char *what;
+        QString source;
+        bool sameSamples;
+        int recordingShift;
+    } sources[] = {
+        {"whole m4a", writeSweep(QStringLiteral("entier.m4a"), 10), true, 0},
+        {"fragmented m4a",
+            writeSweep(QStringLiteral("fragments.m4a"), 10, platform::M4aWriter::Layout::Fragmented), true,
+            -1024},
+        {"fragmented m4a cut by a kill", writeCutSweep(QStringLiteral("coupe.m4a"), 10), true, -1024},
+        {"wav", writeWavSweep(QStringLiteral("son.wav"), 10), false, 0},
+    };
     const QString extract = path(QStringLiteral("trou.m4a"));
-    ASSERT_TRUE(LiveReuse::extract(source, 2, 5, extract));
-    EXPECT_NEAR(seconds(extract), 3.0, 0.05);
-    const auto facts = platform::probeAudioFile(extract);
-    ASSERT_TRUE(facts);
-    EXPECT_EQ(facts->rate, rate);
-    EXPECT_EQ(facts->channels, 1);
-    const auto decoded = platform::decodeAudioFileFloat(extract);
-    ASSERT_TRUE(decoded);
-    const auto [shift, match] = alignment(decoded->samples, 2.0);
-    EXPECT_LE(std::abs(shift), 2) << "the extract starts " << shift << " frames off";
-    EXPECT_GT(match, 0.9);
+    for (const auto &s : sources) {
+        SCOPED_TRACE(s.what);
+        ASSERT_FALSE(s.source.isEmpty());
+        ASSERT_TRUE(LiveReuse::extract(s.source, 2, 5, extract));
+        EXPECT_NEAR(seconds(extract), 3.0, 0.05);
+        const auto facts = platform::probeAudioFile(extract);
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(facts->codec, QStringLiteral("aac"));
+        EXPECT_EQ(facts->rate, rate);
+        EXPECT_EQ(facts->channels, 1);
+        const auto decoded = platform::decodeAudioFileFloat(extract);
+        ASSERT_TRUE(decoded);
+        if (s.sameSamples) {
+            ASSERT_GE(decoded->samples.size(), size_t(3 * rate) - 800);
+            const std::vector<float> original = recordingFrames(s.source, 2 * rate, decoded->samples.size());
+            ASSERT_EQ(original.size(), decoded->samples.size());
+            float worst = 0;
+            for (size_t i = 0; i < original.size(); ++i)
+                worst = std::max(worst, std::abs(decoded->samples[i] - original[i]));
+            EXPECT_LT(worst, 1e-4F) << "the extract's samples differ from the recording's";
+        }
+        const auto [shift, match] = alignment(decoded->samples, 2.0);
+        EXPECT_LE(std::abs(shift - s.recordingShift), 2) << "the extract starts " << shift << " frames off";
+        EXPECT_GT(match, 0.9);
+    }
 }
 
 TEST(LiveReuse, ExtractBoundsAndFailuresLeaveNoFile)

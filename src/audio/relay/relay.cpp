@@ -90,18 +90,11 @@ double decodedSeconds(const QString &file)
     return static_cast<double>(frames) / pcm->rate;
 }
 
-// The file's bytes and what the form says of them but its seconds; none when the file cannot
-// be read.
-std::optional<RelayAudio> readAudio(
+// What the form says of the file but its seconds.
+RelayAudio describe(
     const QString &file, std::optional<QString> language, std::optional<QString> vocabulary, bool timestamps)
 {
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly))
-        return std::nullopt;
     RelayAudio audio;
-    audio.bytes = input.readAll();
-    if (input.error() != QFileDevice::NoError)
-        return std::nullopt;
     audio.filename = QFileInfo(file).fileName();
     audio.language = std::move(language);
     audio.vocabulary = std::move(vocabulary);
@@ -110,12 +103,14 @@ std::optional<RelayAudio> readAudio(
 }
 
 // The request builders are made outside the coroutines: GCC 12 mis-copies a lambda's
-// captures of coroutine locals, which then die twice.
-Account::CallForToken audioCall(
-    RelayAudio audio, std::chrono::milliseconds timeout, std::shared_ptr<BackendAbort> abort)
+// captures of coroutine locals, which then die twice. Each attempt streams the same open file
+// from its start.
+Account::CallForToken audioCall(RelayAudio audio, std::shared_ptr<QFile> file, qint64 fileSize,
+    std::chrono::milliseconds timeout, std::shared_ptr<BackendAbort> abort)
 {
-    return [audio = std::move(audio), timeout, abort = std::move(abort)](const QString &token) {
-        BackendCall call = Relay::audioRequest(token, audio, timeout);
+    return [audio = std::move(audio), file = std::move(file), fileSize, timeout, abort = std::move(abort)](
+               const QString &token) {
+        BackendCall call = Relay::audioUploadRequest(token, audio, file, fileSize, timeout);
         call.abort = abort;
         return call;
     };
@@ -139,19 +134,23 @@ QCoro::Task<double> measure(QString file)
     co_return seconds;
 }
 
+// The file is opened once and read as the request goes out: a meeting track of tens of
+// megabytes is never held in memory.
 QCoro::Task<Relay::Result<BackendAnswer>> sendAudio(QString file, std::optional<QString> language,
     std::optional<QString> vocabulary, std::chrono::milliseconds timeout, bool timestamps,
     std::shared_ptr<BackendAbort> abort)
 {
-    std::optional<RelayAudio> audio = readAudio(file, std::move(language), std::move(vocabulary), timestamps);
-    if (!audio)
+    auto input = std::make_shared<QFile>(file);
+    if (!input->open(QIODevice::ReadOnly) || input->isSequential())
         co_return RelayFailure::service(0);
+    const qint64 fileSize = input->size();
+    RelayAudio audio = describe(file, std::move(language), std::move(vocabulary), timestamps);
     QCoro::Task<double> measuring = measure(file);
     const double seconds = co_await std::move(measuring);
-    audio->seconds = Relay::wholeSeconds(seconds);
+    audio.seconds = Relay::wholeSeconds(seconds);
     // A new boundary for every attempt.
     QCoro::Task<Relay::Result<BackendAnswer>> sending
-        = exchange(audioCall(*audio, timeout, std::move(abort)));
+        = exchange(audioCall(std::move(audio), std::move(input), fileSize, timeout, std::move(abort)));
     co_return co_await std::move(sending);
 }
 

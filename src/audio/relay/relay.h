@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QFile;
 namespace platform {
 class Clock;
 }
@@ -82,8 +83,16 @@ public:
     // A POST of `audio` as a multipart form, with a fresh boundary.
     static BackendCall audioRequest(
         const QString &token, const RelayAudio &audio, std::chrono::milliseconds timeout);
-    // The multipart body with the given boundary.
+    // The same request with the audio streamed from `file` (open for reading, `fileSize`
+    // bytes long) as the request goes out, `audio.bytes` left empty: the bytes sent are
+    // those of audioRequest(), but the file is never held in memory.
+    static BackendCall audioUploadRequest(const QString &token, const RelayAudio &audio,
+        std::shared_ptr<QFile> file, qint64 fileSize, std::chrono::milliseconds timeout);
+    // The multipart body with the given boundary: its head (every field, then the file
+    // part's headers), the audio's bytes, its tail (the closing boundary).
     static QByteArray multipartBody(const QByteArray &boundary, const RelayAudio &audio);
+    static QByteArray multipartHead(const QByteArray &boundary, const RelayAudio &audio);
+    static QByteArray multipartTail(const QByteArray &boundary);
     // A POST of `body` as JSON.
     static BackendCall textRequest(
         const QString &token, const RelayTextBody &body, std::chrono::milliseconds timeout);

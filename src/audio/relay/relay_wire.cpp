@@ -2,6 +2,7 @@
 #include "audio/relay/relay.h"
 
 #include "account/device.h"
+#include "audio/relay/relay_upload.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,37 +62,72 @@ QUrl Relay::address()
     return url;
 }
 
+QByteArray Relay::multipartHead(const QByteArray &boundary, const RelayAudio &audio)
+{
+    QByteArray head;
+    addField(head, boundary, "app", QStringLiteral("parlio"));
+    addField(head, boundary, "device_hash", Device::hash());
+    addField(head, boundary, "secondes", QString::number(audio.seconds));
+    if (given(audio.language))
+        addField(head, boundary, "langue", *audio.language);
+    if (given(audio.vocabulary))
+        addField(head, boundary, "vocabulaire", *audio.vocabulary);
+    if (audio.timestamps)
+        addField(head, boundary, "horodatage", QStringLiteral("1"));
+    head += "--" + boundary + "\r\n";
+    head += "Content-Disposition: form-data; name=\"fichier\"; filename=\"" + quotedFilename(audio.filename)
+        + "\"\r\n";
+    head += "Content-Type: audio/mp4\r\n";
+    head += "\r\n";
+    return head;
+}
+
+QByteArray Relay::multipartTail(const QByteArray &boundary)
+{
+    return "\r\n--" + boundary + "--";
+}
+
 QByteArray Relay::multipartBody(const QByteArray &boundary, const RelayAudio &audio)
 {
+    const QByteArray head = multipartHead(boundary, audio);
+    const QByteArray tail = multipartTail(boundary);
     QByteArray body;
-    body.reserve(audio.bytes.size() + 1024);
-    addField(body, boundary, "app", QStringLiteral("parlio"));
-    addField(body, boundary, "device_hash", Device::hash());
-    addField(body, boundary, "secondes", QString::number(audio.seconds));
-    if (given(audio.language))
-        addField(body, boundary, "langue", *audio.language);
-    if (given(audio.vocabulary))
-        addField(body, boundary, "vocabulaire", *audio.vocabulary);
-    if (audio.timestamps)
-        addField(body, boundary, "horodatage", QStringLiteral("1"));
-    body += "--" + boundary + "\r\n";
-    body += "Content-Disposition: form-data; name=\"fichier\"; filename=\"" + quotedFilename(audio.filename)
-        + "\"\r\n";
-    body += "Content-Type: audio/mp4\r\n";
-    body += "\r\n";
+    body.reserve(head.size() + audio.bytes.size() + tail.size());
+    body += head;
     body += audio.bytes;
-    body += "\r\n";
-    body += "--" + boundary + "--";
+    body += tail;
     return body;
 }
+
+namespace {
+
+QByteArray freshBoundary()
+{
+    return "nimbo-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
+}
+
+} // namespace
 
 BackendCall Relay::audioRequest(
     const QString &token, const RelayAudio &audio, std::chrono::milliseconds timeout)
 {
-    const QByteArray boundary
-        = "nimbo-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
+    const QByteArray boundary = freshBoundary();
     return {postTo(token, "multipart/form-data; boundary=" + boundary, timeout),
         multipartBody(boundary, audio), timeout, nullptr};
+}
+
+BackendCall Relay::audioUploadRequest(const QString &token, const RelayAudio &audio,
+    std::shared_ptr<QFile> file, qint64 fileSize, std::chrono::milliseconds timeout)
+{
+    const QByteArray boundary = freshBoundary();
+    auto upload = std::make_shared<RelayUpload>(
+        multipartHead(boundary, audio), std::move(file), fileSize, multipartTail(boundary));
+    upload->open(QIODevice::ReadOnly);
+    QNetworkRequest request = postTo(token, "multipart/form-data; boundary=" + boundary, timeout);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, upload->size());
+    BackendCall call{std::move(request), {}, timeout, nullptr};
+    call.upload = std::move(upload);
+    return call;
 }
 
 BackendCall Relay::textRequest(

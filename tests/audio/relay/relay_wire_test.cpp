@@ -157,6 +157,32 @@ TEST_F(RelayWireTest, FileNameIsTheLastPathComponentAndTheBytesFollowUnchanged)
     EXPECT_EQ(FakeRelay::field(sent, QStringLiteral("fichier")), bytes);
 }
 
+// The file is streamed as the request goes out, never held whole: a track of several
+// megabytes still arrives byte for byte as the form in memory would hold it, and the attempt
+// with a renewed token sends it again from its first byte.
+TEST_F(RelayWireTest, ALargeFileArrivesWholeOnEveryAttempt)
+{
+    QByteArray bytes(6 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919) >> 5);
+    const QString file = test_audio::writeFile(QStringLiteral("reunion-micro.m4a"), bytes);
+    relay->queue(FakeRelay::failure(401));
+    relay->answer(FakeRelay::text(QStringLiteral("ok")));
+    ASSERT_TRUE(run(Relay::transcribeDetailed(file, QStringLiteral("fr"), std::nullopt, seconds(30))).ok());
+
+    const auto posts = relay->posts();
+    ASSERT_EQ(posts.size(), 2);
+    const RelayAudio audio{
+        bytes, QStringLiteral("reunion-micro.m4a"), 1, QStringLiteral("fr"), std::nullopt, true};
+    for (const auto &sent : posts) {
+        const QByteArray type = sent.header("Content-Type");
+        const QByteArray boundary = type.mid(type.indexOf("boundary=") + 9);
+        EXPECT_EQ(sent.header("Content-Length").toLongLong(), sent.body.size());
+        EXPECT_TRUE(sent.body == Relay::multipartBody(boundary, audio))
+            << "a body of " << sent.body.size() << " bytes";
+    }
+}
+
 TEST_F(RelayWireTest, EachAttemptDrawsANewBoundary)
 {
     const RelayAudio audio{"x"_qba, QStringLiteral("a.m4a"), 1, std::nullopt, std::nullopt, false};
