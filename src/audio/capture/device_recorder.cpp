@@ -74,8 +74,7 @@ void DeviceRecorder::orderFile(const QString &path, platform::M4aWriter::Layout 
         std::lock_guard guard(order->lock);
         if (order->owner) {
             if (!file)
-                qCWarning(audioLog).noquote()
-                    << QStringLiteral("Parlio : impossible de créer %1").arg(path);
+                qCWarning(audioLog).noquote() << QStringLiteral("Parlio : impossible de créer %1").arg(path);
             order->owner->attach(std::move(file));
         } else if (file) {
             // The take was given up while its file was made: nothing of it stays.
