@@ -111,6 +111,8 @@ public:
     // leaves nothing behind.
     void removeMeeting(const QUuid &id);
     void previewLive(QList<MeetingLine> lines, std::optional<QString> issue, bool on);
+    // Sets the recorded time shown and nothing else (checks and tests of the panel).
+    void previewElapsed(double seconds);
 
     // --- what QML sees ---
     QString phaseName() const { return phase_.name(); }

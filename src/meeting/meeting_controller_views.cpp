@@ -73,6 +73,14 @@ void MeetingController::hideShown(const QString &phaseShown)
     setPhase(MeetingPhase::idle());
 }
 
+void MeetingController::previewElapsed(double seconds)
+{
+    if (elapsed_ == seconds)
+        return;
+    elapsed_ = seconds;
+    Q_EMIT changed();
+}
+
 void MeetingController::previewLive(QList<MeetingLine> lines, std::optional<QString> issue, bool on)
 {
     liveLines_ = std::move(lines);
