@@ -52,6 +52,11 @@ QQuickItem *makeItem(QQmlEngine &engine, const QByteArray &source, const QUrl &u
 {
     QQmlComponent component(&engine);
     component.setData(source, url);
+    // Creating from a component that failed to compile crashes Qt 6.4.
+    if (!component.isReady()) {
+        qWarning("Parlio : %s", qPrintable(component.errorString()));
+        return nullptr;
+    }
     QObject *object = component.createWithInitialProperties(properties);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
