@@ -2,6 +2,7 @@
 // costs, from a new engine (the module's files read and compiled) to the first frame, and
 // again on an engine that already holds them.
 #include "meeting/views/controller_double.h"
+#include "software_renderer.h"
 
 #include "look/engine_setup.h"
 #include "meeting/views/meeting_panel_ui.h"
@@ -16,16 +17,6 @@
 #include <memory>
 
 namespace {
-
-// The application draws through the software renderer where no GPU is offered; so do these.
-void useSoftwareRenderer()
-{
-    static const bool done = [] {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        return true;
-    }();
-    (void)done;
-}
 
 // The unfolded recording bar with seven lines: the largest of the panel's views.
 void prepare(ControllerDouble &controller, MeetingPanelUI &ui)

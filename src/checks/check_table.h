@@ -23,17 +23,11 @@ struct CheckFlag {
     // Arguments that must follow the flag for it to count (0, 1 or 2); a flag short of them
     // is ignored and testing goes on with the next row.
     int values;
-    // The check; null while the part of Parlio it exercises is not in this build.
     CheckRun run;
-    // For a flag without a check: what is missing, as the one-line message names it.
-    const char *missing = nullptr;
 };
 
 // Every check flag, in the fixed order the entry point tests them: whatever their order on
 // the command line, the first row that counts runs, and only that one.
 std::span<const CheckFlag> checkFlags();
-
-// Prints the one line that says the flag's check is not in this build and returns 1.
-int notBuilt(const CheckFlag &row);
 
 } // namespace checks

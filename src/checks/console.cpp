@@ -52,6 +52,12 @@ void check(bool condition, const QString &label, int &failures)
     printLine((condition ? QStringLiteral("OK     ") : QStringLiteral("ÉCHEC  ")) + label);
 }
 
+int verdict(int failures)
+{
+    printLine(failures == 0 ? QStringLiteral("TOUT EST BON") : QStringLiteral("%1 ÉCHEC(S)").arg(failures));
+    return failures == 0 ? 0 : 1;
+}
+
 void spin(double seconds)
 {
     QEventLoop loop;

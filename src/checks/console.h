@@ -23,6 +23,10 @@ void say(const QStringList &items);
 // condition adds one to `failures`.
 void check(bool condition, const QString &label, int &failures);
 
+// The last line of a check with verdict lines: "TOUT EST BON" when nothing failed, else the
+// count followed by " ÉCHEC(S)"; returns the exit code, 0 or 1.
+int verdict(int failures);
+
 // Turns the main event loop for that many seconds, so that timers, device callbacks and
 // queued work go on while the check waits.
 void spin(double seconds);

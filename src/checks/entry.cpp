@@ -21,8 +21,6 @@ int runParlio(int argc, char **argv)
     const auto chosen = chooseRun(args());
     if (!chosen)
         return launchApplication(argc, argv);
-    if (!chosen->row->run)
-        return notBuilt(*chosen->row);
     return chosen->row->run(CheckStart{argc, argv, chosen->at});
 }
 

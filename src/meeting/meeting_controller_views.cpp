@@ -73,17 +73,19 @@ void MeetingController::hideShown(const QString &phaseShown)
     setPhase(MeetingPhase::idle());
 }
 
+void MeetingController::previewElapsed(double seconds)
+{
+    if (elapsed_ == seconds)
+        return;
+    elapsed_ = seconds;
+    Q_EMIT changed();
+}
+
 void MeetingController::previewLive(QList<MeetingLine> lines, std::optional<QString> issue, bool on)
 {
     liveLines_ = std::move(lines);
     liveIssue_ = std::move(issue);
     liveOn_ = on;
-    Q_EMIT changed();
-}
-
-void MeetingController::previewElapsed(double seconds)
-{
-    elapsed_ = seconds;
     Q_EMIT changed();
 }
 

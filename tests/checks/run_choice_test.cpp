@@ -102,8 +102,7 @@ TEST(CheckTable, HoldsEveryFlagOnceInTheTestOrderWithItsValues)
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_STREQ(rows[i].flag, expected[i].first) << i;
         EXPECT_EQ(rows[i].values, expected[i].second) << rows[i].flag;
-        // A row either runs a check or says what this build lacks.
-        EXPECT_TRUE(rows[i].run != nullptr || rows[i].missing != nullptr) << rows[i].flag;
+        EXPECT_NE(rows[i].run, nullptr) << rows[i].flag;
     }
 }
 

@@ -1,13 +1,12 @@
 #include "app/commands/transform_panel.h"
 
 #include "app/commands/transform_placement.h"
-#include "app/overlay/panel_shape.h"
-#include "app/overlay/pill_desktop.h"
+#include "look/desktop_space.h"
 #include "look/engine_setup.h"
-#include "platform/floating_panels.h"
+#include "look/floating_window.h"
+#include "look/panel_shape.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickRenderControl>
@@ -21,19 +20,8 @@ namespace {
 QQuickItem *makeItem(
     QQmlEngine &engine, const QByteArray &source, const QVariantMap &properties, QQuickItem *parent)
 {
-    QQmlComponent component(&engine);
-    component.setData(
-        QByteArray("import Parlio.App\n") + source, QUrl(QStringLiteral("qrc:/parlio-transform.qml")));
-    QObject *object = component.createWithInitialProperties(properties);
-    auto *item = qobject_cast<QQuickItem *>(object);
-    if (!item) {
-        qWarning("Parlio : %s", qPrintable(component.errorString()));
-        delete object;
-        return nullptr;
-    }
-    item->setParentItem(parent);
-    item->setParent(parent);
-    return item;
+    return floating::makeItem(engine, QByteArray("import Parlio.App\n") + source,
+        QUrl(QStringLiteral("qrc:/parlio-transform.qml")), properties, parent);
 }
 
 std::optional<QRectF> primaryVisibleFrame()
@@ -41,7 +29,7 @@ std::optional<QRectF> primaryVisibleFrame()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return std::nullopt;
-    return QtPillDesktop::space().flip(QRectF(screen->availableGeometry()));
+    return desktop::qtSpace().flip(QRectF(screen->availableGeometry()));
 }
 
 } // namespace
@@ -87,20 +75,14 @@ void TransformPanel::make()
         engine_ = std::make_unique<QQmlEngine>();
         look::prepareEngine(*engine_);
     }
-    window_ = std::make_unique<QQuickWindow>();
-    window_->setFlags(
-        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    window_->setColor(Qt::transparent);
-    window_->setPersistentSceneGraph(false);
-    window_->setPersistentGraphics(false);
-    window_->setTitle(QStringLiteral("Parlio"));
+    window_ = floating::makeWindow();
     view_ = makeItem(*engine_, "TransformView {}\n", {{QStringLiteral("m"), QVariant::fromValue(&model_)}},
         window_->contentItem());
     if (view_)
         connect(view_, SIGNAL(closeClicked()), this, SLOT(close()));
     if (auto *card = view_ ? view_->findChild<QQuickItem *>(QStringLiteral("transformCard")) : nullptr)
         panel_shape::follow(*window_, *card, 16);
-    platform::FloatingPanels::shared().makeFloating(window_->winId());
+    floating::markFloating(*window_);
 }
 
 void TransformPanel::show(
@@ -124,19 +106,15 @@ void TransformPanel::show(
         view_->setSize(size);
     }
     frame_ = QRectF(transform_placement::origin(area, size), size);
-    const QRectF down = QtPillDesktop::space().flip(frame_);
-    window_->setGeometry(
-        QRect(qRound(down.x()), qRound(down.y()), qCeil(down.width()), qCeil(down.height())));
-    window_->show();
-    window_->raise();
+    floating::setFrame(*window_, frame_);
+    floating::orderFront(*window_);
 }
 
 void TransformPanel::close()
 {
     if (!window_)
         return;
-    window_->hide();
-    window_->releaseResources();
+    floating::orderOut(*window_);
 }
 
 bool TransformPanel::isVisible() const

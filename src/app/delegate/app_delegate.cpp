@@ -12,17 +12,18 @@
 #include "app/delegate/vocabulary_dialog.h"
 #include "app/hotkey/hotkey.h"
 #include "app/overlay/overlay_panel.h"
-#include "app/overlay/screen_watch.h"
 #include "app/paste/clipboard_watch.h"
 #include "audio/local_whisper.h"
 #include "audio/system_audio.h"
 #include "hub/hub_nav.h"
 #include "hub/hub_window.h"
 #include "hub/owned_window.h"
+#include "look/screen_watch.h"
 #include "look/theme.h"
 #include "look/voice_pulse.h"
 #include "meeting/meeting_controller.h"
 #include "meeting/meeting_store.h"
+#include "meeting/views/meeting_panel.h"
 #include "onboarding/onboarding.h"
 #include "onboarding/tutorial_system.h"
 #include "platform/timeline.h"
@@ -378,9 +379,21 @@ void AppDelegate::connectMeetings()
         hub::HubNav::shared().open(meeting);
     });
     meetings.setRequireAccount([&services] { services.hub().show(); });
-    // The meeting panel (its floating window follows the controller) is made here, before
-    // call detection starts, and kept for the run.
+    // The meeting panel (its floating window follows the controller) is made before call
+    // detection starts, so that the first offer shows.
+    makeMeetingPanel();
     meetings.startWatching();
+}
+
+void AppDelegate::makeMeetingPanel()
+{
+    if (meetingPanel_)
+        return;
+    MeetingPanel::Parts parts;
+    parts.controller = &services_.meetings();
+    // The pill's engine: one engine for every floating panel's views.
+    parts.engine = []() -> QQmlEngine & { return hub::windowEngine(); };
+    meetingPanel_ = std::make_unique<MeetingPanel>(std::move(parts));
 }
 
 // The meeting card's preview: a status menu of its own to show the offer card and the end of
@@ -399,6 +412,7 @@ void AppDelegate::launchCardTrial()
     trialTray_->setContextMenu(trialMenu_.get());
     trialTray_->show();
     // The meeting panel is made here too, so that the card shows as it does in real use.
+    makeMeetingPanel();
     platform::Timeline::shared().after(std::chrono::milliseconds(1000), this, [this] { trialShowCard(); });
 }
 

@@ -23,6 +23,7 @@
 
 class AppServices;
 class ChainFailure;
+class MeetingPanel;
 class QMenu;
 class QSystemTrayIcon;
 class SelectionCommand;
@@ -164,11 +165,15 @@ private:
     void editVocabulary();
     void connectObservers();
     void connectMeetings();
+    void makeMeetingPanel();
     void followMenuState();
     void firstRunRequests();
 
     AppServices &services_;
     std::unique_ptr<OverlayPanel> overlay_;
+    // The meeting flow's floating panel, made with the meeting callbacks (or the card's
+    // preview) and kept for the run.
+    std::unique_ptr<MeetingPanel> meetingPanel_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<QMenu> trialMenu_;
     std::unique_ptr<QSystemTrayIcon> trialTray_;

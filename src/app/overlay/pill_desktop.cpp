@@ -3,30 +3,15 @@
 #include "platform/floating_panels.h"
 
 #include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
 
 pill::ScreenSpace QtPillDesktop::space()
 {
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return pill::ScreenSpace(0);
-    const QRect geometry = primary->geometry();
-    return pill::ScreenSpace(geometry.y() + geometry.height());
+    return desktop::qtSpace();
 }
 
 pill::Screens QtPillDesktop::screens()
 {
-    const pill::ScreenSpace converter = space();
-    pill::Screens found;
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    for (QScreen *screen : QGuiApplication::screens()) {
-        if (screen == primary)
-            found.main = int(found.all.size());
-        found.all.append({pill::screenNumber(screen->name()), converter.flip(QRectF(screen->geometry())),
-            converter.flip(QRectF(screen->availableGeometry()))});
-    }
-    return found;
+    return desktop::qtScreens();
 }
 
 QPointF QtPillDesktop::pointer()

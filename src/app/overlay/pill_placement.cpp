@@ -6,6 +6,8 @@
 
 namespace pill {
 
+using desktop::keepWithin;
+
 namespace {
 
 double fraction(double distance, double length)
@@ -13,26 +15,7 @@ double fraction(double distance, double length)
     return length > 1 ? distance / length : distance;
 }
 
-// min(max(value, low), high): the lower bound first, so content larger than the room keeps
-// its far edge inside and sticks out at the left or the bottom.
-double keepWithin(double value, double low, double high)
-{
-    return std::min(std::max(value, low), high);
-}
-
 } // namespace
-
-quint32 screenNumber(const QString &name)
-{
-    if (name.isEmpty())
-        return 0;
-    quint32 hash = 2166136261u;
-    for (const char byte : name.toUtf8()) {
-        hash ^= quint8(byte);
-        hash *= 16777619u;
-    }
-    return hash;
-}
 
 double convertedPositionY(QPointF position, double visibleHeight, double restHeight)
 {
@@ -43,15 +26,7 @@ double convertedPositionY(QPointF position, double visibleHeight, double restHei
 std::optional<Spot> spot(const std::optional<ScreenSpot> &saved, const Screens &screens, QSizeF rest)
 {
     if (saved) {
-        int index = -1;
-        for (int i = 0; i < screens.all.size(); ++i) {
-            if (screens.all.at(i).number == saved->screen) {
-                index = i;
-                break;
-            }
-        }
-        if (index < 0)
-            index = screens.main;
+        const int index = desktop::screenOrMain(saved->screen, screens);
         if (index >= 0) {
             const QRectF visible = screens.all.at(index).visible;
             Spot found;
@@ -97,27 +72,7 @@ QPointF dragOrigin(
 {
     const double x = mouse.x() + startOrigin.x() - startMouse.x();
     const double y = mouse.y() + startOrigin.y() - startMouse.y();
-    return {keepWithin(x, visible.left(), visible.right() - window.width()),
-        keepWithin(y, visible.top(), visible.bottom() - window.height())};
-}
-
-int dropScreen(const QRectF &frame, const Screens &screens)
-{
-    for (int i = 0; i < screens.all.size(); ++i) {
-        const QRectF &screen = screens.all.at(i).frame;
-        if (screen.intersects(frame) && screen.contains(frame.center()))
-            return i;
-    }
-    return -1;
-}
-
-int screenAt(QPointF point, const Screens &screens)
-{
-    for (int i = 0; i < screens.all.size(); ++i) {
-        if (screens.all.at(i).frame.contains(point))
-            return i;
-    }
-    return -1;
+    return desktop::keepInside({x, y}, window, visible);
 }
 
 ScreenSpot dropSpot(const QRectF &frame, const Screen &screen, QSizeF rest)

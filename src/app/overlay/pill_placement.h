@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/desktop_space.h"
 #include "store/prefs.h"
 
 #include <QList>
@@ -10,44 +11,15 @@
 
 #include <optional>
 
-// Where the pill sits, as pure arithmetic. Everything here is in the "y-up" desktop space the
-// placement rules are written in: x grows to the right, y grows upwards, and a rectangle's
-// (x, y) is its bottom-left corner. `ScreenSpace` is the one converter from Qt's y-down
-// global coordinates.
+// Where the pill sits, as pure arithmetic in the y-up space of desktop::ScreenSpace.
 namespace pill {
 
-// Converts between Qt's global coordinates (y down) and the y-up space, mirrored about the
-// bottom edge of the primary screen. The conversion is its own inverse.
-class ScreenSpace {
-public:
-    explicit ScreenSpace(double primaryBottom)
-        : base_(primaryBottom)
-    {
-    }
-    QRectF flip(const QRectF &rect) const
-    {
-        return {rect.x(), base_ - rect.y() - rect.height(), rect.width(), rect.height()};
-    }
-    QPointF flip(QPointF point) const { return {point.x(), base_ - point.y()}; }
-
-private:
-    double base_;
-};
-
-// A stable 32-bit number for a screen, from its name (FNV-1a of the UTF-8 bytes); 0 for a
-// screen without a name.
-quint32 screenNumber(const QString &name);
-
-struct Screen {
-    quint32 number = 0;
-    QRectF frame; // y-up
-    QRectF visible; // y-up: the frame less panels and docks
-};
-
-struct Screens {
-    QList<Screen> all;
-    int main = -1; // index in `all` of the main screen; -1 when there is none
-};
+using desktop::dropScreen;
+using desktop::Screen;
+using desktop::screenAt;
+using desktop::screenNumber;
+using desktop::Screens;
+using desktop::ScreenSpace;
 
 // The anchor the saved spot chose: h -1 left, 0 centre, 1 right; v 1 upper half, -1 lower.
 struct Spot {
@@ -81,12 +53,6 @@ Placement place(const Spot &spot, const QRectF &visible, QSizeF rest, QSizeF con
 // the visible frame (lower bound first).
 QPointF dragOrigin(
     QPointF mouse, QPointF startMouse, QPointF startOrigin, const QRectF &visible, QSizeF window);
-
-// The screen a dropped frame belongs to: the first whose frame intersects it and contains its
-// centre; -1 when none does.
-int dropScreen(const QRectF &frame, const Screens &screens);
-// The screen under a point; -1 when none.
-int screenAt(QPointF point, const Screens &screens);
 
 // The spot a drop saves: the anchor point the frame's position chose, as fractions of the
 // visible frame, clamped to 0…1.

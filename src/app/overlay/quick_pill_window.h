@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/overlay/pill_surface.h"
+#include "look/floating_window.h"
 
 #include <QPointer>
 
@@ -37,12 +38,10 @@ public:
 
 private:
     void make();
-    // Made on first use: the launch shows the tray icon before any view is loaded.
-    QQmlEngine &engine();
 
     OverlayModel &model_;
-    std::function<QQmlEngine &()> sharedEngine_;
-    std::unique_ptr<QQmlEngine> engine_; // when no engine is shared
+    // Made on first use: the launch shows the tray icon before any view is loaded.
+    floating::ViewEngine engine_;
     std::unique_ptr<QQuickWindow> window_;
     std::optional<QRectF> frame_; // y-up, kept until the window exists
     struct Measure;

@@ -1,6 +1,6 @@
 // The pill's screen watch: a change of a screen's resolution or work area counts as much as a
 // screen coming or going.
-#include "app/overlay/screen_watch.h"
+#include "look/screen_watch.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Parlio.Look
 
 // The cards' close icon: "xmark" in an 18-point square that is clickable as a whole.
@@ -27,9 +26,8 @@ Item {
         id: pointer
     }
 
-    ToolTip.text: help
-    ToolTip.visible: pointer.hovered
-    ToolTip.delay: 600
+    // No tooltip: inside the panel's own small window it would cover the card and take the
+    // click meant for the button.
     Accessible.role: Accessible.Button
     Accessible.name: help
     Accessible.onPressAction: action()

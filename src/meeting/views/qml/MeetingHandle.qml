@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Parlio.Look
 import Parlio.Meeting
 
@@ -81,8 +80,8 @@ Item {
     onVisibleChanged: if (!visible && ui) ui.handleLost()
     Component.onDestruction: if (ui) ui.handleLost()
 
-    ToolTip.text: ui && ui.expanded ? "Clic : replier · glisse pour déplacer"
+    // No tooltip: it would be drawn inside the panel's own small window, over the bar, and
+    // take the next press. The help goes to screen readers.
+    Accessible.description: ui && ui.expanded ? "Clic : replier · glisse pour déplacer"
         : "Notes en cours · clic : texte en direct · glisse pour déplacer"
-    ToolTip.visible: pointer.containsMouse && !pointer.pressed
-    ToolTip.delay: 600
 }

@@ -37,6 +37,7 @@ Item {
     implicitHeight: 56
 
     BarGlass {
+        objectName: "statusGlass"
         x: 10
         y: 10
         width: 360

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Parlio.Look
 
 // "Terminer": ends the meeting and starts writing its report.
@@ -37,9 +36,9 @@ Rectangle {
     HoverHandler {
         id: pointer
     }
-    ToolTip.text: "Arrêter et rédiger le compte rendu"
-    ToolTip.visible: pointer.hovered
-    ToolTip.delay: 600
+    // No tooltip: inside the panel's own small window it would cover the bar and take the
+    // click meant for the button.
+    Accessible.description: "Arrêter et rédiger le compte rendu"
     Accessible.role: Accessible.Button
     Accessible.name: "Terminer"
     Accessible.onPressAction: action()

@@ -1,4 +1,4 @@
-#include "app/overlay/panel_shape.h"
+#include "look/panel_shape.h"
 
 #include "platform/floating_panels.h"
 

@@ -1,4 +1,4 @@
-#include "app/overlay/screen_watch.h"
+#include "look/screen_watch.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,0 +1,232 @@
+#include "meeting/views/quick_meeting_panel_window.h"
+
+#include "look/floating_window.h"
+#include "look/panel_shape.h"
+#include "look/screen_watch.h"
+#include "meeting/views/meeting_panel_ui.h"
+#include "platform/floating_panels.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickRenderControl>
+#include <QQuickWindow>
+
+#include <cmath>
+
+namespace {
+
+QQuickItem *makeView(
+    QQmlEngine &engine, const char *type, QObject &controller, MeetingPanelUI &ui, QQuickItem *parent)
+{
+    return floating::makeItem(engine, QByteArray("import Parlio.Meeting\n") + type + " {}\n",
+        QUrl(QStringLiteral("qrc:/parlio-meeting-panel.qml")),
+        {{QStringLiteral("controller"), QVariant::fromValue(&controller)},
+            {QStringLiteral("ui"), QVariant::fromValue(&ui)}},
+        parent);
+}
+
+void copyState(MeetingPanelUI &to, const MeetingPanelUI &from, bool hover, bool expanded)
+{
+    to.setH(from.h());
+    to.setV(from.v());
+    to.setHoverNow(hover);
+    to.setExpanded(expanded);
+}
+
+// Without a compositing manager the window is cut to the body its view shows: the folded
+// bar (a capsule), the unfolded bar or a card, whichever is visible. The cuts stop when
+// `context` goes, before the window and its items do.
+void followShape(QQuickWindow &window, QQuickItem &view, QObject &context)
+{
+    if (platform::FloatingPanels::shared().compositing())
+        return;
+    struct Body {
+        QQuickItem *item;
+        double radius;
+    };
+    QList<Body> bodies;
+    const std::pair<const char *, double> named[]
+        = {{"compactPill", 0}, {"expandedPanel", 20}, {"offerGlass", 10}, {"statusGlass", 10}};
+    for (const auto &[name, radius] : named) {
+        if (auto *item = view.findChild<QQuickItem *>(QString::fromLatin1(name)))
+            bodies.append({item, radius});
+    }
+    QPointer<QQuickWindow> target(&window);
+    const auto cut = [target, bodies] {
+        if (!target)
+            return;
+        for (const Body &body : bodies) {
+            if (body.item->isVisible()) {
+                target->setMask(panel_shape::rounded(
+                    body.item->mapRectToScene(QRectF(0, 0, body.item->width(), body.item->height())),
+                    body.radius));
+                return;
+            }
+        }
+    };
+    for (const Body &body : bodies) {
+        for (const auto change : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
+                 &QQuickItem::heightChanged, &QQuickItem::visibleChanged})
+            QObject::connect(body.item, change, &context, cut);
+    }
+    cut();
+}
+
+QSizeF fitting(const QQuickItem *item)
+{
+    if (!item)
+        return {};
+    return {std::ceil(item->implicitWidth()), std::ceil(item->implicitHeight())};
+}
+
+} // namespace
+
+// The folded bar and the whole content on states of their own, in a window that is never
+// shown: the render control lays them out without drawing anything.
+struct QuickMeetingPanelWindow::Measure {
+    MeetingPanelUI barState;
+    MeetingPanelUI contentState;
+    QQuickRenderControl control;
+    QQuickWindow window{&control};
+    QQuickItem *bar = nullptr;
+    QQuickItem *content = nullptr;
+};
+
+QuickMeetingPanelWindow::QuickMeetingPanelWindow(
+    QObject &controller, MeetingPanelUI &ui, std::function<QQmlEngine &()> engine)
+    : controller_(controller)
+    , ui_(ui)
+    , engine_(std::move(engine))
+{
+    slide_.setStartValue(0.0);
+    slide_.setEndValue(1.0);
+    slide_.setEasingCurve(QEasingCurve::OutCubic);
+}
+
+QuickMeetingPanelWindow::~QuickMeetingPanelWindow()
+{
+    slide_.stop();
+    // The shape's cuts end first: they must not follow items being destroyed.
+    shapeGuard_.reset();
+    // Items first, while the engine that made them still exists.
+    measure_.reset();
+    window_.reset();
+}
+
+QQuickWindow *QuickMeetingPanelWindow::window() const
+{
+    return window_.get();
+}
+
+void QuickMeetingPanelWindow::make()
+{
+    if (window_)
+        return;
+    window_ = floating::makeWindow();
+    if (QQuickItem *view
+        = makeView(engine_.get(), "MeetingPanelView", controller_, ui_, window_->contentItem())) {
+        floating::fillWindow(*window_, *view);
+        followShape(*window_, *view, *shapeGuard_);
+    }
+    floating::markFloating(*window_);
+    if (frame_)
+        floating::setFrame(*window_, *frame_);
+}
+
+bool QuickMeetingPanelWindow::isVisible() const
+{
+    return window_ && window_->isVisible();
+}
+
+QRectF QuickMeetingPanelWindow::frame() const
+{
+    // What was asked last: the window's own geometry follows the window system's answer.
+    return frame_.value_or(QRectF());
+}
+
+void QuickMeetingPanelWindow::setFrame(const QRectF &frame)
+{
+    slide_.stop();
+    frame_ = frame;
+    if (window_)
+        floating::setFrame(*window_, frame);
+}
+
+void QuickMeetingPanelWindow::orderFront()
+{
+    slide_.stop();
+    measuring();
+    window_->setOpacity(1);
+    floating::orderFront(*window_);
+}
+
+void QuickMeetingPanelWindow::orderOut()
+{
+    slide_.stop();
+    if (window_)
+        floating::orderOut(*window_);
+}
+
+void QuickMeetingPanelWindow::slideIn(const QRectF &from, const QRectF &to, int ms)
+{
+    slide_.stop();
+    measuring();
+    frame_ = to;
+    QObject::disconnect(&slide_, nullptr, nullptr, nullptr);
+    QQuickWindow *window = window_.get();
+    QObject::connect(
+        &slide_, &QVariantAnimation::valueChanged, window, [window, from, to](const QVariant &value) {
+            const double t = value.toDouble();
+            window->setOpacity(t);
+            floating::setFrame(*window,
+                QRectF(from.x() + (to.x() - from.x()) * t, from.y() + (to.y() - from.y()) * t, to.width(),
+                    to.height()));
+        });
+    window->setOpacity(0);
+    floating::setFrame(*window, from);
+    floating::orderFront(*window);
+    slide_.setDuration(ms);
+    slide_.start();
+}
+
+QuickMeetingPanelWindow::Measure &QuickMeetingPanelWindow::measuring()
+{
+    if (!measure_) {
+        measure_ = std::make_unique<Measure>();
+        measure_->bar = makeView(engine_.get(), "MeetingRecordingView", controller_, measure_->barState,
+            measure_->window.contentItem());
+        measure_->content = makeView(engine_.get(), "MeetingPanelView", controller_, measure_->contentState,
+            measure_->window.contentItem());
+        // The window is made with them, at the first placement of a phase that shows.
+        make();
+    }
+    return *measure_;
+}
+
+double QuickMeetingPanelWindow::barHeight(const MeetingPanelUI &ui)
+{
+    Measure &m = measuring();
+    copyState(m.barState, ui, false, false);
+    m.control.polishItems();
+    return fitting(m.bar).height();
+}
+
+QSizeF QuickMeetingPanelWindow::measure(const MeetingPanelUI &ui)
+{
+    Measure &m = measuring();
+    copyState(m.contentState, ui, ui.hover(), ui.expanded());
+    m.control.polishItems();
+    return fitting(m.content);
+}
+
+desktop::Screens QtMeetingPanelDesktop::screens()
+{
+    return desktop::qtScreens();
+}
+
+void QtMeetingPanelDesktop::watch(QObject *context, std::function<void()> changed)
+{
+    auto *watch = new ScreenWatch(context);
+    QObject::connect(watch, &ScreenWatch::changed, context, std::move(changed));
+}

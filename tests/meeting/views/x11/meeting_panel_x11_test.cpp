@@ -1,0 +1,202 @@
+// The meeting panel's real window on a private X server: showing the offer, clicking its
+// "Oui" and dragging the recording bar leave the keyboard focus with the user's window; the
+// work area a top panel leaves is read without a window manager; a phase change during the
+// slide-in leaves the panel hidden; and a screenshot of the offer card at its default spot.
+#include "look/desktop_space.h"
+#include "meeting/meeting_controller.h"
+#include "meeting/views/meeting_panel.h"
+#include "support/x11/x11_input.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The server's own view: who has the focus, and the work area a desktop panel would leave.
+class Server {
+public:
+    Server()
+        : c_(xcb_connect(nullptr, nullptr))
+        , root_(xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root)
+    {
+    }
+    ~Server() { xcb_disconnect(c_); }
+
+    xcb_window_t focus()
+    {
+        xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const xcb_window_t window = reply ? reply->focus : XCB_NONE;
+        std::free(reply);
+        return window;
+    }
+
+    // A 30-pixel panel along the top of a `width` × `height` screen, as the window manager
+    // of a desktop would announce it.
+    void topPanel(quint32 width, quint32 height)
+    {
+        const quint32 area[] = {0, 30, width, height - 30};
+        xcb_change_property(
+            c_, XCB_PROP_MODE_REPLACE, root_, atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 32, 4, area);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply
+            = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, quint16(strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : XCB_NONE;
+        std::free(reply);
+        return found;
+    }
+
+    xcb_connection_t *c_;
+    xcb_window_t root_;
+};
+
+QQuickItem *findNamed(QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+class MeetingPanelX11Test : public ::testing::Test {
+protected:
+    MeetingPanelX11Test()
+        : controller(MeetingParts{})
+        , panel(MeetingPanel::Parts{&controller, nullptr, nullptr, nullptr, [] { return false; }, {}})
+    {
+    }
+
+    // The middle of a visible item of the panel, on the screen.
+    QPoint centreOf(const QString &name)
+    {
+        QQuickWindow *window = panel.quickWindow();
+        QQuickItem *item = window ? findNamed(window->contentItem(), name) : nullptr;
+        if (!item)
+            return {};
+        return window->mapToGlobal(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)))
+            .toPoint();
+    }
+
+    // The pointer rests on the point first: the offer's buttons answer only once it is over
+    // the card.
+    void clickAt(QPoint point)
+    {
+        input.moveTo(point.x(), point.y());
+        input.sync();
+        QTest::qWait(400);
+        input.button(1, true);
+        input.button(1, false);
+        input.sync();
+        QTest::qWait(300);
+    }
+
+    Server server;
+    test_x11::XTestInput input;
+    MeetingController controller;
+    MeetingPanel panel;
+};
+
+TEST_F(MeetingPanelX11Test, TheOfferItsButtonAndADragLeaveTheFocusWithTheUsersWindow)
+{
+    test_x11::TypingWindow typing;
+    ASSERT_TRUE(typing.ok());
+    typing.show();
+    QTest::qWait(200);
+    const xcb_window_t focused = server.focus();
+    ASSERT_NE(focused, xcb_window_t(XCB_NONE));
+
+    controller.setPhase(MeetingPhase::prompt(QStringLiteral("Discord"), QString()));
+    QTest::qWait(500);
+    ASSERT_TRUE(panel.quickWindow());
+    ASSERT_TRUE(panel.quickWindow()->isVisible());
+    EXPECT_EQ(server.focus(), focused);
+
+    // "Oui" without an account ends the offer: the click reached the panel.
+    const QPoint yes = centreOf(QStringLiteral("yesButton"));
+    ASSERT_FALSE(yes.isNull());
+    clickAt(yes);
+    EXPECT_EQ(controller.currentPhase().kind, MeetingPhase::Kind::idle);
+    EXPECT_EQ(server.focus(), focused);
+
+    controller.setPhase(MeetingPhase::recording());
+    QTest::qWait(400);
+    const QRectF before = panel.window().frame();
+    const QPoint handle = centreOf(QStringLiteral("compactHandle"));
+    ASSERT_FALSE(handle.isNull());
+    input.moveTo(handle.x(), handle.y());
+    input.button(1, true);
+    input.sync();
+    QTest::qWait(50);
+    for (int i = 1; i <= 10; ++i) {
+        input.moveTo(handle.x() + 20 * i, handle.y() - 10 * i);
+        input.sync();
+        QTest::qWait(20);
+    }
+    input.button(1, false);
+    input.sync();
+    QTest::qWait(400);
+    EXPECT_NEAR(panel.window().frame().x() - before.x(), 200, 1.5);
+    EXPECT_NEAR(panel.window().frame().y() - before.y(), 100, 1.5);
+    EXPECT_EQ(server.focus(), focused);
+}
+
+TEST_F(MeetingPanelX11Test, TheWorkAreaOfATopPanelIsReadWithoutAWindowManager)
+{
+    // Xvfb runs no window manager: Qt reads _NET_WORKAREA from the root window itself.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    server.topPanel(quint32(screen.width()), quint32(screen.height()));
+    QTRY_COMPARE(QGuiApplication::primaryScreen()->availableGeometry(),
+        QRect(0, 30, screen.width(), screen.height() - 30));
+}
+
+TEST_F(MeetingPanelX11Test, APhaseChangeDuringTheSlideInLeavesThePanelHidden)
+{
+    controller.setPhase(MeetingPhase::prompt(QStringLiteral("Discord"), QString()));
+    QTest::qWait(60);
+    ASSERT_TRUE(panel.quickWindow());
+    controller.setPhase(MeetingPhase::idle());
+    QTest::qWait(400);
+    EXPECT_FALSE(panel.quickWindow()->isVisible());
+
+    controller.setPhase(MeetingPhase::recording());
+    QTest::qWait(300);
+    EXPECT_TRUE(panel.quickWindow()->isVisible());
+    EXPECT_DOUBLE_EQ(panel.quickWindow()->opacity(), 1.0);
+}
+
+TEST_F(MeetingPanelX11Test, ScreenshotOfTheOfferAtItsDefaultSpot)
+{
+    controller.setPhase(MeetingPhase::prompt(QStringLiteral("Discord"), QString()));
+    QTest::qWait(800);
+    ASSERT_TRUE(panel.quickWindow() && panel.quickWindow()->isVisible());
+    const QRectF visible = desktop::qtScreens().all.at(0).visible;
+    // Bottom-left, 16 points in.
+    EXPECT_NEAR(panel.window().frame().x(), visible.x() + 16, 1);
+    EXPECT_NEAR(panel.window().frame().y(), visible.y() + 16, 1);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    ASSERT_FALSE(shot.isNull());
+    // For a human look; the picture is not compared.
+    const QString file = QStringLiteral(PARLIO_SHOT_DIR "/meeting-panel-offer.png");
+    EXPECT_TRUE(shot.save(file)) << file.toStdString();
+}
+
+} // namespace
