@@ -7,7 +7,7 @@
 
 namespace {
 
-struct VerdictCase {
+struct SummaryVerdictCase {
     int failures;
     const char *line;
     int exitCode;
@@ -15,8 +15,8 @@ struct VerdictCase {
 
 TEST(Verdict, TheSummaryLineAndExitCodeFollowTheFailures)
 {
-    const VerdictCase cases[] = {{0, "TOUT EST BON", 0}, {1, "1 ÉCHEC(S)", 1}, {3, "3 ÉCHEC(S)", 1}};
-    for (const VerdictCase &c : cases) {
+    const SummaryVerdictCase cases[] = {{0, "TOUT EST BON", 0}, {1, "1 ÉCHEC(S)", 1}, {3, "3 ÉCHEC(S)", 1}};
+    for (const SummaryVerdictCase &c : cases) {
         QStringList lines;
         checks::setLineSink([&lines](const QString &line) { lines.append(line); });
         const int code = checks::verdict(c.failures);
