@@ -26,7 +26,7 @@ std::unique_ptr<Store> previewReportStore()
 {
     auto store = std::make_unique<Store>(QList<Dictation>{}, QSet<QString>{});
     Stats stats;
-    const QDate today = Report::cal().day(QDateTime::currentDateTime());
+    const QDate today = ::Report::cal().day(QDateTime::currentDateTime());
     put(stats, today.addDays(-42), day(tally(300, 3, 60)));
     put(stats, today, day(tally(1234, 12, 300)));
     store->replaceStats(stats);
