@@ -199,6 +199,9 @@ protected:
             sources->feed(micIndex, tone(800, amplitude), 1, 16000);
             waitUntil([&] { return delegate->recorder().framesHeard() > heard; }, 2000);
             pass(0.05);
+            // The program's loop turns between two blocks of sound: what the timeline's step
+            // queued (a hold reached) runs now, even when the block was heard at once.
+            QCoreApplication::processEvents();
         }
     }
 
