@@ -79,7 +79,7 @@ void SelectionCommand::runTransform(const Selection &selection, double duration)
     run.id = QUuid::createUuid();
     const QString recording = context_.recording ? context_.recording() : QString();
     run.audio = Store::keepAudio(recording, run.id);
-    run.url = audio::Recorder::normalized(recording);
+    run.url = recording;
     run.target = context_.targetApp ? context_.targetApp() : std::nullopt;
     run.front = platform::frontApplication();
     run.window = Paster::focusedWindow(run.front);
@@ -88,6 +88,9 @@ void SelectionCommand::runTransform(const Selection &selection, double duration)
 
 QCoro::Task<> SelectionCommand::work(Run run)
 {
+    // A quiet or whispered take is made louder by decoding and encoding it again: seconds for a
+    // long one, so on a worker, while the pill already shows that Parlio is thinking.
+    run.url = co_await audio::Recorder::normalizedElsewhere(run.url);
     const Transcriber::Result<Transcriber::Transcript> heard
         = co_await Transcriber::transcribeReporting(run.url, run.context.local);
     if (!heard) {

@@ -25,6 +25,8 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
 
@@ -116,7 +118,9 @@ protected:
 
     bool runAndWait(const Selection &selection, double seconds)
     {
-        recording = test_audio::writeWav(QStringLiteral("parlio.m4a"), qsizetype(seconds * 16000));
+        recording = recordingOverride.isEmpty()
+            ? test_audio::writeWav(QStringLiteral("parlio.m4a"), qsizetype(seconds * 16000))
+            : recordingOverride;
         const int before = runs;
         command->runTransform(selection, seconds);
         EXPECT_TRUE(busy);
@@ -134,6 +138,7 @@ protected:
     std::unique_ptr<TransformPanel> results;
     std::unique_ptr<SelectionCommand> command;
     QString recording;
+    QString recordingOverride; // a take of the test's own, else two seconds of silence
     bool busy = false;
     int doneSounds = 0;
     int runs = 0;
@@ -236,6 +241,31 @@ TEST_F(SelectionCommandTest, AnOrdinaryDictationReplacesTheSelectionWithItsClean
     EXPECT_EQ(entry.text, QStringLiteral("Bonsoir"));
     EXPECT_EQ(entry.raw, QStringLiteral("bonsoir"));
     EXPECT_EQ(entry.transform, std::nullopt);
+}
+
+// A quiet take is heard through its louder copy, made beside it while the pill thinks.
+TEST_F(SelectionCommandTest, AQuietTakeIsSentAsItsLouderCopy)
+{
+    ASSERT_TRUE(target.start());
+    const Selection selection
+        = select(QStringLiteral("editable"), QStringLiteral("Bonjour tout le monde"), 0, 7);
+    script(QStringLiteral("bonsoir"), QStringLiteral("inutile"), std::chrono::milliseconds(0),
+        QStringLiteral("Bonsoir"));
+
+    const QString quiet = test_audio::writeM4a(QStringLiteral("parlio-calme.m4a"), 32000);
+    ASSERT_FALSE(quiet.isEmpty());
+    recordingOverride = quiet;
+    ASSERT_TRUE(runAndWait(selection, 2.0));
+
+    QFile louder(QFileInfo(quiet).absolutePath() + QStringLiteral("/parlio-fort.m4a"));
+    ASSERT_TRUE(louder.open(QIODevice::ReadOnly));
+    QFile original(quiet);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QList<fakes::RecordedRequest> posts = relay->posts();
+    ASSERT_FALSE(posts.isEmpty());
+    const QByteArray sent = FakeRelay::field(posts.first(), QStringLiteral("fichier"));
+    EXPECT_EQ(sent, louder.readAll());
+    EXPECT_NE(sent, original.readAll());
 }
 
 TEST_F(SelectionCommandTest, AnOrdinaryDictationAfterTheWindowChangedIsCopied)
