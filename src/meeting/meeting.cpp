@@ -1,5 +1,6 @@
 #include "meeting/meeting.h"
 
+#include "store/record_id.h"
 #include "store/reference_time.h"
 
 #include <algorithm>
@@ -45,14 +46,5 @@ QString Meeting::idText(const QUuid &id)
 
 std::optional<QUuid> Meeting::parseId(const QString &text)
 {
-    if (text.size() != 36)
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (hyphenPlace ? c != u'-' : !hex)
-            return std::nullopt;
-    }
-    return QUuid::fromString(text);
+    return parseRecordId(text);
 }

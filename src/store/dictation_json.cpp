@@ -1,6 +1,7 @@
 // JSON form of a Dictation as stored in "history.json".
 #include "store/dictation.h"
 
+#include "store/record_id.h"
 #include "store/reference_time.h"
 #include "store/snippet.h"
 
@@ -23,22 +24,11 @@ const QString kTransform = QStringLiteral("transform");
 const QString kRecovered = QStringLiteral("recovered");
 const QString kMigrated = QStringLiteral("migrated");
 
-// Only the 36-character hyphenated form, in either case.
 std::optional<QUuid> parseUuid(const QJsonValue &value)
 {
     if (!value.isString())
         return std::nullopt;
-    const QString text = value.toString();
-    if (text.size() != 36)
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (hyphenPlace ? c != u'-' : !hex)
-            return std::nullopt;
-    }
-    return QUuid::fromString(text);
+    return parseRecordId(value.toString());
 }
 
 // Reads an optional key: absent or null gives an empty optional in `out`; a value of the
