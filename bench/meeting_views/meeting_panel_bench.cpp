@@ -42,7 +42,8 @@ double residentMiB()
 
 // The first showing as the program meets it: from the offer's phase to the offer's first
 // frame on a panel with an engine of its own, its views made, measured and placed, its window
-// made and drawn. The panel is made and taken down outside the measure.
+// made and drawn. The panel is made and taken down outside the measure; the processor time is
+// the whole process's (the engine compiles part of the files on a thread of its own).
 void firstOffer(benchmark::State &state)
 {
     useSoftwareRenderer();
@@ -65,7 +66,7 @@ void firstOffer(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(firstOffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstOffer)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // Alternates the hover so that each placement measures a size that changed.
 void placeRecordingBar(benchmark::State &state)
