@@ -347,6 +347,26 @@ TEST(MeetingRecordingView, TheFoldedBarIsAsHighAsThePanelPlacesIt)
     }
 }
 
+TEST(MeetingRecordingView, TheLiveTextIsMadeWhenTheBarFirstUnfoldsAndKept)
+{
+    Panel panel(QStringLiteral("recording"));
+    panel.controller.liveLines = {line(12, "Toi", QStringLiteral("Bonjour."))};
+    ASSERT_TRUE(panel.load());
+    EXPECT_EQ(panel.made("liveText"), 0);
+    panel.ui.setExpanded(true);
+    panel.views.settle();
+    ASSERT_EQ(panel.made("liveText"), 1);
+    EXPECT_TRUE(panel.shown("liveText"));
+    EXPECT_EQ(test_support::allNamed(panel.root, QStringLiteral("liveLine")).size(), 1);
+    QQuickItem *made = panel.item("liveText");
+    panel.ui.setExpanded(false);
+    panel.views.settle();
+    EXPECT_FALSE(panel.shown("liveText"));
+    panel.ui.setExpanded(true);
+    panel.views.settle();
+    EXPECT_EQ(panel.item("liveText"), made);
+}
+
 TEST(MeetingRecordingView, SidesDecideWhereTheHandleAndTheTextGo)
 {
     Panel panel(QStringLiteral("recording"));
