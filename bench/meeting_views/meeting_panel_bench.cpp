@@ -1,6 +1,7 @@
-// The meeting panel's window at work, offscreen: one placement (both views measured on the
-// views kept for measuring, the window sized and moved), one step of a drag, and the memory
-// the panel holds before its first offer, while the offer shows and once the phase is idle.
+// The meeting panel's window at work, offscreen: its first offer on a panel that has shown
+// nothing yet, one placement (both views measured on the views kept for measuring, the window
+// sized and moved), one step of a drag, and the memory the panel holds before its first offer,
+// while the offer shows and once the phase is idle.
 #include "meeting/meeting_controller.h"
 #include "meeting/views/meeting_panel.h"
 #include "software_renderer.h"
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +39,34 @@ double residentMiB()
     return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
                              : 0;
 }
+
+// The first showing as the program meets it: from the offer's phase to the offer's first
+// frame on a panel with an engine of its own, its views made, measured and placed, its window
+// made and drawn. The panel is made and taken down outside the measure; the processor time is
+// the whole process's (the engine compiles part of the files on a thread of its own).
+void firstOffer(benchmark::State &state)
+{
+    useSoftwareRenderer();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto controller = std::make_unique<MeetingController>(MeetingParts{});
+        auto panel = std::make_unique<MeetingPanel>(
+            MeetingPanel::Parts{controller.get(), nullptr, nullptr, nullptr, [] { return true; }, {}});
+        settle();
+        state.ResumeTiming();
+        controller->setPhase(MeetingPhase::prompt(QStringLiteral("Discord"), QString()));
+        settle();
+        if (QQuickWindow *window = panel->quickWindow())
+            benchmark::DoNotOptimize(window->grabWindow());
+        state.PauseTiming();
+        controller->setPhase(MeetingPhase::idle());
+        settle();
+        panel.reset();
+        controller.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstOffer)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // Alternates the hover so that each placement measures a size that changed.
 void placeRecordingBar(benchmark::State &state)

@@ -1,6 +1,7 @@
 // The meeting panel's views are made at the panel's first showing, never before: what that
 // costs, from a new engine (the module's files read and compiled) to the first frame, and
-// again on an engine that already holds them.
+// again on an engine that already holds them. The processor time is the whole process's: the
+// engine compiles part of the files on a thread of its own.
 #include "meeting/views/controller_double.h"
 #include "software_renderer.h"
 
@@ -62,7 +63,7 @@ void firstShowingNewEngine(benchmark::State &state)
         show(engine, controller, ui);
     }
 }
-BENCHMARK(firstShowingNewEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstShowingNewEngine)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void showingOnAWarmEngine(benchmark::State &state)
 {
@@ -76,6 +77,6 @@ void showingOnAWarmEngine(benchmark::State &state)
     for (auto _ : state)
         show(engine, controller, ui);
 }
-BENCHMARK(showingOnAWarmEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(showingOnAWarmEngine)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -34,30 +35,37 @@ void copyState(MeetingPanelUI &to, const MeetingPanelUI &from, bool hover, bool 
     to.setExpanded(expanded);
 }
 
-// Without a compositing manager the window is cut to the body its view shows: the folded
-// bar (a capsule), the unfolded bar or a card, whichever is visible. The cuts stop when
-// `context` goes, before the window and its items do.
-void followShape(QQuickWindow &window, QQuickItem &view, QObject &context)
+struct Body {
+    QPointer<QQuickItem> item;
+    double radius;
+};
+
+// The panel's bodies under `root`, looked for in the item tree: a view the root view has let
+// go leaves that tree at once, while it may wait for its deletion in the object tree.
+void findBodies(QQuickItem *root, QList<Body> &bodies)
 {
-    if (platform::FloatingPanels::shared().compositing())
-        return;
-    struct Body {
-        QQuickItem *item;
-        double radius;
-    };
-    QList<Body> bodies;
-    const std::pair<const char *, double> named[]
+    static const std::pair<const char *, double> named[]
         = {{"compactPill", 0}, {"expandedPanel", 20}, {"offerGlass", 10}, {"statusGlass", 10}};
-    for (const auto &[name, radius] : named) {
-        if (auto *item = view.findChild<QQuickItem *>(QString::fromLatin1(name)))
-            bodies.append({item, radius});
+    for (QQuickItem *child : root->childItems()) {
+        for (const auto &[name, radius] : named) {
+            if (child->objectName() == QLatin1String(name))
+                bodies.append({child, radius});
+        }
+        findBodies(child, bodies);
     }
-    QPointer<QQuickWindow> target(&window);
+}
+
+// Cuts the window to the bodies of the view the root view holds now, and again whenever one
+// of them moves, changes size or shows; the cuts stop when `context` goes.
+void cutToBodies(QPointer<QQuickWindow> target, QQuickItem &view, QObject &context)
+{
+    QList<Body> bodies;
+    findBodies(&view, bodies);
     const auto cut = [target, bodies] {
         if (!target)
             return;
         for (const Body &body : bodies) {
-            if (body.item->isVisible()) {
+            if (body.item && body.item->isVisible()) {
                 target->setMask(panel_shape::rounded(
                     body.item->mapRectToScene(QRectF(0, 0, body.item->width(), body.item->height())),
                     body.radius));
@@ -73,6 +81,27 @@ void followShape(QQuickWindow &window, QQuickItem &view, QObject &context)
     cut();
 }
 
+// Without a compositing manager the window is cut to the body its view shows: the folded
+// bar (a capsule), the unfolded bar or a card, whichever is visible. The root view holds
+// only the view of the current phase (in its item "phaseView"), so the bodies are looked for
+// again whenever that view is replaced. The cuts stop when `context` goes, before the window
+// and its items do.
+void followShape(QQuickWindow &window, QQuickItem &view, QObject &context)
+{
+    if (platform::FloatingPanels::shared().compositing())
+        return;
+    QPointer<QQuickWindow> target(&window);
+    auto current = std::make_shared<QPointer<QObject>>();
+    const auto follow = [target, &view, &context, current] {
+        delete current->data();
+        *current = new QObject(&context);
+        cutToBodies(target, view, **current);
+    };
+    if (auto *phaseView = view.findChild<QQuickItem *>(QStringLiteral("phaseView")))
+        QObject::connect(phaseView, &QQuickItem::childrenChanged, &context, follow);
+    follow();
+}
+
 QSizeF fitting(const QQuickItem *item)
 {
     if (!item)
@@ -82,14 +111,12 @@ QSizeF fitting(const QQuickItem *item)
 
 } // namespace
 
-// The folded bar and the whole content on states of their own, in a window that is never
-// shown: the render control lays them out without drawing anything.
+// The whole content on a state of its own, in a window that is never shown: the render
+// control lays it out without drawing anything.
 struct QuickMeetingPanelWindow::Measure {
-    MeetingPanelUI barState;
     MeetingPanelUI contentState;
     QQuickRenderControl control;
     QQuickWindow window{&control};
-    QQuickItem *bar = nullptr;
     QQuickItem *content = nullptr;
 };
 
@@ -194,22 +221,17 @@ QuickMeetingPanelWindow::Measure &QuickMeetingPanelWindow::measuring()
 {
     if (!measure_) {
         measure_ = std::make_unique<Measure>();
-        measure_->bar = makeView(engine_.get(), "MeetingRecordingView", controller_, measure_->barState,
-            measure_->window.contentItem());
         measure_->content = makeView(engine_.get(), "MeetingPanelView", controller_, measure_->contentState,
             measure_->window.contentItem());
-        // The window is made with them, at the first placement of a phase that shows.
+        // The window is made with it, at the first placement of a phase that shows.
         make();
     }
     return *measure_;
 }
 
-double QuickMeetingPanelWindow::barHeight(const MeetingPanelUI &ui)
+double QuickMeetingPanelWindow::barHeight(const MeetingPanelUI &)
 {
-    Measure &m = measuring();
-    copyState(m.barState, ui, false, false);
-    m.control.polishItems();
-    return fitting(m.bar).height();
+    return foldedBarHeight;
 }
 
 QSizeF QuickMeetingPanelWindow::measure(const MeetingPanelUI &ui)

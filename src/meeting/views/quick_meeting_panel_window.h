@@ -17,9 +17,15 @@ class QQuickWindow;
 
 // The meeting panel's floating window (see floating::makeWindow), hosting the panel's root
 // view for the controller and the panel's view state. Made at the first measure or showing;
-// sizes are measured on views drawn nowhere, on states of their own, kept for the next time.
+// sizes are measured on a root view drawn nowhere, on a state of its own, kept for the next
+// time.
 class QuickMeetingPanelWindow final : public MeetingPanelWindow {
 public:
+    // The folded recording bar with its margins, whatever the phase, hover or sides: the pill
+    // is 46 points high in a 10-point margin (MeetingRecordingView). A constant rather than a
+    // measure, so that a card's first showing does not build a recording bar to learn it.
+    static constexpr double foldedBarHeight = 66;
+
     // `controller` is what the views read (the meeting controller) and `ui` the state they
     // share with the panel; both outlive this window. `engine` gives the engine the views are
     // loaded with, which must outlive this window; without it the window makes an engine of

@@ -5,6 +5,7 @@
 #include "meeting/views/meeting_panel_text.h"
 #include "meeting/views/meeting_panel_ui.h"
 #include "meeting/views/panel_menu.h"
+#include "meeting/views/quick_meeting_panel_window.h"
 
 #include "fakes/manual_timeline.h"
 #include "support/markup_check.h"
@@ -13,7 +14,9 @@
 #include "support/views/view_loader.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -58,6 +61,11 @@ struct Panel {
         return root;
     }
     QQuickItem *item(const char *objectName) const { return named(root, name(objectName)); }
+    // How many items of that name the root holds, shown or not.
+    qsizetype made(const char *objectName) const
+    {
+        return test_support::allNamed(root, name(objectName)).size();
+    }
     bool shown(const char *objectName) const
     {
         QQuickItem *found = item(objectName);
@@ -94,8 +102,11 @@ TEST(MeetingPanelView, EachPhaseShowsItsView)
     for (const Case &c : cases) {
         Panel panel(name(c.phase));
         ASSERT_TRUE(panel.load());
-        for (const char *view : {"offerCard", "recordingView", "statusCard"})
+        for (const char *view : {"offerCard", "recordingView", "statusCard"}) {
             EXPECT_EQ(panel.shown(view), qstrcmp(view, c.view) == 0) << c.phase << " " << view;
+            // The views the phase does not show are not made at all.
+            EXPECT_EQ(panel.made(view), qstrcmp(view, c.view) == 0 ? 1 : 0) << c.phase << " " << view;
+        }
         for (const char *row : {"processingRow", "doneRow", "failedRow"})
             EXPECT_EQ(panel.shown(row), c.row && qstrcmp(row, c.row) == 0) << c.phase << " " << row;
         if (qstrcmp(c.view, "statusCard") == 0) {
@@ -103,6 +114,46 @@ TEST(MeetingPanelView, EachPhaseShowsItsView)
             EXPECT_EQ(panel.root->implicitWidth(), 380);
             EXPECT_EQ(panel.root->implicitHeight(), 56);
         }
+    }
+}
+
+TEST(MeetingPanelView, APhaseChangeReplacesTheViewAndTheRootTakesItsSize)
+{
+    struct Step {
+        const char *phase;
+        const char *view;
+        double width; // the root's implicit size; 0: the folded bar's, which follows its clock
+        double height;
+    };
+    const Step steps[] = {
+        {"prompt", "offerCard", 380, 56},
+        {"recording", "recordingView", 0, 66},
+        {"processing", "statusCard", 380, 56},
+        {"done", "statusCard", 380, 56},
+        {"prompt", "offerCard", 380, 56},
+        {"idle", "statusCard", 380, 56},
+    };
+    Panel panel(QStringLiteral("idle"));
+    ASSERT_TRUE(panel.load());
+    QPointer<QQuickItem> previous = panel.item("statusCard");
+    const char *previousView = "statusCard";
+    for (const Step &step : steps) {
+        panel.change("phase", name(step.phase));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const char *view : {"offerCard", "recordingView", "statusCard"})
+            EXPECT_EQ(panel.made(view), qstrcmp(view, step.view) == 0 ? 1 : 0) << step.phase << " " << view;
+        QQuickItem *shown = panel.item(step.view);
+        ASSERT_TRUE(shown && isShown(shown)) << step.phase;
+        // The status card stays from one status to the next; a view replaced is gone.
+        if (qstrcmp(previousView, step.view) == 0)
+            EXPECT_EQ(shown, previous.data()) << step.phase;
+        else
+            EXPECT_TRUE(previous.isNull()) << step.phase;
+        EXPECT_EQ(panel.root->implicitWidth(), step.width > 0 ? step.width : shown->implicitWidth())
+            << step.phase;
+        EXPECT_EQ(panel.root->implicitHeight(), step.height) << step.phase;
+        previous = shown;
+        previousView = step.view;
     }
 }
 
@@ -279,6 +330,41 @@ TEST(MeetingRecordingView, CompactStopButtonIsPartOfTheLayoutOnlyWhileHovered)
     EXPECT_EQ(panel.root->implicitWidth(), wide + 20);
     panel.views.click(panel.item("compactStop"));
     EXPECT_EQ(panel.controller.calls, QStringList(QStringLiteral("stop")));
+}
+
+TEST(MeetingRecordingView, TheFoldedBarIsAsHighAsThePanelPlacesIt)
+{
+    // The panel's window places every view from the folded bar's height without measuring it.
+    for (const bool hover : {false, true}) {
+        for (const int h : {-1, 1}) {
+            Panel panel(QStringLiteral("recording"));
+            panel.controller.elapsed = 36061;
+            panel.ui.setHoverNow(hover);
+            panel.ui.setH(h);
+            ASSERT_TRUE(panel.load());
+            EXPECT_EQ(panel.root->implicitHeight(), QuickMeetingPanelWindow::foldedBarHeight) << hover << h;
+        }
+    }
+}
+
+TEST(MeetingRecordingView, TheLiveTextIsMadeWhenTheBarFirstUnfoldsAndKept)
+{
+    Panel panel(QStringLiteral("recording"));
+    panel.controller.liveLines = {line(12, "Toi", QStringLiteral("Bonjour."))};
+    ASSERT_TRUE(panel.load());
+    EXPECT_EQ(panel.made("liveText"), 0);
+    panel.ui.setExpanded(true);
+    panel.views.settle();
+    ASSERT_EQ(panel.made("liveText"), 1);
+    EXPECT_TRUE(panel.shown("liveText"));
+    EXPECT_EQ(test_support::allNamed(panel.root, QStringLiteral("liveLine")).size(), 1);
+    QQuickItem *made = panel.item("liveText");
+    panel.ui.setExpanded(false);
+    panel.views.settle();
+    EXPECT_FALSE(panel.shown("liveText"));
+    panel.ui.setExpanded(true);
+    panel.views.settle();
+    EXPECT_EQ(panel.item("liveText"), made);
 }
 
 TEST(MeetingRecordingView, SidesDecideWhereTheHandleAndTheTextGo)

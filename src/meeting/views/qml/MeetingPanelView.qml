@@ -3,7 +3,9 @@ import Parlio.Meeting
 
 // The meeting panel's one root view: the offer card while notes are offered, the recording
 // bar while they record, the status card in every other phase (an empty bar for a phase it
-// does not know). The root is as large as the view it shows, margins included.
+// does not know). Only the view the phase shows exists: its file is read and the view made
+// when its phase comes, and it goes when another view takes its place, so a first showing
+// builds one view, not three. The root is as large as the view it shows, margins included.
 Item {
     id: panel
 
@@ -14,38 +16,42 @@ Item {
     property string glassRender: "live"
 
     readonly property string phase: controller ? controller.phase : ""
+    readonly property string viewFile: phase === "recording" ? "MeetingRecordingView.qml"
+        : phase === "prompt" ? "MeetingPromptCard.qml" : "MeetingStatusCard.qml"
+    // The view the phase shows.
+    readonly property Item view: shown.item as Item
+    property bool completed: false
 
-    implicitWidth: recording.visible ? recording.implicitWidth
-        : offer.visible ? offer.implicitWidth : status.implicitWidth
-    implicitHeight: recording.visible ? recording.implicitHeight
-        : offer.visible ? offer.implicitHeight : status.implicitHeight
+    implicitWidth: view ? view.implicitWidth : 0
+    implicitHeight: view ? view.implicitHeight : 0
 
-    MeetingRecordingView {
-        id: recording
-        objectName: "recordingView"
-        visible: panel.phase === "recording"
-        controller: panel.controller
-        ui: panel.ui
+    // Makes the phase's view with what the panel was given; a view is made again only when
+    // its file or one of those changes (every status shares the status card).
+    function makeView() {
+        if (!completed)
+            return
+        const given = {
+            "objectName": viewFile === "MeetingRecordingView.qml" ? "recordingView"
+                : viewFile === "MeetingPromptCard.qml" ? "offerCard" : "statusCard",
+            "controller": controller,
+            "ui": ui
+        }
+        if (viewFile !== "MeetingRecordingView.qml")
+            given.glassRender = glassRender
+        shown.setSource(viewFile, given)
+    }
+    onViewFileChanged: makeView()
+    onControllerChanged: makeView()
+    onUiChanged: makeView()
+    onGlassRenderChanged: makeView()
+    Component.onCompleted: {
+        completed = true
+        makeView()
+    }
+
+    Loader {
+        id: shown
+        objectName: "phaseView"
         anchors.fill: parent
-    }
-
-    MeetingPromptCard {
-        id: offer
-        objectName: "offerCard"
-        visible: panel.phase === "prompt"
-        controller: panel.controller
-        ui: panel.ui
-        glassRender: panel.glassRender
-        appName: panel.controller ? panel.controller.promptAppName : ""
-        appPath: panel.controller ? panel.controller.promptAppPath : ""
-    }
-
-    MeetingStatusCard {
-        id: status
-        objectName: "statusCard"
-        visible: !recording.visible && !offer.visible
-        controller: panel.controller
-        ui: panel.ui
-        glassRender: panel.glassRender
     }
 }

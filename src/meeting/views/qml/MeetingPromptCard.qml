@@ -12,8 +12,9 @@ Item {
 
     property QtObject controller: null
     property MeetingPanelUI ui: null
-    property string appName
-    property string appPath
+    // The call's application: the controller's offer unless given.
+    property string appName: controller ? controller.promptAppName : ""
+    property string appPath: controller ? controller.promptAppPath : ""
     property string glassRender: "live"
     // Starts as the renderer asks (closed in the application); follows the pointer.
     property bool hover: MeetingPanelText.previewHover
@@ -21,7 +22,9 @@ Item {
     readonly property color cream: Qt.rgba(245 / 255, 245 / 255, 247 / 255, 1)
     readonly property color soft: Qt.rgba(152 / 255, 152 / 255, 157 / 255, 1)
     readonly property bool animated: !Theme.frozen && !Motion.reduced
-    readonly property string iconPath: MeetingPanelText.iconPath(appName, appPath)
+    readonly property bool drawsMark: MeetingPanelText.drawsDiscordMark(appName)
+    // Looked up only where it shows: finding an application's icon reads desktop entries.
+    readonly property string iconPath: drawsMark ? "" : MeetingPanelText.iconPath(appName, appPath)
 
     function accept() {
         if (controller)
@@ -61,11 +64,11 @@ Item {
 
                 DiscordLogo {
                     objectName: "discordMark"
-                    visible: MeetingPanelText.drawsDiscordMark(card.appName)
+                    visible: card.drawsMark
                     anchors.fill: parent
                 }
                 Item {
-                    visible: !MeetingPanelText.drawsDiscordMark(card.appName)
+                    visible: !card.drawsMark
                     anchors.fill: parent
                     clip: true
 

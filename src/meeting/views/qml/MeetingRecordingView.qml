@@ -22,6 +22,18 @@ Item {
         if (controller)
             controller.stop()
     }
+    // A folded bar never shows its live text: its file is read and the text made only once
+    // the bar unfolds, which the first showing of a folded bar does not wait for.
+    function makeLiveText() {
+        if (expanded && !liveText.item)
+            liveText.setSource("MeetingLiveText.qml", {
+                "objectName": "liveText",
+                "controller": controller
+            })
+    }
+    onExpandedChanged: makeLiveText()
+    onControllerChanged: if (liveText.item) liveText.item.controller = controller
+    Component.onCompleted: makeLiveText()
 
     Appearance.forced: "night"
     implicitWidth: (expanded ? unfolded.width : pill.width) + 20
@@ -105,12 +117,12 @@ Item {
             height: 1
             color: Qt.rgba(1, 1, 1, 0.08)
         }
-        MeetingLiveText {
-            objectName: "liveText"
+        // The live text (MeetingLiveText), made when the bar first unfolds and kept from then.
+        Loader {
+            id: liveText
             y: view.textBelow ? 47 : 0
             width: parent.width
             height: 164
-            controller: view.controller
         }
         HoverHandler {
             onHoveredChanged: if (view.ui && unfolded.visible) view.ui.setHover(hovered)

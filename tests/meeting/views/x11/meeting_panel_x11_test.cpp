@@ -1,10 +1,12 @@
 // The meeting panel's real window on a private X server: showing the offer, clicking its
 // "Oui" and dragging the recording bar leave the keyboard focus with the user's window; the
 // work area a top panel leaves is read without a window manager; a phase change during the
-// slide-in leaves the panel hidden; and a screenshot of the offer card at its default spot.
+// slide-in leaves the panel hidden; without a compositor the window is cut to the view each
+// phase shows; and a screenshot of the offer card at its default spot.
 #include "look/desktop_space.h"
 #include "meeting/meeting_controller.h"
 #include "meeting/views/meeting_panel.h"
+#include "platform/floating_panels.h"
 #include "support/x11/x11_input.h"
 
 #include <QGuiApplication>
@@ -75,6 +77,13 @@ QQuickItem *findNamed(QQuickItem *item, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+// The cut is a rounded outline made whole pixels: its edges may stand a pixel off the body's.
+bool sameWithinAPixel(const QRect &a, const QRect &b)
+{
+    return std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1
+        && std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
 }
 
 class MeetingPanelX11Test : public ::testing::Test {
@@ -181,6 +190,31 @@ TEST_F(MeetingPanelX11Test, APhaseChangeDuringTheSlideInLeavesThePanelHidden)
     QTest::qWait(300);
     EXPECT_TRUE(panel.quickWindow()->isVisible());
     EXPECT_DOUBLE_EQ(panel.quickWindow()->opacity(), 1.0);
+}
+
+TEST_F(MeetingPanelX11Test, WithoutACompositorTheWindowIsCutToTheViewOfEachPhase)
+{
+    ASSERT_FALSE(platform::FloatingPanels::shared().compositing()); // Xvfb runs none
+    // The body each phase shows, in the window's scene.
+    const auto body = [this](const char *name) {
+        QQuickItem *item = findNamed(panel.quickWindow()->contentItem(), QString::fromLatin1(name));
+        return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect()
+                    : QRect();
+    };
+    controller.setPhase(MeetingPhase::prompt(QStringLiteral("Discord"), QString()));
+    QTest::qWait(500);
+    ASSERT_TRUE(panel.quickWindow());
+    const QRect card = body("offerGlass");
+    ASSERT_FALSE(card.isEmpty());
+    EXPECT_TRUE(sameWithinAPixel(panel.quickWindow()->mask().boundingRect(), card));
+
+    // The offer's view is replaced by the recording bar's: the cut follows the new view.
+    controller.setPhase(MeetingPhase::recording());
+    QTest::qWait(400);
+    const QRect pill = body("compactPill");
+    ASSERT_FALSE(pill.isEmpty());
+    EXPECT_NE(pill, card);
+    EXPECT_TRUE(sameWithinAPixel(panel.quickWindow()->mask().boundingRect(), pill));
 }
 
 TEST_F(MeetingPanelX11Test, ScreenshotOfTheOfferAtItsDefaultSpot)
