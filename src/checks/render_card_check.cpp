@@ -5,7 +5,6 @@
 #include "checks/console.h"
 #include "checks/screen_renderer.h"
 #include "checks/snapshot_run.h"
-#include "checks/still_meetings.h"
 
 #include "look/engine_setup.h"
 #include "look/theme.h"
@@ -18,6 +17,8 @@
 #include <QApplication>
 #include <QPainter>
 #include <QQmlEngine>
+
+#include <memory>
 
 namespace checks {
 
@@ -64,7 +65,8 @@ CardResult renderMeetingCard(const QString &file, const QString &picture, bool d
     QQmlEngine engine;
     look::prepareEngine(engine);
     ScreenRenderer renderer(engine, QString());
-    const std::unique_ptr<MeetingController> controller = stillMeetingController(platform::Clock::system());
+    const auto controller
+        = std::make_unique<MeetingController>(MeetingParts::still(platform::Clock::system()));
     controller->setPhase(MeetingPhase::prompt(QStringLiteral("Discord"), QString()));
     const QImage shape = drawCard(renderer, *controller, QStringLiteral("shape"));
     const QImage clear = drawCard(renderer, *controller, QStringLiteral("clear"));

@@ -15,7 +15,6 @@
 #include "checks/screens_tutorial.h"
 #include "checks/screens_update.h"
 #include "checks/snapshot_clock.h"
-#include "checks/still_meetings.h"
 
 #include "account/account.h"
 #include "look/engine_setup.h"
@@ -30,6 +29,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QQmlEngine>
+
+#include <memory>
 
 namespace checks {
 
@@ -48,7 +49,7 @@ void setRunSwitches(const platform::Clock &clock)
     Updater::install(std::make_unique<Updater>(nullptr, Updater::Timing{}, clock));
     // The run's meeting controller sees no call and records nothing: the screens write its
     // states.
-    MeetingController::install(stillMeetingController(clock));
+    MeetingController::install(std::make_unique<MeetingController>(MeetingParts::still(clock)));
 }
 
 int settlePercent()

@@ -40,6 +40,20 @@ MeetingParts MeetingParts::desktop(const platform::Clock &clock)
     return parts;
 }
 
+MeetingParts MeetingParts::still(const platform::Clock &clock)
+{
+    MeetingParts parts;
+    parts.clock = &clock;
+    parts.callsUsingMic = [] { return QList<CallApp>(); };
+    parts.callsHoldingMic = [] { return QList<CallApp>(); };
+    parts.callPath = [](const QString &) { return QString(); };
+    parts.signedIn = [] { return false; };
+    parts.microphone = [](QString) -> QCoro::Task<std::unique_ptr<MeetingMicrophone>> {
+        co_return std::unique_ptr<MeetingMicrophone>();
+    };
+    return parts;
+}
+
 MeetingParts::Participants MeetingParts::noParticipants()
 {
     return [] { return std::make_shared<NoParticipantsAudio>(); };

@@ -54,6 +54,11 @@ struct MeetingParts {
     // microphone, the capture of what the computer plays, the live transcript with its live
     // microphone and the end-of-meeting work, on the shared timeline.
     static MeetingParts desktop(const platform::Clock &clock);
+    // A controller that shows only the states written into it (the screens, the card
+    // renderer, the pages' tests): it sees no call, knows no account (a start asks for one
+    // and records nothing) and opens no microphone; nothing polls it unless startWatching()
+    // is called, and then it finds nothing.
+    static MeetingParts still(const platform::Clock &clock);
 
     // What stands for a part a controller was given none of; never passes for success: a
     // capture that cannot start, no live text, and end-of-meeting work that fails with a note

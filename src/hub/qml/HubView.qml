@@ -26,9 +26,9 @@ Item {
     property TutorialStatus onboarding: null
     property Account account: null
     property UpdateStatus updater: null
-    // The meeting controller (phase, steps, start, stop, retry, deleteMeeting); null while
-    // there is none.
-    property QtObject meetingController: null
+    // The meeting controller (the MeetingController singleton, or a preview's own); null
+    // while there is none.
+    property MeetingController meetingController: null
 
     // What the page area shows; for tests and the screen generator.
     readonly property alias model: model

@@ -15,7 +15,8 @@ Column {
     property MeetingStore store: null
     // The meeting's UUID text.
     property string meetingId
-    property QtObject controller: null
+    // Retries and deletes; null deletes from the store alone (nothing records then).
+    property MeetingController controller: null
 
     // The view's model (state and actions), for tests.
     readonly property MeetingDetailModel detailState: model

@@ -11,14 +11,14 @@ import Parlio.Pages
 // changing the tab; the detail's back link and a delete return to the list. The page is as
 // high as its content: the hub scrolls it.
 //
-// `controller`: the meeting controller (phase, steps, start, stop, retry, deleteMeeting); null
-// offers the button without acting.
+// `controller`: the meeting controller (the MeetingController singleton, or the screens' and
+// tests' own); null offers the button without acting.
 Item {
     id: page
 
     property MeetingStore meetings: null
     property HubNav nav: null
-    property QtObject controller: null
+    property MeetingController controller: null
 
     // Recording only for that exact phase: prompt, processing, done, failed and idle are not.
     readonly property bool recording: controller !== null && controller.phase === "recording"

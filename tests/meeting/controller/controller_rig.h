@@ -6,43 +6,19 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/manual_timeline.h"
+#include "support/coroutine_gate.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
 
-#include <coroutine>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace meeting_rig {
 
-// Holds a coroutine until the test opens it; then it goes on at once, inside open().
-class Gate {
-public:
-    void open()
-    {
-        open_ = true;
-        std::vector<std::coroutine_handle<>> waiting = std::move(waiting_);
-        for (std::coroutine_handle<> handle : waiting)
-            handle.resume();
-    }
-    bool isOpen() const { return open_; }
-
-    struct Awaiter {
-        Gate *gate;
-        bool await_ready() const { return gate->open_; }
-        void await_suspend(std::coroutine_handle<> handle) { gate->waiting_.push_back(handle); }
-        void await_resume() const { }
-    };
-    Awaiter wait() { return Awaiter{this}; }
-
-private:
-    bool open_ = false;
-    std::vector<std::coroutine_handle<>> waiting_;
-};
+using test_support::Gate;
 
 // What happened to one microphone the controller opened.
 struct MicLog {

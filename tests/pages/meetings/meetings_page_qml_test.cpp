@@ -1,5 +1,6 @@
-// The meetings page and a meeting's detail offscreen, over preview stores and a controller
-// double: what they show for each state, and what their clicks do.
+// The meetings page and a meeting's detail offscreen, over a preview store and the real
+// meeting controller on still parts: what they show for each state, and what their clicks do
+// to the controller and the store.
 #include "meetings_test_support.h"
 
 #include "hub/hub_nav.h"
@@ -17,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
-using meetings_test::ControllerDouble;
+using meetings_test::ControllerRig;
 using test_support::allShownNamed;
 using test_support::named;
 using test_support::shownNamed;
@@ -29,12 +32,19 @@ using test_support::ViewLoader;
 
 class MeetingsPage : public ::testing::Test {
 protected:
+    // A preview store of `items` as the shared store, the one the controller changes.
+    static MeetingStore &keep(QList<Meeting> items)
+    {
+        MeetingStore::install(std::make_unique<MeetingStore>(std::move(items)));
+        return MeetingStore::shared();
+    }
+
     QQuickItem *load(MeetingStore &store)
     {
         page_ = loader_.load(QStringLiteral("MeetingsPage"),
             {{QStringLiteral("meetings"), QVariant::fromValue<QObject *>(&store)},
                 {QStringLiteral("nav"), QVariant::fromValue<QObject *>(&nav_)},
-                {QStringLiteral("controller"), QVariant::fromValue<QObject *>(&controller_)}},
+                {QStringLiteral("controller"), QVariant::fromValue<QObject *>(&rig_.controller())}},
             {1000, 800}, ViewLoader::Sizing::Width);
         return page_;
     }
@@ -49,9 +59,10 @@ protected:
 
     bool shows(const char *utf8) { return showsText(page_, QString::fromUtf8(utf8)); }
 
-    ViewLoader loader_{{QStringLiteral("Parlio.Pages")}};
+    // Made before the view and gone after it, as in the application.
+    ControllerRig rig_;
     hub::HubNav nav_{hub::HubTab::Meetings};
-    ControllerDouble controller_;
+    ViewLoader loader_{{QStringLiteral("Parlio.Pages")}};
     QQuickItem *page_ = nullptr;
 };
 
@@ -64,41 +75,60 @@ Meeting withStatus(const QString &status, const QString &title)
 
 TEST_F(MeetingsPage, AnEmptyStoreShowsTheIntroductionAndTheStartButton)
 {
-    MeetingStore store(QList<Meeting>{});
+    MeetingStore &store = keep({});
     ASSERT_NE(load(store), nullptr) << loader_.warningText();
     EXPECT_TRUE(shows("Réunions"));
     EXPECT_TRUE(shows("Nimbo prend les notes pour toi"));
     EXPECT_TRUE(shows("Aucune réunion pour l'instant."));
     EXPECT_TRUE(shows("Préviens toujours les participants que tu prends des notes."));
     EXPECT_TRUE(shows("Prendre des notes"));
+    // Without an account the start asks for one and records nothing.
     clickShown(QStringLiteral("startButton"));
-    EXPECT_EQ(controller_.calls, QStringList{QStringLiteral("start(,)")});
+    EXPECT_EQ(rig_.accountAsked, 1);
+    EXPECT_EQ(rig_.micOpenings, 0);
+    EXPECT_EQ(rig_.phase(), QStringLiteral("idle"));
+    EXPECT_TRUE(store.items().isEmpty());
     EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
 }
 
-// Only the exact "recording" phase turns the button into its stop form.
+// Only the "recording" phase turns the button into its stop form; its click ends the notes.
 TEST_F(MeetingsPage, TheStartButtonFollowsTheExactRecordingPhase)
 {
-    MeetingStore store(QList<Meeting>{});
+    MeetingStore &store = keep({});
+    rig_.account = true;
     ASSERT_NE(load(store), nullptr) << loader_.warningText();
-    controller_.set(QStringLiteral("recording"));
+    clickShown(QStringLiteral("startButton"));
     loader_.settle();
+    ASSERT_EQ(rig_.phase(), QStringLiteral("recording"));
+    // The header's start names no application.
+    ASSERT_EQ(store.items().size(), 1);
+    EXPECT_EQ(store.items().first().appName, QString());
+    EXPECT_EQ(store.items().first().appPath, QString());
     EXPECT_TRUE(shows("Nimbo prend des notes"));
     EXPECT_TRUE(shows("Terminer les notes"));
     const QColor fill = shownNamed(page_, QStringLiteral("startButton"))->property("color").value<QColor>();
     EXPECT_NEAR(fill.alphaF(), 0.35, 0.01);
     clickShown(QStringLiteral("startButton"));
-    EXPECT_EQ(controller_.calls, QStringList{QStringLiteral("stop()")});
+    loader_.settle();
+    EXPECT_EQ(rig_.micStops, 1);
+    ASSERT_EQ(rig_.processed.size(), 1);
+    EXPECT_EQ(rig_.processed.first().id, store.items().first().id);
+    EXPECT_EQ(rig_.phase(), QStringLiteral("done"));
 
-    for (const char *phase : {"processing", "prompt", "done", "failed", "idle", "Recording"}) {
-        controller_.set(QString::fromLatin1(phase));
+    const QUuid recorded = store.items().first().id;
+    for (const MeetingPhase &phase : {MeetingPhase::processing(),
+             MeetingPhase::prompt(QStringLiteral("Zoom"), {}), MeetingPhase::done(recorded),
+             MeetingPhase::failed(QStringLiteral("Micro indisponible")), MeetingPhase::idle()}) {
+        rig_.controller().setPhase(phase);
         loader_.settle();
-        EXPECT_TRUE(shows("Prendre des notes")) << phase;
-        EXPECT_TRUE(shows("Nimbo prend les notes pour toi")) << phase;
+        EXPECT_TRUE(shows("Prendre des notes")) << phase.name().toStdString();
+        EXPECT_TRUE(shows("Nimbo prend les notes pour toi")) << phase.name().toStdString();
     }
-    controller_.calls.clear();
     clickShown(QStringLiteral("startButton"));
-    EXPECT_EQ(controller_.calls, QStringList{QStringLiteral("start(,)")});
+    loader_.settle();
+    EXPECT_EQ(rig_.micOpenings, 2);
+    EXPECT_EQ(rig_.phase(), QStringLiteral("recording"));
+    EXPECT_TRUE(shows("Terminer les notes"));
 }
 
 TEST_F(MeetingsPage, EachCardShowsItsBadgePreviewAndOpenItems)
@@ -115,7 +145,7 @@ TEST_F(MeetingsPage, EachCardShowsItsBadgePreviewAndOpenItems)
     noteOnly.actions.clear();
     noteOnly.note = QStringLiteral("Le service n'a pas répondu.");
     const Meeting twoOpen = withStatus(meeting_status::done, QStringLiteral("Quatre"));
-    MeetingStore store(QList<Meeting>{twoOfThree, allDone, noteOnly, twoOpen});
+    MeetingStore &store = keep({twoOfThree, allDone, noteOnly, twoOpen});
     ASSERT_NE(load(store), nullptr) << loader_.warningText();
 
     EXPECT_FALSE(shows("Aucune réunion pour l'instant."));
@@ -140,7 +170,7 @@ TEST_F(MeetingsPage, ACardClickOpensTheDetailAndKeepsTheTab)
 {
     const Meeting first = meetings_test::finished(QStringLiteral("Premier"));
     const Meeting second = meetings_test::finished(QStringLiteral("Second"));
-    MeetingStore store(QList<Meeting>{first, second});
+    MeetingStore &store = keep({first, second});
     ASSERT_NE(load(store), nullptr) << loader_.warningText();
     loader_.click(allShownNamed(page_, QStringLiteral("meetingCard")).at(1));
     EXPECT_EQ(nav_.meeting(), second.id);
@@ -160,7 +190,7 @@ TEST_F(MeetingsPage, ACardClickOpensTheDetailAndKeepsTheTab)
 
 TEST_F(MeetingsPage, AMeetingNamedButMissingShowsTheList)
 {
-    MeetingStore store(QList<Meeting>{meetings_test::finished()});
+    MeetingStore &store = keep({meetings_test::finished()});
     nav_.setMeeting(QUuid::createUuid());
     ASSERT_NE(load(store), nullptr) << loader_.warningText();
     EXPECT_EQ(shownNamed(page_, QStringLiteral("meetingDetail")), nullptr);
@@ -169,8 +199,7 @@ TEST_F(MeetingsPage, AMeetingNamedButMissingShowsTheList)
 
 TEST_F(MeetingsPage, ALongTitleStaysOnOneLineWithTheBadgeAtTheRight)
 {
-    MeetingStore store(
-        QList<Meeting>{meetings_test::finished(QStringLiteral("Très long titre ").repeated(30))});
+    MeetingStore &store = keep({meetings_test::finished(QStringLiteral("Très long titre ").repeated(30))});
     ASSERT_NE(load(store), nullptr) << loader_.warningText();
     QQuickItem *card = shownNamed(page_, QStringLiteral("meetingCard"));
     QQuickItem *title = shownNamed(page_, QStringLiteral("cardTitle"));
@@ -196,7 +225,7 @@ TEST_F(MeetingsPage, MeetingTextsAreShownAsTyped)
     m.lines.append({12, QStringLiteral("<b>Participants</b>"),
         QStringLiteral("<img src=\"http://127.0.0.1:1/x.png\">")});
     m.note = QStringLiteral("<b>note</b>");
-    MeetingStore store(QList<Meeting>{m});
+    MeetingStore &store = keep({m});
     ASSERT_NE(load(store), nullptr) << loader_.warningText();
     EXPECT_EQ(test_support::markupReaders(page_, QStringLiteral("<b>")), QStringList());
     EXPECT_EQ(test_support::markupReaders(page_, QStringLiteral("<i>")), QStringList());
@@ -240,7 +269,7 @@ TEST_F(MeetingDetail, NoLinesAndNoReportOfferOnlyDeleteAndRetryWhenFailed)
     m.summary.clear();
     m.decisions.clear();
     m.actions.clear();
-    MeetingStore store(QList<Meeting>{m});
+    MeetingStore &store = keep({m});
     ASSERT_NE(open(store, m), nullptr) << loader_.warningText();
     EXPECT_TRUE(shows("Pas encore de compte rendu."));
     EXPECT_EQ(shownButtons(), QStringList{QStringLiteral("Supprimer")});
@@ -252,8 +281,13 @@ TEST_F(MeetingDetail, NoLinesAndNoReportOfferOnlyDeleteAndRetryWhenFailed)
     EXPECT_EQ(
         shownButtons(), (QStringList{QStringLiteral("Relancer la rédaction"), QStringLiteral("Supprimer")}));
     EXPECT_TRUE(shows("Le service n'a pas répondu."));
+    // The controller runs the end-of-meeting work again on that meeting and keeps its outcome.
     loader_.click(shownNamed(page_, QStringLiteral("retryButton")));
-    EXPECT_EQ(controller_.calls, QStringList{QStringLiteral("retry(") + Meeting::idText(m.id) + u')'});
+    loader_.settle();
+    ASSERT_EQ(rig_.processed.size(), 1);
+    EXPECT_EQ(rig_.processed.first().id, m.id);
+    EXPECT_EQ(store.items().first().status, meeting_status::done);
+    EXPECT_EQ(shownButtons(), QStringList{QStringLiteral("Supprimer")});
     EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
 }
 
@@ -262,38 +296,54 @@ TEST_F(MeetingDetail, ProcessingShowsTheStepLineAndHidesTheNote)
     Meeting m = meetings_test::finished();
     m.status = meeting_status::processing;
     m.note = QStringLiteral("Une remarque");
-    MeetingStore store(QList<Meeting>{m});
+    MeetingStore &store = keep({m});
     ASSERT_NE(open(store, m), nullptr) << loader_.warningText();
     EXPECT_TRUE(shows("Nimbo rédige le compte rendu…"));
     EXPECT_FALSE(shows("Une remarque"));
-    controller_.set(
-        QStringLiteral("processing"), {{Meeting::idText(m.id), QStringLiteral("partie 2 sur 4")}});
+
+    // The controller runs this meeting's work and reports its step.
+    test_support::Gate gate;
+    rig_.processGate = &gate;
+    rig_.controller().retryMeeting(m.id);
+    ASSERT_EQ(rig_.processed.size(), 1);
+    rig_.progress(QStringLiteral("partie 2 sur 4"));
     loader_.settle();
     EXPECT_TRUE(shows("Nimbo rédige le compte rendu (partie 2 sur 4)…"));
     EXPECT_FALSE(shows("Nimbo rédige le compte rendu…"));
+    EXPECT_FALSE(shows("Une remarque"));
+
+    gate.open();
+    loader_.settle();
+    EXPECT_EQ(shownNamed(page_, QStringLiteral("progressLine")), nullptr);
+    EXPECT_TRUE(shows("Une remarque"));
 }
 
-// Delete goes through the controller, whose rule stops a recording meeting first, and the
-// page returns to the list.
+// Delete goes through the controller, whose rule stops a recording meeting first (nothing of
+// it is processed or comes back), and the page returns to the list.
 TEST_F(MeetingDetail, DeleteGoesThroughTheControllerAndReturnsToTheList)
 {
-    const Meeting m = withStatus(meeting_status::recording, QStringLiteral("En direct"));
-    MeetingStore store(QList<Meeting>{m});
-    controller_.onDelete = [&](const QString &id) { store.remove(*Meeting::parseId(id)); };
-    ASSERT_NE(open(store, m), nullptr) << loader_.warningText();
+    MeetingStore &store = keep({});
+    const QUuid id = rig_.record();
+    ASSERT_EQ(rig_.phase(), QStringLiteral("recording"));
+    ASSERT_TRUE(store.find(id).has_value());
+    nav_.setMeeting(id);
+    ASSERT_NE(load(store), nullptr) << loader_.warningText();
     EXPECT_TRUE(shownButtons().contains(QStringLiteral("Supprimer")));
     loader_.click(shownNamed(page_, QStringLiteral("deleteButton")));
-    EXPECT_EQ(
-        controller_.calls, QStringList{QStringLiteral("deleteMeeting(") + Meeting::idText(m.id) + u')'});
+    EXPECT_EQ(rig_.phase(), QStringLiteral("idle"));
+    EXPECT_EQ(rig_.micStops, 1);
+    EXPECT_TRUE(rig_.processed.isEmpty());
+    EXPECT_TRUE(store.items().isEmpty());
     EXPECT_FALSE(nav_.meeting().has_value());
     loader_.settle();
     EXPECT_TRUE(shows("Aucune réunion pour l'instant."));
+    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
 }
 
 TEST_F(MeetingDetail, ATickOnARowStrikesItAndSavesIt)
 {
     const Meeting m = meetings_test::finished();
-    MeetingStore store(QList<Meeting>{m});
+    MeetingStore &store = keep({m});
     MeetingDetailModel::setInitialTab(QStringLiteral("report"));
     ASSERT_NE(open(store, m), nullptr) << loader_.warningText();
     MeetingDetailModel::setInitialTab(QStringLiteral("lines"));
@@ -313,7 +363,7 @@ TEST_F(MeetingDetail, ATickOnARowStrikesItAndSavesIt)
 TEST_F(MeetingDetail, TheTranscriptShowsTimesSpeakersAndTheSearch)
 {
     const Meeting m = meetings_test::finished();
-    MeetingStore store(QList<Meeting>{m});
+    MeetingStore &store = keep({m});
     ASSERT_NE(open(store, m), nullptr) << loader_.warningText();
     EXPECT_TRUE(shows("62:05"));
     EXPECT_TRUE(shows("3 lignes"));

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "fakes/fake_clock.h"
 #include "fakes/fake_sound_output.h"
 #include "fakes/manual_timeline.h"
 #include "meeting/meeting.h"
+#include "meeting/meeting_controller.h"
 #include "platform/file_reveal.h"
+#include "support/coroutine_gate.h"
 
-#include <QObject>
 #include <QStringList>
 #include <QTimeZone>
-#include <QVariantMap>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -16,42 +18,37 @@
 
 namespace meetings_test {
 
-// What QML sees of the meeting controller, with every call recorded ("start(,)", "stop()",
-// "retry(<id>)", "deleteMeeting(<id>)"). deleteMeeting removes the meeting from `store` as
-// the real controller does once it has stopped a recording.
-class ControllerDouble : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString phase MEMBER phase NOTIFY changed)
-    Q_PROPERTY(QVariantMap steps MEMBER steps NOTIFY changed)
-
+// The real meeting controller the pages drive, over the still parts: it sees no call, is
+// never polled and, unless `account` is set, knows no account, so that a start only asks for
+// one (counted in `accountAsked`). With the account, a start records on a microphone double
+// (its openings and stops counted) into MeetingStore::shared(). The end-of-meeting work is a
+// double that keeps each meeting it is handed and its progress report, and once
+// `processGate` (if any) opens gives back `outcome` of the meeting (by default, done).
+class ControllerRig {
 public:
-    QString phase = QStringLiteral("idle");
-    QVariantMap steps;
-    QStringList calls;
-    std::function<void(const QString &)> onDelete;
+    ControllerRig();
+    ~ControllerRig();
+    ControllerRig(const ControllerRig &) = delete;
+    ControllerRig &operator=(const ControllerRig &) = delete;
 
-    void set(const QString &newPhase, const QVariantMap &newSteps = {})
-    {
-        phase = newPhase;
-        steps = newSteps;
-        Q_EMIT changed();
-    }
+    MeetingController &controller() { return *controller_; }
+    QString phase() const { return controller_->phaseName(); }
+    // Starts a recording with the account on, as the header's button does; the new
+    // meeting's id.
+    QUuid record();
 
-    Q_INVOKABLE void start(const QString &appName, const QString &appPath)
-    {
-        calls << QStringLiteral("start(%1,%2)").arg(appName, appPath);
-    }
-    Q_INVOKABLE void stop() { calls << QStringLiteral("stop()"); }
-    Q_INVOKABLE void retry(const QString &meetingId) { calls << QStringLiteral("retry(%1)").arg(meetingId); }
-    Q_INVOKABLE void deleteMeeting(const QString &meetingId)
-    {
-        calls << QStringLiteral("deleteMeeting(%1)").arg(meetingId);
-        if (onDelete)
-            onDelete(meetingId);
-    }
+    bool account = false;
+    int accountAsked = 0;
+    int micOpenings = 0;
+    int micStops = 0;
+    QList<Meeting> processed;
+    MeetingProcessor::Progress progress;
+    test_support::Gate *processGate = nullptr;
+    std::function<Meeting(Meeting)> outcome;
 
-Q_SIGNALS:
-    void changed();
+private:
+    fakes::ManualClock clock_;
+    std::unique_ptr<MeetingController> controller_;
 };
 
 // Records the files it is asked to show.
