@@ -70,7 +70,8 @@ struct SystemAudioCapture::Core {
     {
         QFile::remove(where);
         path = where;
-        file = platform::M4aWriter::create(where, fileRate, 1, 0, platform::M4aWriter::Layout::Fragmented);
+        file = platform::M4aWriter::create(
+            where, fileRate, 1, platform::M4aWriter::meetingBitRate, platform::M4aWriter::Layout::Fragmented);
         if (!file) {
             QFile::remove(where);
             qCInfo(meetingLog, "Parlio : son des participants, fichier impossible à créer");
