@@ -51,6 +51,17 @@ struct SystemAudioCapture::Core {
     std::mutex liveMutex; // the live-track slot; held while the track is fed
     std::shared_ptr<LiveTrack> live;
 
+    // A stretch as the sound server's thread hands it over, with its arrival time.
+    struct Stretch {
+        platform::CapturedAudio audio;
+        double arrivedAt = 0;
+    };
+    // Stretches handed over and not yet taken by the worker. Never empty without a job
+    // queued on the worker that will take them; the worker swaps it with `taking`, so in
+    // steady use neither vector allocates.
+    std::mutex inboxMutex;
+    std::vector<Stretch> inbox;
+
     // The file and its time line: written before the capture opens, then worker only.
     QString path;
     std::unique_ptr<platform::M4aWriter> file;
@@ -61,6 +72,7 @@ struct SystemAudioCapture::Core {
     std::unique_ptr<platform::RateConverter> converter;
     std::vector<float> mono;
     std::vector<float> converted;
+    std::vector<Stretch> taking;
 
     // Last, so that it ends (running what is queued) before the rest goes.
     audio::SerialWorker worker{workerName};
@@ -70,7 +82,8 @@ struct SystemAudioCapture::Core {
     {
         QFile::remove(where);
         path = where;
-        file = platform::M4aWriter::create(where, fileRate, 1, 0, platform::M4aWriter::Layout::Fragmented);
+        file = platform::M4aWriter::create(
+            where, fileRate, 1, platform::M4aWriter::meetingBitRate, platform::M4aWriter::Layout::Fragmented);
         if (!file) {
             QFile::remove(where);
             qCInfo(meetingLog, "Parlio : son des participants, fichier impossible à créer");
@@ -129,11 +142,33 @@ struct SystemAudioCapture::Core {
         worker.drain();
     }
 
-    // The sound server's thread: stamp, copy, hand on.
+    // The sound server's thread: stamp and hand on the stretch its capture copied out. The
+    // worker is woken only when nothing is waiting for it already, with a job small enough
+    // to need no allocation.
     void receive(platform::CapturedAudio audio)
     {
         const double arrivedAt = double(timeline.nowMs()) / 1000.0;
-        worker.post([this, audio = std::move(audio), arrivedAt]() mutable { take(audio, arrivedAt); });
+        bool wake = false;
+        {
+            std::lock_guard lock(inboxMutex);
+            wake = inbox.empty();
+            inbox.push_back({std::move(audio), arrivedAt});
+        }
+        if (wake)
+            worker.post([this] { takeInbox(); });
+    }
+
+    // The worker: every stretch handed over so far, in order.
+    void takeInbox()
+    {
+        {
+            std::lock_guard lock(inboxMutex);
+            taking.swap(inbox);
+        }
+        for (const Stretch &stretch : taking)
+            take(stretch.audio, stretch.arrivedAt);
+        // The samples go back to the allocator here; the slots stay for the next round.
+        taking.clear();
     }
 
     // The worker: one stretch into the file and the live track.

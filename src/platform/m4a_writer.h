@@ -22,6 +22,13 @@ public:
     // 4 % larger. Long recordings (meetings) are fragmented.
     enum class Layout { Whole, Fragmented };
 
+    // The bit rate of a meeting's two recordings (16 kHz mono speech, hours long, each sent
+    // whole to be transcribed): two hours fit in 22 MB instead of 58 MB at the default.
+    // Below 32 kbit/s FFmpeg's encoder rings on a file's first quarter second only (the
+    // first 4096 samples decode 0.79 off the source against 0.19 at 64 kbit/s); a meeting
+    // file starts before anyone speaks, and its transcripts come out the same.
+    static constexpr int meetingBitRate = 24000;
+
     // Creates (or replaces) the file; null when it cannot be created or the encoder refuses
     // the rate or channel count. `bitRate` 0 picks 64 kbit/s per channel: FFmpeg's encoder
     // rings audibly on the first frames of a 16 kHz take below that.

@@ -1,6 +1,7 @@
 // The other participants' recording on capture sources fed by hand: the file's time line
 // across holes and a change of rate, the live track's feed and its detaching, a start that
-// finds no output or is stopped before it ends, and a stop that is called twice.
+// finds no output or is stopped before it ends, a stop that is called twice, and the bit rate
+// of the file.
 #include "meeting/live_track.h"
 #include "meeting/system_audio_capture.h"
 
@@ -164,6 +165,29 @@ TEST_F(SystemAudioCaptureTest, DetachingTheLiveTrackStopsItsFeedAtOnceWhileTheFi
     const auto facts = platform::probeAudioFile(path());
     ASSERT_TRUE(facts);
     EXPECT_NEAR(facts->seconds, 3.0, 0.1);
+}
+
+TEST_F(SystemAudioCaptureTest, TheFileIsWrittenAtTheMeetingBitRate)
+{
+    SystemAudioCapture capture(&sources, &timeline);
+    ASSERT_TRUE(waitTask(capture.start(path())));
+    // Hiss, which the encoder cannot squeeze below the bit rate it is given.
+    constexpr int seconds = 10;
+    constexpr int rate = 48000;
+    std::vector<float> stretch(size_t(rate / 50) * 2);
+    quint32 state = 12345;
+    for (int n = 0; n < seconds * 50; ++n) {
+        for (float &sample : stretch) {
+            state = state * 1664525u + 1013904223u;
+            sample = 0.3f * (float(state >> 8) / float(1u << 24) - 0.5f);
+        }
+        sources.feed(output, stretch, 2, rate);
+    }
+    QCoro::waitFor(capture.stop());
+    // Sent whole to be transcribed: 30 kB for these 10 s, where the default 64 kbit/s
+    // would make 80 kB. The fragments' indexes add a few per cent.
+    const double expected = seconds * platform::M4aWriter::meetingBitRate / 8.0;
+    EXPECT_NEAR(double(QFile(path()).size()), expected, 0.2 * expected);
 }
 
 TEST_F(SystemAudioCaptureTest, NoOutputFailsTheStartAndLeavesNoFile)

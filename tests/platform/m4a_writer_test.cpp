@@ -1,5 +1,6 @@
 // A fragmented m4a file as a crash leaves it: what is on disk while the writer still runs
-// (a killed program flushes nothing more) reads back all but its last second.
+// (a killed program flushes nothing more) reads back all but its last second. Written as
+// the meeting recordings are, at their low bit rate (3 kB a fragment).
 #include "platform/audio_range_reader.h"
 #include "platform/m4a_writer.h"
 
@@ -48,7 +49,8 @@ TEST_P(CutFragmentedFile, WhatIsOnDiskWhileWritingReadsBackAllButTheLastSecond)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("reunion-micro.m4a"));
     const QString cut = dir.filePath(QStringLiteral("coupe.m4a"));
-    auto writer = platform::M4aWriter::create(path, rate, 1, 0, platform::M4aWriter::Layout::Fragmented);
+    auto writer = platform::M4aWriter::create(
+        path, rate, 1, platform::M4aWriter::meetingBitRate, platform::M4aWriter::Layout::Fragmented);
     ASSERT_NE(writer, nullptr);
     // 20 ms at a time, as a capture hands it over.
     constexpr int stretch = rate / 50;

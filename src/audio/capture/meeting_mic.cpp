@@ -14,8 +14,15 @@ namespace {
 constexpr int tries = 3;
 constexpr unsigned long retryPauseMs = 120;
 constexpr qint64 stallLimitMs = 3000;
-// A meeting runs for an hour or more: a crash must leave a file that reads back.
-constexpr auto meetingLayout = platform::M4aWriter::Layout::Fragmented;
+// A meeting runs for an hour or more: a crash must leave a file that reads back, and the
+// whole file is sent to be transcribed, so it is kept small.
+std::unique_ptr<DeviceRecorder> record(std::optional<quint32> device, const QString &path, int fileRate)
+{
+    return DeviceRecorder::create(device, path, fileRate, false, platform::M4aWriter::Layout::Fragmented,
+        [](const QString &to, int rate, platform::M4aWriter::Layout layout) {
+            return platform::M4aWriter::create(to, rate, 1, platform::M4aWriter::meetingBitRate, layout);
+        });
+}
 
 QString stored(const QString &key)
 {
@@ -45,7 +52,7 @@ MeetingMic::Opened MeetingMic::open(const AudioInputs::Choice &choice, const QSt
             if (const std::optional<AudioInputs::Found> found = AudioInputs::chosenFor(choice)) {
                 if (found->uid != choice.uid)
                     opened.renamedUid = found->uid;
-                mic->device_ = DeviceRecorder::create(found->device, path, fileRate, false, meetingLayout);
+                mic->device_ = record(found->device, path, fileRate);
                 if (mic->device_) {
                     mic->listeningTo_ = choice.name;
                     opened.mic = std::move(mic);
@@ -61,14 +68,14 @@ MeetingMic::Opened MeetingMic::open(const AudioInputs::Choice &choice, const QSt
         {AudioInputs::macMicInsteadOfBluetoothFor(choice), AudioInputs::defaultDevice()}) {
         if (!candidate)
             continue;
-        mic->device_ = DeviceRecorder::create(*candidate, path, fileRate, false, meetingLayout);
+        mic->device_ = record(*candidate, path, fileRate);
         if (mic->device_) {
             mic->listeningTo_ = nameOf(*candidate);
             opened.mic = std::move(mic);
             return opened;
         }
     }
-    mic->fallback_ = DeviceRecorder::create(std::nullopt, path, fileRate, false, meetingLayout);
+    mic->fallback_ = record(std::nullopt, path, fileRate);
     if (!mic->fallback_)
         return opened;
     mic->listeningTo_ = AudioInputs::defaultName();

@@ -1,6 +1,10 @@
-// The meeting microphone: its choice of device and the reopening of a stalled one.
+// The meeting microphone: its choice of device, the reopening of a stalled one and the bit
+// rate of its file.
 #include "audio/capture/meeting_mic.h"
 #include "platform/folders.h"
+#include "platform/m4a_writer.h"
+
+#include <QFile>
 
 #include "capture_fixture.h"
 
@@ -87,6 +91,36 @@ TEST_F(MeetingMicTest, AMissingChosenMicrophoneFallsBackAndTheLastResortCountsNo
 
     streams->working.clear();
     EXPECT_EQ(MeetingMic::create(path(), 16000), nullptr);
+}
+
+// Hiss, which the encoder cannot squeeze below the bit rate it is given.
+std::vector<float> hiss(int frames)
+{
+    std::vector<float> samples(static_cast<size_t>(frames));
+    quint32 state = 12345;
+    for (float &sample : samples) {
+        state = state * 1664525u + 1013904223u;
+        sample = 0.3f * (float(state >> 8) / float(1u << 24) - 0.5f);
+    }
+    return samples;
+}
+
+TEST_F(MeetingMicTest, TheFileIsWrittenAtTheMeetingBitRate)
+{
+    addMic(1, QStringLiteral("usb"), QStringLiteral("Yeti"));
+    server->defaultName = QStringLiteral("usb");
+    auto mic = MeetingMic::create(path(), 16000);
+    ASSERT_NE(mic, nullptr);
+    constexpr int seconds = 10;
+    for (int second = 0; second < seconds; ++second) {
+        streams->feed(1, hiss(16000), 1, 16000);
+        ASSERT_TRUE(waitUntil([&] { return mic->blocks() == second + 1; }));
+    }
+    mic->stop();
+    // Sent whole to be transcribed: 30 kB for these 10 s, where the default 64 kbit/s
+    // would make 80 kB. The fragments' indexes add a few per cent.
+    const double expected = seconds * platform::M4aWriter::meetingBitRate / 8.0;
+    EXPECT_NEAR(double(QFile(path()).size()), expected, 0.2 * expected);
 }
 
 } // namespace
