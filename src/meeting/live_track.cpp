@@ -173,3 +173,8 @@ void LiveTrack::finishForTest()
     }
     worker_->drain();
 }
+
+void LiveTrack::drainForTest()
+{
+    worker_->drain();
+}

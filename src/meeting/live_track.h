@@ -68,6 +68,9 @@ public:
     // queued before.
     void finishForTest();
 
+    // Returns once the worker has run everything queued before.
+    void drainForTest();
+
     // Buffered 16 kHz samples (at most one slice's worth).
     qsizetype bufferedSamples();
 
