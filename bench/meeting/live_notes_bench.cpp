@@ -19,10 +19,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +41,14 @@ constexpr double pi = 3.14159265358979323846;
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The processor time the whole program has used, in milliseconds (every thread).
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -75,14 +85,17 @@ QJsonArray segmentsOf(int count, int words)
 }
 
 std::unique_ptr<fakes::FakeRelay> relayAnswering(std::chrono::milliseconds delay, QJsonArray segments,
-    std::shared_ptr<std::atomic<Clock::rep>> arrived = nullptr)
+    std::shared_ptr<std::atomic<Clock::rep>> arrived = nullptr,
+    std::shared_ptr<std::atomic<double>> arrivedCpu = nullptr)
 {
     fakes::resetAccountServices();
     Relay::resetForTesting();
     auto relay = std::make_unique<fakes::FakeRelay>();
-    relay->handle([delay, segments, arrived](const fakes::RecordedRequest &) {
+    relay->handle([delay, segments, arrived, arrivedCpu](const fakes::RecordedRequest &) {
         if (arrived)
             arrived->store(Clock::now().time_since_epoch().count());
+        if (arrivedCpu)
+            arrivedCpu->store(processCpuMs());
         fakes::ScriptedAnswer answer = fakes::FakeRelay::timed(QStringLiteral("texte"), segments);
         answer.delay = delay;
         return answer;
@@ -90,50 +103,70 @@ std::unique_ptr<fakes::FakeRelay> relayAnswering(std::chrono::milliseconds delay
     return relay;
 }
 
+// Runs the loop until `done`, sleeping between events, so that the main thread's processor
+// time is only what the live transcript makes it do.
 bool runUntil(const std::function<bool()> &done, int milliseconds = 10'000)
 {
     const QDeadlineTimer deadline(milliseconds);
+    QTimer tick; // wakes the loop to see the deadline
+    tick.start(20);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return done();
 }
 
 // From the moment the other participants' track cuts a 21 s slice at a pause to the moment its
 // lines reach the panel, the relay answering each request after 300 ms. The steps: the slice
-// written as AAC on the track's worker; handed to the main thread, read and sent (token,
+// finished as AAC on the track's worker; handed to the main thread, read and sent (token,
 // form) until the relay has the request; the relay's 300 ms; the answer read, placed,
-// echo-filtered and shown. Each iteration is one slice (50 in all).
+// echo-filtered and shown. Each iteration is one slice (50 in all). Audio comes far faster
+// than in a call, so before the cut the track's worker is let finish what it was given, as it
+// would have while the slice was spoken. Each step also gives the processor time the whole
+// program spent in it (`*_cpu_*`), which holds up better than wall time on a busy machine.
 void BM_LiveSliceCutToLines(benchmark::State &state)
 {
     auto arrived = std::make_shared<std::atomic<Clock::rep>>(0);
-    const auto relay = relayAnswering(std::chrono::milliseconds(300), segmentsOf(5, 12), arrived);
+    auto arrivedCpu = std::make_shared<std::atomic<double>>(0);
+    const auto relay = relayAnswering(std::chrono::milliseconds(300), segmentsOf(5, 12), arrived, arrivedCpu);
     fakes::ScriptedLocalWhisper model(LocalWhisper::State::Waiting);
     LiveNotes::Setup setup;
     setup.model = &model;
     LiveNotes notes(0, LiveMicrophone::Factory(), setup);
     int shownTimes = 0;
     Clock::time_point shownAt;
+    double shownCpu = 0;
     notes.onLines = [&](QList<MeetingLine>) {
         shownAt = Clock::now();
+        shownCpu = processCpuMs();
         ++shownTimes;
     };
     notes.setWatching(true);
     const std::shared_ptr<LiveTrack> track = notes.system();
     auto encoded = std::make_shared<std::atomic<Clock::rep>>(0);
+    auto encodedCpu = std::make_shared<std::atomic<double>>(0);
     const auto handOver = track->onChunk;
-    track->onChunk = [handOver, encoded](const LiveChunk &chunk) {
+    track->onChunk = [handOver, encoded, encodedCpu](const LiveChunk &chunk) {
         encoded->store(Clock::now().time_since_epoch().count());
+        encodedCpu->store(processCpuMs());
         handOver(chunk);
     };
     const std::vector<float> talk = speech(21);
-    const std::vector<float> pause(8000, 0.0f);
+    // A pause is cut at its third quiet tenth of a second.
+    const std::vector<float> tenth(1600, 0.0f);
+    const std::vector<float> restOfPause(3200, 0.0f);
 
-    std::vector<double> total, encoding, sending, answering, showing;
+    std::vector<double> total, encoding, sending, showing;
+    std::vector<double> totalCpu, encodingCpu, sendingCpu, showingCpu;
     for (auto _ : state) {
         const int before = shownTimes;
         track->feed(talk, 1, 16000, std::nullopt);
+        track->feed(tenth, 1, 16000, std::nullopt);
+        track->feed(tenth, 1, 16000, std::nullopt);
+        track->drainForTest();
+        const double cutCpu = processCpuMs();
         const Clock::time_point cut = Clock::now();
-        track->feed(pause, 1, 16000, std::nullopt);
+        track->feed(tenth, 1, 16000, std::nullopt);
+        track->feed(restOfPause, 1, 16000, std::nullopt);
         if (!runUntil([&] { return shownTimes > before; })) {
             state.SkipWithError("no lines");
             break;
@@ -144,13 +177,22 @@ void BM_LiveSliceCutToLines(benchmark::State &state)
         encoding.push_back(msBetween(cut, written));
         sending.push_back(msBetween(written, received));
         showing.push_back(msBetween(received, shownAt) - 300);
+        totalCpu.push_back(shownCpu - cutCpu);
+        encodingCpu.push_back(encodedCpu->load() - cutCpu);
+        sendingCpu.push_back(arrivedCpu->load() - encodedCpu->load());
+        showingCpu.push_back(shownCpu - arrivedCpu->load());
         state.SetIterationTime(msBetween(cut, shownAt) / 1000);
     }
     state.counters["p50_ms"] = percentile(total, 0.5);
     state.counters["p99_ms"] = percentile(total, 0.99);
     state.counters["encode_p50_ms"] = percentile(encoding, 0.5);
+    state.counters["encode_p99_ms"] = percentile(encoding, 0.99);
     state.counters["send_p50_ms"] = percentile(sending, 0.5);
     state.counters["answer_to_screen_p50_ms"] = percentile(showing, 0.5);
+    state.counters["cpu_p50_ms"] = percentile(totalCpu, 0.5);
+    state.counters["encode_cpu_p50_ms"] = percentile(encodingCpu, 0.5);
+    state.counters["send_cpu_p50_ms"] = percentile(sendingCpu, 0.5);
+    state.counters["answer_to_screen_cpu_p50_ms"] = percentile(showingCpu, 0.5);
     notes.stop();
 }
 BENCHMARK(BM_LiveSliceCutToLines)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -2,9 +2,15 @@
 
 #include <QString>
 
+#include <memory>
+#include <span>
 #include <vector>
 
-// Writes a live slice as a small m4a file (AAC, 16 kHz mono) with its level raised.
+namespace platform {
+class M4aWriter;
+}
+
+// Writes live slices as small m4a files (AAC, 16 kHz mono) with their level raised.
 namespace LiveAudio {
 
 // The slices' bit rate. Encoding is most of the wait between a slice's cut and its lines, and
@@ -18,8 +24,38 @@ constexpr int bitRate = 32000;
 // towards a peak of 0.9, never by more than 12 times; loud audio and near-silence stay.
 float gainFor(float peak);
 
-// Writes 16 kHz mono samples to `path`, replacing any file there. False, and no file left,
-// when there are no samples or the file cannot be written.
-bool write(std::vector<float> samples, const QString &path);
+// One slice file written while the slice is still being heard, so that once it is cut only
+// its last fraction of a second is left to encode. The level is raised by the gain of the
+// highest peak heard so far, never of one still to come: a louder passage lowers the gain
+// from there on, and nothing written is ever pushed past 0.9. One thread at a time.
+class SliceFile {
+public:
+    // Creates (or replaces) the file at `path`; null when it cannot be made.
+    static std::unique_ptr<SliceFile> create(const QString &path);
+    // A file not finished is removed.
+    ~SliceFile();
+    SliceFile(const SliceFile &) = delete;
+    SliceFile &operator=(const SliceFile &) = delete;
+
+    // Appends 16 kHz mono samples; false once the file cannot be written.
+    bool append(std::span<const float> samples);
+    // Closes the file, complete; false, and the file removed, when it holds nothing or
+    // could not be written.
+    bool finish();
+
+    const QString &path() const { return path_; }
+
+private:
+    SliceFile(QString path, std::unique_ptr<platform::M4aWriter> file);
+    void discard();
+
+    QString path_;
+    std::unique_ptr<platform::M4aWriter> file_;
+    std::vector<float> raised_;
+    float peak_ = 0;
+    qsizetype written_ = 0;
+    bool failed_ = false;
+    bool finished_ = false;
+};
 
 } // namespace LiveAudio

@@ -70,6 +70,8 @@ void LiveChunker::measureRest()
 std::optional<LiveCut> LiveChunker::closeGap()
 {
     if (qsizetype(samples_.size()) < shortestGapSlice) {
+        if (!samples_.empty())
+            ++dropped_;
         reset();
         return std::nullopt;
     }

@@ -40,6 +40,16 @@ public:
     void reset();
 
     qsizetype buffered() const { return qsizetype(samples_.size()); }
+    // The samples of the slice being heard whose level was measured: they belong to it
+    // whatever comes next, and are the first of its cut.
+    std::span<const float> measured() const
+    {
+        return std::span<const float>(samples_).first(size_t(scanned_));
+    }
+    // Whether the slice being heard can no longer be cut as silent.
+    bool loud() const { return peak_ >= silence; }
+    // How many slices were given up so far (a gap after less than 2 s of audio).
+    int dropped() const { return dropped_; }
 
     // The level of a run of samples, 0 (−50 dBFS or quieter) to 1 (0 dBFS).
     static float level(std::span<const float> samples);
@@ -54,4 +64,5 @@ private:
     qsizetype scanned_ = 0;
     float peak_ = 0;
     int quiet_ = 0;
+    int dropped_ = 0;
 };

@@ -16,7 +16,7 @@ LiveTrack::LiveTrack(QString who, QString slug, QString folder, double meetingSt
     , folder_(std::move(folder))
     , origin_(meetingStart)
     , timeline_(timeline ? *timeline : platform::Timeline::shared())
-    , worker_(std::make_unique<audio::SerialWorker>())
+    , worker_(std::make_unique<audio::SerialWorker>(label().toStdString()))
 {
     chunker_.silence = silence;
 }
@@ -76,13 +76,52 @@ void LiveTrack::pushLocked(std::span<const float> samples, int channels, int rat
     }
     if (mono->empty())
         return;
-    for (LiveCut &cut : chunker_.append(*mono, time, hostNow()))
+    const int dropped = chunker_.dropped();
+    std::vector<LiveCut> cuts = chunker_.append(*mono, time, hostNow());
+    // A gap may give up the slice being heard before anything else happens.
+    if (chunker_.dropped() != dropped)
+        dropSliceLocked();
+    for (LiveCut &cut : cuts)
         handleLocked(std::move(cut));
+    streamLocked();
+}
+
+void LiveTrack::streamLocked()
+{
+    const std::span<const float> measured = chunker_.measured();
+    if (!chunker_.loud() || measured.size() <= sent_)
+        return;
+    openSliceLocked();
+    worker_->post([this, samples = std::vector<float>(measured.begin() + ptrdiff_t(sent_), measured.end())] {
+        if (file_ && (stopped() || !file_->append(samples)))
+            file_.reset();
+    });
+    sent_ = measured.size();
+}
+
+void LiveTrack::openSliceLocked()
+{
+    if (slicePath_)
+        return;
+    slicePath_ = QDir(folder_).filePath(QStringLiteral("%1-%2.m4a").arg(slug_).arg(count_ + 1));
+    worker_->post(
+        [this, path = *slicePath_] { file_ = stopped() ? nullptr : LiveAudio::SliceFile::create(path); });
+}
+
+void LiveTrack::dropSliceLocked()
+{
+    sent_ = 0;
+    if (!slicePath_)
+        return;
+    slicePath_.reset();
+    worker_->post([this] { file_.reset(); });
 }
 
 void LiveTrack::failLocked()
 {
     failed_ = true;
+    // No audio comes until the failure is cleared, which starts a fresh slice.
+    dropSliceLocked();
     if (onFailure) {
         worker_->post([this] {
             if (!stopped())
@@ -96,6 +135,7 @@ void LiveTrack::handleLocked(LiveCut cut)
     const double start = std::max(0.0, cut.start - origin_);
     const double seconds = double(cut.samples.size()) / LiveChunker::rate;
     if (cut.silent) {
+        dropSliceLocked();
         if (onSilent) {
             worker_->post([this, start, seconds, peak = cut.peak] {
                 if (!stopped())
@@ -104,19 +144,26 @@ void LiveTrack::handleLocked(LiveCut cut)
         }
         return;
     }
+    openSliceLocked();
     ++count_;
-    LiveChunk chunk{QDir(folder_).filePath(QStringLiteral("%1-%2.m4a").arg(slug_).arg(count_)), start,
-        seconds, who_, cut.peak, cut.reason};
-    worker_->post([this, chunk = std::move(chunk), samples = std::move(cut.samples)]() mutable {
-        if (stopped())
+    LiveChunk chunk{*slicePath_, start, seconds, who_, cut.peak, cut.reason};
+    // What the worker has not been given yet: the blocks measured since the last hand-over.
+    std::vector<float> tail(
+        cut.samples.begin() + ptrdiff_t(std::min(sent_, cut.samples.size())), cut.samples.end());
+    slicePath_.reset();
+    sent_ = 0;
+    worker_->post([this, chunk = std::move(chunk), tail = std::move(tail)] {
+        const std::unique_ptr<LiveAudio::SliceFile> file = std::move(file_);
+        if (!file || stopped())
             return;
-        if (LiveAudio::write(std::move(samples), chunk.path) && onChunk)
+        if (file->append(tail) && file->finish() && onChunk)
             onChunk(chunk);
     });
 }
 
 void LiveTrack::dropStateLocked()
 {
+    dropSliceLocked();
     chunker_.reset();
     resampler_.reset();
     anchor_.reset();
@@ -143,7 +190,10 @@ void LiveTrack::resetFailure()
 void LiveTrack::stop()
 {
     std::lock_guard lock(lock_);
+    if (stopped_)
+        return;
     stopped_ = true;
+    dropSliceLocked();
 }
 
 bool LiveTrack::stopped()
@@ -171,5 +221,10 @@ void LiveTrack::finishForTest()
         if (std::optional<LiveCut> last = chunker_.flush())
             handleLocked(std::move(*last));
     }
+    worker_->drain();
+}
+
+void LiveTrack::drainForTest()
+{
     worker_->drain();
 }

@@ -14,6 +14,9 @@
 namespace audio {
 class SerialWorker;
 }
+namespace LiveAudio {
+class SliceFile;
+}
 namespace platform {
 class Timeline;
 }
@@ -21,7 +24,10 @@ class Timeline;
 // One side of a call ("Toi" or "Participants") turned into slices for the live transcript:
 // audio in any float layout is converted to 16 kHz mono, cut by a LiveChunker, and each
 // slice that is not silent is written to "<slug>-<n>.m4a" in the track's folder on the
-// track's own worker, which also makes every callback, in slice order.
+// track's own worker, which also makes every callback, in slice order. A slice is encoded
+// while it is heard, from the moment it can no longer turn out silent, so that its cut
+// leaves only the last tenth of a second to encode; a slice given up before its cut (a
+// pause, a stop, a failure, a short stretch before a gap) leaves no file.
 //
 // Times inside a track are seconds on the monotonic host clock (platform::Timeline, which
 // does not run during suspend); slices leave it in seconds from the meeting start.
@@ -54,7 +60,8 @@ public:
     void setPaused(bool paused);
     // Clears a failure (before the capture is opened again).
     void resetFailure();
-    // Final: no audio is taken and queued slices are skipped.
+    // Final: no audio is taken, queued slices are skipped and the one being written is
+    // removed.
     void stop();
     bool stopped();
     bool failed();
@@ -68,6 +75,9 @@ public:
     // queued before.
     void finishForTest();
 
+    // Returns once the worker has run everything queued before.
+    void drainForTest();
+
     // Buffered 16 kHz samples (at most one slice's worth).
     qsizetype bufferedSamples();
 
@@ -80,6 +90,9 @@ private:
     void failLocked();
     void dropStateLocked();
     void handleLocked(LiveCut cut);
+    void streamLocked();
+    void openSliceLocked();
+    void dropSliceLocked();
 
     const QString who_;
     const QString slug_;
@@ -97,6 +110,13 @@ private:
     std::optional<double> lastPts_;
     int count_ = 0;
     int unreadable_ = 0;
+    // The file of the slice being heard, once the worker was told to open it, and how many
+    // of its samples were handed over.
+    std::optional<QString> slicePath_;
+    size_t sent_ = 0;
+
+    // The slice file being written; the worker's alone.
+    std::unique_ptr<LiveAudio::SliceFile> file_;
 
     // Last, so that it ends (running what is queued, which then sees `stopped_`) first.
     std::unique_ptr<audio::SerialWorker> worker_;

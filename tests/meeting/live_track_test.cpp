@@ -1,10 +1,12 @@
 // A live track end to end on synthetic tones: slices written as AAC files, placed in
 // seconds from the meeting start on the monotonic clock, callbacks on the track's worker;
-// pausing, failures, a stopped track, broken samples, clock jumps and a missing folder.
+// pausing, failures, a stopped track, broken samples, clock jumps and a missing folder; a slice
+// written while heard, and nothing left of one given up before its cut.
 #include "meeting/live_audio.h"
 #include "meeting/live_track.h"
 
 #include "fakes/manual_timeline.h"
+#include "platform/audio_file_decoder.h"
 #include "platform/m4a_writer.h"
 
 #include "fakes/fake_clock.h"
@@ -18,6 +20,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <limits>
 #include <mutex>
 
@@ -215,14 +218,21 @@ TEST_F(LiveTrackTest, AStoppedTrackWritesNothingMoreAndCallsNothing)
     std::mutex gate;
     std::condition_variable opened;
     bool open = false;
+    bool entered = false;
     track->onChunk = [&](const LiveChunk &chunk) {
         std::unique_lock lock(gate);
+        entered = true;
+        opened.notify_all();
         opened.wait(lock, [&] { return open; });
         std::lock_guard reportLock(reports.mutex);
         reports.chunks.push_back(chunk);
     };
     push(*track, speech(25), 1000.0);
     push(*track, quiet(0.3), 1025.0);
+    {
+        std::unique_lock lock(gate);
+        opened.wait(lock, [&] { return entered; });
+    }
     push(*track, speech(25), 1025.3);
     push(*track, quiet(0.3), 1050.3);
     track->stop();
@@ -319,6 +329,103 @@ TEST_F(LiveTrackTest, ARateOrChannelChangeRebuildsTheConverterAndAHourHoldsOneSl
     for (const LiveChunk &chunk : reports.chunks)
         total += chunk.seconds;
     EXPECT_NEAR(total, 184.0, 0.05);
+}
+
+// How a slice being written can end before its cut. Whichever it is, its file goes.
+struct GivenUpCase {
+    const char *name;
+    std::function<void(LiveTrack &)> end;
+};
+
+TEST_F(LiveTrackTest, ASliceIsWrittenWhileHeardAndOneGivenUpBeforeItsCutLeavesNoFile)
+{
+    const GivenUpCase cases[] = {
+        {"pause", [](LiveTrack &track) { track.setPaused(true); }},
+        {"stop", [](LiveTrack &track) { track.stop(); }},
+        {"failure then reset",
+            [](LiveTrack &track) {
+                const std::vector<float> three(3, 0.1f);
+                for (int i = 0; i < LiveTrack::unreadableLimit; ++i)
+                    track.feed(three, 0, rate, std::nullopt);
+                track.resetFailure();
+            }},
+    };
+    for (const GivenUpCase &c : cases) {
+        reports.chunks.clear();
+        const auto track = makeTrack(1000.0);
+        push(*track, speech(5), 1000.0);
+        track->drainForTest();
+        EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("test-1.m4a")))) << c.name;
+        c.end(*track);
+        track->finishForTest();
+        EXPECT_TRUE(reports.chunks.empty()) << c.name;
+        EXPECT_TRUE(QDir(folder.path()).isEmpty()) << c.name;
+    }
+}
+
+TEST_F(LiveTrackTest, AGapAfterAShortStretchDropsItsFileAndTheNextSliceHoldsOnlyWhatFollows)
+{
+    const auto track = makeTrack(1000.0);
+    push(*track, speech(1.5), 1000.0);
+    track->drainForTest();
+    ASSERT_TRUE(QFile::exists(folder.filePath(QStringLiteral("test-1.m4a"))));
+    push(*track, speech(3), 1010.0);
+    track->finishForTest();
+    ASSERT_EQ(reports.chunks.size(), 1u);
+    EXPECT_EQ(reports.chunks[0].start, 10.0);
+    EXPECT_EQ(reports.chunks[0].path, folder.filePath(QStringLiteral("test-1.m4a")));
+    const auto facts = platform::probeAudioFile(reports.chunks[0].path);
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_NEAR(facts->seconds, 3.0, 0.1);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("test-1.m4a")});
+}
+
+// The root mean square of samples [from, to) of `audio`.
+double rms(const std::vector<float> &audio, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += double(audio[i]) * audio[i];
+    return std::sqrt(sum / double(to - from));
+}
+
+TEST(LiveAudio, QuietSpeechIsRaisedUntilALouderPassageLowersTheGainFromThere)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("slice.m4a"));
+    auto file = LiveAudio::SliceFile::create(path);
+    ASSERT_TRUE(file);
+    std::vector<float> soft = speech(2);
+    for (float &sample : soft)
+        sample /= 6; // peak 0.05: raised 12 times
+    const std::vector<float> loud = speech(2); // peak 0.3: raised 3 times
+    ASSERT_TRUE(file->append(soft));
+    ASSERT_TRUE(file->append(loud));
+    ASSERT_TRUE(file->finish());
+    const auto decoded = platform::decodeAudioFileMono(path, rate);
+    ASSERT_TRUE(decoded.has_value());
+    ASSERT_GE(decoded->samples.size(), size_t(4 * rate - 1600));
+    const double sine = std::sqrt(0.5);
+    // Away from the encoder's start and from the change.
+    EXPECT_NEAR(rms(decoded->samples, rate / 2, 3 * rate / 2), 0.6 * sine, 0.03);
+    EXPECT_NEAR(rms(decoded->samples, 5 * rate / 2, 7 * rate / 2), 0.9 * sine, 0.05);
+}
+
+TEST(LiveAudio, AFileGivenUpOrLeftEmptyIsRemoved)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("slice.m4a"));
+    {
+        auto file = LiveAudio::SliceFile::create(path);
+        ASSERT_TRUE(file && file->append(speech(1)));
+        EXPECT_TRUE(QFile::exists(path));
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    auto empty = LiveAudio::SliceFile::create(path);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->finish());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(LiveAudio::SliceFile::create(folder.filePath(QStringLiteral("gone/slice.m4a"))));
 }
 
 TEST(LiveAudio, RaisesQuietSpeechTowardsNinetyPercentAtMostTwelveTimes)
