@@ -47,7 +47,7 @@ int dropIfSought(dl_phdr_info *info, size_t, void *data)
     if (hasTextRelocations(*info))
         return 1;
     const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto pagesOf = [&](const ElfW(Phdr) &header) {
+    const auto pagesOf = [&](const ElfW(Phdr) & header) {
         const std::uintptr_t at = info->dlpi_addr + header.p_vaddr;
         return std::pair{at & ~(page - 1), (at + header.p_memsz + page - 1) & ~(page - 1)};
     };
