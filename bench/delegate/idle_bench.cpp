@@ -413,6 +413,11 @@ void BM_IdleAfterDictations(benchmark::State &state)
             state.counters[QStringLiteral("idle_%1_MB").arg(done).toStdString()] = residentMb(pid);
             state.counters[QStringLiteral("pss_%1_MB").arg(done).toStdString()] = proportionalMb(pid);
             dumpIdleState(pid, QStringLiteral("-%1").arg(done));
+            // PARLIO_IDLE_PROBE: a command run with the program's process id and the number of
+            // dictations once they are read (to try a release on the resting program with a
+            // debugger and read the memory again).
+            if (const QString probe = qEnvironmentVariable("PARLIO_IDLE_PROBE"); !probe.isEmpty())
+                QProcess::execute(probe, {QString::number(pid), QString::number(done)});
         };
         const auto dictate = [&] {
             ++round;

@@ -11,6 +11,11 @@
 //   cleanup  → the cleaned text back (its delay included)
 //   paste    → the text in the field
 //   ours     the total less the relay's two delays: Parlio's own overhead
+//   cpu      the processor time this process's threads used meanwhile (the relay's and the
+//            benchmark's included, the report watcher's left out), which the load does not
+//            stretch
+//   waited   the time those threads were ready to run but waited for a processor: what a
+//            loaded machine adds
 // Goals: ours ≤ 30 ms p50 with an immediate relay; the total ≤ 450 ms p50 with a relay that
 // answers in 300 ms.
 //   tests/account_views/x11/with_xvfb.sh tests/support/dbus/with-accessibility.sh
@@ -23,9 +28,13 @@
 #include "support/temp_home.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +45,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +65,37 @@ double percentile(std::vector<double> values, double p)
     std::sort(values.begin(), values.end());
     const auto index = std::size_t(p * double(values.size() - 1) + 0.5);
     return values[std::min(index, values.size() - 1)];
+}
+
+// The processor time of this process's threads and the time they waited for a processor,
+// summed (/proc/self/task/*/schedstat), the report watcher's thread left out: what the road
+// costs whatever the machine's load, and what the load added.
+struct ThreadTimes {
+    double cpuMs = 0;
+    double waitMs = 0;
+    std::map<QString, double> cpuByName; // the threads' names, as `top -H` shows them
+};
+
+ThreadTimes threadTimes(pid_t leftOut)
+{
+    ThreadTimes times;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task.toInt() == leftOut)
+            continue;
+        QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = stat.readAll().trimmed().split(' ');
+        if (fields.size() < 2)
+            continue;
+        times.cpuMs += fields.at(0).toDouble() / 1e6;
+        times.waitMs += fields.at(1).toDouble() / 1e6;
+        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            times.cpuByName[QString::fromUtf8(comm.readAll().trimmed())] += fields.at(0).toDouble() / 1e6;
+    }
+    return times;
 }
 
 // When the relay received its requests, on the server's thread.
@@ -79,11 +121,12 @@ struct Arrivals {
 
 // When the test application wrote each line of its report file, read on a thread of its own:
 // the text's arrival is timed apart from this process's main thread, which is busy writing
-// the history by then.
+// the history by then. Each new line wakes the main thread's event loop (see waitFor).
 class ReportWatcher {
 public:
     explicit ReportWatcher(QString path)
         : thread_([this, path = QFile::encodeName(path)] {
+            tid_.store(gettid());
             QByteArray partial;
             qint64 offset = 0;
             while (!stop_.load()) {
@@ -94,11 +137,16 @@ public:
                     partial += bytes;
                     const Clock::time_point now = Clock::now();
                     qsizetype end = 0;
+                    bool added = false;
                     while ((end = partial.indexOf('\n')) >= 0) {
                         std::lock_guard guard(lock_);
                         lines_.push_back({QString::fromUtf8(partial.left(end)), now});
                         partial.remove(0, end + 1);
+                        added = true;
                     }
+                    if (added)
+                        QMetaObject::invokeMethod(
+                            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
@@ -121,8 +169,27 @@ public:
         return std::nullopt;
     }
 
+    // Runs the event loop until `line` is written at or after `after`: the loop sleeps until
+    // an event comes, so the program answers the test application (its clipboard, its
+    // accessibility) as soon as it asks, as it would outside a benchmark.
+    std::optional<Clock::time_point> waitFor(const QString &line, Clock::time_point after, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        QTimer wake; // the deadline is seen even when nothing else happens
+        wake.start(50);
+        while (!deadline.hasExpired()) {
+            if (const std::optional<Clock::time_point> at = seen(line, after))
+                return at;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        return std::nullopt;
+    }
+
+    pid_t thread() const { return tid_.load(); }
+
 private:
     std::atomic<bool> stop_{false};
+    std::atomic<pid_t> tid_{0};
     std::mutex lock_;
     std::vector<std::pair<QString, Clock::time_point>> lines_;
     std::thread thread_;
@@ -205,19 +272,23 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
     // One dictation: true when its text reached the field.
     Clock::time_point released;
     Clock::time_point arrived;
+    ThreadTimes atRelease;
+    ThreadTimes atArrival;
     const auto dictate = [&] {
         ++round;
         rig.target().command(QStringLiteral("set editable "));
         marks.clear();
         if (!rig.pressAndSpeak(0.5))
             return false;
+        atRelease = threadTimes(watcher.thread());
         released = Clock::now();
         rig.release();
-        if (!rig.fieldReads(cleaned(round.load()), 8000))
+        const std::optional<Clock::time_point> written = watcher.waitFor(
+            QStringLiteral("text editable [\"%1\"]").arg(cleaned(round.load())), released, 8000);
+        if (!written)
             return false;
-        const std::optional<Clock::time_point> written
-            = watcher.seen(QStringLiteral("text editable [\"%1\"]").arg(cleaned(round.load())), released);
-        arrived = written.value_or(Clock::now());
+        atArrival = threadTimes(watcher.thread());
+        arrived = *written;
         const int notes = learnerNotes.load();
         if (!road_test::spinUntil([&] { return !rig.delegate().busy(); }))
             return false;
@@ -236,7 +307,8 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
         }
     }
 
-    std::vector<double> total, ours, stop, encode, request, cleanup, paste, pasteCall;
+    std::vector<double> total, ours, stop, encode, request, cleanup, paste, pasteCall, cpu, waited;
+    std::map<QString, double> cpuByName;
     for (auto _ : state) {
         if (!dictate()) {
             state.SkipWithError("a dictation did not reach the field");
@@ -257,6 +329,10 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
         cleanup.push_back(ms(marks[Step::polished] - marks[Step::transcribed]));
         paste.push_back(ms(arrived - marks[Step::polished]));
         pasteCall.push_back(ms(marks[Step::pasted] - marks[Step::polished]));
+        cpu.push_back(atArrival.cpuMs - atRelease.cpuMs);
+        waited.push_back(atArrival.waitMs - atRelease.waitMs);
+        for (const auto &[name, ms] : atArrival.cpuByName)
+            cpuByName[name] += ms - atRelease.cpuByName[name];
     }
     dictation::listenToSteps({});
     state.counters["p50_ms"] = percentile(total, 0.50);
@@ -269,6 +345,15 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
     state.counters["cleanup_p50_ms"] = percentile(cleanup, 0.50);
     state.counters["paste_p50_ms"] = percentile(paste, 0.50);
     state.counters["paste_call_p50_ms"] = percentile(pasteCall, 0.50);
+    state.counters["cpu_p50_ms"] = percentile(cpu, 0.50);
+    state.counters["waited_p50_ms"] = percentile(waited, 0.50);
+    // Where the processor time went, per dictation, by thread name.
+    if (!total.empty()) {
+        QString line = QStringLiteral("road cpu by thread (ms per dictation):");
+        for (const auto &[name, ms] : cpuByName)
+            line += QStringLiteral(" %1=%2").arg(name).arg(ms / double(total.size()), 0, 'f', 1);
+        qInfo().noquote() << line;
+    }
     state.counters["stop_p99_ms"] = percentile(stop, 0.99);
     state.counters["encode_p99_ms"] = percentile(encode, 0.99);
     state.counters["request_p99_ms"] = percentile(request, 0.99);

@@ -1,5 +1,6 @@
 #include "platform/ffmpeg_library.h"
 
+#include "platform/code_pages.h"
 #include "platform/ffmpeg_hold.h"
 #include "platform/ffmpeg_log.h"
 #include "platform/free_memory.h"
@@ -10,10 +11,12 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -89,18 +92,42 @@ struct Libraries {
     bool missing = false; // a failed opening is not tried again (and logged once)
     int holds = 0;
     quint64 generation = 0; // raised by every new hold
+    // The libraries the openings brought in, among them those the loader keeps after the
+    // close.
+    std::vector<LoadedObject> broughtIn;
 
     const Ffmpeg *openLocked()
     {
         if (api || missing)
             return api.get();
+        const std::vector<LoadedObject> before = loadedObjects();
         api = load(handles);
         if (!api) {
             closeLibraries(handles);
             missing = true;
         }
+        for (const LoadedObject &object : loadedObjects()) {
+            if (std::find(before.begin(), before.end(), object) == before.end())
+                broughtIn.push_back(object);
+        }
         current.store(api.get(), std::memory_order_release);
         return api.get();
+    }
+
+    // Some twenty of the libraries FFmpeg brings in stay mapped after the close: OpenSSL,
+    // GLib's object and I/O libraries and p11-kit ask never to be unloaded, C++ libraries
+    // with unique symbols (the tracker-music reader, the HEVC encoder) cannot be, and each
+    // keeps what it depends on; some 5 MB of a resting program. Their code pages leave the
+    // resident memory as an unloaded library's would; what runs again before the next
+    // opening is read back from the page cache (what they wrote stays).
+    void dropWhatStays()
+    {
+        const std::vector<LoadedObject> now = loadedObjects();
+        std::erase_if(broughtIn, [&](const LoadedObject &object) {
+            return std::find(now.begin(), now.end(), object) == now.end();
+        });
+        for (const LoadedObject &object : broughtIn)
+            dropUnwrittenPages(object);
     }
 
     // Closes the libraries if no hold came since the rest began; true when it did.
@@ -114,6 +141,7 @@ struct Libraries {
         ffmpeg_log::route(nullptr);
         api.reset();
         closeLibraries(handles);
+        dropWhatStays();
         return true;
     }
 };
