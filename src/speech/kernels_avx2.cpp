@@ -60,6 +60,36 @@ SPEECH_AVX2 void halfToFloat(const std::uint8_t *src, int count, float *out)
     }
 }
 
+SPEECH_AVX2 void packTransposed8x8(
+    const std::uint8_t *rows, std::size_t stride, bool half, float *packed, int tileCols)
+{
+    __m256 r[8];
+    for (int i = 0; i < 8; ++i)
+        r[i] = half ? loadHalf8(rows + std::size_t(i) * stride)
+                    : _mm256_loadu_ps(reinterpret_cast<const float *>(rows + std::size_t(i) * stride));
+    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+    const std::size_t step = std::size_t(tileCols);
+    _mm256_storeu_ps(packed + 0 * step, _mm256_permute2f128_ps(u0, u4, 0x20));
+    _mm256_storeu_ps(packed + 1 * step, _mm256_permute2f128_ps(u1, u5, 0x20));
+    _mm256_storeu_ps(packed + 2 * step, _mm256_permute2f128_ps(u2, u6, 0x20));
+    _mm256_storeu_ps(packed + 3 * step, _mm256_permute2f128_ps(u3, u7, 0x20));
+    _mm256_storeu_ps(packed + 4 * step, _mm256_permute2f128_ps(u0, u4, 0x31));
+    _mm256_storeu_ps(packed + 5 * step, _mm256_permute2f128_ps(u1, u5, 0x31));
+    _mm256_storeu_ps(packed + 6 * step, _mm256_permute2f128_ps(u2, u6, 0x31));
+    _mm256_storeu_ps(packed + 7 * step, _mm256_permute2f128_ps(u3, u7, 0x31));
+}
+
 SPEECH_AVX2 void gemmTile6x16(int mr, int nr, int kc, const float *a, std::size_t lda, const float *packedB,
     float *c, std::size_t ldc, bool accumulate)
 {

@@ -91,18 +91,65 @@ void applyLogitFilters(
 
 std::vector<float> logSoftmax(std::span<const float> logits)
 {
-    const float top = *std::max_element(logits.begin(), logits.end());
     std::vector<float> out(logits.size(), minusInfinity);
-    if (top == minusInfinity)
+    const LogitSummary summary = summarize(logits);
+    if (summary.top == minusInfinity)
         return out;
-    double sum = 0;
-    for (const float v : logits)
-        sum += std::exp(double(v) - top);
-    const double shift = top + std::log(sum);
     for (std::size_t i = 0; i < logits.size(); ++i)
-        if (logits[i] != minusInfinity)
-            out[i] = float(double(logits[i]) - shift);
+        out[i] = summary.logProbability(logits[i]);
     return out;
+}
+
+float LogitSummary::logProbability(float logit) const
+{
+    if (logit == minusInfinity || top == minusInfinity)
+        return minusInfinity;
+    return float(double(logit) - shift);
+}
+
+LogitRun summarizeRun(std::span<const float> logits, std::int32_t from, std::int32_t to)
+{
+    LogitRun run;
+    run.best = from;
+    for (std::int32_t i = from; i < to; ++i)
+        if (logits[std::size_t(i)] > run.top) {
+            run.top = logits[std::size_t(i)];
+            run.best = i;
+        }
+    if (run.top == minusInfinity)
+        return run;
+    for (std::int32_t i = from; i < to; ++i)
+        run.sum += std::exp(double(logits[std::size_t(i)]) - run.top);
+    return run;
+}
+
+LogitRun merge(const LogitRun &earlier, const LogitRun &later)
+{
+    if (later.top == minusInfinity)
+        return earlier;
+    if (earlier.top == minusInfinity)
+        return later;
+    // The first of equal maxima is the earlier run's.
+    const bool laterWins = later.top > earlier.top;
+    LogitRun out = laterWins ? later : earlier;
+    const LogitRun &other = laterWins ? earlier : later;
+    out.sum += other.sum * std::exp(double(other.top) - double(out.top));
+    return out;
+}
+
+LogitSummary summaryOf(const LogitRun &whole)
+{
+    LogitSummary summary;
+    summary.best = whole.best;
+    summary.top = whole.top;
+    summary.shift = whole.top == minusInfinity ? std::numeric_limits<double>::infinity()
+                                               : double(whole.top) + std::log(whole.sum);
+    return summary;
+}
+
+LogitSummary summarize(std::span<const float> logits)
+{
+    return summaryOf(summarizeRun(logits, 0, std::int32_t(logits.size())));
 }
 
 } // namespace speech

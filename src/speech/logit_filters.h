@@ -3,6 +3,7 @@
 #include "speech/vocabulary.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -37,5 +38,29 @@ void applyLogitFilters(
 
 // log(softmax(logits)) in double precision, -inf where the logit is -inf.
 std::vector<float> logSoftmax(std::span<const float> logits);
+
+// What a decoding step needs of its logits without a vector of log-probabilities: the likeliest
+// id (the first of equals) and the log-softmax's shift, so that id i's log-probability is
+// logits[i] − shift, as logSoftmax gives it.
+struct LogitSummary {
+    std::int32_t best = 0;
+    float top = 0; // logits[best]
+    double shift = 0; // top + log Σ exp(logit − top), in double; +inf when every logit is -inf
+    float logProbability(float logit) const;
+};
+
+// The summary of logits[from, to): the first best id and Σ exp(logit − top) with that range's
+// own top; merge() joins consecutive ranges in order, so splitting a vocabulary into runs
+// (one per task of a parallel loop) gives the same result whatever the number of threads.
+struct LogitRun {
+    std::int32_t best = 0;
+    float top = -std::numeric_limits<float>::infinity();
+    double sum = 0; // Σ exp(logit − top)
+};
+LogitRun summarizeRun(std::span<const float> logits, std::int32_t from, std::int32_t to);
+LogitRun merge(const LogitRun &earlier, const LogitRun &later);
+LogitSummary summaryOf(const LogitRun &whole);
+// The whole vocabulary on the calling thread.
+LogitSummary summarize(std::span<const float> logits);
 
 } // namespace speech

@@ -33,10 +33,34 @@ void packBlock(
     const WeightMatrix &w, int n0, int nc, int k0, int kc, float *packed, float *rowBuffer, int tileCols)
 {
     const int panels = (nc + tileCols - 1) / tileCols;
-    std::memset(packed, 0, sizeof(float) * std::size_t(panels) * tileCols * kc);
-    for (int j = 0; j < nc; ++j) {
+    // Only a last panel narrower than the tile has columns that no row fills.
+    if (nc % tileCols != 0)
+        std::memset(
+            packed + std::size_t(panels - 1) * tileCols * kc, 0, sizeof(float) * std::size_t(tileCols) * kc);
+    const auto panelOf
+        = [&](int j) { return packed + std::size_t(j / tileCols) * tileCols * kc + (j % tileCols); };
+    int j = 0;
+    if (hasAvx2Kernels() && (w.type == TensorType::F16 || w.type == TensorType::F32)) {
+        // Eight rows at a time, transposed in registers (tileCols is a multiple of 8).
+        const bool half = w.type == TensorType::F16;
+        const int whole = kc / 8 * 8;
+        for (; j + 8 <= nc; j += 8) {
+            float *panel = panelOf(j);
+            const auto *rows
+                = reinterpret_cast<const std::uint8_t *>(w.row(n0 + j) + storedBytes(w.type, k0));
+            for (int k = 0; k < whole; k += 8)
+                avx2::packTransposed8x8(rows + storedBytes(w.type, k), w.rowStride, half,
+                    panel + std::size_t(k) * tileCols, tileCols);
+            for (int i = 0; i < 8 && whole < kc; ++i) {
+                rowSegmentToFloat(w, n0 + j + i, k0 + whole, kc - whole, rowBuffer);
+                for (int k = whole; k < kc; ++k)
+                    panel[std::size_t(k) * tileCols + i] = rowBuffer[k - whole];
+            }
+        }
+    }
+    for (; j < nc; ++j) {
         rowSegmentToFloat(w, n0 + j, k0, kc, rowBuffer);
-        float *panel = packed + std::size_t(j / tileCols) * tileCols * kc + (j % tileCols);
+        float *panel = panelOf(j);
         for (int k = 0; k < kc; ++k)
             panel[std::size_t(k) * tileCols] = rowBuffer[k];
     }
@@ -145,9 +169,12 @@ void matmul(ThreadPool &pool, int m, const float *a, std::size_t lda, const Weig
     std::size_t ldc, const float *bias, bool accumulate)
 {
     const int n = w.rows;
-    const int columnTasks = (n + columnBlock - 1) / columnBlock;
-    // Enough tasks to keep every thread busy to the end, rows split in multiples of the tile.
+    // Enough tasks to keep every thread busy to the end: narrower column blocks first (each
+    // packs its own weights), then rows split in multiples of the tile (each split packs the
+    // same weights again).
     const int wanted = 4 * pool.threads();
+    const int columns = (n + columnBlock - 1) / columnBlock >= wanted ? columnBlock : columnBlock / 2;
+    const int columnTasks = (n + columns - 1) / columns;
     const int rowSplits = std::clamp((wanted + columnTasks - 1) / columnTasks, 1, std::max(1, (m + 47) / 48));
     int rowsPerTask = (m + rowSplits - 1) / rowSplits;
     rowsPerTask = (rowsPerTask + tileRows - 1) / tileRows * tileRows;
@@ -155,7 +182,7 @@ void matmul(ThreadPool &pool, int m, const float *a, std::size_t lda, const Weig
     pool.run(columnTasks * rowTasks, [&](int task) {
         const int cb = task % columnTasks, rb = task / columnTasks;
         const int m0 = rb * rowsPerTask, m1 = std::min(m, m0 + rowsPerTask);
-        const int n0 = cb * columnBlock, n1 = std::min(n, n0 + columnBlock);
+        const int n0 = cb * columns, n1 = std::min(n, n0 + columns);
         block(m0, m1, n0, n1, a, lda, w, c, ldc, bias, accumulate);
     });
 }

@@ -91,17 +91,26 @@ TEST(HalfPrecision, RoundTripsAndRoundsToNearestEven)
     EXPECT_EQ(floatToHalf(1.0f + 3 * std::ldexp(1.0f, -11)), 0x3c02); // tie: rounds up to even
 }
 
-// Odd sizes on purpose: rows not a multiple of the 6-row tile, columns not of 16, depth over
-// one 256-value block, and a product added onto what the output held.
+// Odd sizes on purpose: rows not a multiple of the 6-row tile, columns not of 16 (nor of the
+// 8 rows packed at once), depth over one 256-value block (and, for f32 and f16, a last block
+// not a multiple of 8), and a product added onto what the output held.
 TEST_P(EveryKernel, MatrixProductsMatchPlainLoopsInEveryType)
 {
     ThreadPool pool(3);
-    const int m = 13, n = 37, k = 288;
-    const auto a = randomValues(std::size_t(m) * k, 7);
-    const auto bias = randomValues(std::size_t(n), 8);
-    for (const TensorType type : {TensorType::F32, TensorType::F16, TensorType::Q8_0, TensorType::Q5_0,
-             TensorType::Q5_1, TensorType::Q4_0, TensorType::Q4_1}) {
-        SCOPED_TRACE(std::string(tensorTypeName(type)));
+    const int m = 13, n = 37;
+    struct Shape {
+        TensorType type;
+        int k;
+    };
+    for (const Shape shape :
+        {Shape{TensorType::F32, 288}, Shape{TensorType::F16, 288}, Shape{TensorType::Q8_0, 288},
+            Shape{TensorType::Q5_0, 288}, Shape{TensorType::Q5_1, 288}, Shape{TensorType::Q4_0, 288},
+            Shape{TensorType::Q4_1, 288}, Shape{TensorType::F32, 300}, Shape{TensorType::F16, 300}}) {
+        const TensorType type = shape.type;
+        const int k = shape.k;
+        SCOPED_TRACE(std::string(tensorTypeName(type)) + " depth " + std::to_string(k));
+        const auto a = randomValues(std::size_t(m) * k, 7);
+        const auto bias = randomValues(std::size_t(n), 8);
         const StoredMatrix w = storedMatrix(type, n, k, 9);
         std::vector<float> expected(std::size_t(m) * n);
         for (int i = 0; i < m; ++i)
