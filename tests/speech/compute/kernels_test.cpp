@@ -165,6 +165,42 @@ TEST_P(EveryKernel, BatchedVectorProductsMatchPlainLoops)
             }
 }
 
+// Several matrix products in one loop give what each gives alone, to the bit: a product's
+// tasks differ (fewer per product in a batch) but every value is summed in the same order.
+// Shapes that split differently: rows under and over one tile group, widths under one column
+// block and over several, one product added onto its output.
+TEST_P(EveryKernel, BatchedMatrixProductsMatchEachAlone)
+{
+    ThreadPool pool(3);
+    struct Shape {
+        int m, n, k;
+        bool accumulate;
+    };
+    const Shape shapes[3] = {{13, 37, 288, false}, {100, 256, 64, true}, {5, 600, 32, false}};
+    std::vector<StoredMatrix> weights;
+    std::vector<std::vector<float>> inputs, biases, together, alone;
+    std::vector<MatmulProduct> products;
+    for (int p = 0; p < 3; ++p) {
+        const Shape &s = shapes[p];
+        weights.push_back(storedMatrix(TensorType::F16, s.n, s.k, 40 + p));
+        inputs.push_back(randomValues(std::size_t(s.m) * s.k, 50 + p));
+        biases.push_back(randomValues(std::size_t(s.n), 60 + p));
+        together.emplace_back(std::size_t(s.m) * s.n, 0.25f);
+        alone.emplace_back(std::size_t(s.m) * s.n, 0.25f);
+    }
+    for (int p = 0; p < 3; ++p) {
+        const Shape &s = shapes[p];
+        const auto i = std::size_t(p);
+        products.push_back({s.m, inputs[i].data(), std::size_t(s.k), weights[i].view, together[i].data(),
+            std::size_t(s.n), p == 1 ? nullptr : biases[i].data(), s.accumulate});
+        matmul(pool, s.m, inputs[i].data(), std::size_t(s.k), weights[i].view, alone[i].data(),
+            std::size_t(s.n), p == 1 ? nullptr : biases[i].data(), s.accumulate);
+    }
+    matmul(pool, products);
+    for (std::size_t p = 0; p < 3; ++p)
+        EXPECT_EQ(together[p], alone[p]) << p;
+}
+
 TEST_P(EveryKernel, GeluFollowsTheErrorFunction)
 {
     // 0.5·x·(1 + erf(x/√2)) at a few points.
