@@ -80,7 +80,7 @@ LogMel logMelSpectrogram(
     mel.frames = int((n + windowSamples) / hopLength);
     mel.contentFrames = mel.frames - windowFrames;
     // Frames that start past the recording's end see only zeros: they are the floor, and are
-    // neither computed nor stored (a 5 s dictation has 500 such frames of 3500).
+    // neither computed nor stored (a 5 s dictation has about 3000 such frames of 3500).
     mel.storedFrames = int(std::min<long long>(mel.frames, (n + fftSize / 2 + hopLength - 1) / hopLength));
     mel.values.resize(std::size_t(mels) * mel.storedFrames);
 

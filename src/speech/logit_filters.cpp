@@ -123,7 +123,7 @@ LogitRun summarizeRun(std::span<const float> logits, std::int32_t from, std::int
     return run;
 }
 
-LogitRun merge(const LogitRun &earlier, const LogitRun &later)
+LogitRun mergeRuns(const LogitRun &earlier, const LogitRun &later)
 {
     if (later.top == minusInfinity)
         return earlier;

@@ -50,7 +50,7 @@ struct LogitSummary {
 };
 
 // The summary of logits[from, to): the first best id and Σ exp(logit − top) with that range's
-// own top; merge() joins consecutive ranges in order, so splitting a vocabulary into runs
+// own top; mergeRuns() joins consecutive ranges in order, so splitting a vocabulary into runs
 // (one per task of a parallel loop) gives the same result whatever the number of threads.
 struct LogitRun {
     std::int32_t best = 0;
@@ -58,7 +58,7 @@ struct LogitRun {
     double sum = 0; // Σ exp(logit − top)
 };
 LogitRun summarizeRun(std::span<const float> logits, std::int32_t from, std::int32_t to);
-LogitRun merge(const LogitRun &earlier, const LogitRun &later);
+LogitRun mergeRuns(const LogitRun &earlier, const LogitRun &later);
 LogitSummary summaryOf(const LogitRun &whole);
 // The whole vocabulary on the calling thread.
 LogitSummary summarize(std::span<const float> logits);

@@ -92,7 +92,7 @@ public:
         });
         LogitRun whole = parts[0];
         for (int r = 1; r < runs; ++r)
-            whole = merge(whole, parts[r]);
+            whole = mergeRuns(whole, parts[r]);
         return summaryOf(whole);
     }
 

@@ -106,8 +106,8 @@ TEST(LogitSummary, RunsMergedMatchTheWholeAndLogSoftmax)
             << c;
         for (const std::int32_t cut : {1, 2, 3}) {
             LogitRun merged = summarizeRun(logits, 0, cut);
-            merged = merge(merged, summarizeRun(logits, cut, size - 1));
-            merged = merge(merged, summarizeRun(logits, size - 1, size));
+            merged = mergeRuns(merged, summarizeRun(logits, cut, size - 1));
+            merged = mergeRuns(merged, summarizeRun(logits, size - 1, size));
             const LogitSummary split = summaryOf(merged);
             EXPECT_EQ(split.best, whole.best) << c << " cut " << cut;
             for (std::int32_t i = 0; i < size; ++i) {
