@@ -90,6 +90,46 @@ SPEECH_AVX2 void packTransposed8x8(
     _mm256_storeu_ps(packed + 7 * step, _mm256_permute2f128_ps(u3, u7, 0x31));
 }
 
+SPEECH_AVX2 double expShiftSumDouble(const float *in, int count, double shift)
+{
+    // exp(d) = 2^n · exp(r), n = round(d / ln 2), r = d − n·ln 2 in two parts (exact products),
+    // |r| ≤ ln 2 / 2; exp(r) by its Taylor series to r^13 (truncation under 1e-17).
+    const __m256d shiftBy = _mm256_set1_pd(shift), lowest = _mm256_set1_pd(-708.0);
+    const __m256d log2e = _mm256_set1_pd(1.4426950408889634);
+    const __m256d ln2High = _mm256_set1_pd(6.93145751953125e-1);
+    const __m256d ln2Low = _mm256_set1_pd(1.42860682030941723212e-6);
+    constexpr double inverseFactorials[14]
+        = {1.0, 1.0, 1.0 / 2, 1.0 / 6, 1.0 / 24, 1.0 / 120, 1.0 / 720, 1.0 / 5040, 1.0 / 40320, 1.0 / 362880,
+            1.0 / 3628800, 1.0 / 39916800, 1.0 / 479001600, 1.0 / 6227020800.0};
+    __m256d sum = _mm256_setzero_pd();
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d d = _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(in + i)), shiftBy);
+        const __m256d kept = _mm256_cmp_pd(d, lowest, _CMP_GE_OQ); // false for -inf too
+        const __m256d x = _mm256_max_pd(d, lowest);
+        const __m256d n
+            = _mm256_round_pd(_mm256_mul_pd(x, log2e), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        __m256d r = _mm256_fnmadd_pd(n, ln2High, x);
+        r = _mm256_fnmadd_pd(n, ln2Low, r);
+        __m256d p = _mm256_set1_pd(inverseFactorials[13]);
+        for (int k = 12; k >= 0; --k)
+            p = _mm256_fmadd_pd(p, r, _mm256_set1_pd(inverseFactorials[k]));
+        const __m256i exponent = _mm256_slli_epi64(
+            _mm256_add_epi64(_mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(n)), _mm256_set1_epi64x(1023)), 52);
+        p = _mm256_mul_pd(p, _mm256_castsi256_pd(exponent));
+        sum = _mm256_add_pd(sum, _mm256_and_pd(p, kept));
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, sum);
+    double total = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    for (; i < count; ++i) {
+        const double d = double(in[i]) - shift;
+        if (d >= -708.0)
+            total += std::exp(d);
+    }
+    return total;
+}
+
 SPEECH_AVX2 void gemmTile6x16(int mr, int nr, int kc, const float *a, std::size_t lda, const float *packedB,
     float *c, std::size_t ldc, bool accumulate)
 {

@@ -50,6 +50,12 @@ void floatToHalf(const float *values, int count, std::uint16_t *out);
 // y += alpha · x
 void axpy(float alpha, const float *x, float *y, int count);
 
+// Σ exp(double(in[i]) − shift) in double precision (within a few units in the last place of
+// std::exp; terms under e^−708 and -inf inputs count as 0), for in[i] ≤ shift: a decoding
+// step's log-softmax over the vocabulary, which std::exp made the costliest loop after the
+// weights.
+double expShiftSumDouble(const float *in, int count, double shift);
+
 // out[i] = exp(in[i] - shift), returning the sum of the outputs.
 float expShiftSum(const float *in, float shift, float *out, int count);
 void scale(float *values, float factor, int count);

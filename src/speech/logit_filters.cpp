@@ -1,5 +1,7 @@
 #include "speech/logit_filters.h"
 
+#include "speech/cpu_features.h"
+#include "speech/kernels_avx2.h"
 #include "speech/layer_ops.h"
 
 #include <algorithm>
@@ -118,6 +120,10 @@ LogitRun summarizeRun(std::span<const float> logits, std::int32_t from, std::int
         }
     if (run.top == minusInfinity)
         return run;
+    if (hasAvx2Kernels()) {
+        run.sum = avx2::expShiftSumDouble(logits.data() + from, to - from, run.top);
+        return run;
+    }
     for (std::int32_t i = from; i < to; ++i)
         run.sum += std::exp(double(logits[std::size_t(i)]) - run.top);
     return run;

@@ -4,13 +4,16 @@
 #include "speech/cpu_features.h"
 #include "speech/half.h"
 #include "speech/layer_ops.h"
+#include "speech/logit_filters.h"
 #include "speech/matmul.h"
 #include "speech/thread_pool.h"
 #include "synthetic/synthetic_model.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace speech;
@@ -199,6 +202,30 @@ TEST_P(EveryKernel, BatchedMatrixProductsMatchEachAlone)
     matmul(pool, products);
     for (std::size_t p = 0; p < 3; ++p)
         EXPECT_EQ(together[p], alone[p]) << p;
+}
+
+// A decoding step's log-softmax sum, Σ exp(logit − top) in double, as std::exp gives it to a
+// few units in the last place: forbidden ids and terms far under the top count as nothing, and
+// a run whose length is not a multiple of the vector width keeps its tail.
+TEST_P(EveryKernel, LogSoftmaxSumMatchesStdExp)
+{
+    std::vector<float> logits = randomValues(1003, 70, 6.0f);
+    logits[5] = -std::numeric_limits<float>::infinity();
+    logits[17] = -900.0f; // e^-900 is below every double
+    logits[1002] = -3.5f;
+    const float top = *std::max_element(logits.begin(), logits.end()) + 0.5f;
+    logits[400] = top; // just above the others: every term weighs in the sum
+    const LogitRun run = summarizeRun(logits, 0, std::int32_t(logits.size()));
+    ASSERT_EQ(run.best, 400);
+    double expected = 0;
+    for (const float v : logits)
+        expected += std::exp(double(v) - double(top));
+    EXPECT_NEAR(run.sum, expected, 1e-13 * expected); // both sums round differently
+    const LogitRun tail = summarizeRun(logits, 998, 1003); // one vector and one left over
+    double tailExpected = 0;
+    for (int i = 998; i < 1003; ++i)
+        tailExpected += std::exp(double(logits[std::size_t(i)]) - tail.top);
+    EXPECT_NEAR(tail.sum, tailExpected, 1e-13 * tailExpected);
 }
 
 TEST_P(EveryKernel, GeluFollowsTheErrorFunction)
