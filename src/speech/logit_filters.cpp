@@ -109,53 +109,27 @@ float LogitSummary::logProbability(float logit) const
     return float(double(logit) - shift);
 }
 
-LogitRun summarizeRun(std::span<const float> logits, std::int32_t from, std::int32_t to)
-{
-    LogitRun run;
-    run.best = from;
-    for (std::int32_t i = from; i < to; ++i)
-        if (logits[std::size_t(i)] > run.top) {
-            run.top = logits[std::size_t(i)];
-            run.best = i;
-        }
-    if (run.top == minusInfinity)
-        return run;
-    if (hasAvx2Kernels()) {
-        run.sum = avx2::expShiftSumDouble(logits.data() + from, to - from, run.top);
-        return run;
-    }
-    for (std::int32_t i = from; i < to; ++i)
-        run.sum += std::exp(double(logits[std::size_t(i)]) - run.top);
-    return run;
-}
-
-LogitRun mergeRuns(const LogitRun &earlier, const LogitRun &later)
-{
-    if (later.top == minusInfinity)
-        return earlier;
-    if (earlier.top == minusInfinity)
-        return later;
-    // The first of equal maxima is the earlier run's.
-    const bool laterWins = later.top > earlier.top;
-    LogitRun out = laterWins ? later : earlier;
-    const LogitRun &other = laterWins ? earlier : later;
-    out.sum += other.sum * std::exp(double(other.top) - double(out.top));
-    return out;
-}
-
-LogitSummary summaryOf(const LogitRun &whole)
-{
-    LogitSummary summary;
-    summary.best = whole.best;
-    summary.top = whole.top;
-    summary.shift = whole.top == minusInfinity ? std::numeric_limits<double>::infinity()
-                                               : double(whole.top) + std::log(whole.sum);
-    return summary;
-}
-
 LogitSummary summarize(std::span<const float> logits)
 {
-    return summaryOf(summarizeRun(logits, 0, std::int32_t(logits.size())));
+    LogitSummary summary;
+    summary.top = minusInfinity;
+    for (std::size_t i = 0; i < logits.size(); ++i)
+        if (logits[i] > summary.top) {
+            summary.top = logits[i];
+            summary.best = std::int32_t(i);
+        }
+    if (summary.top == minusInfinity) {
+        summary.shift = std::numeric_limits<double>::infinity();
+        return summary;
+    }
+    double sum = 0;
+    if (hasAvx2Kernels())
+        sum = avx2::expShiftSumDouble(logits.data(), int(logits.size()), summary.top);
+    else
+        for (const float v : logits)
+            sum += std::exp(double(v) - summary.top);
+    summary.shift = double(summary.top) + std::log(sum);
+    return summary;
 }
 
 } // namespace speech

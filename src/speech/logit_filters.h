@@ -3,7 +3,6 @@
 #include "speech/vocabulary.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -49,18 +48,8 @@ struct LogitSummary {
     float logProbability(float logit) const;
 };
 
-// The summary of logits[from, to): the first best id and Σ exp(logit − top) with that range's
-// own top; mergeRuns() joins consecutive ranges in order, so splitting a vocabulary into runs
-// (one per task of a parallel loop) gives the same result whatever the number of threads.
-struct LogitRun {
-    std::int32_t best = 0;
-    float top = -std::numeric_limits<float>::infinity();
-    double sum = 0; // Σ exp(logit − top)
-};
-LogitRun summarizeRun(std::span<const float> logits, std::int32_t from, std::int32_t to);
-LogitRun mergeRuns(const LogitRun &earlier, const LogitRun &later);
-LogitSummary summaryOf(const LogitRun &whole);
-// The whole vocabulary on the calling thread.
+// One pass over the logits (the exponentials four at a time where the processor has AVX2: a
+// step's 51865 std::exp calls cost as much as its cross-attention).
 LogitSummary summarize(std::span<const float> logits);
 
 } // namespace speech

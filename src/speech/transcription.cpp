@@ -80,22 +80,6 @@ public:
             decode(pool_, model_, workspace_, cross_, sequences_[std::size_t(sequence)], tokens, rows)[0]);
     }
 
-    LogitSummary summarize(std::span<const float> logits) override
-    {
-        // A fixed number of runs, so the sum's rounding does not depend on the thread count.
-        constexpr int runs = 16;
-        const auto size = std::int32_t(logits.size());
-        LogitRun parts[runs];
-        pool_.run(runs, [&](int r) {
-            parts[r] = summarizeRun(logits, std::int32_t(std::int64_t(size) * r / runs),
-                std::int32_t(std::int64_t(size) * (r + 1) / runs));
-        });
-        LogitRun whole = parts[0];
-        for (int r = 1; r < runs; ++r)
-            whole = mergeRuns(whole, parts[r]);
-        return summaryOf(whole);
-    }
-
     struct TranscriptionStopped { };
 
 private:

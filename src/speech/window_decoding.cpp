@@ -106,7 +106,7 @@ WindowDecoding decodeWindow(LogitSource &source, std::span<const std::int32_t> p
             std::vector<float> logits = start.last;
             for (int step = 0; step < options.sampleLength; ++step) {
                 applyLogitFilters(logits, candidate.tokens, filters);
-                const LogitSummary summary = source.summarize(logits);
+                const LogitSummary summary = summarize(logits);
                 const std::int32_t token
                     = temperature > 0 ? sample(logits, temperature, options.topK, random) : summary.best;
                 const float logProb = summary.logProbability(logits[std::size_t(token)]);

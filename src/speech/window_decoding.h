@@ -27,9 +27,6 @@ public:
     virtual void fork(int count) = 0;
     // Feeds `token` to sequence `sequence` and returns the logits of its next step.
     virtual std::vector<float> next(int sequence, std::int32_t token) = 0;
-    // The best id and the log-softmax's shift of a step's filtered logits (summarize() of
-    // logit_filters.h); the model's source shares the pass out over its threads.
-    virtual LogitSummary summarize(std::span<const float> logits) { return speech::summarize(logits); }
 };
 
 // The decoding settings that shape one window (the transcription's options, less the audio).

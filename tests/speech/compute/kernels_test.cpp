@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <span>
 
 using namespace speech;
 
@@ -204,28 +205,24 @@ TEST_P(EveryKernel, BatchedMatrixProductsMatchEachAlone)
         EXPECT_EQ(together[p], alone[p]) << p;
 }
 
-// A decoding step's log-softmax sum, Σ exp(logit − top) in double, as std::exp gives it to a
-// few units in the last place: forbidden ids and terms far under the top count as nothing, and
-// a run whose length is not a multiple of the vector width keeps its tail.
-TEST_P(EveryKernel, LogSoftmaxSumMatchesStdExp)
+// A decoding step's log-softmax shift, top + log Σ exp(logit − top) in double, as std::exp
+// gives it: forbidden ids and terms far under the top count as nothing, and a length that is
+// not a multiple of the vector width keeps its tail.
+TEST_P(EveryKernel, LogSoftmaxShiftMatchesStdExp)
 {
     std::vector<float> logits = randomValues(1003, 70, 6.0f);
     logits[5] = -std::numeric_limits<float>::infinity();
     logits[17] = -900.0f; // e^-900 is below every double
-    logits[1002] = -3.5f;
-    const float top = *std::max_element(logits.begin(), logits.end()) + 0.5f;
-    logits[400] = top; // just above the others: every term weighs in the sum
-    const LogitRun run = summarizeRun(logits, 0, std::int32_t(logits.size()));
-    ASSERT_EQ(run.best, 400);
-    double expected = 0;
-    for (const float v : logits)
-        expected += std::exp(double(v) - double(top));
-    EXPECT_NEAR(run.sum, expected, 1e-13 * expected); // both sums round differently
-    const LogitRun tail = summarizeRun(logits, 998, 1003); // one vector and one left over
-    double tailExpected = 0;
-    for (int i = 998; i < 1003; ++i)
-        tailExpected += std::exp(double(logits[std::size_t(i)]) - tail.top);
-    EXPECT_NEAR(tail.sum, tailExpected, 1e-13 * tailExpected);
+    for (const std::size_t count : {logits.size(), std::size_t(5)}) {
+        const std::span<const float> some(logits.data() + logits.size() - count, count);
+        const LogitSummary summary = summarize(some);
+        const float top = *std::max_element(some.begin(), some.end());
+        ASSERT_EQ(summary.top, top);
+        double sum = 0;
+        for (const float v : some)
+            sum += std::exp(double(v) - top);
+        EXPECT_NEAR(summary.shift, double(top) + std::log(sum), 1e-13) << count;
+    }
 }
 
 TEST_P(EveryKernel, GeluFollowsTheErrorFunction)

@@ -87,37 +87,30 @@ TEST(LogSoftmax, NormalisesAndKeepsForbiddenIds)
     EXPECT_EQ(out[2], forbidden);
 }
 
-// A step's summary (best id, log-softmax shift) from the whole vocabulary or from runs merged
-// in order must match logSoftmax and the first maximum, ties and forbidden ids included.
-TEST(LogitSummary, RunsMergedMatchTheWholeAndLogSoftmax)
+// A step's summary (best id, log-softmax shift) gives the first maximum and, for every id,
+// the log-probability std::exp in double gives, ties and forbidden ids included.
+TEST(LogitSummary, GivesTheFirstMaximumAndEachLogProbability)
 {
     const std::vector<std::vector<float>> cases{
         {0.5f, 2.0f, -1.0f, 2.0f, forbidden, 1.0f, 2.0f, -3.0f}, // ties: the first 2.0 wins
-        {forbidden, forbidden, 3.0f, forbidden, forbidden, -2.0f, 0.0f, 1.0f}, // whole runs forbidden
+        {forbidden, forbidden, 3.0f, forbidden, forbidden, -2.0f, 0.0f, 1.0f, 0.5f},
         {forbidden, forbidden, forbidden, forbidden},
-        {-40.0f, 40.0f, -40.0f, 39.5f, 0.0f, 40.0f, -1.0f, 2.0f}, // far apart
+        {-40.0f, 40.0f, -40.0f, 39.5f, 0.0f, 40.0f, -1.0f, 2.0f, 7.0f, -900.0f}, // far apart
     };
     for (std::size_t c = 0; c < cases.size(); ++c) {
         const std::vector<float> &logits = cases[c];
-        const auto size = std::int32_t(logits.size());
-        const LogitSummary whole = summarize(logits);
-        const std::vector<float> reference = logSoftmax(logits);
-        EXPECT_EQ(whole.best, std::int32_t(std::max_element(logits.begin(), logits.end()) - logits.begin()))
-            << c;
-        for (const std::int32_t cut : {1, 2, 3}) {
-            LogitRun merged = summarizeRun(logits, 0, cut);
-            merged = mergeRuns(merged, summarizeRun(logits, cut, size - 1));
-            merged = mergeRuns(merged, summarizeRun(logits, size - 1, size));
-            const LogitSummary split = summaryOf(merged);
-            EXPECT_EQ(split.best, whole.best) << c << " cut " << cut;
-            for (std::int32_t i = 0; i < size; ++i) {
-                const float expected = reference[std::size_t(i)];
-                const float got = split.logProbability(logits[std::size_t(i)]);
-                if (expected == forbidden)
-                    EXPECT_EQ(got, forbidden) << c << " id " << i;
-                else
-                    EXPECT_NEAR(got, expected, 1e-6f) << c << " id " << i;
-            }
+        const LogitSummary summary = summarize(logits);
+        const auto first = std::max_element(logits.begin(), logits.end());
+        EXPECT_EQ(summary.best, std::int32_t(first - logits.begin())) << c;
+        double sum = 0;
+        for (const float v : logits)
+            sum += std::exp(double(v) - *first);
+        for (std::size_t i = 0; i < logits.size(); ++i) {
+            const float got = summary.logProbability(logits[i]);
+            if (logits[i] == forbidden)
+                EXPECT_EQ(got, forbidden) << c << " id " << i;
+            else
+                EXPECT_FLOAT_EQ(got, float(double(logits[i]) - *first - std::log(sum))) << c << " id " << i;
         }
     }
 }
