@@ -78,13 +78,18 @@ void attend(ThreadPool &pool, const AttentionShape &shape, AttentionRows q, Atte
 
 namespace {
 
-// [position][head·d + c] → [head][position][d]: each head's keys or values as one run, as
-// floats or rounded to f16.
+// [position][head·d + c] → [head][position][d]: each head's keys and values as one run, as
+// floats or rounded to f16; keys and values in one parallel loop.
 template <typename Stored>
-void headMajor(ThreadPool &pool, const float *rows, int positions, int heads, int d, Stored *out)
+void headMajor(ThreadPool &pool, const float *keyRows, const float *valueRows, int positions, int heads,
+    int d, Stored *keysOut, Stored *valuesOut)
 {
     const std::size_t width = std::size_t(heads) * d;
-    pool.run(heads, [&](int h) {
+    pool.run(2 * heads, [&](int task) {
+        const int h = task % heads;
+        const bool ofValues = task >= heads;
+        const float *rows = ofValues ? valueRows : keyRows;
+        Stored *out = ofValues ? valuesOut : keysOut;
         Stored *dst = out + std::size_t(h) * positions * d;
         for (int j = 0; j < positions; ++j) {
             const float *src = rows + std::size_t(j) * width + std::size_t(h) * d;
@@ -119,23 +124,25 @@ CrossAttentionCache crossAttentionCache(
     float *const values = keys + std::size_t(audio.positions) * n;
     for (std::size_t l = 0; l < model.decoder().layers.size(); ++l) {
         const DecoderLayer &layer = model.decoder().layers[l];
-        matmul(pool, audio.positions, audio.values.data(), n, WeightMatrix::of(*layer.crossAttn.keyWeight),
-            keys, n);
-        matmul(pool, audio.positions, audio.values.data(), n, WeightMatrix::of(*layer.crossAttn.valueWeight),
-            values, n, layer.crossAttn.valueBias->f32());
+        const MatmulProduct keysValues[2]
+            = {{audio.positions, audio.values.data(), std::size_t(n),
+                   WeightMatrix::of(*layer.crossAttn.keyWeight), keys, std::size_t(n)},
+                {audio.positions, audio.values.data(), std::size_t(n),
+                    WeightMatrix::of(*layer.crossAttn.valueWeight), values, std::size_t(n),
+                    layer.crossAttn.valueBias->f32()}};
+        matmul(pool, keysValues);
         std::byte *const storedKeys = workspace.crossRows(false, int(l));
         std::byte *const storedValues = workspace.crossRows(true, int(l));
         // A layer stored below f32 keeps its keys and values in f16 as well (as whisper.cpp
         // does): every decoding step reads them all, so this halves those reads.
         const bool half = layer.crossAttn.keyWeight->type != TensorType::F32;
-        if (half) {
-            headMajor(pool, keys, audio.positions, heads, d, reinterpret_cast<std::uint16_t *>(storedKeys));
-            headMajor(
-                pool, values, audio.positions, heads, d, reinterpret_cast<std::uint16_t *>(storedValues));
-        } else {
-            headMajor(pool, keys, audio.positions, heads, d, reinterpret_cast<float *>(storedKeys));
-            headMajor(pool, values, audio.positions, heads, d, reinterpret_cast<float *>(storedValues));
-        }
+        if (half)
+            headMajor(pool, keys, values, audio.positions, heads, d,
+                reinterpret_cast<std::uint16_t *>(storedKeys),
+                reinterpret_cast<std::uint16_t *>(storedValues));
+        else
+            headMajor(pool, keys, values, audio.positions, heads, d, reinterpret_cast<float *>(storedKeys),
+                reinterpret_cast<float *>(storedValues));
         cache.layers.push_back({storedKeys, storedValues, half});
     }
     return cache;

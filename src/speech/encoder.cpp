@@ -72,11 +72,14 @@ EncodedAudio encode(ThreadPool &pool, const Model &model, Workspace &workspace,
     const AttentionShape shape{hp.nAudioHead, n / hp.nAudioHead, false, 0};
     for (const EncoderLayer &layer : weights.layers) {
         layerNorm(pool, x, h, positions, n, n, layer.attnLn.weight->f32(), layer.attnLn.bias->f32());
-        matmul(pool, positions, h, n, WeightMatrix::of(*layer.attn.queryWeight), qkv, 3 * n,
-            layer.attn.queryBias->f32());
-        matmul(pool, positions, h, n, WeightMatrix::of(*layer.attn.keyWeight), qkv + n, 3 * n);
-        matmul(pool, positions, h, n, WeightMatrix::of(*layer.attn.valueWeight), qkv + 2 * n, 3 * n,
-            layer.attn.valueBias->f32());
+        const MatmulProduct queryKeyValue[3]
+            = {{positions, h, std::size_t(n), WeightMatrix::of(*layer.attn.queryWeight), qkv,
+                   3 * std::size_t(n), layer.attn.queryBias->f32()},
+                {positions, h, std::size_t(n), WeightMatrix::of(*layer.attn.keyWeight), qkv + n,
+                    3 * std::size_t(n)},
+                {positions, h, std::size_t(n), WeightMatrix::of(*layer.attn.valueWeight), qkv + 2 * n,
+                    3 * std::size_t(n), layer.attn.valueBias->f32()}};
+        matmul(pool, queryKeyValue);
         const std::size_t stride = 3 * std::size_t(n);
         attendMany(pool, shape, {qkv, stride, positions}, {qkv + n, stride, positions},
             {qkv + 2 * n, stride, positions}, attended, n);

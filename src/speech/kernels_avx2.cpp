@@ -60,6 +60,76 @@ SPEECH_AVX2 void halfToFloat(const std::uint8_t *src, int count, float *out)
     }
 }
 
+SPEECH_AVX2 void packTransposed8x8(
+    const std::uint8_t *rows, std::size_t stride, bool half, float *packed, int tileCols)
+{
+    __m256 r[8];
+    for (int i = 0; i < 8; ++i)
+        r[i] = half ? loadHalf8(rows + std::size_t(i) * stride)
+                    : _mm256_loadu_ps(reinterpret_cast<const float *>(rows + std::size_t(i) * stride));
+    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+    const std::size_t step = std::size_t(tileCols);
+    _mm256_storeu_ps(packed + 0 * step, _mm256_permute2f128_ps(u0, u4, 0x20));
+    _mm256_storeu_ps(packed + 1 * step, _mm256_permute2f128_ps(u1, u5, 0x20));
+    _mm256_storeu_ps(packed + 2 * step, _mm256_permute2f128_ps(u2, u6, 0x20));
+    _mm256_storeu_ps(packed + 3 * step, _mm256_permute2f128_ps(u3, u7, 0x20));
+    _mm256_storeu_ps(packed + 4 * step, _mm256_permute2f128_ps(u0, u4, 0x31));
+    _mm256_storeu_ps(packed + 5 * step, _mm256_permute2f128_ps(u1, u5, 0x31));
+    _mm256_storeu_ps(packed + 6 * step, _mm256_permute2f128_ps(u2, u6, 0x31));
+    _mm256_storeu_ps(packed + 7 * step, _mm256_permute2f128_ps(u3, u7, 0x31));
+}
+
+SPEECH_AVX2 double expShiftSumDouble(const float *in, int count, double shift)
+{
+    // exp(d) = 2^n · exp(r), n = round(d / ln 2), r = d − n·ln 2 in two parts (exact products),
+    // |r| ≤ ln 2 / 2; exp(r) by its Taylor series to r^13 (truncation under 1e-17).
+    const __m256d shiftBy = _mm256_set1_pd(shift), lowest = _mm256_set1_pd(-708.0);
+    const __m256d log2e = _mm256_set1_pd(1.4426950408889634);
+    const __m256d ln2High = _mm256_set1_pd(6.93145751953125e-1);
+    const __m256d ln2Low = _mm256_set1_pd(1.42860682030941723212e-6);
+    constexpr double inverseFactorials[14]
+        = {1.0, 1.0, 1.0 / 2, 1.0 / 6, 1.0 / 24, 1.0 / 120, 1.0 / 720, 1.0 / 5040, 1.0 / 40320, 1.0 / 362880,
+            1.0 / 3628800, 1.0 / 39916800, 1.0 / 479001600, 1.0 / 6227020800.0};
+    __m256d sum = _mm256_setzero_pd();
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d d = _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(in + i)), shiftBy);
+        const __m256d kept = _mm256_cmp_pd(d, lowest, _CMP_GE_OQ); // false for -inf too
+        const __m256d x = _mm256_max_pd(d, lowest);
+        const __m256d n
+            = _mm256_round_pd(_mm256_mul_pd(x, log2e), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        __m256d r = _mm256_fnmadd_pd(n, ln2High, x);
+        r = _mm256_fnmadd_pd(n, ln2Low, r);
+        __m256d p = _mm256_set1_pd(inverseFactorials[13]);
+        for (int k = 12; k >= 0; --k)
+            p = _mm256_fmadd_pd(p, r, _mm256_set1_pd(inverseFactorials[k]));
+        const __m256i exponent = _mm256_slli_epi64(
+            _mm256_add_epi64(_mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(n)), _mm256_set1_epi64x(1023)), 52);
+        p = _mm256_mul_pd(p, _mm256_castsi256_pd(exponent));
+        sum = _mm256_add_pd(sum, _mm256_and_pd(p, kept));
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, sum);
+    double total = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    for (; i < count; ++i) {
+        const double d = double(in[i]) - shift;
+        if (d >= -708.0)
+            total += std::exp(d);
+    }
+    return total;
+}
+
 SPEECH_AVX2 void gemmTile6x16(int mr, int nr, int kc, const float *a, std::size_t lda, const float *packedB,
     float *c, std::size_t ldc, bool accumulate)
 {

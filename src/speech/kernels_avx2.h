@@ -16,6 +16,12 @@ void halfToFloat(const std::uint8_t *src, int count, float *out);
 void gemmTile6x16(int mr, int nr, int kc, const float *a, std::size_t lda, const float *packedB, float *c,
     std::size_t ldc, bool accumulate);
 
+// Packs an 8×8 block of a weight matrix for the tiles above: row i (i < 8) of the block starts
+// at `rows` + i·stride bytes and holds 8 values (f16 with `half`, else f32); value k of row i
+// goes to packed[k·tileCols + i]. Eight rows at a time, transposed in registers: packing the
+// encoder's weights one value at a time cost half as much as the products themselves.
+void packTransposed8x8(const std::uint8_t *rows, std::size_t stride, bool half, float *packed, int tileCols);
+
 float dot(const float *a, const float *b, int count);
 float dotHalf(const std::uint8_t *halfRow, const float *x, int count);
 // out[i] = row i · x for the four f16 rows starting `stride` bytes apart: one pass over x for
@@ -43,6 +49,12 @@ void floatToHalf(const float *values, int count, std::uint16_t *out);
 
 // y += alpha · x
 void axpy(float alpha, const float *x, float *y, int count);
+
+// Σ exp(double(in[i]) − shift) in double precision (within a few units in the last place of
+// std::exp; terms under e^−708 and -inf inputs count as 0), for in[i] ≤ shift: a decoding
+// step's log-softmax over the vocabulary, which std::exp made the costliest loop after the
+// weights.
+double expShiftSumDouble(const float *in, int count, double shift);
 
 // out[i] = exp(in[i] - shift), returning the sum of the outputs.
 float expShiftSum(const float *in, float shift, float *out, int count);

@@ -56,10 +56,14 @@ std::vector<FilterSpan> filterSpans(std::span<const float> filters, int mels)
 std::vector<float> LogMel::window(int first, int count) const
 {
     std::vector<float> out(std::size_t(mels) * count, 0.0f);
-    const int available = std::clamp(frames - first, 0, count);
-    for (int m = 0; m < mels; ++m)
-        std::copy_n(values.begin() + std::ptrdiff_t(m) * frames + first, available,
-            out.begin() + std::ptrdiff_t(m) * count);
+    const int stored = std::clamp(storedFrames - first, 0, count);
+    const int silent = std::clamp(frames - first, 0, count) - stored;
+    for (int m = 0; m < mels; ++m) {
+        const auto row = out.begin() + std::ptrdiff_t(m) * count;
+        if (stored > 0)
+            std::copy_n(values.begin() + std::ptrdiff_t(m) * storedFrames + first, stored, row);
+        std::fill_n(row + stored, std::max(silent, 0), silence);
+    }
     return out;
 }
 
@@ -75,7 +79,10 @@ LogMel logMelSpectrogram(
     mel.mels = mels;
     mel.frames = int((n + windowSamples) / hopLength);
     mel.contentFrames = mel.frames - windowFrames;
-    mel.values.assign(std::size_t(mels) * mel.frames, silentLog);
+    // Frames that start past the recording's end see only zeros: they are the floor, and are
+    // neither computed nor stored (a 5 s dictation has about 3000 such frames of 3500).
+    mel.storedFrames = int(std::min<long long>(mel.frames, (n + fftSize / 2 + hopLength - 1) / hopLength));
+    mel.values.resize(std::size_t(mels) * mel.storedFrames);
 
     // Sample i of the padded signal: 200 reflected samples, the recording, then zeros.
     const auto padded = [&](long long i) -> float {
@@ -84,13 +91,15 @@ LogMel logMelSpectrogram(
             j = -j;
         return j < n ? samples[std::size_t(j)] : 0.0f;
     };
-    // Frames that start past the recording's end see only zeros: their value is the floor.
-    const int audibleFrames
-        = int(std::min<long long>(mel.frames, (n + fftSize / 2 + hopLength - 1) / hopLength));
 
-    const int tasks = (audibleFrames + framesPerTask - 1) / framesPerTask;
+    // Two tasks per thread (a short dictation's few hundred frames keep every thread busy),
+    // whole register tiles of frames, at most framesPerTask.
+    const int stored = mel.storedFrames;
+    int perTask = (stored + 2 * pool.threads() - 1) / (2 * pool.threads());
+    perTask = std::clamp((perTask + 5) / 6 * 6, 6, framesPerTask);
+    const int tasks = (stored + perTask - 1) / perTask;
     pool.run(tasks, [&](int task) {
-        const int f0 = task * framesPerTask, count = std::min(framesPerTask, audibleFrames - f0);
+        const int f0 = task * perTask, count = std::min(perTask, stored - f0);
         thread_local std::vector<float> frames, spectrum;
         frames.resize(std::size_t(framesPerTask) * fftSize);
         spectrum.resize(std::size_t(framesPerTask) * 2 * fftBins);
@@ -114,15 +123,19 @@ LogMel logMelSpectrogram(
                 float sum = 0;
                 for (int k = spans[std::size_t(m)].first; k <= spans[std::size_t(m)].last; ++k)
                     sum += row[k] * power[k];
-                mel.values[std::size_t(m) * mel.frames + f0 + f] = std::log10(std::max(sum, 1e-10f));
+                mel.values[std::size_t(m) * stored + f0 + f] = std::log10(std::max(sum, 1e-10f));
             }
         }
     });
 
-    const float top = *std::max_element(mel.values.begin(), mel.values.end());
+    // The top over the whole spectrogram: the silent frames are the floor, below every other.
+    float top = silentLog;
+    for (const float v : mel.values)
+        top = std::max(top, v);
     const float floor = top - 8.0f;
     for (float &v : mel.values)
         v = (std::max(v, floor) + 4.0f) / 4.0f;
+    mel.silence = (std::max(silentLog, floor) + 4.0f) / 4.0f;
     return mel;
 }
 

@@ -17,15 +17,22 @@ inline constexpr int windowSamples = 30 * sampleRate;
 inline constexpr int windowFrames = windowSamples / hopLength;
 
 // The normalised log-mel spectrogram of a whole recording followed by 30 s of silence (so the
-// last window is full), values [mel][frame].
+// last window is full). Only the frames that see the recording are computed and stored
+// ([mel][frame], `storedFrames` per mel); every later frame sees only the silence and has the
+// same value, `silence`, in every mel.
 struct LogMel {
     int mels = 0;
-    int frames = 0;
+    int frames = 0; // the recording and the silence after it
     // Frames that hold the recording itself: where seeking stops.
     int contentFrames = 0;
+    int storedFrames = 0;
+    float silence = 0;
     std::vector<float> values;
 
-    float at(int mel, int frame) const { return values[std::size_t(mel) * frames + frame]; }
+    float at(int mel, int frame) const
+    {
+        return frame < storedFrames ? values[std::size_t(mel) * storedFrames + frame] : silence;
+    }
     // `count` frames from `first` as [mel][frame], zero past the end (the encoder's input).
     std::vector<float> window(int first, int count) const;
 };

@@ -1,5 +1,7 @@
 #include "speech/logit_filters.h"
 
+#include "speech/cpu_features.h"
+#include "speech/kernels_avx2.h"
 #include "speech/layer_ops.h"
 
 #include <algorithm>
@@ -91,18 +93,43 @@ void applyLogitFilters(
 
 std::vector<float> logSoftmax(std::span<const float> logits)
 {
-    const float top = *std::max_element(logits.begin(), logits.end());
     std::vector<float> out(logits.size(), minusInfinity);
-    if (top == minusInfinity)
+    const LogitSummary summary = summarize(logits);
+    if (summary.top == minusInfinity)
         return out;
-    double sum = 0;
-    for (const float v : logits)
-        sum += std::exp(double(v) - top);
-    const double shift = top + std::log(sum);
     for (std::size_t i = 0; i < logits.size(); ++i)
-        if (logits[i] != minusInfinity)
-            out[i] = float(double(logits[i]) - shift);
+        out[i] = summary.logProbability(logits[i]);
     return out;
+}
+
+float LogitSummary::logProbability(float logit) const
+{
+    if (logit == minusInfinity || top == minusInfinity)
+        return minusInfinity;
+    return float(double(logit) - shift);
+}
+
+LogitSummary summarize(std::span<const float> logits)
+{
+    LogitSummary summary;
+    summary.top = minusInfinity;
+    for (std::size_t i = 0; i < logits.size(); ++i)
+        if (logits[i] > summary.top) {
+            summary.top = logits[i];
+            summary.best = std::int32_t(i);
+        }
+    if (summary.top == minusInfinity) {
+        summary.shift = std::numeric_limits<double>::infinity();
+        return summary;
+    }
+    double sum = 0;
+    if (hasAvx2Kernels())
+        sum = avx2::expShiftSumDouble(logits.data(), int(logits.size()), summary.top);
+    else
+        for (const float v : logits)
+            sum += std::exp(double(v) - summary.top);
+    summary.shift = double(summary.top) + std::log(sum);
+    return summary;
 }
 
 } // namespace speech

@@ -38,4 +38,18 @@ void applyLogitFilters(
 // log(softmax(logits)) in double precision, -inf where the logit is -inf.
 std::vector<float> logSoftmax(std::span<const float> logits);
 
+// What a decoding step needs of its logits without a vector of log-probabilities: the likeliest
+// id (the first of equals) and the log-softmax's shift, so that id i's log-probability is
+// logits[i] − shift, as logSoftmax gives it.
+struct LogitSummary {
+    std::int32_t best = 0;
+    float top = 0; // logits[best]
+    double shift = 0; // top + log Σ exp(logit − top), in double; +inf when every logit is -inf
+    float logProbability(float logit) const;
+};
+
+// One pass over the logits (the exponentials four at a time where the processor has AVX2: a
+// step's 51865 std::exp calls cost as much as its cross-attention).
+LogitSummary summarize(std::span<const float> logits);
+
 } // namespace speech

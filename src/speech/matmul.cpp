@@ -33,10 +33,34 @@ void packBlock(
     const WeightMatrix &w, int n0, int nc, int k0, int kc, float *packed, float *rowBuffer, int tileCols)
 {
     const int panels = (nc + tileCols - 1) / tileCols;
-    std::memset(packed, 0, sizeof(float) * std::size_t(panels) * tileCols * kc);
-    for (int j = 0; j < nc; ++j) {
+    // Only a last panel narrower than the tile has columns that no row fills.
+    if (nc % tileCols != 0)
+        std::memset(
+            packed + std::size_t(panels - 1) * tileCols * kc, 0, sizeof(float) * std::size_t(tileCols) * kc);
+    const auto panelOf
+        = [&](int j) { return packed + std::size_t(j / tileCols) * tileCols * kc + (j % tileCols); };
+    int j = 0;
+    if (hasAvx2Kernels() && (w.type == TensorType::F16 || w.type == TensorType::F32)) {
+        // Eight rows at a time, transposed in registers (tileCols is a multiple of 8).
+        const bool half = w.type == TensorType::F16;
+        const int whole = kc / 8 * 8;
+        for (; j + 8 <= nc; j += 8) {
+            float *panel = panelOf(j);
+            const auto *rows
+                = reinterpret_cast<const std::uint8_t *>(w.row(n0 + j) + storedBytes(w.type, k0));
+            for (int k = 0; k < whole; k += 8)
+                avx2::packTransposed8x8(rows + storedBytes(w.type, k), w.rowStride, half,
+                    panel + std::size_t(k) * tileCols, tileCols);
+            for (int i = 0; i < 8 && whole < kc; ++i) {
+                rowSegmentToFloat(w, n0 + j + i, k0 + whole, kc - whole, rowBuffer);
+                for (int k = whole; k < kc; ++k)
+                    panel[std::size_t(k) * tileCols + i] = rowBuffer[k - whole];
+            }
+        }
+    }
+    for (; j < nc; ++j) {
         rowSegmentToFloat(w, n0 + j, k0, kc, rowBuffer);
-        float *panel = packed + std::size_t(j / tileCols) * tileCols * kc + (j % tileCols);
+        float *panel = panelOf(j);
         for (int k = 0; k < kc; ++k)
             panel[std::size_t(k) * tileCols] = rowBuffer[k];
     }
@@ -141,23 +165,51 @@ void matmulSerial(int m, const float *a, std::size_t lda, const WeightMatrix &w,
     block(0, m, 0, w.rows, a, lda, w, c, ldc, bias, accumulate);
 }
 
+void matmul(ThreadPool &pool, std::span<const MatmulProduct> products)
+{
+    // Enough tasks to keep every thread busy to the end: narrower column blocks first (each
+    // packs its own weights), then rows split in multiples of the tile (each split packs the
+    // same weights again). The products of a batch share that out.
+    const int count = int(products.size());
+    if (count == 0)
+        return;
+    const int wanted = (4 * pool.threads() + count - 1) / count;
+    struct Split {
+        int columns = 0, columnTasks = 0, rowsPerTask = 0, firstTask = 0;
+    };
+    std::vector<Split> splits(std::size_t(count) + 1);
+    for (int i = 0; i < count; ++i) {
+        const MatmulProduct &p = products[std::size_t(i)];
+        Split &split = splits[std::size_t(i)];
+        const int n = p.w.rows;
+        split.columns = (n + columnBlock - 1) / columnBlock >= wanted ? columnBlock : columnBlock / 2;
+        split.columnTasks = (n + split.columns - 1) / split.columns;
+        const int rowSplits = std::clamp(
+            (wanted + split.columnTasks - 1) / split.columnTasks, 1, std::max(1, (p.m + 47) / 48));
+        const int rowsPerTask = (p.m + rowSplits - 1) / rowSplits;
+        split.rowsPerTask = std::max(tileRows, (rowsPerTask + tileRows - 1) / tileRows * tileRows);
+        const int rowTasks = (p.m + split.rowsPerTask - 1) / split.rowsPerTask;
+        splits[std::size_t(i) + 1].firstTask = split.firstTask + split.columnTasks * rowTasks;
+    }
+    pool.run(splits[std::size_t(count)].firstTask, [&](int task) {
+        int i = 0;
+        while (task >= splits[std::size_t(i) + 1].firstTask)
+            ++i;
+        const MatmulProduct &p = products[std::size_t(i)];
+        const Split &split = splits[std::size_t(i)];
+        const int local = task - split.firstTask;
+        const int cb = local % split.columnTasks, rb = local / split.columnTasks;
+        const int m0 = rb * split.rowsPerTask, m1 = std::min(p.m, m0 + split.rowsPerTask);
+        const int n0 = cb * split.columns, n1 = std::min(p.w.rows, n0 + split.columns);
+        block(m0, m1, n0, n1, p.a, p.lda, p.w, p.c, p.ldc, p.bias, p.accumulate);
+    });
+}
+
 void matmul(ThreadPool &pool, int m, const float *a, std::size_t lda, const WeightMatrix &w, float *c,
     std::size_t ldc, const float *bias, bool accumulate)
 {
-    const int n = w.rows;
-    const int columnTasks = (n + columnBlock - 1) / columnBlock;
-    // Enough tasks to keep every thread busy to the end, rows split in multiples of the tile.
-    const int wanted = 4 * pool.threads();
-    const int rowSplits = std::clamp((wanted + columnTasks - 1) / columnTasks, 1, std::max(1, (m + 47) / 48));
-    int rowsPerTask = (m + rowSplits - 1) / rowSplits;
-    rowsPerTask = (rowsPerTask + tileRows - 1) / tileRows * tileRows;
-    const int rowTasks = (m + rowsPerTask - 1) / rowsPerTask;
-    pool.run(columnTasks * rowTasks, [&](int task) {
-        const int cb = task % columnTasks, rb = task / columnTasks;
-        const int m0 = rb * rowsPerTask, m1 = std::min(m, m0 + rowsPerTask);
-        const int n0 = cb * columnBlock, n1 = std::min(n, n0 + columnBlock);
-        block(m0, m1, n0, n1, a, lda, w, c, ldc, bias, accumulate);
-    });
+    const MatmulProduct product{m, a, lda, w, c, ldc, bias, accumulate};
+    matmul(pool, std::span(&product, 1));
 }
 
 namespace {

@@ -15,6 +15,22 @@ class ThreadPool;
 // The large products of the encoder: split over the pool's threads.
 void matmul(ThreadPool &pool, int m, const float *a, std::size_t lda, const WeightMatrix &w, float *c,
     std::size_t ldc, const float *bias = nullptr, bool accumulate = false);
+// One product of a batch of matmul(): C (+)= A · Wᵀ (+ bias) for m rows, as above.
+struct MatmulProduct {
+    int m = 0;
+    const float *a = nullptr;
+    std::size_t lda = 0;
+    WeightMatrix w;
+    float *c = nullptr;
+    std::size_t ldc = 0;
+    const float *bias = nullptr;
+    bool accumulate = false;
+};
+
+// Independent products (a layer's queries, keys and values) in one parallel loop: the threads
+// meet once for all of them, and the last tasks of one run beside the first of the next.
+void matmul(ThreadPool &pool, std::span<const MatmulProduct> products);
+
 // The same on the calling thread alone, for products that are one task of a parallel loop.
 void matmulSerial(int m, const float *a, std::size_t lda, const WeightMatrix &w, float *c, std::size_t ldc,
     const float *bias = nullptr, bool accumulate = false);

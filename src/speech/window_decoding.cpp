@@ -16,11 +16,6 @@ namespace {
 
 constexpr float minusInfinity = -std::numeric_limits<float>::infinity();
 
-std::int32_t argmax(std::span<const float> values)
-{
-    return std::int32_t(std::max_element(values.begin(), values.end()) - values.begin());
-}
-
 // Draws from softmax(logits / temperature) restricted to the topK likeliest tokens.
 std::int32_t sample(std::span<const float> logits, float temperature, int topK, std::mt19937 &random)
 {
@@ -111,10 +106,10 @@ WindowDecoding decodeWindow(LogitSource &source, std::span<const std::int32_t> p
             std::vector<float> logits = start.last;
             for (int step = 0; step < options.sampleLength; ++step) {
                 applyLogitFilters(logits, candidate.tokens, filters);
-                const std::vector<float> logProbs = logSoftmax(logits);
+                const LogitSummary summary = summarize(logits);
                 const std::int32_t token
-                    = temperature > 0 ? sample(logits, temperature, options.topK, random) : argmax(logits);
-                const float logProb = logProbs[std::size_t(token)];
+                    = temperature > 0 ? sample(logits, temperature, options.topK, random) : summary.best;
+                const float logProb = summary.logProbability(logits[std::size_t(token)]);
                 candidate.sumLogProb += logProb;
                 if (step == 0)
                     candidate.firstTokenLogProb = logProb;

@@ -4,14 +4,18 @@
 #include "speech/cpu_features.h"
 #include "speech/half.h"
 #include "speech/layer_ops.h"
+#include "speech/logit_filters.h"
 #include "speech/matmul.h"
 #include "speech/thread_pool.h"
 #include "synthetic/synthetic_model.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
+#include <span>
 
 using namespace speech;
 
@@ -91,17 +95,26 @@ TEST(HalfPrecision, RoundTripsAndRoundsToNearestEven)
     EXPECT_EQ(floatToHalf(1.0f + 3 * std::ldexp(1.0f, -11)), 0x3c02); // tie: rounds up to even
 }
 
-// Odd sizes on purpose: rows not a multiple of the 6-row tile, columns not of 16, depth over
-// one 256-value block, and a product added onto what the output held.
+// Odd sizes on purpose: rows not a multiple of the 6-row tile, columns not of 16 (nor of the
+// 8 rows packed at once), depth over one 256-value block (and, for f32 and f16, a last block
+// not a multiple of 8), and a product added onto what the output held.
 TEST_P(EveryKernel, MatrixProductsMatchPlainLoopsInEveryType)
 {
     ThreadPool pool(3);
-    const int m = 13, n = 37, k = 288;
-    const auto a = randomValues(std::size_t(m) * k, 7);
-    const auto bias = randomValues(std::size_t(n), 8);
-    for (const TensorType type : {TensorType::F32, TensorType::F16, TensorType::Q8_0, TensorType::Q5_0,
-             TensorType::Q5_1, TensorType::Q4_0, TensorType::Q4_1}) {
-        SCOPED_TRACE(std::string(tensorTypeName(type)));
+    const int m = 13, n = 37;
+    struct Shape {
+        TensorType type;
+        int k;
+    };
+    for (const Shape shape :
+        {Shape{TensorType::F32, 288}, Shape{TensorType::F16, 288}, Shape{TensorType::Q8_0, 288},
+            Shape{TensorType::Q5_0, 288}, Shape{TensorType::Q5_1, 288}, Shape{TensorType::Q4_0, 288},
+            Shape{TensorType::Q4_1, 288}, Shape{TensorType::F32, 300}, Shape{TensorType::F16, 300}}) {
+        const TensorType type = shape.type;
+        const int k = shape.k;
+        SCOPED_TRACE(std::string(tensorTypeName(type)) + " depth " + std::to_string(k));
+        const auto a = randomValues(std::size_t(m) * k, 7);
+        const auto bias = randomValues(std::size_t(n), 8);
         const StoredMatrix w = storedMatrix(type, n, k, 9);
         std::vector<float> expected(std::size_t(m) * n);
         for (int i = 0; i < m; ++i)
@@ -154,6 +167,62 @@ TEST_P(EveryKernel, BatchedVectorProductsMatchPlainLoops)
                 EXPECT_NEAR(outputs[std::size_t(p)][std::size_t(v) * rows[p] + r], sum, 1e-4)
                     << p << " " << r;
             }
+}
+
+// Several matrix products in one loop give what each gives alone, to the bit: a product's
+// tasks differ (fewer per product in a batch) but every value is summed in the same order.
+// Shapes that split differently: rows under and over one tile group, widths under one column
+// block and over several, one product added onto its output.
+TEST_P(EveryKernel, BatchedMatrixProductsMatchEachAlone)
+{
+    ThreadPool pool(3);
+    struct Shape {
+        int m, n, k;
+        bool accumulate;
+    };
+    const Shape shapes[3] = {{13, 37, 288, false}, {100, 256, 64, true}, {5, 600, 32, false}};
+    std::vector<StoredMatrix> weights;
+    std::vector<std::vector<float>> inputs, biases, together, alone;
+    std::vector<MatmulProduct> products;
+    for (int p = 0; p < 3; ++p) {
+        const Shape &s = shapes[p];
+        weights.push_back(storedMatrix(TensorType::F16, s.n, s.k, 40 + p));
+        inputs.push_back(randomValues(std::size_t(s.m) * s.k, 50 + p));
+        biases.push_back(randomValues(std::size_t(s.n), 60 + p));
+        together.emplace_back(std::size_t(s.m) * s.n, 0.25f);
+        alone.emplace_back(std::size_t(s.m) * s.n, 0.25f);
+    }
+    for (int p = 0; p < 3; ++p) {
+        const Shape &s = shapes[p];
+        const auto i = std::size_t(p);
+        products.push_back({s.m, inputs[i].data(), std::size_t(s.k), weights[i].view, together[i].data(),
+            std::size_t(s.n), p == 1 ? nullptr : biases[i].data(), s.accumulate});
+        matmul(pool, s.m, inputs[i].data(), std::size_t(s.k), weights[i].view, alone[i].data(),
+            std::size_t(s.n), p == 1 ? nullptr : biases[i].data(), s.accumulate);
+    }
+    matmul(pool, products);
+    for (std::size_t p = 0; p < 3; ++p)
+        EXPECT_EQ(together[p], alone[p]) << p;
+}
+
+// A decoding step's log-softmax shift, top + log Σ exp(logit − top) in double, as std::exp
+// gives it: forbidden ids and terms far under the top count as nothing, and a length that is
+// not a multiple of the vector width keeps its tail.
+TEST_P(EveryKernel, LogSoftmaxShiftMatchesStdExp)
+{
+    std::vector<float> logits = randomValues(1003, 70, 6.0f);
+    logits[5] = -std::numeric_limits<float>::infinity();
+    logits[17] = -900.0f; // e^-900 is below every double
+    for (const std::size_t count : {logits.size(), std::size_t(5)}) {
+        const std::span<const float> some(logits.data() + logits.size() - count, count);
+        const LogitSummary summary = summarize(some);
+        const float top = *std::max_element(some.begin(), some.end());
+        ASSERT_EQ(summary.top, top);
+        double sum = 0;
+        for (const float v : some)
+            sum += std::exp(double(v) - top);
+        EXPECT_NEAR(summary.shift, double(top) + std::log(sum), 1e-13) << count;
+    }
 }
 
 TEST_P(EveryKernel, GeluFollowsTheErrorFunction)

@@ -81,6 +81,12 @@ TEST(LogMel, FramesCoverTheInputAndAFullWindowOfSilence)
         const float top = *std::max_element(mel.values.begin(), mel.values.end());
         const float bottom = *std::min_element(mel.values.begin(), mel.values.end());
         EXPECT_GE(bottom, top - 2.0f - 1e-6f) << samples; // the 8-decade floor, divided by 4
+        // Only the frames that see the recording are stored; the silence after them is the
+        // floor: 8 decades under the top, or log10 of 1e-10.
+        EXPECT_EQ(mel.storedFrames, std::min(mel.frames, (samples + 200 + 159) / hopLength)) << samples;
+        EXPECT_FLOAT_EQ(mel.silence, std::max(top - 2.0f, (-10.0f + 4.0f) / 4.0f)) << samples;
+        EXPECT_LE(mel.silence, bottom) << samples;
+        EXPECT_EQ(mel.at(79, mel.frames - 1), mel.silence) << samples;
     }
 }
 
@@ -92,6 +98,15 @@ TEST(LogMel, WindowIsZeroPastTheEnd)
     const std::vector<float> window = mel.window(mel.frames - 10, 30);
     EXPECT_EQ(window.size(), std::size_t(80 * 30));
     EXPECT_EQ(window[9], mel.at(0, mel.frames - 1));
+    EXPECT_EQ(window[9], mel.silence);
     EXPECT_EQ(window[10], 0.0f);
     EXPECT_EQ(window[std::size_t(79 * 30 + 29)], 0.0f);
+
+    const int last = mel.storedFrames - 1;
+    const std::vector<float> across = mel.window(last, 4);
+    for (int m = 0; m < 80; ++m) {
+        EXPECT_EQ(across[std::size_t(m * 4)], mel.values[std::size_t(m) * mel.storedFrames + last]) << m;
+        for (int f = 1; f < 4; ++f)
+            EXPECT_EQ(across[std::size_t(m * 4 + f)], mel.silence) << m;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace speech;
@@ -84,4 +85,32 @@ TEST(LogSoftmax, NormalisesAndKeepsForbiddenIds)
     EXPECT_NEAR(out[0], std::log(0.25f), 1e-6);
     EXPECT_NEAR(out[1], std::log(0.75f), 1e-6);
     EXPECT_EQ(out[2], forbidden);
+}
+
+// A step's summary (best id, log-softmax shift) gives the first maximum and, for every id,
+// the log-probability std::exp in double gives, ties and forbidden ids included.
+TEST(LogitSummary, GivesTheFirstMaximumAndEachLogProbability)
+{
+    const std::vector<std::vector<float>> cases{
+        {0.5f, 2.0f, -1.0f, 2.0f, forbidden, 1.0f, 2.0f, -3.0f}, // ties: the first 2.0 wins
+        {forbidden, forbidden, 3.0f, forbidden, forbidden, -2.0f, 0.0f, 1.0f, 0.5f},
+        {forbidden, forbidden, forbidden, forbidden},
+        {-40.0f, 40.0f, -40.0f, 39.5f, 0.0f, 40.0f, -1.0f, 2.0f, 7.0f, -900.0f}, // far apart
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const std::vector<float> &logits = cases[c];
+        const LogitSummary summary = summarize(logits);
+        const auto first = std::max_element(logits.begin(), logits.end());
+        EXPECT_EQ(summary.best, std::int32_t(first - logits.begin())) << c;
+        double sum = 0;
+        for (const float v : logits)
+            sum += std::exp(double(v) - *first);
+        for (std::size_t i = 0; i < logits.size(); ++i) {
+            const float got = summary.logProbability(logits[i]);
+            if (logits[i] == forbidden)
+                EXPECT_EQ(got, forbidden) << c << " id " << i;
+            else
+                EXPECT_FLOAT_EQ(got, float(double(logits[i]) - *first - std::log(sum))) << c << " id " << i;
+        }
+    }
 }

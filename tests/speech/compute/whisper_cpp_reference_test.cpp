@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 using namespace speech;
 using namespace speech_test;
@@ -42,7 +43,10 @@ TEST(WhisperCppReference, TinyFirstStepLogitsOnTheFrenchClip)
     const std::vector<float> expected = readFloats(SPEECH_REFERENCE_DIR "/tiny_fr_5s_first_step_logits.f32");
     ASSERT_EQ(expected.size(), 51865u);
     // whisper.cpp keeps f16 activations and a tabulated GELU: close, not equal.
-    EXPECT_LT(relativeL2(logits, expected), 2e-2);
+    const double distance = relativeL2(logits, expected);
+    EXPECT_LT(distance, 2e-2);
+    // The figure itself, in the test's XML output: how far the engine is from the bound.
+    RecordProperty("relative_l2", std::to_string(distance));
     EXPECT_GT(cosine(logits, expected), 0.999);
     EXPECT_EQ(std::max_element(logits.begin(), logits.end()) - logits.begin(), 5069);
 }
