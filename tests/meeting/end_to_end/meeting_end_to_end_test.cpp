@@ -214,20 +214,28 @@ TEST_F(MeetingEndToEndTest, KilledWhileRecordingItLoadsInterruptedAndItsRetryEnd
         << said.toStdString() << app.readAllStandardError().toStdString();
     const std::optional<QUuid> id = Meeting::parseId(QString::fromLatin1(said.mid(10).trimmed()));
     ASSERT_TRUE(id) << said.toStdString();
-    // Killed once both recordings hold a few seconds of sound.
+    // Killed once both recordings hold a few seconds of sound and the record holds the
+    // participants' offset that a retry needs to place their lines (their capture starts
+    // after the meeting does, so it is above 0).
+    const QString mic = MeetingStore::micRecording(*id);
+    const QString sound = MeetingStore::soundRecording(*id);
+    const auto offsetKept = [&] {
+        const std::optional<Meeting> kept = inFile(*id);
+        return kept && kept->systemOffset > 0;
+    };
     const QDeadlineTimer recording(30000);
-    const auto holds = [&](const QString &path) { return heardIn(path).seconds >= 2.0; };
-    while (!(holds(MeetingStore::micRecording(*id)) && holds(MeetingStore::soundRecording(*id)))
+    while (!(heardIn(mic).seconds >= 2.0 && heardIn(sound).seconds >= 2.0 && offsetKept())
         && !recording.hasExpired() && app.state() == QProcess::Running)
         app.waitForFinished(200);
     ASSERT_EQ(app.state(), QProcess::Running) << app.readAllStandardError().toStdString();
-    EXPECT_FALSE(recording.hasExpired()) << "the recordings never held 2 s";
+    EXPECT_FALSE(recording.hasExpired())
+        << "after 30 s: " << heardIn(mic).seconds << " s of microphone, " << heardIn(sound).seconds
+        << " s of participants, offset kept: " << offsetKept();
     app.kill();
     app.waitForFinished();
     EXPECT_EQ(app.exitStatus(), QProcess::CrashExit);
 
-    // The killed program left its meeting "recording", with the participants' offset that
-    // a retry needs to place their lines: their capture starts after the meeting does.
+    // The killed program left its meeting "recording".
     const std::optional<Meeting> killed = inFile(*id);
     ASSERT_TRUE(killed);
     EXPECT_EQ(killed->status, meeting_status::recording);
