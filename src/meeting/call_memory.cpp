@@ -1,5 +1,7 @@
 #include "meeting/call_memory.h"
 
+#include <cmath>
+
 void CallMemory::observe(const QSet<QString> &active, double now)
 {
     for (const QString &id : active) {
@@ -9,12 +11,12 @@ void CallMemory::observe(const QSet<QString> &active, double now)
     seenSince.removeIf(
         [&active](QHash<QString, double>::iterator entry) { return !active.contains(entry.key()); });
     for (const QString &id : active) {
-        if (now - seenSince.value(id) >= steadyAfter)
+        if (secondsBetween(now, seenSince.value(id)) >= steadyAfter)
             lastSteady.insert(id, now);
     }
     refused.removeIf([this, now](const QString &id) {
         const auto steady = lastSteady.constFind(id);
-        if (steady != lastSteady.cend() && now - *steady < refusalLasts)
+        if (steady != lastSteady.cend() && secondsBetween(now, *steady) < refusalLasts)
             return false;
         lastSteady.remove(id);
         return true;
@@ -24,7 +26,7 @@ void CallMemory::observe(const QSet<QString> &active, double now)
 bool CallMemory::shouldPropose(const QString &id, double now) const
 {
     const auto since = seenSince.constFind(id);
-    return since != seenSince.cend() && now - *since >= steadyAfter && !refused.contains(id);
+    return since != seenSince.cend() && secondsBetween(now, *since) >= steadyAfter && !refused.contains(id);
 }
 
 void CallMemory::refuse(const QString &id, double now)
@@ -37,4 +39,9 @@ void CallMemory::notesEnded(const QSet<QString> &active, double now)
 {
     for (const QString &id : active)
         refuse(id, now);
+}
+
+double CallMemory::secondsBetween(double later, double earlier)
+{
+    return std::round((later - earlier) * 1000.0) / 1000.0;
 }

@@ -30,5 +30,11 @@ struct CallMemory {
     // Notes ended while `active` still recorded: their current calls are not offered again.
     void notesEnded(const QSet<QString> &active, double now);
 
+    // Seconds from `earlier` to `later`, to the millisecond. The times come from a
+    // millisecond clock read in seconds: the plain difference of two of them may miss the
+    // whole milliseconds by a hair (6.004 - 2.004 reads 3.9999999999999996), enough to take
+    // 4 s for less than 4 s.
+    static double secondsBetween(double later, double earlier);
+
     friend bool operator==(const CallMemory &, const CallMemory &) = default;
 };

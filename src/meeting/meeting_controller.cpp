@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -194,12 +195,12 @@ void MeetingController::tickRecording(const QList<CallApp> &active, double t)
             silentSince_.reset();
         } else if (!silentSince_) {
             silentSince_ = t;
-        } else if (t - *silentSince_ > quietEnds) {
+        } else if (CallMemory::secondsBetween(t, *silentSince_) > quietEnds) {
             stop();
             return;
         }
     }
-    if (t - startedAt_ > longestRecording)
+    if (CallMemory::secondsBetween(t, startedAt_) > longestRecording)
         stop();
 }
 
@@ -350,9 +351,28 @@ void MeetingController::scheduleClock(int run)
         elapsed_ = t - startedAt_;
         if (mic_)
             mic_->keepAlive(t);
+        keepParticipantsOffset();
         Q_EMIT changed();
         scheduleClock(run);
     });
+}
+
+// A recording cut short (the program killed, the machine off) is retried from its record:
+// the participants' offset is kept there as soon as it is known, and again whenever it
+// moves while their first second settles, so that the retry places their lines as the
+// recording heard them.
+void MeetingController::keepParticipantsOffset()
+{
+    if (!system_ || !current_)
+        return;
+    const std::optional<double> first = system_->firstBufferAt();
+    if (!first)
+        return;
+    const double offset = std::max(0.0, *first - startedAt_);
+    if (offset == current_->systemOffset)
+        return;
+    current_->systemOffset = offset;
+    MeetingStore::shared().update(*current_);
 }
 
 // --- live text ---

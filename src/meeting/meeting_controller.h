@@ -172,6 +172,7 @@ private:
     void tickRecording(const QList<CallApp> &active, double now);
     void scheduleClock(int run);
     void clockStep(int run);
+    void keepParticipantsOffset();
     QCoro::Task<> open(Meeting meeting);
     void begin(Meeting meeting, std::unique_ptr<MeetingMicrophone> mic);
     QCoro::Task<> startParticipants(std::shared_ptr<ParticipantsAudio> capture, QUuid id);

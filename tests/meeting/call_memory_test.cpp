@@ -25,6 +25,27 @@ TEST(CallMemory, OffersFromFourSecondsOfSteadyUse)
     }
 }
 
+// The controller reads a millisecond clock in seconds: polls exactly 4 s apart offer, and a
+// refusal ends exactly 120 s after its last steady use, whatever millisecond they fall on
+// (6.004 - 2.004 is 3.9999999999999996 in plain subtraction).
+TEST(CallMemory, WholeMillisecondsCountInFullAtEveryMillisecond)
+{
+    const auto at = [](qint64 ms) { return double(ms) / 1000.0; };
+    for (qint64 start = 0; start < 10000; ++start) {
+        CallMemory offering;
+        offering.observe({discord}, at(start));
+        offering.observe({discord}, at(start + 4000));
+        ASSERT_TRUE(offering.shouldPropose(discord, at(start + 4000))) << start;
+
+        CallMemory refusing;
+        refusing.refuse(discord, at(start));
+        refusing.observe({}, at(start + 120000));
+        ASSERT_FALSE(refusing.refused.contains(discord)) << start;
+
+        ASSERT_EQ(CallMemory::secondsBetween(at(start + 12000), at(start)), 12.0) << start;
+    }
+}
+
 TEST(CallMemory, ARefusalHoldsThroughASteadyCallAndEnds120SecondsAfterItsLastSteadyUse)
 {
     CallMemory memory;

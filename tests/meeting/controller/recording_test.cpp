@@ -130,6 +130,29 @@ TEST(MeetingStart, TheClockCountsMonotonicSecondsAndAWallClockJumpMovesNothing)
     EXPECT_DOUBLE_EQ(rig.processed[0].meeting.seconds, 15.0);
 }
 
+TEST(MeetingStart, TheParticipantsOffsetIsKeptWithTheRecordWhileRecording)
+{
+    Rig rig;
+    rig.firstBuffer = 1.5;
+    rig.controller().start(QString(), QString());
+    const QUuid id = rig.currentId();
+    rig.advance(1);
+    EXPECT_DOUBLE_EQ(rig.stored(id)->systemOffset, 1.5);
+    // The first second of the participants' sound may still move it.
+    ASSERT_EQ(rig.captures.size(), 1);
+    rig.captures[0]->firstBuffer = 1.25;
+    rig.advance(1);
+    EXPECT_DOUBLE_EQ(rig.stored(id)->systemOffset, 1.25);
+
+    // The program killed now: the next run's store reads the record with its offset, and a
+    // retry places the participants there.
+    MeetingStore::flush();
+    MeetingStore::install(std::make_unique<MeetingStore>());
+    ASSERT_TRUE(rig.stored(id));
+    EXPECT_EQ(rig.stored(id)->status, meeting_status::failed);
+    EXPECT_DOUBLE_EQ(rig.stored(id)->systemOffset, 1.25);
+}
+
 TEST(MeetingWork, StopHandsBothRecordingsAndTheLiveRecordToTheWorkAndShowsTheReport)
 {
     Rig rig;
