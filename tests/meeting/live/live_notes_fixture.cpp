@@ -63,7 +63,9 @@ LiveChunk LiveNotesFixture::deliver(
     LiveNotes &target, const QString &who, double start, double seconds, bool written)
 {
     const bool yours = who == u"Toi";
-    const QString name = QStringLiteral("%1-%2.m4a")
+    // Named apart from the slices a track cuts itself ("son-1.m4a", …): a test that also feeds
+    // the track would otherwise have its slice written over by the track's worker.
+    const QString name = QStringLiteral("faux-%1-%2.m4a")
                              .arg(yours ? QStringLiteral("micro") : QStringLiteral("son"))
                              .arg(++made);
     const LiveChunk chunk{
