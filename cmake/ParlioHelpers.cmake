@@ -33,15 +33,18 @@ function(parlio_add_subdirectories)
   endforeach()
 endfunction()
 
-# parlio_qml_module(<target> URI <uri> LINKS <libs>... [EXCLUDE_DIRS <dir>...] [DEPENDS <uri>...])
+# parlio_qml_module(<target> URI <uri> LINKS <libs>... [EXCLUDE_DIRS <dir>...] [DEPENDS <uri>...]
+#                   [COMPILED_AHEAD])
 # A subsystem library that is also a QML module: C++ sources of the folder (types exposed
 # with QML_ELEMENT / QML_SINGLETON) plus every .qml file under qml/ and every file under
 # resources/. The QML files land under qrc:/qt/qml/<Uri as path>/. EXCLUDE_DIRS names
 # sub-folders that belong to another library of the same subsystem. DEPENDS names the QML
 # modules (URIs) whose C++ types this module's types use as property, argument or base types:
 # the qmldir says so, so that qmllint resolves those types in this module's views.
+# COMPILED_AHEAD compiles the module's views at build time (qmlcachegen) for a module whose
+# views must show fast the first time a process needs them; the others load from source.
 function(parlio_qml_module target)
-  cmake_parse_arguments(M "" "URI" "LINKS;EXCLUDE_DIRS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(M "COMPILED_AHEAD" "URI" "LINKS;EXCLUDE_DIRS;DEPENDS" ${ARGN})
   parlio_subsystem_sources(sources)
   foreach(dir IN LISTS M_EXCLUDE_DIRS)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
@@ -57,6 +60,13 @@ function(parlio_qml_module target)
   # The module's qmldir and type information go where the tools look for its URI
   # (build/qml/Parlio/<Name>), so qmllint and qmlls resolve `import Parlio.<Name>`.
   string(REPLACE "." "/" uri_path "${M_URI}")
+  # Not compiled ahead by default: with Qt 6.4 each view becomes a generated C++ file of its
+  # own (about 150 more compilations, several minutes of a 2-core CI run); the views load from
+  # source and qmllint (scripts/qmllint.sh) checks them instead.
+  set(cachegen NO_CACHEGEN)
+  if(M_COMPILED_AHEAD)
+    set(cachegen "")
+  endif()
   qt_add_library(${target} STATIC)
   qt_add_qml_module(${target}
     URI ${M_URI}
@@ -67,10 +77,7 @@ function(parlio_qml_module target)
     QML_FILES ${qml_files}
     RESOURCES ${resource_files}
     DEPENDENCIES QtQuick ${M_DEPENDS}
-    # Not compiled ahead: with Qt 6.4 each view becomes a generated C++ file of its own
-    # (about 150 more compilations, several minutes of a 2-core CI run); the views load from
-    # source and qmllint (scripts/qmllint.sh) checks them instead.
-    NO_CACHEGEN)
+    ${cachegen})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
   target_link_libraries(${target} PUBLIC Qt6::Quick ${M_LINKS} PRIVATE parlio_options)
 endfunction()
