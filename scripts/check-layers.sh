@@ -31,7 +31,7 @@ for rank, line in enumerate(l for l in block.group(1).splitlines() if l.strip())
 
 # Qt makes helper targets beside each QML module; they belong to the module's layer.
 def owner(target):
-    return re.sub(r"(plugin_init|plugin|_resources_\d+|_tooling)$", "", target)
+    return re.sub(r"(plugin_init|plugin|_resources_\d+|_tooling|_qmlcache)$", "", target)
 
 targets, links, sources = set(), [], {}
 for line in open(graph_path, encoding="utf-8"):
