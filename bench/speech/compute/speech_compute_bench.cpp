@@ -22,7 +22,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -291,18 +290,9 @@ void PeakRss(benchmark::State &state)
     state.counters["threads"] = threads();
 }
 
-std::string loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 const bool described = [] {
     benchmark::AddCustomContext("speech_model", modelPath());
     benchmark::AddCustomContext("speech_threads", std::to_string(threads()));
-    benchmark::AddCustomContext("load_average_at_start", loadAverage());
     benchmark::AddCustomContext("measured",
         "LoadFirstInProcess: first load in this fresh process (page cache warm); "
         "Encode*: encoder plus cross-attention keys/values (whisper.cpp's encode), split in counters; "

@@ -27,7 +27,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -172,20 +171,11 @@ void DictationReleaseToText(benchmark::State &state)
     }
 }
 
-std::string loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 const bool described = [] {
     const char *model = std::getenv("SPEECH_BENCH_MODEL");
     benchmark::AddCustomContext("speech_model", model ? model : "");
     benchmark::AddCustomContext("speech_threads", std::to_string(threads()));
     benchmark::AddCustomContext("warm_up", cold() ? "off (SPEECH_BENCH_COLD=1)" : "on, as the engine loads");
-    benchmark::AddCustomContext("load_average_at_start", loadAverage());
     return true;
 }();
 
