@@ -171,7 +171,6 @@ private:
     void tick();
     void tickRecording(const QList<CallApp> &active, double now);
     void scheduleClock(int run);
-    void clockStep(int run);
     void keepParticipantsOffset();
     QCoro::Task<> open(Meeting meeting);
     void begin(Meeting meeting, std::unique_ptr<MeetingMicrophone> mic);

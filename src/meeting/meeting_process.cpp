@@ -143,6 +143,9 @@ QCoro::Task<Meeting> MeetingProcessor::process(Meeting meeting, double systemOff
     const TrackResult mine = co_await std::move(mic);
     const TrackResult theirs = co_await std::move(sound);
     scratch.remove();
+    // A meeting cut short by a crash never had its length written: its recordings say it.
+    if (!(meeting.seconds > 0))
+        meeting.seconds = std::max(mine.end, theirs.end);
 
     QList<MeetingLine> lines = linesOf(theirs.segments, QStringLiteral("Participants"));
     lines.append(linesOf(mine.segments, QStringLiteral("Toi")));

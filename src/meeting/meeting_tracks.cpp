@@ -106,8 +106,11 @@ QCoro::Task<TrackResult> transcribe(TrackJob job)
         : LiveReuse::Plan::whole();
     if (plan.full) {
         QCoro::Task<TrackResult> whole = transcribeFile(job.file, job.language, duration, job.offset);
-        co_return co_await std::move(whole);
+        TrackResult heard = co_await std::move(whole);
+        heard.end = job.offset + duration;
+        co_return heard;
     }
+    result.end = job.offset + duration;
 
     double transcribed = 0;
     for (qsizetype n = 0; n < plan.gaps.size(); ++n) {

@@ -19,6 +19,7 @@ struct TrackResult {
     TranscriptSegments segments; // meeting time; ordered by start
     bool localFailed = false; // the on-device model failed with nothing sent online
     std::optional<ChainFailure> failure; // the last failure other than "nothing heard"
+    double end = 0; // where the recording ends in meeting time; 0 when nothing was recorded
 };
 
 struct TrackJob {

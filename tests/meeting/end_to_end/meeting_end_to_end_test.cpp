@@ -257,6 +257,8 @@ TEST_F(MeetingEndToEndTest, KilledWhileRecordingItLoadsInterruptedAndItsRetryEnd
     expectCompleted(retried);
     ASSERT_TRUE(retried);
     EXPECT_DOUBLE_EQ(retried->systemOffset, killed->systemOffset);
+    // Its length, never written by the killed program, comes from the recordings.
+    EXPECT_GE(retried->seconds, 2.0);
     expectBothSent();
 }
 

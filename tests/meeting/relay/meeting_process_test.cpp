@@ -310,6 +310,30 @@ TEST_F(MeetingProcessTest, ARecordingCutByACrashIsProcessedLikeAWholeOne)
     EXPECT_GE(FakeRelay::field(relay->posts().value(0), QStringLiteral("secondes")).toInt(), 19);
 }
 
+// A meeting killed while recording was stored without its length; its retry takes the
+// length from where the later recording ends. A length already known stays.
+TEST_F(MeetingProcessTest, AMeetingWithoutItsLengthTakesItFromItsRecordings)
+{
+    struct Case {
+        const char *name;
+        double stored;
+        bool hasSystem;
+        double expected;
+    };
+    // The microphone records 6 s; the participants 4 s from 3 s in.
+    for (const Case &c : {Case{"the participants end last", 0, true, 7.0},
+             Case{"without their recording", 0, false, 6.0}, Case{"a length already known", 42, true, 42.0}}) {
+        SCOPED_TRACE(c.name);
+        record(mic(), 6);
+        record(sound(), 4);
+        script([](const QString &) { return timed({segment(1, 2, QStringLiteral("oui"))}); });
+        meeting.seconds = c.stored;
+        const Meeting done = process(3, c.hasSystem);
+        EXPECT_EQ(done.status, meeting_status::done);
+        EXPECT_NEAR(done.seconds, c.expected, 0.15);
+    }
+}
+
 TEST_F(MeetingProcessTest, RelayDownTheTracksComeFromTheModel)
 {
     record(mic(), 5);
