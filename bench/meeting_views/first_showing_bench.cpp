@@ -1,0 +1,170 @@
+// The meeting panel's very first showing in a process: from the offer's phase to the offer's
+// first frame. Each case runs one iteration, and means what it says only in a process of its
+// own (scripts/bench-first-showing.sh runs each in fresh processes): a second case in the
+// same process would find the first one's work done.
+//
+//   offerOnTheSharedEngine/0  as the program meets it: the panel loads its views with the
+//                             windows' shared engine, which already holds what the launch made
+//                             on it (the pill at rest, measured, shown and drawn; the main
+//                             window, also shown at launch, would hold more);
+//   offerOnTheSharedEngine/1  the same once the font cache has been dropped, as it is when the
+//                             main window closes and the windows' memory settles;
+//   offerOnAnEngineOfItsOwn   a panel on an engine of its own, nothing made before it.
+//
+// The first frame is the one the window's render loop draws when the window is exposed.
+// Everything is made as the program makes it: the software scene graph, Qt Quick Controls'
+// plain style, the panel made at launch with nothing of its views loaded, the offer sliding
+// in. The processor time is the whole process's: the engine loads the views' files on a
+// thread of its own.
+#include "software_renderer.h"
+
+#include "app/model/overlay_phase.h"
+#include "app/overlay/overlay_panel.h"
+#include "hub/owned_window.h"
+#include "look/theme.h"
+#include "meeting/meeting_controller.h"
+#include "meeting/views/meeting_panel.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QHash>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+void prepareAsTheProgram()
+{
+    useSoftwareRenderer();
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    look::Theme::applyAppearance();
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Runs the event loop until `done` holds (a few seconds at most).
+void runUntil(const std::function<bool()> &done)
+{
+    const QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Counts the frames each window's render loop draws: it starts counting at the window's first
+// exposure, before the frame that exposure draws.
+class FrameCount : public QObject {
+public:
+    FrameCount() { qApp->installEventFilter(this); }
+    ~FrameCount() override { qApp->removeEventFilter(this); }
+
+    int of(QQuickWindow *window) const { return window ? frames_.value(window) : 0; }
+    int all() const
+    {
+        int sum = 0;
+        for (const int frames : frames_)
+            sum += frames;
+        return sum;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QQuickWindow *>(watched);
+        if (window && event->type() == QEvent::Expose && !frames_.contains(window)) {
+            frames_.insert(window, 0);
+            connect(window, &QQuickWindow::frameSwapped, this, [this, window] { ++frames_[window]; });
+        }
+        return false;
+    }
+
+private:
+    QHash<QQuickWindow *, int> frames_;
+};
+
+// From the offer's phase to the first frame its window draws. Not inlined, so that a profiler
+// can count this part alone (callgrind --dump-before and --dump-after on its name).
+[[gnu::noinline]] bool showFirstOffer(
+    MeetingController &controller, MeetingPanel &panel, const FrameCount &frames)
+{
+    controller.setPhase(MeetingPhase::prompt(QStringLiteral("Discord"), QString()));
+    runUntil([&panel, &frames] { return frames.of(panel.quickWindow()) > 0; });
+    return frames.of(panel.quickWindow()) > 0;
+}
+
+// The measure: the offer comes, the panel makes its views and its window and shows them, and
+// the window draws its first frame. `panel` was made with nothing of its views loaded.
+void offerAndDraw(
+    benchmark::State &state, MeetingController &controller, MeetingPanel &panel, const FrameCount &frames)
+{
+    for (auto _ : state) {
+        if (!showFirstOffer(controller, panel, frames)) {
+            state.SkipWithError("the offer drew no frame");
+            break;
+        }
+    }
+    controller.setPhase(MeetingPhase::idle());
+    runUntil([&panel] { return !panel.quickWindow() || !panel.quickWindow()->isVisible(); });
+}
+
+void offerOnTheSharedEngine(benchmark::State &state)
+{
+    prepareAsTheProgram();
+    const auto engine = []() -> QQmlEngine & { return hub::windowEngine(); };
+    MeetingController controller{MeetingParts{}};
+    {
+        const FrameCount frames;
+        // The launch: the pill at rest (its setting is on by default) and drawn, then the
+        // meeting panel, made before call detection starts.
+        OverlayPanel pill(engine);
+        pill.show(OverlayPhase::idle());
+        runUntil([&frames] { return frames.all() > 0; });
+        if (frames.all() == 0) {
+            state.SkipWithError("the pill drew no frame");
+            return;
+        }
+        if (state.range(0) == 1)
+            QFont::cleanup();
+        MeetingPanel panel(
+            MeetingPanel::Parts{&controller, nullptr, nullptr, nullptr, [] { return false; }, engine});
+        settle();
+        offerAndDraw(state, controller, panel, frames);
+    }
+    // The views go before their engine, and the engine before the application.
+    hub::releaseWindowEngine();
+}
+BENCHMARK(offerOnTheSharedEngine)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void offerOnAnEngineOfItsOwn(benchmark::State &state)
+{
+    prepareAsTheProgram();
+    const FrameCount frames;
+    MeetingController controller{MeetingParts{}};
+    MeetingPanel panel(MeetingPanel::Parts{&controller, nullptr, nullptr, nullptr, [] { return false; }, {}});
+    settle();
+    offerAndDraw(state, controller, panel, frames);
+}
+BENCHMARK(offerOnAnEngineOfItsOwn)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
