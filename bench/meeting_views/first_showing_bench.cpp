@@ -5,8 +5,8 @@
 //
 //   offerOnTheSharedEngine/0  as the program meets it: the panel loads its views with the
 //                             windows' shared engine, which already holds what the launch made
-//                             on it (the pill at rest, measured, shown and drawn; the main
-//                             window, also shown at launch, would hold more);
+//                             on it (the pill at rest, measured, shown, drawn and settled;
+//                             the main window, also shown at launch, would hold more);
 //   offerOnTheSharedEngine/1  the same once the font cache has been dropped, as it is when the
 //                             main window closes and the windows' memory settles;
 //   offerOnAnEngineOfItsOwn   a panel on an engine of its own, nothing made before it.
@@ -27,12 +27,15 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHash>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -93,6 +96,25 @@ private:
     QHash<QQuickWindow *, int> frames_;
 };
 
+// Runs the event loop until no window has drawn a frame for 300 ms (3 s at most): a call
+// comes long after the launch, when the pill has stopped easing to its width.
+void runUntilStill(const FrameCount &frames)
+{
+    const QDeadlineTimer deadline(3000);
+    QElapsedTimer still;
+    still.start();
+    int seen = frames.all();
+    while (still.elapsed() < 300 && !deadline.hasExpired()) {
+        QEventLoop wait;
+        QTimer::singleShot(10, &wait, &QEventLoop::quit);
+        wait.exec();
+        if (frames.all() != seen) {
+            seen = frames.all();
+            still.restart();
+        }
+    }
+}
+
 // From the offer's phase to the first frame its window draws. Not inlined, so that a profiler
 // can count this part alone (callgrind --dump-before and --dump-after on its name).
 [[gnu::noinline]] bool showFirstOffer(
@@ -134,6 +156,7 @@ void offerOnTheSharedEngine(benchmark::State &state)
             state.SkipWithError("the pill drew no frame");
             return;
         }
+        runUntilStill(frames);
         if (state.range(0) == 1)
             QFont::cleanup();
         MeetingPanel panel(
