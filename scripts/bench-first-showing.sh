@@ -16,7 +16,8 @@ median() {
   sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 echo "load at start: $(cut -d' ' -f1-3 /proc/loadavg)"
-for case in 'offerOnTheSharedEngine/0' 'offerOnTheSharedEngine/1' 'offerOnAnEngineOfItsOwn'; do
+for case in 'offerOnTheSharedEngine/0' 'offerOnTheSharedEngine/1' 'recordingBarOnTheSharedEngine' \
+  'offerOnAnEngineOfItsOwn'; do
   : >"$times"
   i=0
   while [ "$i" -lt "$runs" ]; do

@@ -1,5 +1,5 @@
-// The meeting panel's very first showing in a process: from the offer's phase to the offer's
-// first frame. Each case runs one iteration, and means what it says only in a process of its
+// The meeting panel's very first showing in a process: from the phase to the panel's first
+// frame. Each case runs one iteration, and means what it says only in a process of its
 // own (scripts/bench-first-showing.sh runs each in fresh processes): a second case in the
 // same process would find the first one's work done.
 //
@@ -9,6 +9,8 @@
 //                             the main window, also shown at launch, would hold more);
 //   offerOnTheSharedEngine/1  the same once the font cache has been dropped, as it is when the
 //                             main window closes and the windows' memory settles;
+//   recordingBarOnTheSharedEngine  the folded recording bar instead of the offer (notes
+//                             started from the status menu);
 //   offerOnAnEngineOfItsOwn   a panel on an engine of its own, nothing made before it.
 //
 // The first frame is the one the window's render loop draws when the window is exposed.
@@ -115,24 +117,24 @@ void runUntilStill(const FrameCount &frames)
     }
 }
 
-// From the offer's phase to the first frame its window draws. Not inlined, so that a profiler
+// From the phase to the first frame the panel's window draws. Not inlined, so that a profiler
 // can count this part alone (callgrind --dump-before and --dump-after on its name).
-[[gnu::noinline]] bool showFirstOffer(
-    MeetingController &controller, MeetingPanel &panel, const FrameCount &frames)
+[[gnu::noinline]] bool showFirst(
+    MeetingController &controller, MeetingPanel &panel, const FrameCount &frames, const MeetingPhase &phase)
 {
-    controller.setPhase(MeetingPhase::prompt(QStringLiteral("Discord"), QString()));
+    controller.setPhase(phase);
     runUntil([&panel, &frames] { return frames.of(panel.quickWindow()) > 0; });
     return frames.of(panel.quickWindow()) > 0;
 }
 
-// The measure: the offer comes, the panel makes its views and its window and shows them, and
+// The measure: the phase comes, the panel makes its views and its window and shows them, and
 // the window draws its first frame. `panel` was made with nothing of its views loaded.
-void offerAndDraw(
-    benchmark::State &state, MeetingController &controller, MeetingPanel &panel, const FrameCount &frames)
+void showAndDraw(benchmark::State &state, MeetingController &controller, MeetingPanel &panel,
+    const FrameCount &frames, const MeetingPhase &phase)
 {
     for (auto _ : state) {
-        if (!showFirstOffer(controller, panel, frames)) {
-            state.SkipWithError("the offer drew no frame");
+        if (!showFirst(controller, panel, frames, phase)) {
+            state.SkipWithError("the panel drew no frame");
             break;
         }
     }
@@ -140,7 +142,13 @@ void offerAndDraw(
     runUntil([&panel] { return !panel.quickWindow() || !panel.quickWindow()->isVisible(); });
 }
 
-void offerOnTheSharedEngine(benchmark::State &state)
+MeetingPhase anOffer()
+{
+    return MeetingPhase::prompt(QStringLiteral("Discord"), QString());
+}
+
+// The launch's work on the shared engine, then `phase` on the panel.
+void showOnTheSharedEngine(benchmark::State &state, const MeetingPhase &phase, bool dropFonts)
 {
     prepareAsTheProgram();
     const auto engine = []() -> QQmlEngine & { return hub::windowEngine(); };
@@ -157,19 +165,35 @@ void offerOnTheSharedEngine(benchmark::State &state)
             return;
         }
         runUntilStill(frames);
-        if (state.range(0) == 1)
+        if (dropFonts)
             QFont::cleanup();
         MeetingPanel panel(
             MeetingPanel::Parts{&controller, nullptr, nullptr, nullptr, [] { return false; }, engine});
         settle();
-        offerAndDraw(state, controller, panel, frames);
+        showAndDraw(state, controller, panel, frames, phase);
     }
     // The views go before their engine, and the engine before the application.
     hub::releaseWindowEngine();
 }
+
+void offerOnTheSharedEngine(benchmark::State &state)
+{
+    showOnTheSharedEngine(state, anOffer(), state.range(0) == 1);
+}
 BENCHMARK(offerOnTheSharedEngine)
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Notes started from the status menu: the folded recording bar is the panel's first view.
+void recordingBarOnTheSharedEngine(benchmark::State &state)
+{
+    showOnTheSharedEngine(state, MeetingPhase::recording(), false);
+}
+BENCHMARK(recordingBarOnTheSharedEngine)
     ->Iterations(1)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
@@ -182,7 +206,7 @@ void offerOnAnEngineOfItsOwn(benchmark::State &state)
     MeetingController controller{MeetingParts{}};
     MeetingPanel panel(MeetingPanel::Parts{&controller, nullptr, nullptr, nullptr, [] { return false; }, {}});
     settle();
-    offerAndDraw(state, controller, panel, frames);
+    showAndDraw(state, controller, panel, frames, anOffer());
 }
 BENCHMARK(offerOnAnEngineOfItsOwn)
     ->Iterations(1)
