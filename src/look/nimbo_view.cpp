@@ -69,6 +69,9 @@ void NimboView::itemChange(ItemChange change, const ItemChangeData &data)
         watchAppearance();
         update();
     }
+    // What was not painted while hidden is painted before the frame that shows it.
+    if (change == ItemVisibleHasChanged && data.boolValue)
+        update();
     QQuickPaintedItem::itemChange(change, data);
 }
 
@@ -115,6 +118,11 @@ void NimboView::setBlink(bool blink)
 
 void NimboView::paint(QPainter *painter)
 {
+    // The scene graph has a painted item paint even while it or an ancestor is hidden (a card
+    // makes the mascot of its icon placeholder whether or not the placeholder shows); the
+    // drawing is the dearest part of such a frame, and nobody sees it.
+    if (!isVisible())
+        return;
     const qreal side = size_ > 0 ? size_ : std::min(width(), height());
     if (side <= 0)
         return;

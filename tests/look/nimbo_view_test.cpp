@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -149,6 +150,24 @@ TEST_F(NimboViewShown, SwitchingTheAppearanceSwitchesThePicture)
     EXPECT_EQ(window->grabWindow().pixelColor(50, 50), QColor(Qt::red));
     look::Appearance::force(window.get(), look::Theme::Mode::Day);
     EXPECT_EQ(window->grabWindow().pixelColor(50, 50), QColor(Qt::blue));
+}
+
+TEST_F(NimboViewShown, AViewHiddenAtItsFirstFrameDrawsWhenItShows)
+{
+    auto window = show("Item { objectName: \"box\"; visible: false; width: 100; height: 100\n"
+                       "  NimboView { objectName: \"nimbo\"; size: 100 } }");
+    ASSERT_TRUE(window);
+    auto *box = window->findChild<QQuickItem *>(QStringLiteral("box"));
+    auto *view = window->findChild<look::NimboView *>(QStringLiteral("nimbo"));
+    ASSERT_TRUE(box && view);
+    const QImage hidden = window->grabWindow();
+    // A change while hidden shows once the view does.
+    view->setMoodName(QStringLiteral("fier"));
+    window->grabWindow();
+    box->setVisible(true);
+    const QImage shown = window->grabWindow();
+    EXPECT_LT(differing(shown, expectedDrawing(NimboMood::fier, false)), 0.01);
+    EXPECT_GT(differing(shown, hidden), 0.1);
 }
 
 TEST_F(NimboViewShown, SizeIsTheImplicitSquareAndTheMascotIsCentred)

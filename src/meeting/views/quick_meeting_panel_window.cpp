@@ -151,10 +151,10 @@ void QuickMeetingPanelWindow::make()
     if (window_)
         return;
     window_ = floating::makeWindow();
-    if (QQuickItem *view
-        = makeView(engine_.get(), "MeetingPanelView", controller_, ui_, window_->contentItem())) {
-        floating::fillWindow(*window_, *view);
-        followShape(*window_, *view, *shapeGuard_);
+    shown_ = makeView(engine_.get(), "MeetingPanelView", controller_, ui_, window_->contentItem());
+    if (shown_) {
+        floating::fillWindow(*window_, *shown_);
+        followShape(*window_, *shown_, *shapeGuard_);
     }
     floating::markFloating(*window_);
     if (frame_)
@@ -183,7 +183,7 @@ void QuickMeetingPanelWindow::setFrame(const QRectF &frame)
 void QuickMeetingPanelWindow::orderFront()
 {
     slide_.stop();
-    measuring();
+    make();
     window_->setOpacity(1);
     floating::orderFront(*window_);
 }
@@ -198,7 +198,7 @@ void QuickMeetingPanelWindow::orderOut()
 void QuickMeetingPanelWindow::slideIn(const QRectF &from, const QRectF &to, int ms)
 {
     slide_.stop();
-    measuring();
+    make();
     frame_ = to;
     QObject::disconnect(&slide_, nullptr, nullptr, nullptr);
     QQuickWindow *window = window_.get();
@@ -223,8 +223,6 @@ QuickMeetingPanelWindow::Measure &QuickMeetingPanelWindow::measuring()
         measure_ = std::make_unique<Measure>();
         measure_->content = makeView(engine_.get(), "MeetingPanelView", controller_, measure_->contentState,
             measure_->window.contentItem());
-        // The window is made with it, at the first placement of a phase that shows.
-        make();
     }
     return *measure_;
 }
@@ -236,6 +234,13 @@ double QuickMeetingPanelWindow::barHeight(const MeetingPanelUI &)
 
 QSizeF QuickMeetingPanelWindow::measure(const MeetingPanelUI &ui)
 {
+    // The window is made at the first placement of a phase that shows. A card is as large
+    // whatever it shows, so the view the window shows gives its size: the root view kept for
+    // measuring (a second copy of the card, its texts laid out twice) is made only for the
+    // recording bar, whose size settles only once its rows are laid out.
+    make();
+    if (shown_ && &ui == &ui_ && shown_->property("sizeIsFixed").toBool())
+        return fitting(shown_);
     Measure &m = measuring();
     copyState(m.contentState, ui, ui.hover(), ui.expanded());
     m.control.polishItems();

@@ -3,6 +3,7 @@
 #include "look/floating_window.h"
 #include "meeting/views/meeting_panel_surface.h"
 
+#include <QPointer>
 #include <QVariantAnimation>
 
 #include <functional>
@@ -16,8 +17,9 @@ class QQuickItem;
 class QQuickWindow;
 
 // The meeting panel's floating window (see floating::makeWindow), hosting the panel's root
-// view for the controller and the panel's view state. Made at the first measure or showing;
-// sizes are measured on a root view drawn nowhere, on a state of its own, kept for the next
+// view for the controller and the panel's view state. Made at the first measure or showing.
+// A card's size is read from the view shown; the recording bar's is measured on a root view
+// drawn nowhere, on a state of its own, made at the first such measure and kept for the next
 // time.
 class QuickMeetingPanelWindow final : public MeetingPanelWindow {
 public:
@@ -55,6 +57,8 @@ private:
     MeetingPanelUI &ui_;
     floating::ViewEngine engine_;
     std::unique_ptr<QQuickWindow> window_;
+    // The root view the window shows; an item of the window.
+    QPointer<QQuickItem> shown_;
     std::optional<QRectF> frame_; // y-up, kept until the window exists
     QVariantAnimation slide_;
     // The context of the connections that cut the window to its shape.

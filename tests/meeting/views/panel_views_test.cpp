@@ -15,9 +15,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -289,6 +291,77 @@ TEST(MeetingPanelView, OfferButtonsAndMenuCallTheController)
     QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, at + QPoint(2, 0));
     panel.views.click(panel.item("closeButton"));
     EXPECT_EQ(panel.controller.calls, QStringList({QStringLiteral("start(,)"), QStringLiteral("dismiss")}));
+}
+
+// The Text items under `root` that read `text`, made whether or not they show.
+qsizetype textsMade(QQuickItem *root, const QString &text)
+{
+    qsizetype made = 0;
+    for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
+        if (item->inherits("QQuickText") && item->property("text").toString() == text)
+            ++made;
+    }
+    return made;
+}
+
+TEST(MeetingPanelView, OfferMakesOuiWhenTheCardFirstOpensAndKeepsIt)
+{
+    Panel panel(QStringLiteral("prompt"));
+    panel.controller.promptAppName = QStringLiteral("Discord");
+    ASSERT_TRUE(panel.load());
+    QQuickWindow &window = panel.views.window();
+    QQuickItem *yes = panel.item("yesButton");
+    ASSERT_TRUE(yes);
+    EXPECT_EQ(textsMade(panel.root, name("Oui")), 0);
+
+    const QPoint onCard = panel.item("offerCard")->mapToScene(QPointF(60, 28)).toPoint();
+    QTest::mouseMove(&window, QPoint(2, 2));
+    QTest::mouseMove(&window, onCard);
+    ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.shown("yesButton"); }));
+    EXPECT_TRUE(showsText(panel.root, name("Oui")));
+    // The caption sets the button's width, as it did before it was made.
+    const double opened = yes->width();
+    EXPECT_GT(opened, 24 + 10);
+
+    QTest::mouseMove(&window, QPoint(2, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&panel] { return !panel.shown("yesButton"); }));
+    EXPECT_EQ(textsMade(panel.root, name("Oui")), 1);
+    EXPECT_EQ(yes->width(), opened);
+}
+
+// The Quick items named `objectName` in every window of the application, the windows that
+// are never shown included.
+qsizetype madeInAllWindows(const QString &objectName)
+{
+    qsizetype made = 0;
+    for (QWindow *window : QGuiApplication::allWindows()) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window))
+            made += test_support::allNamed(quick->contentItem(), objectName).size();
+    }
+    return made;
+}
+
+TEST(MeetingPanelWindow, ACardIsMadeOnceAndTheBarIsMeasuredLaidOut)
+{
+    fakes::ManualTimeline timeline;
+    ControllerDouble controller;
+    MeetingPanelUI ui{&timeline};
+    controller.phase = QStringLiteral("prompt");
+    QuickMeetingPanelWindow window(controller, ui);
+    // A card is always 380 × 56: the window's own view tells it, no copy is made to measure.
+    EXPECT_EQ(window.measure(ui), QSizeF(380, 56));
+    EXPECT_EQ(madeInAllWindows(QStringLiteral("offerCard")), 1);
+    controller.set("phase", QStringLiteral("done"));
+    EXPECT_EQ(window.measure(ui), QSizeF(380, 56));
+    EXPECT_EQ(madeInAllWindows(QStringLiteral("statusCard")), 1);
+
+    // The bar's size follows its laid-out rows, which the window that is not drawn yet has
+    // not laid out: "Terminer" widens the hovered pill at once.
+    controller.set("phase", QStringLiteral("recording"));
+    const QSizeF folded = window.measure(ui);
+    EXPECT_EQ(folded.height(), QuickMeetingPanelWindow::foldedBarHeight);
+    ui.setHoverNow(true);
+    EXPECT_GT(window.measure(ui).width(), folded.width() + 40);
 }
 
 TEST(MeetingPanelView, CardDragMovesThePanelFromThreePoints)

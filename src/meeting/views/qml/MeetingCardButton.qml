@@ -5,6 +5,10 @@ Rectangle {
     id: button
 
     property string label
+    // Whether the caption is made. A button that shows only later (the offer's "Oui") makes it
+    // when it first shows: its font, used nowhere else on the card, is then not loaded and
+    // laid out for a card whose button nobody sees.
+    property bool captionMade: true
 
     signal action()
 
@@ -13,13 +17,16 @@ Rectangle {
     radius: 6
     color: Qt.rgba(245 / 255, 245 / 255, 247 / 255, 1)
 
-    Text {
+    Loader {
         id: caption
         anchors.centerIn: parent
-        text: button.label
-        font.pixelSize: 12 // 11.5: pixel sizes are whole
-        font.weight: Font.DemiBold
-        color: Qt.rgba(29 / 255, 29 / 255, 31 / 255, 1)
+        active: button.captionMade
+        sourceComponent: Text {
+            font.pixelSize: 12 // 11.5: pixel sizes are whole
+            font.weight: Font.DemiBold
+            color: Qt.rgba(29 / 255, 29 / 255, 31 / 255, 1)
+        }
+        onLoaded: (item as Text).text = Qt.binding(() => button.label)
     }
     TapHandler {
         enabled: button.enabled

@@ -20,6 +20,9 @@ Item {
         : phase === "prompt" ? "MeetingPromptCard.qml" : "MeetingStatusCard.qml"
     // The view the phase shows.
     readonly property Item view: shown.item as Item
+    // Whether the view's size is known without laying it out: the cards are always 380 × 56,
+    // while the recording bar's size follows its rows.
+    readonly property bool sizeIsFixed: viewFile !== "MeetingRecordingView.qml"
     property bool completed: false
 
     implicitWidth: view ? view.implicitWidth : 0

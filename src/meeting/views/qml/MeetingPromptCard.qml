@@ -18,6 +18,9 @@ Item {
     property string glassRender: "live"
     // Starts as the renderer asks (closed in the application); follows the pointer.
     property bool hover: MeetingPanelText.previewHover
+    // Whether the card has been open once: "Oui" is made then, and kept.
+    property bool openedOnce: hover
+    onHoverChanged: if (hover) openedOnce = true
 
     readonly property color cream: Qt.rgba(245 / 255, 245 / 255, 247 / 255, 1)
     readonly property color soft: Qt.rgba(152 / 255, 152 / 255, 157 / 255, 1)
@@ -141,6 +144,7 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     label: "Oui"
+                    captionMade: card.openedOnce
                     enabled: card.hover
                     opacity: card.hover ? 1 : 0
                     Behavior on opacity {
