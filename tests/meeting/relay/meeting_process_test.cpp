@@ -321,8 +321,9 @@ TEST_F(MeetingProcessTest, AMeetingWithoutItsLengthTakesItFromItsRecordings)
         double expected;
     };
     // The microphone records 6 s; the participants 4 s from 3 s in.
-    for (const Case &c : {Case{"the participants end last", 0, true, 7.0},
-             Case{"without their recording", 0, false, 6.0}, Case{"a length already known", 42, true, 42.0}}) {
+    for (const Case &c :
+        {Case{"the participants end last", 0, true, 7.0}, Case{"without their recording", 0, false, 6.0},
+            Case{"a length already known", 42, true, 42.0}}) {
         SCOPED_TRACE(c.name);
         record(mic(), 6);
         record(sound(), 4);
