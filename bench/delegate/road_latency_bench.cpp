@@ -11,11 +11,13 @@
 //   cleanup  → the cleaned text back (its delay included)
 //   paste    → the text in the field
 //   ours     the total less the relay's two delays: Parlio's own overhead
-//   cpu      the processor time this process's threads used meanwhile (the relay's and the
-//            benchmark's included, the report watcher's left out), which the load does not
-//            stretch
-//   waited   the time those threads were ready to run but waited for a processor: what a
-//            loaded machine adds
+//   cpu      the processor time the program's threads used meanwhile, which the load does
+//            not stretch; the rig's threads (the relay's "loopback-http", the benchmark's and
+//            the microphone feeder's "rig-…") are left out and counted apart (rig_cpu)
+//   waited   the time the program's threads were ready to run but waited for a processor:
+//            what a loaded machine adds
+// The processor time by thread follows, per dictation ("main" is the program's main thread,
+// where the road, the pill and the benchmark's waiting loop run).
 // Goals: ours ≤ 30 ms p50 with an immediate relay; the total ≤ 450 ms p50 with a relay that
 // answers in 300 ms.
 //   tests/account_views/x11/with_xvfb.sh tests/support/dbus/with-accessibility.sh
@@ -46,6 +48,13 @@
 #include <thread>
 #include <vector>
 
+#include <cerrno>
+#include <cstdint>
+
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -67,35 +76,71 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(index, values.size() - 1)];
 }
 
-// The processor time of this process's threads and the time they waited for a processor,
-// summed (/proc/self/task/*/schedstat), the report watcher's thread left out: what the road
-// costs whatever the machine's load, and what the load added.
-struct ThreadTimes {
+// The processor time of this process's threads and the time they waited for a processor
+// (/proc/self/task/*/schedstat), by thread.
+struct ThreadTime {
+    QString name; // as `top -H` shows it; "main" for the main thread
     double cpuMs = 0;
     double waitMs = 0;
-    std::map<QString, double> cpuByName; // the threads' names, as `top -H` shows them
 };
+using ThreadTimes = std::map<QString, ThreadTime>; // by thread id
 
-ThreadTimes threadTimes(pid_t leftOut)
+ThreadTimes threadTimes()
 {
     ThreadTimes times;
     const QDir tasks(QStringLiteral("/proc/self/task"));
+    const QString mainThread = QString::number(getpid());
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (task.toInt() == leftOut)
-            continue;
         QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
         const QList<QByteArray> fields = stat.readAll().trimmed().split(' ');
         if (fields.size() < 2)
             continue;
-        times.cpuMs += fields.at(0).toDouble() / 1e6;
-        times.waitMs += fields.at(1).toDouble() / 1e6;
+        ThreadTime &time = times[task];
+        time.cpuMs = fields.at(0).toDouble() / 1e6;
+        time.waitMs = fields.at(1).toDouble() / 1e6;
         QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
-        if (comm.open(QIODevice::ReadOnly))
-            times.cpuByName[QString::fromUtf8(comm.readAll().trimmed())] += fields.at(0).toDouble() / 1e6;
+        if (task == mainThread)
+            time.name = QStringLiteral("main");
+        else if (comm.open(QIODevice::ReadOnly))
+            time.name = QString::fromUtf8(comm.readAll().trimmed());
     }
     return times;
+}
+
+// The rig's threads: the scripted relay's server and the benchmark's own helpers.
+bool rigThread(const QString &name)
+{
+    return name.startsWith(u"rig-") || name == u"loopback-http";
+}
+
+// What the threads spent between two readings: the program's apart from the rig's, what the
+// road costs whatever the machine's load, and what the load added. A thread that ended
+// meanwhile is not seen (its last moments are lost); one that started is counted whole.
+struct Spent {
+    double cpuMs = 0;
+    double waitMs = 0;
+    double rigCpuMs = 0;
+    std::map<QString, double> cpuByName;
+};
+
+Spent spent(const ThreadTimes &before, const ThreadTimes &after)
+{
+    Spent total;
+    for (const auto &[id, now] : after) {
+        const auto earlier = before.find(id);
+        const double cpu = now.cpuMs - (earlier != before.end() ? earlier->second.cpuMs : 0);
+        const double wait = now.waitMs - (earlier != before.end() ? earlier->second.waitMs : 0);
+        total.cpuByName[now.name] += cpu;
+        if (rigThread(now.name)) {
+            total.rigCpuMs += cpu;
+            continue;
+        }
+        total.cpuMs += cpu;
+        total.waitMs += wait;
+    }
+    return total;
 }
 
 // When the relay received its requests, on the server's thread.
@@ -119,52 +164,54 @@ struct Arrivals {
     }
 };
 
-// When the test application wrote each line of its report file, read on a thread of its own:
-// the text's arrival is timed apart from this process's main thread, which is busy writing
-// the history by then. Each new line wakes the main thread's event loop (see waitFor).
+// When the test application wrote each line of its report file, and the threads' times at
+// that moment, read on a thread of its own that sleeps until the file grows (inotify): the
+// text's arrival is timed apart from this process's main thread, which is busy writing the
+// history by then, and the rig spends no processor time polling. Each new line wakes the main
+// thread's event loop (see waitFor).
 class ReportWatcher {
 public:
-    explicit ReportWatcher(QString path)
-        : thread_([this, path = QFile::encodeName(path)] {
-            tid_.store(gettid());
-            QByteArray partial;
-            qint64 offset = 0;
-            while (!stop_.load()) {
-                QFile file(QString::fromLocal8Bit(path));
-                if (file.open(QIODevice::ReadOnly) && file.seek(offset)) {
-                    const QByteArray bytes = file.readAll();
-                    offset += bytes.size();
-                    partial += bytes;
-                    const Clock::time_point now = Clock::now();
-                    qsizetype end = 0;
-                    bool added = false;
-                    while ((end = partial.indexOf('\n')) >= 0) {
-                        std::lock_guard guard(lock_);
-                        lines_.push_back({QString::fromUtf8(partial.left(end)), now});
-                        partial.remove(0, end + 1);
-                        added = true;
-                    }
-                    if (added)
-                        QMetaObject::invokeMethod(
-                            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-            }
-        })
+    struct Line {
+        QString text;
+        Clock::time_point at;
+        ThreadTimes times; // for the field's text only
+    };
+
+    explicit ReportWatcher(const QString &path)
+        : file_(path)
+        , notify_(inotify_init1(IN_CLOEXEC))
+        , stop_(eventfd(0, EFD_CLOEXEC))
     {
+        if (!file_.open(QIODevice::ReadOnly) || notify_ < 0 || stop_ < 0
+            || inotify_add_watch(notify_, QFile::encodeName(path).constData(), IN_MODIFY) < 0)
+            return;
+        thread_ = std::thread([this] { watch(); });
     }
     ~ReportWatcher()
     {
-        stop_.store(true);
-        thread_.join();
+        if (stop_ >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(stop_, &one, sizeof(one));
+        }
+        if (thread_.joinable())
+            thread_.join();
+        for (const int fd : {notify_, stop_}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
     }
-    // When `line` was first written at or after `after`.
-    std::optional<Clock::time_point> seen(const QString &line, Clock::time_point after)
+    ReportWatcher(const ReportWatcher &) = delete;
+    ReportWatcher &operator=(const ReportWatcher &) = delete;
+
+    bool watching() const { return thread_.joinable(); }
+
+    // `line` as first written at or after `after`.
+    std::optional<Line> seen(const QString &line, Clock::time_point after)
     {
         std::lock_guard guard(lock_);
-        for (const auto &[text, at] : lines_) {
-            if (at >= after && text == line)
-                return at;
+        for (const Line &written : lines_) {
+            if (written.at >= after && written.text == line)
+                return written;
         }
         return std::nullopt;
     }
@@ -172,26 +219,59 @@ public:
     // Runs the event loop until `line` is written at or after `after`: the loop sleeps until
     // an event comes, so the program answers the test application (its clipboard, its
     // accessibility) as soon as it asks, as it would outside a benchmark.
-    std::optional<Clock::time_point> waitFor(const QString &line, Clock::time_point after, int timeoutMs)
+    std::optional<Line> waitFor(const QString &line, Clock::time_point after, int timeoutMs)
     {
         const QDeadlineTimer deadline(timeoutMs);
         QTimer wake; // the deadline is seen even when nothing else happens
         wake.start(50);
         while (!deadline.hasExpired()) {
-            if (const std::optional<Clock::time_point> at = seen(line, after))
-                return at;
+            if (std::optional<Line> written = seen(line, after))
+                return written;
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
         return std::nullopt;
     }
 
-    pid_t thread() const { return tid_.load(); }
-
 private:
-    std::atomic<bool> stop_{false};
-    std::atomic<pid_t> tid_{0};
+    void watch()
+    {
+        pthread_setname_np(pthread_self(), "rig-report");
+        QByteArray partial;
+        while (true) {
+            // Lines written before the watch began are read at once.
+            partial += file_.readAll();
+            const Clock::time_point now = Clock::now();
+            bool added = false;
+            qsizetype end = 0;
+            while ((end = partial.indexOf('\n')) >= 0) {
+                Line line{QString::fromUtf8(partial.left(end)), now, {}};
+                partial.remove(0, end + 1);
+                if (line.text.startsWith(u"text editable "))
+                    line.times = threadTimes();
+                std::lock_guard guard(lock_);
+                lines_.push_back(std::move(line));
+                added = true;
+            }
+            if (added)
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+            pollfd watched[2] = {{notify_, POLLIN, 0}, {stop_, POLLIN, 0}};
+            if (::poll(watched, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (watched[1].revents != 0)
+                return;
+            if (watched[0].revents != 0) {
+                alignas(inotify_event) char events[4096];
+                [[maybe_unused]] const ssize_t read = ::read(notify_, events, sizeof(events));
+            }
+        }
+    }
+
+    QFile file_;
+    const int notify_;
+    const int stop_;
     std::mutex lock_;
-    std::vector<std::pair<QString, Clock::time_point>> lines_;
+    std::vector<Line> lines_;
     std::thread thread_;
 };
 
@@ -266,6 +346,10 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
         return fakes::FakeRelay::text(cleaned(round.load()), cleanupDelay);
     });
     ReportWatcher watcher(report);
+    if (!watcher.watching()) {
+        state.SkipWithError("the report file cannot be watched");
+        return;
+    }
     std::map<Step, Clock::time_point> marks;
     dictation::listenToSteps([&](Step step) { marks[step] = Clock::now(); });
 
@@ -280,15 +364,15 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
         marks.clear();
         if (!rig.pressAndSpeak(0.5))
             return false;
-        atRelease = threadTimes(watcher.thread());
+        atRelease = threadTimes();
         released = Clock::now();
         rig.release();
-        const std::optional<Clock::time_point> written = watcher.waitFor(
+        const std::optional<ReportWatcher::Line> written = watcher.waitFor(
             QStringLiteral("text editable [\"%1\"]").arg(cleaned(round.load())), released, 8000);
         if (!written)
             return false;
-        atArrival = threadTimes(watcher.thread());
-        arrived = *written;
+        atArrival = written->times;
+        arrived = written->at;
         const int notes = learnerNotes.load();
         if (!road_test::spinUntil([&] { return !rig.delegate().busy(); }))
             return false;
@@ -307,7 +391,7 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
         }
     }
 
-    std::vector<double> total, ours, stop, encode, request, cleanup, paste, pasteCall, cpu, waited;
+    std::vector<double> total, ours, stop, encode, request, cleanup, paste, pasteCall, cpu, waited, rigCpu;
     std::map<QString, double> cpuByName;
     for (auto _ : state) {
         if (!dictate()) {
@@ -329,10 +413,12 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
         cleanup.push_back(ms(marks[Step::polished] - marks[Step::transcribed]));
         paste.push_back(ms(arrived - marks[Step::polished]));
         pasteCall.push_back(ms(marks[Step::pasted] - marks[Step::polished]));
-        cpu.push_back(atArrival.cpuMs - atRelease.cpuMs);
-        waited.push_back(atArrival.waitMs - atRelease.waitMs);
-        for (const auto &[name, ms] : atArrival.cpuByName)
-            cpuByName[name] += ms - atRelease.cpuByName[name];
+        const Spent meanwhile = spent(atRelease, atArrival);
+        cpu.push_back(meanwhile.cpuMs);
+        waited.push_back(meanwhile.waitMs);
+        rigCpu.push_back(meanwhile.rigCpuMs);
+        for (const auto &[name, ms] : meanwhile.cpuByName)
+            cpuByName[name] += ms;
     }
     dictation::listenToSteps({});
     state.counters["p50_ms"] = percentile(total, 0.50);
@@ -347,6 +433,7 @@ void BM_ReleaseToTextInTheField(benchmark::State &state)
     state.counters["paste_call_p50_ms"] = percentile(pasteCall, 0.50);
     state.counters["cpu_p50_ms"] = percentile(cpu, 0.50);
     state.counters["waited_p50_ms"] = percentile(waited, 0.50);
+    state.counters["rig_cpu_p50_ms"] = percentile(rigCpu, 0.50);
     // Where the processor time went, per dictation, by thread name.
     if (!total.empty()) {
         QString line = QStringLiteral("road cpu by thread (ms per dictation):");

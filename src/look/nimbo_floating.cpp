@@ -3,8 +3,11 @@
 #include "look/nimbo_picture_item.h"
 
 #include <QEasingCurve>
-#include <QPropertyAnimation>
+#include <QQuickWindow>
 #include <QSequentialAnimationGroup>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace look {
 
@@ -13,9 +16,9 @@ namespace {
 constexpr qreal bobHeight = 8;
 constexpr int bobMilliseconds = 2500;
 
-QPropertyAnimation *leg(QObject *target, qreal from, qreal to)
+QVariantAnimation *leg(qreal from, qreal to)
 {
-    auto *animation = new QPropertyAnimation(target, "y");
+    auto *animation = new QVariantAnimation;
     animation->setStartValue(from);
     animation->setEndValue(to);
     animation->setDuration(bobMilliseconds);
@@ -67,28 +70,35 @@ bool FloatingNimbo::bobbing() const
     return bob_ && bob_->state() == QAbstractAnimation::Running;
 }
 
-qreal FloatingNimbo::lift() const
-{
-    return -picture_->y();
-}
-
 void FloatingNimbo::applyFloating()
 {
     if (!floats_) {
         if (bob_)
             bob_->stop(); // and it deletes itself
-        picture_->setY(0);
+        liftTo(0);
         return;
     }
     if (bobbing())
         return; // already floating: leave the motion where it is
-    // Up is toward -y on screen.
     auto *group = new QSequentialAnimationGroup(this);
-    group->addAnimation(leg(picture_, 0, -bobHeight));
-    group->addAnimation(leg(picture_, -bobHeight, 0));
+    for (QVariantAnimation *half : {leg(0, bobHeight), leg(bobHeight, 0)}) {
+        connect(half, &QVariantAnimation::valueChanged, this, [this](const QVariant &lift) {
+            if (floats_)
+                liftTo(lift.toReal());
+        });
+        group->addAnimation(half);
+    }
     group->setLoopCount(-1);
     bob_ = group;
     group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void FloatingNimbo::liftTo(qreal lift)
+{
+    lift_ = lift;
+    // Up is toward -y on screen. An unchanged position leaves the window as it is.
+    const qreal pixel = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    picture_->setY(-std::round(lift * pixel) / pixel);
 }
 
 void FloatingNimbo::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

@@ -14,6 +14,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,6 +22,13 @@
 namespace loopback_http {
 
 namespace {
+
+// The server's threads by name in `top -H` and /proc: a program (or a benchmark) that runs
+// the server tells its threads from its own.
+void nameThisThread()
+{
+    pthread_setname_np(pthread_self(), "loopback-http");
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,6 +55,7 @@ public:
     HangUpWatch(const SocketIo &io, int stopSignal, std::stop_source source)
         : handled_(::eventfd(0, EFD_CLOEXEC))
         , thread_([&io, stopSignal, source, handled = handled_](std::stop_token done) mutable {
+            nameThisThread();
             // Without an eventfd of its own, the watch sees the handler's end within 0.1 s.
             const int wait = handled >= 0 ? -1 : 100;
             while (!done.stop_requested()) {
@@ -187,6 +196,7 @@ struct LoopbackHttpServer::State {
 
     void connection(int socket)
     {
+        nameThisThread();
         {
             const SocketIo io(socket, stopSignal);
             serve(io);
@@ -200,6 +210,7 @@ struct LoopbackHttpServer::State {
 
     void accept()
     {
+        nameThisThread();
         while (true) {
             pollfd watched[2] = {{listener, POLLIN, 0}, {stopSignal, POLLIN, 0}};
             if (::poll(watched, 2, -1) < 0)

@@ -2,10 +2,9 @@
 
 #include "platform/pulse_library.h"
 
+#include "platform/detached_spawn.h"
 #include "platform/pulse_connection.h"
 #include "platform/shared_slot.h"
-
-#include <QProcess>
 
 #include <chrono>
 
@@ -90,15 +89,11 @@ QString PulseOutputMute::watchdogScript()
 
 bool PulseOutputMute::startWatchdog(qint64 pid, const QString &marker, const QString &sink)
 {
-    QProcess process;
-    process.setProgram(QStringLiteral("/bin/sh"));
+    // Started at every take that mutes: without a fork of this process (see spawnDetached).
     // "parlio-son" is $0: the name the shell shows in process lists and error messages.
-    process.setArguments({QStringLiteral("-c"), watchdogScript(), QStringLiteral("parlio-son"),
-        QString::number(pid), marker, sink});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
+    return spawnDetached(QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), watchdogScript(), QStringLiteral("parlio-son"), QString::number(pid), marker,
+            sink});
 }
 
 OutputMute &OutputMute::shared()

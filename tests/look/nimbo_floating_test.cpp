@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using look::FloatingNimbo;
@@ -139,6 +140,34 @@ TEST_F(HeroShown, FloatingPictureKeepsItsProportions)
     const QImage shown = window->grabWindow();
     EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::green));
     EXPECT_EQ(shown.pixelColor(50, 10), QColor(Qt::black)) << "a wide picture leaves bands above and below";
+}
+
+// The bob moves the picture 8 points in 2.5 s, a few hundredths of a pixel per frame: the
+// window is drawn again only when the picture reaches another whole device pixel, not at
+// every frame of the motion.
+TEST_F(HeroShown, TheFloatingPictureRedrawsTheWindowOnlyAtWholePixels)
+{
+    auto window = show("FloatingNimbo { objectName: \"f\"; width: 100; height: 100 }");
+    ASSERT_TRUE(window);
+    auto *view = window->findChild<FloatingNimbo *>(QStringLiteral("f"));
+    ASSERT_TRUE(view);
+    view->setImage(filled(QSize(10, 10), Qt::green));
+    ASSERT_FALSE(view->childItems().isEmpty());
+    const QQuickItem *picture = view->childItems().constFirst();
+    QTest::qWait(100); // the first frames are drawn
+
+    int frames = 0;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] { ++frames; });
+    const qreal pixel = window->effectiveDevicePixelRatio();
+    view->setFloats(true);
+    QTest::qWait(1200);
+    const qreal drawnAt = picture->y();
+    // About 4 points up after 1.2 s (eased from rest): a frame per pixel, not 60 a second.
+    EXPECT_GT(view->lift(), 1.0);
+    EXPECT_LT(frames, 12) << "frames drawn while the picture rose " << view->lift() << " points";
+    EXPECT_LT(drawnAt, 0) << "the picture rose";
+    EXPECT_DOUBLE_EQ(drawnAt * pixel, std::round(drawnAt * pixel)) << "on a whole device pixel";
+    EXPECT_LE(std::abs(-drawnAt - view->lift()), 0.5 / pixel) << "the nearest pixel to the motion";
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <chrono>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace road_test {
@@ -56,6 +57,8 @@ QByteArray speech()
 
 PacedFeed::PacedFeed(const QString &fifo, QByteArray pcm)
     : thread_([this, path = QFile::encodeName(fifo), pcm = std::move(pcm)] {
+        // The rig's, not the program's: the benchmark leaves "rig-" threads out of its times.
+        pthread_setname_np(pthread_self(), "rig-microphone");
         const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
         if (fd < 0 || pcm.isEmpty())
             return;

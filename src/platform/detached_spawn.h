@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Starts `program` (a full path) with `arguments` in a session of its own, its standard streams on
+// /dev/null and none of this process's other files open, so that it outlives this process
+// and a terminal's signals. Unlike QProcess::startDetached it does not fork this process:
+// a fork copies the page tables of a large Qt program (milliseconds) and leaves every page
+// this process writes next to fault once, which a dictation's road paid at the press and
+// on the way to the text. The child is reaped on a thread of its own once it ends.
+// Returns whether it started.
+bool spawnDetached(const QString &program, const QStringList &arguments);
+
+} // namespace platform
