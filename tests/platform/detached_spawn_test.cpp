@@ -3,6 +3,7 @@
 #include "platform/detached_spawn.h"
 
 #include "support/printers.h"
+#include "support/wait_until.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -13,6 +14,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+using test_support::waitUntil;
 
 namespace {
 
@@ -30,17 +33,6 @@ QString valueOf(const QStringList &lines, const QString &key)
             return line.mid(key.size() + 1);
     }
     return {};
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms)
-{
-    const QDeadlineTimer limit(ms);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 TEST(DetachedSpawn, TheChildRunsInItsOwnSessionWithNothingOfOursOpenAndIsReaped)

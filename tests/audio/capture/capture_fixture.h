@@ -9,6 +9,7 @@
 #include "platform/output_mute.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -43,15 +44,10 @@ inline std::vector<float> tone(int frames, int rate, int channels, std::vector<i
     return samples;
 }
 
+// Polls every 2 ms: a take's first blocks come within milliseconds.
 inline bool waitUntil(const std::function<bool()> &done, int ms = 3000)
 {
-    const QDeadlineTimer limit(ms);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
+    return test_support::waitUntil(done, ms, std::chrono::milliseconds(2));
 }
 
 // Installs a fake server with no sources; tests add theirs.

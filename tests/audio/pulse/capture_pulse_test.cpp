@@ -16,6 +16,7 @@
 
 #include "support/printers.h"
 #include "support/pulse/private_pulse.h"
+#include "support/wait_until.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -47,15 +48,10 @@ std::vector<float> toneIn(int channel, int channels, int frames, int rate, float
     return samples;
 }
 
+// Polls every 5 ms.
 bool waitUntil(const std::function<bool()> &done, int ms = 5000)
 {
-    const QDeadlineTimer limit(ms);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
+    return test_support::waitUntil(done, ms, std::chrono::milliseconds(5));
 }
 
 QStringList logged;

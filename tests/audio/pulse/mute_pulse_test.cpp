@@ -7,6 +7,7 @@
 #include "store/prefs.h"
 
 #include "support/pulse/private_pulse.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -25,15 +26,10 @@ using test_support::PrivatePulse;
 
 namespace {
 
+// Polls every 20 ms.
 bool waitUntil(const std::function<bool()> &done, int ms)
 {
-    const QDeadlineTimer limit(ms);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
+    return test_support::waitUntil(done, ms, std::chrono::milliseconds(20));
 }
 
 // The watchdogs watching process `pid`: shells whose arguments are "parlio-son <pid> …".

@@ -7,6 +7,7 @@
 #include "platform/pulse_recording_streams.h"
 
 #include "support/pulse/private_pulse.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -23,18 +24,9 @@
 
 using test_support::PrivatePulse;
 
-namespace {
+using test_support::waitUntil;
 
-bool waitUntil(const std::function<bool()> &done, int ms = 5000)
-{
-    const QDeadlineTimer limit(ms);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
+namespace {
 
 class Running {
 public:
