@@ -46,25 +46,28 @@ bool LocalAccount::save(const Stored &stored) const
 
 LocalAccount::SignIn LocalAccount::signIn(const QString &email, const QString &password)
 {
-    std::lock_guard guard(lock_);
     Stored stored;
-    if (!load(stored)) {
-        if (QFile::exists(file_)) {
-            // A damaged file is never replaced by whoever signs in next.
-            qCWarning(localBackendLog).noquote()
-                << QStringLiteral("Parlio : compte local illisible : ") + file_;
-            return {Verdict::Unavailable, {}, {}};
+    {
+        std::lock_guard guard(lock_);
+        if (!load(stored)) {
+            if (QFile::exists(file_)) {
+                // A damaged file is never replaced by whoever signs in next.
+                qCWarning(localBackendLog).noquote()
+                    << QStringLiteral("Parlio : compte local illisible : ") + file_;
+                return {Verdict::Unavailable, {}, {}};
+            }
+            stored = Stored{email, QUuid::createUuid().toString(QUuid::WithoutBraces), randomBytes(16), {},
+                PasswordHash::n, PasswordHash::r, PasswordHash::p};
+            stored.hash = PasswordHash::derive(password.toUtf8(), stored.salt);
+            if (stored.salt.isEmpty() || stored.hash.isEmpty() || !save(stored))
+                return {Verdict::Unavailable, {}, {}};
+            qCInfo(localBackendLog).noquote() << QStringLiteral("Parlio : compte local créé");
+            return {Verdict::Created, stored.id, stored.email};
         }
-        stored = Stored{email, QUuid::createUuid().toString(QUuid::WithoutBraces), randomBytes(16), {},
-            PasswordHash::n, PasswordHash::r, PasswordHash::p};
-        stored.hash = PasswordHash::derive(password.toUtf8(), stored.salt);
-        if (stored.salt.isEmpty() || stored.hash.isEmpty() || !save(stored))
-            return {Verdict::Unavailable, {}, {}};
-        qCInfo(localBackendLog).noquote() << QStringLiteral("Parlio : compte local créé");
-        return {Verdict::Created, stored.id, stored.email};
     }
     if (stored.email.compare(email, Qt::CaseInsensitive) != 0)
         return {Verdict::OtherAccount, {}, {}};
+    // Hashed outside the lock: one caller's attempt never waits for another's.
     const QByteArray hash
         = PasswordHash::derive(password.toUtf8(), stored.salt, stored.n, stored.r, stored.p);
     if (hash.isEmpty())

@@ -4,19 +4,17 @@
 #include "localbackend/local_account.h"
 #include "localbackend/local_backend_log.h"
 #include "localbackend/relay_transcriber.h"
+#include "localbackend/sign_in_throttle.h"
 #include "localbackend/stats_rows.h"
 #include "localbackend/token_book.h"
 #include "loopback_http/loopback_http_server.h"
+#include "loopback_http/loopback_peer.h"
 #include "platform/folders.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <optional>
 
 namespace localbackend {
 
@@ -61,57 +59,23 @@ HttpAnswer sessionAnswer(const TokenBook::Tokens &tokens, const QString &userId,
                 QJsonObject{{QStringLiteral("id"), userId}, {QStringLiteral("email"), email}}}});
 }
 
-// Sign-in attempts: at most `allowed` wrong ones in a sliding minute, whoever makes them (any
-// local process can). An attempt is counted when it starts, under the same lock as the check,
-// so that concurrent attempts cannot all pass the check before any is counted; a successful
-// one is forgiven. Over the limit an attempt waits for a place rather than being refused, so
-// that a flood of wrong guesses delays the user's right password but does not lock it out.
-class AttemptThrottle {
-public:
-    using Clock = std::chrono::steady_clock;
+// The largest upload of the signed-in user (a meeting's recording).
+constexpr std::size_t localUploadBytes = std::size_t{64} * 1024 * 1024;
 
-    AttemptThrottle(std::chrono::milliseconds window, std::chrono::milliseconds longestWait)
-        : window_(window)
-        , longestWait_(longestWait)
-    {
-    }
+const QString localRelayPath = QStringLiteral("/functions/v1/nimbo-ia");
 
-    // The attempt's place, once it may be evaluated; none when it waited its longest.
-    std::optional<Clock::time_point> enter()
-    {
-        std::unique_lock guard(lock_);
-        const auto giveUp = Clock::now() + longestWait_;
-        while (true) {
-            const auto now = Clock::now();
-            while (!attempts_.empty() && attempts_.front() < now - window_)
-                attempts_.pop_front();
-            if (attempts_.size() < allowed) {
-                attempts_.push_back(now);
-                return now;
-            }
-            if (now >= giveUp)
-                return std::nullopt;
-            freed_.wait_until(guard, std::min(giveUp, attempts_.front() + window_));
-        }
-    }
+bool isLocalAuthPath(const QString &path)
+{
+    return path == QStringLiteral("/auth/v1/token") || path == QStringLiteral("/auth/v1/resend")
+        || path == QStringLiteral("/auth/v1/verify") || path == QStringLiteral("/auth/v1/logout");
+}
 
-    void succeeded(Clock::time_point place)
-    {
-        std::lock_guard guard(lock_);
-        const auto found = std::find(attempts_.begin(), attempts_.end(), place);
-        if (found != attempts_.end())
-            attempts_.erase(found);
-        freed_.notify_all();
-    }
-
-private:
-    static constexpr std::size_t allowed = 5;
-    std::chrono::milliseconds window_;
-    std::chrono::milliseconds longestWait_;
-    std::mutex lock_;
-    std::condition_variable freed_;
-    std::deque<Clock::time_point> attempts_;
-};
+// Who a sign-in attempt comes from: the local user whose process holds the other end.
+QString signInSourceOf(const HttpRequest &request)
+{
+    const std::optional<unsigned> uid = loopback_http::peerUid(request.ends);
+    return uid ? QStringLiteral("uid %1").arg(*uid) : QStringLiteral("inconnu");
+}
 
 } // namespace
 
@@ -121,7 +85,7 @@ struct LocalBackend::State {
     TokenBook tokens;
     StatsRows stats;
     RelayTranscriber transcriber;
-    AttemptThrottle throttle;
+    SignInThrottle throttle;
     std::unique_ptr<loopback_http::LoopbackHttpServer> server;
 
     explicit State(Options given)
@@ -132,33 +96,44 @@ struct LocalBackend::State {
         , transcriber(options.modelFile,
               options.loader ? options.loader : std::make_shared<audio::local::SpeechEngineLoader>(),
               options.findModel)
-        , throttle(options.signInWindow, options.longestSignInWait)
+        , throttle(options.wrongPasswordPause)
     {
     }
 
-    // Refuses from its headers a request that would not be served, before its body is read:
-    // any local process can reach this server, and only the user's own client holds a token.
-    std::optional<HttpAnswer> admit(const HttpRequest &request) const
+    // Decides from its headers what becomes of a request, before any byte of its body is read
+    // or set aside: any local process can reach this server, and only the user's own client
+    // holds a token. Without a valid one a request gets no share of the upload allowance:
+    // the relay's warm-up and every refusal are answered from the headers, and the sign-in
+    // endpoints take a few words of JSON of their own. Called on the server's reading
+    // thread: a token is checked in memory.
+    loopback_http::RequestPlan plan(const HttpRequest &request) const
     {
+        using loopback_http::RequestPlan;
         const QString &path = request.path;
-        const bool needsToken = path == QStringLiteral("/functions/v1/nimbo-ia")
-            || path.startsWith(QStringLiteral("/rest/v1/rpc/"));
-        if (needsToken && request.method != "OPTIONS" && !user(request)) {
+        if (path == localRelayPath && request.method == "OPTIONS")
+            return RequestPlan::answerNow(noContent());
+        const bool proven = user(request).has_value();
+        if (path == localRelayPath || path.startsWith(QStringLiteral("/rest/v1/rpc/"))) {
+            if (proven)
+                return RequestPlan::upload(localUploadBytes, true);
             if (path.startsWith(QStringLiteral("/rest/")))
-                return HttpAnswer::json(
-                    401, QJsonObject{{QStringLiteral("message"), QStringLiteral("JWT expired")}});
-            return relayError(401, QStringLiteral("non_connecte"));
+                return RequestPlan::answerNow(HttpAnswer::json(
+                    401, QJsonObject{{QStringLiteral("message"), QStringLiteral("JWT expired")}}));
+            return RequestPlan::answerNow(relayError(401, QStringLiteral("non_connecte")));
         }
-        if (needsToken)
-            return std::nullopt;
-        // The sign-in endpoints take a few words of JSON.
+        if (request.method != "POST")
+            return RequestPlan::answerNow(HttpAnswer::json(
+                405, QJsonObject{{QStringLiteral("error"), QStringLiteral("method not allowed")}}));
+        if (!isLocalAuthPath(path))
+            return RequestPlan::answerNow(
+                HttpAnswer::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("not found")}}));
         if (request.hasHeader("transfer-encoding"))
-            return HttpAnswer::json(
-                411, QJsonObject{{QStringLiteral("error"), QStringLiteral("length required")}});
+            return RequestPlan::answerNow(HttpAnswer::json(
+                411, QJsonObject{{QStringLiteral("error"), QStringLiteral("length required")}}));
         if (request.header("content-length").toULongLong() > smallBodyBytes)
-            return HttpAnswer::json(
-                413, QJsonObject{{QStringLiteral("error"), QStringLiteral("body too large")}});
-        return std::nullopt;
+            return RequestPlan::answerNow(HttpAnswer::json(
+                413, QJsonObject{{QStringLiteral("error"), QStringLiteral("body too large")}}));
+        return RequestPlan::smallBody(smallBodyBytes, proven);
     }
 
     HttpAnswer signIn(const HttpRequest &request)
@@ -169,23 +144,26 @@ struct LocalBackend::State {
         if (email.isEmpty() || password.isEmpty())
             return authError(
                 400, QStringLiteral("validation_failed"), QStringLiteral("email and password required"));
-        const auto place = throttle.enter();
-        if (!place)
+        const QString source = options.signInSource ? options.signInSource(request) : signInSourceOf(request);
+        std::optional<SignInThrottle::Turn> turn = throttle.enter(source);
+        if (!turn)
             return authError(
                 429, QStringLiteral("over_request_rate_limit"), QStringLiteral("too many attempts"));
         // The reserved ".invalid" domain names no mailbox, so no account is ever made for it:
         // a check that signs in with such an address never becomes this computer's account.
-        if (email.endsWith(QStringLiteral(".invalid")))
+        if (email.endsWith(QStringLiteral(".invalid"))) {
+            turn->wrong();
             return authError(
                 400, QStringLiteral("invalid_credentials"), QStringLiteral("invalid login credentials"));
+        }
         const LocalAccount::SignIn outcome = account.signIn(email, password);
         switch (outcome.verdict) {
         case LocalAccount::Verdict::Created:
         case LocalAccount::Verdict::Accepted:
-            throttle.succeeded(*place);
             break;
         case LocalAccount::Verdict::WrongPassword:
         case LocalAccount::Verdict::OtherAccount:
+            turn->wrong();
             // Alike, so that an attempt does not tell which address this computer's account has.
             return authError(
                 400, QStringLiteral("invalid_credentials"), QStringLiteral("invalid login credentials"));
@@ -321,7 +299,7 @@ bool LocalBackend::start()
     state_->server = std::make_unique<loopback_http::LoopbackHttpServer>(
         [this](const HttpRequest &request) { return answer(request); },
         loopback_http::LoopbackHttpServer::Options{.port = state_->options.port,
-            .admit = [this](const HttpRequest &request) { return state_->admit(request); }});
+            .plan = [this](const HttpRequest &request) { return state_->plan(request); }});
     return state_->server->start();
 }
 
@@ -345,7 +323,7 @@ quint16 LocalBackend::port() const
 HttpAnswer LocalBackend::answer(const HttpRequest &request)
 {
     const QString &path = request.path;
-    if (request.method != "POST" && path != QStringLiteral("/functions/v1/nimbo-ia"))
+    if (request.method != "POST" && path != localRelayPath)
         return HttpAnswer::json(
             405, QJsonObject{{QStringLiteral("error"), QStringLiteral("method not allowed")}});
     if (path == QStringLiteral("/auth/v1/token"))
@@ -365,7 +343,7 @@ HttpAnswer LocalBackend::answer(const HttpRequest &request)
         return state_->statistics(request, true);
     if (path == QStringLiteral("/rest/v1/rpc/lire_stats_autres"))
         return state_->statistics(request, false);
-    if (path == QStringLiteral("/functions/v1/nimbo-ia"))
+    if (path == localRelayPath)
         return state_->relay(request);
     return HttpAnswer::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("not found")}});
 }

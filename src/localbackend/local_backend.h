@@ -34,11 +34,11 @@ public:
         // The wall clock of the tokens' lifetimes and the rows' dates; it must outlive the
         // backend and may be read from any thread.
         const platform::Clock *clock = &platform::Clock::system();
-        // How long a sign-in attempt over the limit of wrong passwords waits for its turn
-        // before it is refused.
-        std::chrono::milliseconds longestSignInWait{60'000};
-        // The sliding window in which at most five wrong passwords are evaluated.
-        std::chrono::milliseconds signInWindow{60'000};
+        // After a wrong password, how long the next sign-in attempt from the same source waits.
+        std::chrono::milliseconds wrongPasswordPause{1000};
+        // Who a sign-in attempt comes from; by default the local user whose process holds the
+        // other end of the connection.
+        std::function<QString(const loopback_http::HttpRequest &)> signInSource;
     };
 
     explicit LocalBackend(Options options);

@@ -34,7 +34,14 @@ QList<TokenBook::Entry> TokenBook::load() const
             row.value(QStringLiteral("renouvellement")).toString().toLatin1(),
             row.value(QStringLiteral("renouvellement_fin")).toInteger()});
     }
+    remember(entries);
     return entries;
+}
+
+void TokenBook::remember(const QList<Entry> &entries) const
+{
+    std::lock_guard guard(knownLock_);
+    known_ = entries;
 }
 
 bool TokenBook::save(QList<Entry> entries) const
@@ -49,7 +56,10 @@ bool TokenBook::save(QList<Entry> entries) const
             {QStringLiteral("renouvellement"), QString::fromLatin1(entry.refreshHash)},
             {QStringLiteral("renouvellement_fin"), entry.refreshEnd}});
     }
-    return platform::writePrivateFile(file_, QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    if (!platform::writePrivateFile(file_, QJsonDocument(rows).toJson(QJsonDocument::Compact)))
+        return false;
+    remember(entries);
+    return true;
 }
 
 std::optional<TokenBook::Tokens> TokenBook::issue(const QString &userId)
@@ -72,9 +82,17 @@ std::optional<QString> TokenBook::owner(const QByteArray &access) const
     if (access.isEmpty())
         return std::nullopt;
     const QByteArray hash = sha256Hex(access);
-    std::lock_guard guard(lock_);
+    std::unique_lock known(knownLock_);
+    if (!known_) {
+        known.unlock();
+        {
+            std::lock_guard guard(lock_);
+            load();
+        }
+        known.lock();
+    }
     const qint64 at = now();
-    for (const Entry &entry : load()) {
+    for (const Entry &entry : *known_) {
         if (sameSecret(entry.accessHash, hash) && entry.accessEnd > at)
             return entry.user;
     }

@@ -13,7 +13,9 @@ namespace localbackend {
 
 // The sessions of the local account: short-lived access tokens and the refresh tokens that
 // renew them. Only SHA-256 hashes of the tokens are kept, in a 0600 file ("jetons.json"), so
-// a session survives a restart of the backend (Parlio keeps its own across runs).
+// a session survives a restart of the backend (Parlio keeps its own across runs). The file
+// is read once and every change written through, so that checking a token (for each request,
+// from its headers) reads no file and never waits for a write.
 class TokenBook {
 public:
     static constexpr qint64 accessLifetime = 3600; // seconds
@@ -47,11 +49,15 @@ private:
     };
     QList<Entry> load() const;
     bool save(QList<Entry> entries) const;
+    void remember(const QList<Entry> &entries) const;
     qint64 now() const;
 
     QString file_;
     const platform::Clock &clock_;
-    mutable std::mutex lock_;
+    mutable std::mutex lock_; // the file's
+    // The sessions as last read or written; none before the file is first read.
+    mutable std::mutex knownLock_;
+    mutable std::optional<QList<Entry>> known_;
 };
 
 } // namespace localbackend

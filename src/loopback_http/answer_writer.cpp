@@ -104,7 +104,7 @@ HttpAnswer refusalAnswer(int status, const QByteArray &reason)
     return answer;
 }
 
-void writeAnswer(const SocketIo &io, const HttpRequest &request, const HttpAnswer &answer, Deadline deadline)
+AnswerBytes answerBytes(const HttpRequest &request, const HttpAnswer &answer)
 {
     int status = answer.status;
     QByteArray body = answer.body;
@@ -138,17 +138,22 @@ void writeAnswer(const SocketIo &io, const HttpRequest &request, const HttpAnswe
     else if (!answer.stream && status != 204)
         head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    if (io.sendAll(std::string_view(head.constData(), std::size_t(head.size())), deadline)
-        != SocketIo::Result::Ok)
-        return;
     if (request.method == "HEAD" || status == 204)
+        body.clear();
+    return {head, body, request.method != "HEAD" && status != 204 && bool(answer.stream)};
+}
+
+void writeAnswer(const SocketIo &io, const HttpRequest &request, const HttpAnswer &answer, Deadline deadline)
+{
+    const AnswerBytes bytes = answerBytes(request, answer);
+    for (const QByteArray *part : {&bytes.head, &bytes.body}) {
+        if (io.sendAll(std::string_view(part->constData(), std::size_t(part->size())), deadline)
+            != SocketIo::Result::Ok)
+            return;
+    }
+    if (!bytes.streams)
         return;
-    if (io.sendAll(std::string_view(body.constData(), std::size_t(body.size())), deadline)
-        != SocketIo::Result::Ok)
-        return;
-    if (!answer.stream)
-        return;
-    for (qint64 sent = body.size();;) {
+    for (qint64 sent = bytes.body.size();;) {
         const QByteArray more = answer.stream(sent);
         if (more.isEmpty() || io.peerGone())
             return;

@@ -50,3 +50,31 @@ HttpAnswer HttpAnswer::json(int status, const QJsonValue &body, std::chrono::mil
 }
 
 } // namespace loopback_http
+
+namespace loopback_http {
+
+RequestPlan RequestPlan::answerNow(HttpAnswer answer)
+{
+    RequestPlan plan;
+    plan.answer = std::move(answer);
+    return plan;
+}
+
+RequestPlan RequestPlan::smallBody(std::size_t limit, bool proven)
+{
+    RequestPlan plan;
+    plan.bodyLimit = limit;
+    plan.proven = proven;
+    return plan;
+}
+
+RequestPlan RequestPlan::upload(std::size_t limit, bool proven)
+{
+    RequestPlan plan;
+    plan.bodyLimit = limit;
+    plan.sharedBody = true;
+    plan.proven = proven;
+    return plan;
+}
+
+} // namespace loopback_http

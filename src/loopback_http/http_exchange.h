@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,6 +15,15 @@
 #include <utility>
 
 namespace loopback_http {
+
+// The two ends of a connection: IPv4 addresses as in `sockaddr_in` (network byte order) and
+// ports in host byte order. Enough to ask which local user's process is calling (`peerUid`).
+struct ConnectionEnds {
+    quint32 peerAddress = 0;
+    quint16 peerPort = 0;
+    quint32 localAddress = 0;
+    quint16 localPort = 0;
+};
 
 // One request as the server received it.
 struct HttpRequest {
@@ -28,6 +38,7 @@ struct HttpRequest {
     // Requested once the client has closed its connection (nobody will read the answer) or
     // the server stops: long work for the request may end early.
     std::stop_token stop;
+    ConnectionEnds ends;
 
     // The header's value, whatever the case of its name; empty when absent.
     QByteArray header(const QByteArray &name) const;
@@ -56,6 +67,28 @@ struct HttpAnswer {
 
     static HttpAnswer json(
         int status, const QJsonValue &body, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+};
+
+// What the application decides about a request from its line and headers alone, before any
+// byte of its body is read or any memory is set aside for it: any local process can connect,
+// so a request that shows no right to a large body must not be able to reserve one.
+struct RequestPlan {
+    // The request is answered with this at once and its body is never read. The answer is sent
+    // as it is (its status, headers and body; not its `stream`).
+    std::optional<HttpAnswer> answer;
+    // The longest body the request may send; a longer one is refused with 413.
+    std::size_t bodyLimit = 0;
+    // The body is drawn from the allowance all connections share (an upload). Otherwise it is
+    // a small one of the request's own, at most the server's `ownBodyBytes`, that must arrive
+    // with the headers, within their deadline.
+    bool sharedBody = false;
+    // The request showed the application's credentials: it may use the connections kept for
+    // such requests, so that clients that show none cannot crowd it out.
+    bool proven = false;
+
+    static RequestPlan answerNow(HttpAnswer answer);
+    static RequestPlan smallBody(std::size_t limit, bool proven = false);
+    static RequestPlan upload(std::size_t limit, bool proven);
 };
 
 } // namespace loopback_http

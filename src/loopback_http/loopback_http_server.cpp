@@ -1,7 +1,7 @@
 #include "loopback_http/loopback_http_server.h"
 
 #include "loopback_http/answer_writer.h"
-#include "loopback_http/loopback_peer.h"
+#include "loopback_http/connection_reception.h"
 #include "loopback_http/multipart_form.h"
 #include "loopback_http/request_reader.h"
 #include "loopback_http/socket_io.h"
@@ -11,7 +11,6 @@
 #include <mutex>
 #include <thread>
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
@@ -31,20 +30,6 @@ void nameThisThread()
 }
 
 using Clock = std::chrono::steady_clock;
-
-std::string peerAddress(int socket)
-{
-    sockaddr_storage address{};
-    socklen_t length = sizeof(address);
-    if (::getpeername(socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return {};
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address.ss_family == AF_INET)
-        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in &>(address).sin_addr, text, sizeof(text));
-    else if (address.ss_family == AF_INET6)
-        ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6 &>(address).sin6_addr, text, sizeof(text));
-    return text;
-}
 
 // Watches a connection while its handler runs: once the client hangs up (or the server
 // stops), the request's stop is requested so that long work for nobody can end. The watch
@@ -97,10 +82,11 @@ struct LoopbackHttpServer::State {
     int listener = -1;
     int stopSignal = -1; // an eventfd, readable once the server stops
     int port = 0;
-    std::thread acceptor;
+    std::thread reception;
     std::mutex lock;
     std::condition_variable changed;
-    int connections = 0;
+    int serving = 0; // requests on their own thread
+    int servingUnproven = 0; // of which those that showed no credentials
     std::size_t bodyBytes = 0; // held by all requests being served
     bool stopped = false;
 
@@ -147,40 +133,26 @@ struct LoopbackHttpServer::State {
                 Clock::now() + std::chrono::seconds(2));
     }
 
-    void serve(const SocketIo &io)
+    void serve(const SocketIo &io, ArrivedRequest &arrived)
     {
-        const auto accepted = Clock::now();
-        if (!isLoopbackPeer(peerAddress(io.socket()))) {
-            // The socket is bound to 127.0.0.1, so no other peer should ever get here; the check
-            // stays so that a change of the bind address cannot open the server to the network.
-            refuse(io, {}, {403, QByteArrayLiteral("loopback only")});
-            return;
-        }
-        const ReadLimits bounds = limits();
-        auto head = readHead(io, bounds, accepted + options.headDeadline);
-        if (const auto *refused = std::get_if<Refusal>(&head))
-            return refuse(io, {}, *refused);
-        HttpRequest &request = std::get<RequestHead>(head).request;
-        const auto framing = bodyFraming(request, bounds);
-        if (const auto *refused = std::get_if<Refusal>(&framing))
-            return refuse(io, request, *refused);
-        if (options.admit) {
-            if (const std::optional<HttpAnswer> refusal = options.admit(request)) {
-                writeAnswer(io, request, *refusal, Clock::now() + std::chrono::seconds(2));
-                return;
-            }
-        }
-        const BodyFraming &body = std::get<BodyFraming>(framing);
-        if (body.kind != BodyFraming::Kind::None && request.header("expect").toLower() == "100-continue")
-            io.sendAll("HTTP/1.1 100 Continue\r\n\r\n", Clock::now() + std::chrono::seconds(2));
-        const std::size_t expected = body.kind == BodyFraming::Kind::Length ? body.length : bounds.body;
-        const auto bodyDeadline = Clock::now() + options.bodyDeadlineFloor
-            + std::chrono::milliseconds(
-                expected * 1000 / std::max<std::size_t>(1, options.slowestBodyBytesPerSecond));
+        HttpRequest &request = arrived.request;
+        const BodyFraming &body = arrived.framing;
+        // Declared before the body is read and kept until the answer has gone.
         BodyShare share(*this);
-        if (auto refused = readBody(io, bounds, body, std::move(std::get<RequestHead>(head).rest),
-                bodyDeadline, request, [&share](std::size_t bytes) { return share.take(bytes); }))
-            return refuse(io, request, *refused);
+        if (!arrived.bodyRead && body.kind != BodyFraming::Kind::None) {
+            if (request.header("expect").toLower() == "100-continue")
+                io.sendAll("HTTP/1.1 100 Continue\r\n\r\n", Clock::now() + std::chrono::seconds(2));
+            ReadLimits bounds = limits();
+            bounds.body = arrived.bodyLimit;
+            const std::size_t expected = body.kind == BodyFraming::Kind::Length ? body.length : bounds.body;
+            const auto bodyDeadline = Clock::now() + options.bodyDeadlineFloor
+                + std::chrono::milliseconds(
+                    expected * 1000 / std::max<std::size_t>(1, options.slowestBodyBytesPerSecond));
+            const bool shared = arrived.plan.sharedBody;
+            if (auto refused = readBody(io, bounds, body, std::move(arrived.rest), bodyDeadline, request,
+                    [&share, shared](std::size_t bytes) { return !shared || share.take(bytes); }))
+                return refuse(io, request, *refused);
+        }
         if (auto fields = parseMultipartForm(request.header("content-type"), request.body))
             request.formFields = std::move(*fields);
 
@@ -194,56 +166,66 @@ struct LoopbackHttpServer::State {
         writeAnswer(io, request, answer, Clock::now() + options.answerDeadline);
     }
 
-    void connection(int socket)
+    void release(bool proven)
     {
-        nameThisThread();
-        {
-            const SocketIo io(socket, stopSignal);
-            serve(io);
-            io.finish();
-            ::close(socket);
-        }
         std::lock_guard guard(lock);
-        --connections;
+        --serving;
+        if (!proven)
+            --servingUnproven;
         changed.notify_all();
     }
 
-    void accept()
+    void work(ArrivedRequest arrived)
     {
         nameThisThread();
-        while (true) {
-            pollfd watched[2] = {{listener, POLLIN, 0}, {stopSignal, POLLIN, 0}};
-            if (::poll(watched, 2, -1) < 0)
-                continue;
-            if (watched[1].revents != 0)
-                return;
-            const int socket = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (socket < 0) {
-                // Out of descriptors: wait for some to be given back rather than spin.
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                continue;
-            }
-            {
-                std::lock_guard guard(lock);
-                if (connections >= options.maxConnections) {
-                    static const char busy[] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
-                                               "Connection: close\r\n\r\n";
-                    [[maybe_unused]] const auto sent
-                        = ::send(socket, busy, sizeof(busy) - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-                    ::close(socket);
-                    continue;
-                }
-                ++connections;
-            }
-            try {
-                std::thread([this, socket] { connection(socket); }).detach();
-            } catch (const std::system_error &) {
-                ::close(socket);
-                std::lock_guard guard(lock);
-                --connections;
-                changed.notify_all();
-            }
+        const bool proven = arrived.plan.proven;
+        {
+            const SocketIo io(arrived.socket, stopSignal);
+            serve(io, arrived);
+            io.finish();
+            ::close(arrived.socket);
         }
+        release(proven);
+    }
+
+    // A thread for an arrived request, when a place is free for it: requests that showed no
+    // credentials have `maxConnections` places; proven ones those too, and further ones kept
+    // for them alone.
+    bool handOver(ArrivedRequest &arrived)
+    {
+        const bool proven = arrived.plan.proven;
+        {
+            std::lock_guard guard(lock);
+            if (proven ? serving >= options.maxConnections + options.provenConnections
+                       : servingUnproven >= options.maxConnections)
+                return false;
+            ++serving;
+            if (!proven)
+                ++servingUnproven;
+        }
+        const int socket = arrived.socket;
+        try {
+            std::thread([this, taken = std::move(arrived)]() mutable { work(std::move(taken)); }).detach();
+        } catch (const std::system_error &) {
+            ::close(socket);
+            release(proven);
+        }
+        return true;
+    }
+
+    void receive()
+    {
+        nameThisThread();
+        ConnectionReception::Settings settings;
+        settings.listener = listener;
+        settings.stopSignal = stopSignal;
+        settings.limits = limits();
+        settings.ownBodyBytes = options.ownBodyBytes;
+        settings.maxWaiting = options.maxWaitingConnections;
+        settings.headDeadline = options.headDeadline;
+        settings.plan = options.plan;
+        settings.handOver = [this](ArrivedRequest &arrived) { return handOver(arrived); };
+        ConnectionReception(std::move(settings)).run();
     }
 };
 
@@ -264,7 +246,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
 bool LoopbackHttpServer::start()
 {
     State &state = *state_;
-    state.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    state.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     state.stopSignal = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (state.listener < 0 || state.stopSignal < 0)
         return false;
@@ -276,11 +258,11 @@ bool LoopbackHttpServer::start()
     address.sin_port = htons(state.options.port);
     socklen_t length = sizeof(address);
     if (::bind(state.listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
-        || ::listen(state.listener, 128) != 0
+        || ::listen(state.listener, SOMAXCONN) != 0
         || ::getsockname(state.listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         return false;
     state.port = ntohs(address.sin_port);
-    state.acceptor = std::thread([&state] { state.accept(); });
+    state.reception = std::thread([&state] { state.receive(); });
     return true;
 }
 
@@ -291,10 +273,10 @@ void LoopbackHttpServer::stop()
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto written = ::write(state.stopSignal, &one, sizeof(one));
     }
-    if (state.acceptor.joinable())
-        state.acceptor.join();
+    if (state.reception.joinable())
+        state.reception.join();
     std::unique_lock guard(state.lock);
-    state.changed.wait(guard, [&state] { return state.connections == 0; });
+    state.changed.wait(guard, [&state] { return state.serving == 0; });
     if (state.listener >= 0)
         ::close(state.listener);
     state.listener = -1;

@@ -107,34 +107,35 @@ std::optional<Refusal> parseHead(std::string_view head, const ReadLimits &limits
 
 } // namespace
 
-std::variant<RequestHead, Refusal> readHead(const SocketIo &io, const ReadLimits &limits, Deadline deadline)
+std::size_t HeadAssembler::room() const
 {
-    std::string buffer;
-    std::size_t searched = 0;
-    while (true) {
-        const auto end = buffer.find("\r\n\r\n", searched > 3 ? searched - 3 : 0);
-        const auto bareEnd = buffer.find("\n\n", searched > 1 ? searched - 1 : 0);
-        const auto stop = std::min(
-            end == std::string::npos ? end : end + 4, bareEnd == std::string::npos ? bareEnd : bareEnd + 2);
-        if (stop != std::string::npos) {
-            if (stop > limits.head)
-                return Refusal{431, QByteArrayLiteral("request head too large")};
-            RequestHead read;
-            if (auto refused = parseHead(std::string_view(buffer).substr(0, stop), limits, read.request))
-                return *refused;
-            read.rest = buffer.substr(stop);
-            return read;
-        }
-        searched = buffer.size();
-        if (buffer.find('\n') == std::string::npos && buffer.size() > limits.requestLine)
-            return Refusal{414, QByteArrayLiteral("request line too long")};
-        if (buffer.size() > limits.head)
+    const std::size_t most = limits_.head + 4;
+    return buffer_.size() < most ? std::min(readSize, most - buffer_.size()) : 0;
+}
+
+std::variant<std::monostate, RequestHead, Refusal> HeadAssembler::scan()
+{
+    // Only the new bytes are searched (with the three before them, where an end may begin), so
+    // that a head trickled a byte at a time costs no more than one sent at once.
+    const auto end = buffer_.find("\r\n\r\n", searched_ > 3 ? searched_ - 3 : 0);
+    const auto bareEnd = buffer_.find("\n\n", searched_ > 1 ? searched_ - 1 : 0);
+    const auto stop = std::min(
+        end == std::string::npos ? end : end + 4, bareEnd == std::string::npos ? bareEnd : bareEnd + 2);
+    if (stop != std::string::npos) {
+        if (stop > limits_.head)
             return Refusal{431, QByteArrayLiteral("request head too large")};
-        const std::size_t room = limits.head + 4 - buffer.size();
-        const SocketIo::Result result = io.receive(buffer, std::min(readSize, room), deadline);
-        if (result != SocketIo::Result::Ok)
-            return refusalOf(result);
+        RequestHead read;
+        if (auto refused = parseHead(std::string_view(buffer_).substr(0, stop), limits_, read.request))
+            return *refused;
+        read.rest = buffer_.substr(stop);
+        return read;
     }
+    searched_ = buffer_.size();
+    if (buffer_.find('\n') == std::string::npos && buffer_.size() > limits_.requestLine)
+        return Refusal{414, QByteArrayLiteral("request line too long")};
+    if (buffer_.size() > limits_.head)
+        return Refusal{431, QByteArrayLiteral("request head too large")};
+    return std::monostate{};
 }
 
 std::variant<BodyFraming, Refusal> bodyFraming(const HttpRequest &request, const ReadLimits &limits)

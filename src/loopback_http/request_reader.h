@@ -32,7 +32,25 @@ struct RequestHead {
     std::string rest;
 };
 
-std::variant<RequestHead, Refusal> readHead(const SocketIo &io, const ReadLimits &limits, Deadline deadline);
+// Gathers a request's line and headers from the bytes of its connection as they arrive, in
+// whatever pieces, within the head's bounds.
+class HeadAssembler {
+public:
+    explicit HeadAssembler(const ReadLimits &limits)
+        : limits_(limits)
+    {
+    }
+    // Where the next bytes are appended, at most `room()` of them.
+    std::string &buffer() { return buffer_; }
+    std::size_t room() const;
+    // The head once all of it has come (or why it cannot be served); nothing while more is needed.
+    std::variant<std::monostate, RequestHead, Refusal> scan();
+
+private:
+    ReadLimits limits_;
+    std::string buffer_;
+    std::size_t searched_ = 0; // the bytes already looked through for the head's end
+};
 
 // How the body is framed: none, a length, or chunks.
 struct BodyFraming {

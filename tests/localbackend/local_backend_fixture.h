@@ -29,8 +29,15 @@ protected:
         std::function<QString()> findModel = {})
     {
         backend.reset();
-        backend = std::make_unique<localbackend::LocalBackend>(localbackend::LocalBackend::Options{dataDir(),
-            modelFile, 0, std::move(loader), std::move(findModel), &clock, longestSignInWait, signInWindow});
+        localbackend::LocalBackend::Options options;
+        options.dataDir = dataDir();
+        options.modelFile = modelFile;
+        options.loader = std::move(loader);
+        options.findModel = std::move(findModel);
+        options.clock = &clock;
+        options.wrongPasswordPause = wrongPasswordPause;
+        options.signInSource = signInSource;
+        backend = std::make_unique<localbackend::LocalBackend>(std::move(options));
         ASSERT_TRUE(backend->start());
         Backend::configure({QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(backend->port())),
             QByteArrayLiteral("local")});
@@ -56,9 +63,9 @@ protected:
 
     // The backend's wall clock: tokens last an hour from the moment the test chooses.
     fakes::ManualClock clock{QDateTime::currentDateTimeUtc()};
-    // Short, so that a test sees both sides of the sign-in throttle.
-    std::chrono::milliseconds longestSignInWait{300};
-    std::chrono::milliseconds signInWindow{60'000};
+    std::chrono::milliseconds wrongPasswordPause{1000};
+    // Empty: the local user of the connection's other end, as in the program.
+    std::function<QString(const loopback_http::HttpRequest &)> signInSource;
     fakes::FakeSecretStore secrets;
     SessionStore store{&secrets};
     Account *account = nullptr;

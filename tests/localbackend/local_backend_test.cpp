@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkInterface>
 #include <QTcpSocket>
@@ -105,25 +106,33 @@ TEST_F(LocalBackendFixture, NoAddressButLoopbackReachesTheBackend)
     EXPECT_TRUE(local.waitForConnected(3000));
 }
 
+// Each wrong password holds back the next attempt by a pause; the right one, after them,
+// waits no longer than that.
 TEST_F(LocalBackendFixture, RepeatedWrongPasswordsAreSlowedDown)
 {
+    wrongPasswordPause = std::chrono::milliseconds(400);
+    startBackend({});
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     account->signOut(std::nullopt, false);
-    for (int i = 0; i < 5; ++i)
+    QElapsedTimer spent;
+    spent.start();
+    for (int i = 0; i < 3; ++i) {
         signIn(QStringLiteral("ana@example.org"), QStringLiteral("guess"));
+        EXPECT_EQ(account->issue(), LoginIssue::of(LoginIssue::Kind::badCredentials));
+    }
+    EXPECT_GE(spent.elapsed(), 800);
+    spent.restart();
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
-    EXPECT_FALSE(account->state().isConnected());
-    EXPECT_EQ(account->issue(), LoginIssue::of(LoginIssue::Kind::tooMany));
+    EXPECT_TRUE(account->state().isConnected());
+    EXPECT_GE(spent.elapsed(), 350);
+    EXPECT_LT(spent.elapsed(), 2000);
 }
 
-// Sixty wrong guesses at once: only five are evaluated in the window, the count being taken
-// with the check; and the user's right password, once the window moves, is delayed rather
-// than refused.
+// Sixty guesses at once from one source: one is evaluated and the others refused at once
+// rather than queued, the check and the claim of the source's turn being one step; any
+// further evaluation waited out the pause after the one before it.
 TEST_F(LocalBackendFixture, ConcurrentGuessesAreCountedAndTheRightPasswordStillGetsIn)
 {
-    signInWindow = std::chrono::milliseconds(1500);
-    longestSignInWait = std::chrono::milliseconds(200);
-    startBackend({});
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     account->signOut(std::nullopt, false);
 
@@ -135,6 +144,8 @@ TEST_F(LocalBackendFixture, ConcurrentGuessesAreCountedAndTheRightPasswordStillG
     std::atomic<int> evaluated = 0;
     std::atomic<int> refused = 0;
     std::vector<std::thread> guesses;
+    QElapsedTimer spent;
+    spent.start();
     for (int i = 0; i < 60; ++i) {
         guesses.emplace_back([&] {
             const int status = backend->answer(guess).status;
@@ -143,15 +154,15 @@ TEST_F(LocalBackendFixture, ConcurrentGuessesAreCountedAndTheRightPasswordStillG
     }
     for (std::thread &one : guesses)
         one.join();
-    EXPECT_EQ(evaluated, 5);
-    EXPECT_EQ(refused, 55);
+    EXPECT_GE(evaluated, 1);
+    EXPECT_LE(evaluated, 1 + spent.elapsed() / wrongPasswordPause.count());
+    EXPECT_EQ(evaluated + refused, 60);
 
-    longestSignInWait = std::chrono::milliseconds(5000);
-    startBackend({});
-    for (int i = 0; i < 5; ++i)
-        backend->answer(guess);
+    // The user's client is another source than these calls that came through no socket.
+    spent.restart();
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     EXPECT_TRUE(account->state().isConnected());
+    EXPECT_LT(spent.elapsed(), 2000);
 }
 
 TEST_F(LocalBackendFixture, ASessionOutlivesARestartAndRenewsWithItsRefreshToken)

@@ -15,6 +15,7 @@
 using loopback_http::HttpAnswer;
 using loopback_http::HttpRequest;
 using loopback_http::LoopbackHttpServer;
+using loopback_http::RequestPlan;
 using namespace std::chrono_literals;
 
 namespace {
@@ -118,16 +119,59 @@ TEST(LoopbackLimits, WellFormedBodiesOfEveryFramingReachTheHandler)
 TEST(LoopbackLimits, ARequestRefusedFromItsHeadersIsAnsweredBeforeItsBodyIsSent)
 {
     LoopbackHttpServer::Options options = small();
-    options.admit = [](const HttpRequest &request) -> std::optional<HttpAnswer> {
+    options.plan = [](const HttpRequest &request) {
         if (request.bearerToken() != "good")
-            return HttpAnswer::json(401, QJsonObject{});
-        return std::nullopt;
+            return RequestPlan::answerNow(HttpAnswer::json(401, QJsonObject{}));
+        return RequestPlan::upload(limit, true);
     };
     CountingServer server(std::move(options));
     RawHttpClient client(server.port());
     ASSERT_TRUE(client.send("POST /x HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n"));
     EXPECT_EQ(statusOf(client.readAnswer(3s)), 401);
     EXPECT_EQ(server.handled, 0);
+}
+
+// What a plan allows a request to send: a body of its own within its limit reaches the
+// handler, one over it is refused from its announced length or as its chunks come, and a
+// plan without a body refuses any.
+TEST(LoopbackLimits, APlanBoundsTheBodyOfItsRequest)
+{
+    LoopbackHttpServer::Options options = small();
+    options.plan = [](const HttpRequest &request) {
+        if (request.path == QStringLiteral("/none"))
+            return RequestPlan::smallBody(0);
+        return RequestPlan::smallBody(16);
+    };
+    QByteArray seen;
+    LoopbackHttpServer server(
+        [&seen](const HttpRequest &request) {
+            seen = request.body;
+            return HttpAnswer::json(200, QJsonObject{});
+        },
+        options);
+    ASSERT_TRUE(server.start());
+    const struct {
+        QByteArray request;
+        int status;
+        QByteArray body;
+    } cases[] = {
+        {"POST /small HTTP/1.1\r\nContent-Length: 16\r\n\r\n0123456789abcdef", 200, "0123456789abcdef"},
+        {"POST /small HTTP/1.1\r\nContent-Length: 17\r\n\r\n0123456789abcdefg", 413, {}},
+        {"POST /small HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n11\r\n0123456789abcdefg\r\n0\r\n\r\n",
+            413, {}},
+        {"POST /none HTTP/1.1\r\nContent-Length: 1\r\n\r\nx", 413, {}},
+        {"GET /none HTTP/1.1\r\n\r\n", 200, ""},
+    };
+    for (const auto &one : cases) {
+        seen = "not reached";
+        RawHttpClient client(server.port());
+        ASSERT_TRUE(client.send(one.request));
+        EXPECT_EQ(statusOf(client.readAnswer(3s)), one.status) << one.request.constData();
+        if (one.status == 200)
+            EXPECT_EQ(seen, one.body) << one.request.constData();
+        else
+            EXPECT_EQ(seen, "not reached") << one.request.constData();
+    }
 }
 
 TEST(LoopbackLimits, BodiesBeyondWhatAllConnectionsMayHoldAreAnsweredBusy)

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <vector>
 
 RawHttpClient::RawHttpClient(quint16 port)
 {
@@ -104,4 +106,46 @@ QByteArray bodyOf(const QByteArray &answer)
 {
     const qsizetype end = answer.indexOf("\r\n\r\n");
     return end < 0 ? QByteArray() : answer.mid(end + 4);
+}
+
+SlowCrowd::SlowCrowd(quint16 port, int size, QByteArray opening)
+    : thread_([this, port, size, opening = std::move(opening)] { run(port, size, opening); })
+{
+}
+
+SlowCrowd::~SlowCrowd()
+{
+    stop_ = true;
+    thread_.join();
+}
+
+void SlowCrowd::run(quint16 port, int size, const QByteArray &opening)
+{
+    std::vector<std::unique_ptr<RawHttpClient>> crowd;
+    const auto open = [&] {
+        auto client = std::make_unique<RawHttpClient>(port);
+        client->send(opening);
+        return client;
+    };
+    for (int i = 0; i < size && !stop_; ++i)
+        crowd.push_back(open());
+    std::vector<pollfd> watched(crowd.size());
+    while (!stop_) {
+        for (std::size_t i = 0; i < crowd.size(); ++i) {
+            if (!crowd[i]->connected())
+                crowd[i] = open();
+            watched[i] = {crowd[i]->socket(), POLLIN, 0};
+        }
+        if (::poll(watched.data(), watched.size(), 50) <= 0)
+            continue;
+        for (std::size_t i = 0; i < crowd.size(); ++i) {
+            if (watched[i].revents == 0)
+                continue;
+            char buffer[4096];
+            if (watched[i].fd >= 0 && ::recv(watched[i].fd, buffer, sizeof(buffer), MSG_DONTWAIT) > 0)
+                continue; // an answer; the close follows
+            ++closed_;
+            crowd[i] = open();
+        }
+    }
 }
