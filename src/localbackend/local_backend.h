@@ -34,7 +34,8 @@ public:
         // The wall clock of the tokens' lifetimes and the rows' dates; it must outlive the
         // backend and may be read from any thread.
         const platform::Clock *clock = &platform::Clock::system();
-        // After a wrong password, how long the next sign-in attempt from the same source waits.
+        // After a wrong password, the next sign-in attempt from the same source starts no sooner
+        // than this after the wrong one started.
         std::chrono::milliseconds wrongPasswordPause{1000};
         // Who a sign-in attempt comes from; by default the local user whose process holds the
         // other end of the connection.

@@ -21,21 +21,23 @@ std::optional<SignInThrottle::Turn> SignInThrottle::enter(const QString &source)
         state.busy = true;
         start = state.nextAttempt;
     }
-    // The pause ends at most `pause_` from now: it was set when the last wrong password of
-    // this source was answered, and no attempt of the source has started since.
+    // The pause ends at most `pause_` from now: it was set from when the last wrong password of
+    // this source was tried, and no attempt of the source has started since.
     std::this_thread::sleep_until(start);
-    return Turn(*this, source);
+    return Turn(*this, source, Clock::now());
 }
 
-SignInThrottle::Turn::Turn(SignInThrottle &throttle, QString source)
+SignInThrottle::Turn::Turn(SignInThrottle &throttle, QString source, Clock::time_point started)
     : throttle_(&throttle)
     , source_(std::move(source))
+    , started_(started)
 {
 }
 
 SignInThrottle::Turn::Turn(Turn &&other) noexcept
     : throttle_(std::exchange(other.throttle_, nullptr))
     , source_(std::move(other.source_))
+    , started_(other.started_)
 {
 }
 
@@ -58,7 +60,7 @@ void SignInThrottle::Turn::wrong()
     if (!throttle_)
         return;
     std::lock_guard guard(throttle_->lock_);
-    throttle_->sources_[source_].nextAttempt = Clock::now() + throttle_->pause_;
+    throttle_->sources_[source_].nextAttempt = started_ + throttle_->pause_;
 }
 
 } // namespace localbackend

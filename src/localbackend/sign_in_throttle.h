@@ -12,9 +12,11 @@ namespace localbackend {
 // Slows down password guessing without ever keeping the right password waiting long. Attempts
 // are counted per source (the local user whose process calls): each source has one attempt
 // under way at a time, a further one at that moment being refused at once, and after a wrong
-// password its next attempt waits out a short pause. Guessing is thus held to about one
-// password per pause and source, while one source's guesses never delay another's attempts,
-// and the right password, even after any number of wrong ones, waits at most one pause.
+// password its next attempt may not start before a pause has passed since the wrong one
+// started. Guessing is thus held to one password per pause and source, while one source's
+// guesses never delay another's attempts, and the right password, even after any number of
+// wrong ones, starts at most one pause after the last wrong one did (the pause runs while the
+// wrong password is being checked).
 class SignInThrottle {
 public:
     using Clock = std::chrono::steady_clock;
@@ -24,7 +26,7 @@ public:
     // One attempt's turn; it ends when destroyed.
     class Turn {
     public:
-        Turn(SignInThrottle &throttle, QString source);
+        Turn(SignInThrottle &throttle, QString source, Clock::time_point started);
         ~Turn();
         Turn(Turn &&other) noexcept;
         Turn(const Turn &) = delete;
@@ -36,6 +38,7 @@ public:
     private:
         SignInThrottle *throttle_;
         QString source_;
+        Clock::time_point started_;
     };
 
     // The attempt's turn, after waiting out its source's pause (never longer); none when

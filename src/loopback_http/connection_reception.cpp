@@ -183,7 +183,8 @@ struct ConnectionReception::Loop {
     {
         if (refusal.status == 0)
             return forget(visitor);
-        answer(visitor, receptionBytes(visitor.arrived.request, refusalAnswer(refusal.status, refusal.reason)));
+        answer(
+            visitor, receptionBytes(visitor.arrived.request, refusalAnswer(refusal.status, refusal.reason)));
     }
 
     void write(ReceptionVisitor &visitor)
@@ -355,12 +356,12 @@ struct ConnectionReception::Loop {
         if (!isLoopbackPeer(peerAddressOf(socket))) {
             // The socket is bound to 127.0.0.1, so no other peer should ever get here; the check
             // stays so that a change of the bind address cannot open the server to the network.
-            sendWithoutWaiting(socket, receptionBytes({}, refusalAnswer(403, QByteArrayLiteral("loopback only"))));
+            sendWithoutWaiting(
+                socket, receptionBytes({}, refusalAnswer(403, QByteArrayLiteral("loopback only"))));
             ::close(socket);
             return;
         }
-        while (waiting >= settings.maxWaiting && dropOldestWaiting()) {
-        }
+        while (waiting >= settings.maxWaiting && dropOldestWaiting()) { }
         const auto now = ReceptionClock::now();
         auto visitor = std::make_unique<ReceptionVisitor>(socket, now, settings.limits);
         visitor->until = now + settings.headDeadline;
@@ -442,7 +443,8 @@ struct ConnectionReception::Loop {
         watch(settings.stopSignal, EPOLLIN, EPOLL_CTL_ADD);
         std::vector<epoll_event> events(256);
         while (true) {
-            const int ready = ::epoll_wait(poller, events.data(), int(events.size()), millisecondsToNextEnd());
+            const int ready
+                = ::epoll_wait(poller, events.data(), int(events.size()), millisecondsToNextEnd());
             if (ready < 0 && errno != EINTR)
                 return;
             bool arrivals = false;

@@ -17,7 +17,8 @@ namespace {
 QByteArray signInRequest(const QByteArray &password, const QByteArray &source = {})
 {
     const QByteArray body = R"({"email":"ana@example.org","password":")" + password + R"("})";
-    QByteArray head = "POST /auth/v1/token?grant_type=password HTTP/1.1\r\nContent-Type: application/json\r\n";
+    QByteArray head
+        = "POST /auth/v1/token?grant_type=password HTTP/1.1\r\nContent-Type: application/json\r\n";
     if (!source.isEmpty())
         head += "X-Source: " + source + "\r\n";
     return head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
@@ -72,7 +73,8 @@ TEST_F(LocalBackendFixture, ARequestWithoutATokenGetsNoShareOfTheUploadAllowance
     const QByteArray answer = user.readAnswer(30s);
     // Text work needs the hosted model: refused with the text as it came, all of it.
     EXPECT_EQ(statusOf(answer), 501) << answer.left(200).constData();
-    EXPECT_EQ(QJsonDocument::fromJson(bodyOf(answer)).object().value(QStringLiteral("texte")).toString().size(),
+    EXPECT_EQ(
+        QJsonDocument::fromJson(bodyOf(answer)).object().value(QStringLiteral("texte")).toString().size(),
         text.size());
 
     for (std::size_t i = 0; i < others.size(); ++i) {
@@ -92,8 +94,8 @@ TEST_F(LocalBackendFixture, TheUserIsServedWhileSlowClientsCrowdTheBackend)
         std::this_thread::sleep_for(10ms);
     ASSERT_GE(crowd.closedByServer(), 20) << "the crowd never filled the waiting places";
 
-    const QJsonObject otherDevices{
-        {QStringLiteral("p_app"), QStringLiteral("parlio")}, {QStringLiteral("p_device_hash"), QStringLiteral("a")}};
+    const QJsonObject otherDevices{{QStringLiteral("p_app"), QStringLiteral("parlio")},
+        {QStringLiteral("p_device_hash"), QStringLiteral("a")}};
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer spent;
         spent.start();

@@ -116,16 +116,18 @@ TEST_F(LocalBackendFixture, RepeatedWrongPasswordsAreSlowedDown)
     account->signOut(std::nullopt, false);
     QElapsedTimer spent;
     spent.start();
+    // The pause counts from when the wrong password was sent, whatever its check took.
+    QElapsedTimer sinceLastGuess;
     for (int i = 0; i < 3; ++i) {
+        sinceLastGuess.start();
         signIn(QStringLiteral("ana@example.org"), QStringLiteral("guess"));
         EXPECT_EQ(account->issue(), LoginIssue::of(LoginIssue::Kind::badCredentials));
     }
     EXPECT_GE(spent.elapsed(), 800);
-    spent.restart();
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     EXPECT_TRUE(account->state().isConnected());
-    EXPECT_GE(spent.elapsed(), 350);
-    EXPECT_LT(spent.elapsed(), 2000);
+    EXPECT_GE(sinceLastGuess.elapsed(), 400);
+    EXPECT_LT(sinceLastGuess.elapsed(), 2000);
 }
 
 // Sixty guesses at once from one source: one is evaluated and the others refused at once
