@@ -66,7 +66,9 @@ void renderMeetingPanelScreens(ScreenRenderer &renderer, MeetingController &cont
         controller.setPhase(
             MeetingPhase::prompt(QStringLiteral("Discord"), QStringLiteral("/Applications/Discord.app")));
         MeetingPanelUI ui;
-        renderer.shootFitting(QStringLiteral("13-alerte-reunion.png"), panelView(controller, ui), 300);
+        // Alone, without a backdrop: transparent around the card, as the panel's window is on a
+        // composited desktop, like the other rounded panels' screens.
+        renderer.renderPanel(QStringLiteral("13-alerte-reunion.png"), panelView(controller, ui));
     }
 
     const RecordingScreen recording[] = {
