@@ -72,7 +72,7 @@ const std::map<QString, QSize> &expectedScreens()
         add("24-accueil-min", 900, 1200);
         add("24-accueil-min-demo", 900, 1200);
         // The meeting panel: the offer card at its own size, transparent around it; the
-        // recording bar and the status card in a 14-point grey margin, the folded bar as wide
+        // recording bar and the status cards in a 14-point grey margin, the folded bar as wide
         // as its content.
         add("13-alerte-reunion", 380, 56);
         for (const char *compact :
@@ -83,6 +83,8 @@ const std::map<QString, QSize> &expectedScreens()
                 "46-reunion-deplie-indisponible", "47-reunion-deplie-coupe"})
             add(unfolded, 428, 259);
         add("48-reunion-resume-en-parties", 408, 84);
+        // The end card grown to hold its longest failure reason, wrapped over six lines.
+        add("49-reunion-echec", 408, 158);
         return list;
     }();
     return screens;

@@ -272,7 +272,9 @@ protected:
     }
 };
 
-TEST_F(ReportCardOpening, OuvrirShowsTheMeetingInTheHubOpenOrClosed)
+// The hub is shown at every launch, before any meeting can end; a hub view made for the first
+// time after the request is HubViewQml's TheMainWindowsHubFollowsTheSharedNavigationMadeBeforeOrAfterIt.
+TEST_F(ReportCardOpening, OuvrirShowsTheMeetingInTheHubOpenClosedOrMinimised)
 {
     delegate->launch();
     ASSERT_TRUE(QTest::qWaitFor([&] { return hubShows() == QStringLiteral("trustPage"); }))
@@ -293,6 +295,17 @@ TEST_F(ReportCardOpening, OuvrirShowsTheMeetingInTheHubOpenOrClosed)
     ASSERT_NE(second, first);
     clickOuvrir();
     expectTheMeetingShown(second);
+
+    // Then hidden (minimised) on another tab: it comes back to the front, not minimised.
+    hub::HubNav::shared().setMeeting(std::nullopt);
+    hub::HubNav::shared().setTab(hub::HubTab::Home);
+    services->hub().window()->showMinimized();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return services->hub().window()->windowStates() & Qt::WindowMinimized; }));
+    const QUuid third = endAMeeting();
+    clickOuvrir();
+    expectTheMeetingShown(third);
+    EXPECT_FALSE(services->hub().window()->windowStates() & Qt::WindowMinimized);
 }
 
 } // namespace
