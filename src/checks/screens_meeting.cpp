@@ -2,6 +2,7 @@
 
 #include "checks/screen_renderer.h"
 
+#include "audio/relay/relay_failure.h"
 #include "meeting/meeting_controller.h"
 #include "meeting/views/meeting_panel_ui.h"
 
@@ -37,14 +38,31 @@ struct RecordingScreen {
 constexpr double backdropMargin = 14;
 const QColor backdrop = QColor::fromRgbF(0.8f, 0.8f, 0.8f);
 
-ViewRecipe panelView(MeetingController &controller, MeetingPanelUI &ui)
+} // namespace
+
+ViewRecipe meetingPanelView(MeetingController &controller, MeetingPanelUI &ui)
 {
     return {QStringLiteral("Parlio.Meeting"), QStringLiteral("MeetingPanelView"),
         {{QStringLiteral("controller"), QVariant::fromValue<QObject *>(&controller)},
             {QStringLiteral("ui"), QVariant::fromValue<QObject *>(&ui)}}};
 }
 
-} // namespace
+QString longestMeetingFailure()
+{
+    // As the end-of-meeting work words a transcription that this computer's model refused
+    // (the causes that say what to mend are the longest), with the remark on the other
+    // participants' sound on its own line.
+    using Cause = RelayFailure::LocalCause;
+    QString longest;
+    for (const Cause cause :
+        {Cause::NoModel, Cause::ModelLoading, Cause::ModelUnreadable, Cause::Busy, Cause::NoAnswer}) {
+        const QString reason = QStringLiteral("Transcription impossible : ")
+            + RelayFailure::local(cause).message() + QStringLiteral(". Relance la rédaction.");
+        if (reason.size() > longest.size())
+            longest = reason;
+    }
+    return longest + u'\n' + MeetingController::participantsNote();
+}
 
 QList<MeetingLine> demoLiveLines()
 {
@@ -66,7 +84,9 @@ void renderMeetingPanelScreens(ScreenRenderer &renderer, MeetingController &cont
         controller.setPhase(
             MeetingPhase::prompt(QStringLiteral("Discord"), QStringLiteral("/Applications/Discord.app")));
         MeetingPanelUI ui;
-        renderer.shootFitting(QStringLiteral("13-alerte-reunion.png"), panelView(controller, ui), 300);
+        // Alone, without a backdrop: transparent around the card, as the panel's window is on a
+        // composited desktop, like the other rounded panels' screens.
+        renderer.renderPanel(QStringLiteral("13-alerte-reunion.png"), meetingPanelView(controller, ui));
     }
 
     const RecordingScreen recording[] = {
@@ -91,8 +111,8 @@ void renderMeetingPanelScreens(ScreenRenderer &renderer, MeetingController &cont
         ui.setExpanded(screen.panel.expanded);
         ui.setH(screen.panel.h);
         ui.setV(screen.panel.v);
-        renderer.shootFramed(QString::fromLatin1(screen.name), panelView(controller, ui), backdropMargin,
-            backdrop, ScreenRenderer::defaultSettleMs);
+        renderer.shootFramed(QString::fromLatin1(screen.name), meetingPanelView(controller, ui),
+            backdropMargin, backdrop, ScreenRenderer::defaultSettleMs);
     }
 
     {
@@ -100,11 +120,20 @@ void renderMeetingPanelScreens(ScreenRenderer &renderer, MeetingController &cont
         controller.setPhase(MeetingPhase::processing());
         controller.previewStep(QStringLiteral("partie 2 sur 4"));
         MeetingPanelUI ui;
-        renderer.shootFramed(QStringLiteral("48-reunion-resume-en-parties.png"), panelView(controller, ui),
-            backdropMargin, backdrop, 300);
+        renderer.shootFramed(QStringLiteral("48-reunion-resume-en-parties.png"),
+            meetingPanelView(controller, ui), backdropMargin, backdrop, 300);
     }
 
     controller.previewStep(std::nullopt);
+    {
+        // The end card with the longest reason it can give: every word of it shown, on as
+        // many lines as it takes.
+        controller.setPhase(MeetingPhase::failed(longestMeetingFailure()));
+        MeetingPanelUI ui;
+        renderer.shootFramed(QStringLiteral("49-reunion-echec.png"), meetingPanelView(controller, ui),
+            backdropMargin, backdrop, 300);
+    }
+
     controller.previewElapsed(0);
     controller.setPhase(MeetingPhase::idle());
 }

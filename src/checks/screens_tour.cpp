@@ -49,9 +49,8 @@ void renderTour(ScreenRenderer &renderer, const DemoData &demo)
         const tour::TourTarget &step = steps.at(i);
         const QString suffix
             = step.kind == tour::TourTarget::Kind::Tab ? hub::rawValue(step.tab) : QStringLiteral("reglages");
-        HubScene scene(step.tabShown(), tour::SidebarTour::previewAt(i));
-        scene.nav().setTab(step.tabShown());
-        const ViewRecipe view = scene.view(*demo.store);
+        const std::unique_ptr<HubScene> scene = tourStepScene(i);
+        const ViewRecipe view = tourStepView(*scene, demo);
         renderer.shoot(QStringLiteral("21-visite-%1-%2").arg(i + 1).arg(suffix), view, {1060, 760});
         if (i == 0 || step.kind == tour::TourTarget::Kind::Settings)
             renderer.shoot(QStringLiteral("21-visite-min-%1-%2").arg(i + 1).arg(suffix), view, {900, 720});
@@ -79,6 +78,21 @@ void renderCards(ScreenRenderer &renderer, const DemoData &demo)
 }
 
 } // namespace
+
+std::unique_ptr<HubScene> tourStepScene(int index)
+{
+    const hub::HubTab shown = tour::TourTarget::all().at(index).tabShown();
+    auto scene = std::make_unique<HubScene>(shown, tour::SidebarTour::previewAt(index));
+    scene->nav().setTab(shown);
+    return scene;
+}
+
+ViewRecipe tourStepView(HubScene &scene, const DemoData &demo)
+{
+    // The meetings step lists the two demonstration meetings, as the meetings page's own
+    // screens do.
+    return scene.view(*demo.store, demo.meetingStore.get());
+}
 
 void renderTourScreens(ScreenRenderer &renderer, const DemoData &demo)
 {

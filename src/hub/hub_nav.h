@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class QQmlEngine;
 class QJSEngine;
@@ -43,7 +44,10 @@ public:
     enum Report { NoReport = -1 };
     Q_ENUM(Report)
 
-    explicit HubNav(HubTab tab = HubTab::Home, QObject *parent = nullptr);
+    // No default tab: a type that can be made without arguments is made that way by Qt 6.4's
+    // QML singleton registration, which then ignores create() below, and the views would
+    // follow a navigation state of their own that nothing else writes.
+    explicit HubNav(HubTab tab, QObject *parent = nullptr);
 
     // The run's navigation state, made on first use on the home tab. A test or the screen
     // generator may install its own first (before any QML engine asks for the singleton).
@@ -96,5 +100,7 @@ private:
     int reportOffset_ = 0;
     bool trustLater_ = false;
 };
+
+static_assert(!std::is_default_constructible_v<HubNav>, "the QML singleton must come from HubNav::create()");
 
 } // namespace hub

@@ -71,8 +71,9 @@ const std::map<QString, QSize> &expectedScreens()
         add("24-accueil-rapport", 1060, 1200);
         add("24-accueil-min", 900, 1200);
         add("24-accueil-min-demo", 900, 1200);
-        // The meeting panel: the offer card at its own size; the recording bar and the status
-        // card in a 14-point grey margin, the folded bar as wide as its content.
+        // The meeting panel: the offer card at its own size, transparent around it; the
+        // recording bar and the status cards in a 14-point grey margin, the folded bar as wide
+        // as its content.
         add("13-alerte-reunion", 380, 56);
         for (const char *compact :
             {"40-reunion-compact", "41-reunion-compact-survol", "45-reunion-compact-droite-survol"})
@@ -82,6 +83,8 @@ const std::map<QString, QSize> &expectedScreens()
                 "46-reunion-deplie-indisponible", "47-reunion-deplie-coupe"})
             add(unfolded, 428, 259);
         add("48-reunion-resume-en-parties", 408, 84);
+        // The end card grown to hold its longest failure reason, wrapped over six lines.
+        add("49-reunion-echec", 408, 158);
         return list;
     }();
     return screens;
@@ -224,8 +227,8 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouche
             EXPECT_TRUE(image.width() % 2 == 0 && image.height() % 2 == 0) << name.toStdString();
     }
     // The rounded panels are transparent outside their corners, as on a composited desktop.
-    for (const char *name :
-        {"16-transform.png", "50-reponse-pl.png", "31-maj-pop-up.png", "31b-maj-pop-up-sans-notes.png"}) {
+    for (const char *name : {"16-transform.png", "50-reponse-pl.png", "31-maj-pop-up.png",
+             "31b-maj-pop-up-sans-notes.png", "13-alerte-reunion.png"}) {
         const QImage panel(QDir(first).filePath(QString::fromLatin1(name)));
         for (const QPoint corner : {QPoint(0, 0), QPoint(panel.width() - 1, 0), QPoint(0, panel.height() - 1),
                  QPoint(panel.width() - 1, panel.height() - 1)})

@@ -49,7 +49,7 @@ TEST(HubNavTest, SharedStateStartsOnHomeAndStaysTheSame)
 
 TEST(HubNavTest, OpenClearsTheReportThenOpensTheMeetingThenTheTab)
 {
-    HubNav nav;
+    HubNav nav{HubTab::Home};
     nav.setReport(ReportPeriod::Week);
     nav.setReportOffset(2);
     ChangeLog log(nav);
@@ -67,7 +67,7 @@ TEST(HubNavTest, OpenClearsTheReportThenOpensTheMeetingThenTheTab)
 
 TEST(HubNavTest, OpenByTextTakesAUuidAndIgnoresAnythingElse)
 {
-    HubNav nav;
+    HubNav nav{HubTab::Home};
     const QUuid id = QUuid::createUuid();
     nav.open(QStringLiteral("pas un identifiant"));
     EXPECT_EQ(nav.tab(), HubTab::Home);
@@ -81,7 +81,7 @@ TEST(HubNavTest, OpenByTextTakesAUuidAndIgnoresAnythingElse)
 
 TEST(HubNavTest, QmlValuesMapToOptionalFields)
 {
-    HubNav nav;
+    HubNav nav{HubTab::Home};
     nav.setReportValue(int(ReportPeriod::Year));
     EXPECT_EQ(nav.report(), ReportPeriod::Year);
     for (int outside : {-1, 4, 99}) {

@@ -43,7 +43,7 @@ protected:
 
     int ticks() const { return int(sounds->calls.count(QStringLiteral("tick:play"))); }
 
-    HubNav nav;
+    HubNav nav{HubTab::Home};
     std::shared_ptr<fakes::FakeSoundOutput::Log> sounds;
     fakes::FakeAccessibilityBus *bus = nullptr;
 };

@@ -3,9 +3,11 @@
 #include "account/views/trust_poll.h"
 #include "hub/hub_nav.h"
 #include "hub/hub_view_model.h"
+#include "meeting/meeting_controller.h"
 #include "meeting/meeting_store.h"
 #include "pages/sidebar_tour.h"
 #include "platform/accessibility_bus.h"
+#include "platform/clock.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "store/store.h"
@@ -319,6 +321,44 @@ TEST_F(HubViewQml, RowsScrollOnlyWhenTheWindowIsTooShort)
     view->setHeight(300);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows->property("interactive").toBool(); }));
     EXPECT_LT(rows->height(), rows->property("contentHeight").toDouble());
+}
+
+// The main window's hub is made from the shared navigation state that the application writes
+// (a meeting opened from the panel's report card, the sidebar tour, the tutorial's close):
+// a hub made after such a request, as the first of the run, lands where it asked, and a hub
+// already shown follows the next one.
+TEST_F(HubViewQml, TheMainWindowsHubFollowsTheSharedNavigationMadeBeforeOrAfterIt)
+{
+    const platform::FixedClock clock(QDateTime::currentDateTimeUtc());
+    MeetingController::install(std::make_unique<MeetingController>(MeetingParts::still(clock)));
+    Meeting first;
+    first.status = QStringLiteral("done");
+    first.title = QStringLiteral("Point d'équipe");
+    Meeting second = first;
+    second.id = QUuid::createUuid();
+    second.title = QStringLiteral("Revue du mois");
+    MeetingStore::install(std::make_unique<MeetingStore>(QList<Meeting>{first, second}));
+    Prefs::d().setValue(QStringLiteral("sidebarTourDone"), true);
+
+    const auto showsDetailOf = [](QQuickItem *view, const Meeting &meeting) {
+        QQuickItem *detail = named(view, QStringLiteral("meetingDetail"));
+        return pageName(view) == QStringLiteral("meetingsPage") && detail
+            && detail->property("meetingId").toString() == Meeting::idText(meeting.id)
+            && test_support::showsText(detail, meeting.title);
+    };
+    HubNav::shared().open(first.id);
+    test_support::ViewLoader main{{QStringLiteral("Parlio.Account")}};
+    QQuickItem *hub = main.load(QStringLiteral("HubRootHub"), {}, {1100, 760});
+    ASSERT_NE(hub, nullptr) << main.warningText();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsDetailOf(hub, first); }));
+
+    HubNav::shared().setTab(HubTab::Style);
+    EXPECT_EQ(pageName(hub), QStringLiteral("stylePage"));
+    HubNav::shared().open(second.id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsDetailOf(hub, second); }));
+    EXPECT_TRUE(main.warnings().isEmpty()) << main.warningText();
+    MeetingStore::install(nullptr);
+    MeetingController::install(nullptr);
 }
 
 } // namespace

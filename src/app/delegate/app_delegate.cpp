@@ -376,7 +376,11 @@ void AppDelegate::connectMeetings()
     AppServices &services = services_;
     meetings.setOpenMeeting([&services](const QUuid &meeting) {
         services.hub().show();
-        hub::HubNav::shared().open(meeting);
+        // The user asked for this meeting: like a tab chosen, it puts the accessibility page
+        // off, which would otherwise cover it.
+        hub::HubNav &nav = hub::HubNav::shared();
+        nav.putTrustOff();
+        nav.open(meeting);
     });
     meetings.setRequireAccount([&services] { services.hub().show(); });
     // The meeting panel (its floating window follows the controller) is made before call

@@ -127,9 +127,11 @@ Item {
                 font.weight: Font.DemiBold
                 color: UI.ink
             }
+            // The examples are call applications the call table finds on this desktop.
             Text {
+                objectName: "introduction"
                 Layout.fillWidth: true
-                text: "Dès qu'un appel démarre (Discord, Zoom, Meet, WhatsApp, FaceTime…), Nimbo te propose de prendre des notes. À la fin : résumé, décisions, actions et transcription."
+                text: "Dès qu'un appel démarre (Discord, Zoom, Meet, WhatsApp, Telegram…), Nimbo te propose de prendre des notes. À la fin : résumé, décisions, actions et transcription."
                 font.pixelSize: 13
                 color: UI.soft
                 wrapMode: Text.Wrap

@@ -1,6 +1,8 @@
 #include "controller_double.h"
 
+#include "audio/relay/relay_failure.h"
 #include "meeting/meeting.h"
+#include "meeting/meeting_controller.h"
 #include "meeting/meeting_store.h"
 #include "meeting/views/meeting_panel_text.h"
 #include "meeting/views/meeting_panel_ui.h"
@@ -193,33 +195,84 @@ TEST(MeetingPanelView, ReadyReportOpensEvenWhenTheStoreLostIt)
     MeetingStore::install(nullptr);
 }
 
-TEST(MeetingPanelView, LongTextsStayOnOneLineAndHeadingsAreNeverCut)
+TEST(MeetingPanelView, ALongTitleStaysOnOneLineAndHeadingsAreNeverCut)
 {
     const QString longText = QStringLiteral("Une phrase qui n'en finit pas ").repeated(12);
     Meeting kept;
     kept.title = longText;
     MeetingStore::install(std::make_unique<MeetingStore>(QList<Meeting>{kept}));
-    {
-        Panel panel(QStringLiteral("done"));
-        panel.controller.doneMeetingId = Meeting::idText(kept.id);
-        ASSERT_TRUE(panel.load());
-        QQuickItem *title = panel.item("doneTitle");
-        EXPECT_TRUE(title->property("truncated").toBool());
-        EXPECT_EQ(title->property("lineCount").toInt(), 1);
-        QQuickItem *heading = panel.item("doneHeading");
-        EXPECT_GE(heading->width(), heading->implicitWidth());
-        EXPECT_FALSE(heading->property("truncated").toBool());
-        QQuickItem *open = panel.item("openButton");
-        EXPECT_LE(open->mapToItem(panel.root, QPointF(open->width(), 0)).x(), 370); // inside the bar
-    }
-    MeetingStore::install(nullptr);
-    Panel panel(QStringLiteral("failed"));
-    panel.controller.failedMessage = longText;
+    Panel panel(QStringLiteral("done"));
+    panel.controller.doneMeetingId = Meeting::idText(kept.id);
     ASSERT_TRUE(panel.load());
-    QQuickItem *message = panel.item("failedMessage");
-    EXPECT_TRUE(message->property("truncated").toBool());
-    EXPECT_EQ(message->property("lineCount").toInt(), 1);
-    EXPECT_EQ(message->property("text").toString(), longText);
+    QQuickItem *title = panel.item("doneTitle");
+    EXPECT_TRUE(title->property("truncated").toBool());
+    EXPECT_EQ(title->property("lineCount").toInt(), 1);
+    QQuickItem *heading = panel.item("doneHeading");
+    EXPECT_GE(heading->width(), heading->implicitWidth());
+    EXPECT_FALSE(heading->property("truncated").toBool());
+    QQuickItem *open = panel.item("openButton");
+    EXPECT_LE(open->mapToItem(panel.root, QPointF(open->width(), 0)).x(), 370); // inside the bar
+    EXPECT_EQ(panel.root->implicitHeight(), 56);
+    MeetingStore::install(nullptr);
+}
+
+// The reasons a meeting fails with, as the end-of-meeting work writes them: a transcription
+// refused by this computer's model (the longest causes), with the remark on the other
+// participants' sound on the next line.
+QString transcriptionFailure(RelayFailure::LocalCause cause, bool withRemark)
+{
+    return QStringLiteral("Transcription impossible : ") + RelayFailure::local(cause).message()
+        + QStringLiteral(". Relance la rédaction.")
+        + (withRemark ? u'\n' + MeetingController::participantsNote() : QString());
+}
+
+TEST(MeetingPanelView, AFailureShowsItsWholeReasonInsideTheCard)
+{
+    using Cause = RelayFailure::LocalCause;
+    struct Case {
+        QString message;
+        bool oneLine;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Micro indisponible"), true},
+        {QStringLiteral("Compte rendu impossible"), true},
+        {transcriptionFailure(Cause::NoModel, false), false},
+        {transcriptionFailure(Cause::ModelUnreadable, false), false},
+        {transcriptionFailure(Cause::ModelUnreadable, true), false},
+        {transcriptionFailure(Cause::NoAnswer, true), false},
+        {QStringLiteral("Transcription faite, mais le résumé n'a pas pu être rédigé. Réessaie.\n")
+                + MeetingController::participantsNote(),
+            false},
+    };
+    for (const Case &c : cases) {
+        Panel panel(QStringLiteral("failed"));
+        panel.controller.failedMessage = c.message;
+        ASSERT_TRUE(panel.load());
+        QQuickItem *message = panel.item("failedMessage");
+        QQuickItem *glass = panel.item("statusGlass");
+        ASSERT_TRUE(message && glass);
+        EXPECT_EQ(message->property("text").toString(), c.message);
+        EXPECT_FALSE(message->property("truncated").toBool()) << c.message.toStdString();
+        if (c.oneLine) {
+            EXPECT_EQ(message->property("lineCount").toInt(), 1) << c.message.toStdString();
+            EXPECT_EQ(panel.root->implicitHeight(), 56) << c.message.toStdString();
+        } else {
+            EXPECT_GT(message->property("lineCount").toInt(), 1) << c.message.toStdString();
+            EXPECT_GT(panel.root->implicitHeight(), 56) << c.message.toStdString();
+        }
+        // Every line inside the bar, clear of the close icon, and the bar in its margin.
+        const QRectF text = message->mapRectToItem(panel.root, message->boundingRect());
+        const QRectF bar = glass->mapRectToItem(panel.root, glass->boundingRect());
+        EXPECT_TRUE(bar.contains(text)) << c.message.toStdString();
+        EXPECT_GE(message->width(), message->property("contentWidth").toDouble()) << c.message.toStdString();
+        EXPECT_GE(message->height(), message->property("contentHeight").toDouble())
+            << c.message.toStdString();
+        QQuickItem *close = named(glass, QStringLiteral("failedClose"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_LT(text.right(), close->mapRectToItem(panel.root, close->boundingRect()).left());
+        EXPECT_EQ(panel.root->implicitHeight(), bar.height() + 20) << c.message.toStdString();
+        EXPECT_EQ(panel.root->implicitWidth(), 380);
+    }
 }
 
 TEST(MeetingPanelView, OfferShowsTheMarkOnlyForDiscordAndAPlaceholderWithoutIcon)
@@ -348,11 +401,19 @@ TEST(MeetingPanelWindow, ACardIsMadeOnceAndTheBarIsMeasuredLaidOut)
     MeetingPanelUI ui{&timeline};
     controller.phase = QStringLiteral("prompt");
     QuickMeetingPanelWindow window(controller, ui);
-    // A card is always 380 × 56: the window's own view tells it, no copy is made to measure.
+    // A card's size follows from its texts at once: the window's own view tells it, no copy
+    // is made to measure.
     EXPECT_EQ(window.measure(ui), QSizeF(380, 56));
     EXPECT_EQ(madeInAllWindows(QStringLiteral("offerCard")), 1);
     controller.set("phase", QStringLiteral("done"));
     EXPECT_EQ(window.measure(ui), QSizeF(380, 56));
+    EXPECT_EQ(madeInAllWindows(QStringLiteral("statusCard")), 1);
+    // A failure's long reason makes the card taller as soon as the phase comes.
+    controller.failedMessage = transcriptionFailure(RelayFailure::LocalCause::ModelUnreadable, true);
+    controller.set("phase", QStringLiteral("failed"));
+    const QSizeF failed = window.measure(ui);
+    EXPECT_EQ(failed.width(), 380);
+    EXPECT_GT(failed.height(), 56 + 30);
     EXPECT_EQ(madeInAllWindows(QStringLiteral("statusCard")), 1);
 
     // The bar's size follows its laid-out rows, which the window that is not drawn yet has

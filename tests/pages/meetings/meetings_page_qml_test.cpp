@@ -79,6 +79,10 @@ TEST_F(MeetingsPage, AnEmptyStoreShowsTheIntroductionAndTheStartButton)
     ASSERT_NE(load(store), nullptr) << loader_.warningText();
     EXPECT_TRUE(shows("Réunions"));
     EXPECT_TRUE(shows("Nimbo prend les notes pour toi"));
+    // Its examples are call applications found on this desktop.
+    EXPECT_TRUE(
+        shows("Dès qu'un appel démarre (Discord, Zoom, Meet, WhatsApp, Telegram…), Nimbo te propose de "
+              "prendre des notes. À la fin : résumé, décisions, actions et transcription."));
     EXPECT_TRUE(shows("Aucune réunion pour l'instant."));
     EXPECT_TRUE(shows("Préviens toujours les participants que tu prends des notes."));
     EXPECT_TRUE(shows("Prendre des notes"));

@@ -67,7 +67,7 @@ protected:
     }
 
     ViewLoader loader_{{QStringLiteral("Parlio.Pages")}};
-    hub::HubNav nav_;
+    hub::HubNav nav_{hub::HubTab::Home};
     std::unique_ptr<Store> store_;
 };
 

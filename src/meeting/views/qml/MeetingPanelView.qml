@@ -20,8 +20,9 @@ Item {
         : phase === "prompt" ? "MeetingPromptCard.qml" : "MeetingStatusCard.qml"
     // The view the phase shows.
     readonly property Item view: shown.item as Item
-    // Whether the view's size is known without laying it out: the cards are always 380 × 56,
-    // while the recording bar's size follows its rows.
+    // Whether the view's size is known without laying it out: a card is 380 points wide and
+    // 56 high, or as high as a failure's wrapped reason needs (its own bindings say so at
+    // once), while the recording bar's size follows its rows.
     readonly property bool sizeIsFixed: viewFile !== "MeetingRecordingView.qml"
     property bool completed: false
 
