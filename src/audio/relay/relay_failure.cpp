@@ -34,13 +34,19 @@ QString RelayFailure::message() const
         return QStringLiteral("Trop long pour être envoyé");
     case Kind::Offline:
         return QStringLiteral("Pas de connexion");
+    case Kind::UnreadableAnswer:
+        return QStringLiteral("Réponse illisible du service");
+    case Kind::OversizedAnswer:
+        return QStringLiteral("Réponse trop longue du service");
     }
     return {};
 }
 
 QString RelayFailure::practiceMessage() const
 {
-    if (cause != LocalCause::None)
+    // The connection worked when an answer came: checking it would not help.
+    const bool answered = kind == Kind::UnreadableAnswer || kind == Kind::OversizedAnswer;
+    if (cause != LocalCause::None || answered)
         return QStringLiteral("Ça n'a pas marché. ") + message() + u'.';
     return QStringLiteral("Ça n'a pas marché. Vérifie ta connexion à internet, puis réessaie.");
 }
