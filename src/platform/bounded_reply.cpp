@@ -75,8 +75,7 @@ void BoundedReply::giveUp()
 QByteArray BoundedReply::takeBody()
 {
     // What the reply still holds is read within the same bound.
-    while (reply_.isOpen() && reply_.bytesAvailable() > 0 && readAvailable()) {
-    }
+    while (reply_.isOpen() && reply_.bytesAvailable() > 0 && readAvailable()) { }
     if (tooLarge_)
         return {};
     if (pieces_.size() == 1) {

@@ -248,13 +248,14 @@ TEST_F(BackendTest, AnEndlessAnswerIsGivenUpWithoutHoldingIt)
         QCoro::waitFor(Backend::send(Backend::request(path, {}, {}, QStringLiteral("jeton")))).success());
     server.setAnswer(path, fakes::chunkedAnswer("[", fakes::gigabyte));
 
-    ASSERT_TRUE(test_support::PeakMemory::reset());
-    const qint64 before = test_support::PeakMemory::bytes();
     QElapsedTimer watch;
     watch.start();
-    const BackendAnswer answer
-        = QCoro::waitFor(Backend::send(Backend::request(path, {}, {}, QStringLiteral("jeton"))));
-    EXPECT_LT(test_support::PeakMemory::bytes() - before, 16 * 1024 * 1024);
+    BackendAnswer answer;
+    const std::optional<qint64> growth = test_support::PeakMemory::growthWhile([&] {
+        answer = QCoro::waitFor(Backend::send(Backend::request(path, {}, {}, QStringLiteral("jeton"))));
+    });
+    ASSERT_TRUE(growth.has_value());
+    EXPECT_LT(*growth, test_support::refusedAnswerMemoryBytes);
     EXPECT_TRUE(answer.reached);
     EXPECT_TRUE(answer.tooLarge);
     EXPECT_TRUE(answer.body.isEmpty());

@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QtGlobal>
 
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
 namespace test_support {
 
 // The most memory this process held at once since the mark was last reset: the kernel's
@@ -33,6 +38,25 @@ public:
         }
         return -1;
     }
+
+    // How far the mark rose while `work` ran (below zero when memory was given back), also
+    // recorded in the test's report under `name`; none when the mark could not be reset or
+    // read, so that a missing figure never passes for a small one.
+    template <typename Work>
+    static std::optional<qint64> growthWhile(Work &&work, const std::string &name = "peak_growth_bytes")
+    {
+        const bool wasReset = reset();
+        const qint64 before = bytes();
+        work();
+        const qint64 after = bytes();
+        if (!wasReset || before < 0 || after < 0)
+            return std::nullopt;
+        ::testing::Test::RecordProperty(name, std::to_string(after - before));
+        return after - before;
+    }
 };
+
+// What reading a refused answer may cost at most, whatever its length.
+inline constexpr qint64 refusedAnswerMemoryBytes = qint64{16} << 20;
 
 } // namespace test_support

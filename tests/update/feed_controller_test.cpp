@@ -200,10 +200,9 @@ TEST_F(FeedControllerTest, AnEndlessFeedIsGivenUpWithoutHoldingIt)
     server.setAnswer(QStringLiteral("/appcast.xml"), endless);
 
     FeedLogCapture log;
-    ASSERT_TRUE(test_support::PeakMemory::reset());
-    const qint64 before = test_support::PeakMemory::bytes();
-    run(true);
-    EXPECT_LT(test_support::PeakMemory::bytes() - before, 16 * 1024 * 1024);
+    const std::optional<qint64> growth = test_support::PeakMemory::growthWhile([&] { run(true); });
+    ASSERT_TRUE(growth.has_value());
+    EXPECT_LT(*growth, test_support::refusedAnswerMemoryBytes);
     EXPECT_EQ(delegate.calls, update_doubles::texts({"unreachable"}));
     EXPECT_FALSE(controller.lastCheck().has_value());
     EXPECT_TRUE(controller.canCheckForUpdates());

@@ -1,5 +1,7 @@
 #include "audio/relay/relay_failure.h"
 
+#include "store/dictation.h"
+
 QString RelayFailure::message() const
 {
     // The local backend's causes say what to do, since no waiting on the network mends them.
@@ -34,10 +36,11 @@ QString RelayFailure::message() const
         return QStringLiteral("Trop long pour être envoyé");
     case Kind::Offline:
         return QStringLiteral("Pas de connexion");
+    // The history keeps these words and shows them as they are.
     case Kind::UnreadableAnswer:
-        return QStringLiteral("Réponse illisible du service");
+        return Dictation::unreadableAnswerFailure();
     case Kind::OversizedAnswer:
-        return QStringLiteral("Réponse trop longue du service");
+        return Dictation::oversizedAnswerFailure();
     }
     return {};
 }

@@ -13,6 +13,7 @@
 #include <QTcpServer>
 
 #include <functional>
+#include <optional>
 
 using fakes::FakeRelay;
 using std::chrono::seconds;
@@ -262,13 +263,13 @@ TEST_F(RelayExchangeTest, AnEndlessAnswerWithoutALengthIsRefusedWithoutHoldingIt
             }},
     };
     for (const auto &c : cases) {
-        ASSERT_TRUE(test_support::PeakMemory::reset());
-        const qint64 before = test_support::PeakMemory::bytes();
-        const Relay::Result<QString> answer = c.request();
-        const qint64 growth = test_support::PeakMemory::bytes() - before;
-        ASSERT_FALSE(answer.ok()) << c.what;
-        EXPECT_EQ(answer.failure(), RelayFailure::oversizedAnswer()) << c.what;
-        EXPECT_LT(growth, 16 * 1024 * 1024) << c.what;
+        std::optional<Relay::Result<QString>> answer;
+        const std::optional<qint64> growth = test_support::PeakMemory::growthWhile(
+            [&] { answer.emplace(c.request()); }, std::string("peak_growth_bytes, ") + c.what);
+        ASSERT_TRUE(growth.has_value()) << c.what;
+        EXPECT_LT(*growth, test_support::refusedAnswerMemoryBytes) << c.what;
+        ASSERT_FALSE(answer->ok()) << c.what;
+        EXPECT_EQ(answer->failure(), RelayFailure::oversizedAnswer()) << c.what;
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <QJsonObject>
 
+#include <optional>
+
 namespace {
 
 using fakes::FakeRelay;
@@ -82,15 +84,16 @@ TEST_F(SummaryRelayTest, AnEndlessAnswerIsRefusedWithoutHoldingItAndTheMeetingFa
     ASSERT_TRUE(run(MeetingProcessor::relayAsk(QStringLiteral("s"), QStringLiteral("t"))).ok());
     relay->answer(fakes::chunkedAnswer(R"({"texte":"{\"titre\":\")", fakes::gigabyte));
 
-    ASSERT_TRUE(test_support::PeakMemory::reset());
-    const qint64 before = test_support::PeakMemory::bytes();
-    const auto answer = run(MeetingProcessor::relayAsk(QStringLiteral("s"), QStringLiteral("t")));
-    EXPECT_LT(test_support::PeakMemory::bytes() - before, 16 * 1024 * 1024);
-    ASSERT_FALSE(answer.ok());
-    EXPECT_EQ(answer.failure(), RelayFailure::oversizedAnswer());
+    std::optional<Relay::Result<QString>> answer;
+    const std::optional<qint64> growth = test_support::PeakMemory::growthWhile(
+        [&] { answer.emplace(run(MeetingProcessor::relayAsk(QStringLiteral("s"), QStringLiteral("t")))); });
+    ASSERT_TRUE(growth.has_value());
+    EXPECT_LT(*growth, test_support::refusedAnswerMemoryBytes);
+    ASSERT_FALSE(answer->ok());
+    EXPECT_EQ(answer->failure(), RelayFailure::oversizedAnswer());
 
     Meeting meeting;
-    MeetingProcessor::complete(meeting, MeetingProcessor::SummaryOutcome(SummaryFailure{answer.failure()}));
+    MeetingProcessor::complete(meeting, MeetingProcessor::SummaryOutcome(SummaryFailure{answer->failure()}));
     EXPECT_EQ(meeting.status, meeting_status::failed);
     EXPECT_EQ(meeting.note,
         std::optional<QString>(
