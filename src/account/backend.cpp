@@ -1,6 +1,7 @@
 #include "account/backend.h"
 #include "account/upload_handover.h"
 
+#include "platform/bounded_reply.h"
 #include "platform/reset_registry.h"
 #include "platform/shared_slot.h"
 
@@ -221,15 +222,8 @@ QCoro::Task<BackendAnswer> Backend::send(BackendCall call)
         QObject::connect(call.abort.get(), &BackendAbort::abortRequested, reply.get(), &QNetworkReply::abort);
 
     // An answer that says it is, or turns out to be, larger than the caller takes is given up
-    // at once rather than read to its end.
-    auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-        [reply = reply.get(), tooLarge, most = call.maxAnswerBytes](qint64 received, qint64 total) {
-            if (!*tooLarge && (received > most || total > most)) {
-                *tooLarge = true;
-                reply->abort();
-            }
-        });
+    // at once rather than read to its end, and is never held whole while it arrives.
+    platform::BoundedReply bounded(*reply, call.maxAnswerBytes);
 
     co_await reply.get();
 
@@ -240,16 +234,20 @@ QCoro::Task<BackendAnswer> Backend::send(BackendCall call)
         = error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
     // Errors below 100 are the transport's: with a status already read, the body was cut off.
     const bool bodyBroken = error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-    if (status.isValid() && (*tooLarge || (!cutShort && bodyBroken))) {
+    if (status.isValid() && bounded.tooLarge()) {
+        answer.reached = true;
+        answer.status = status.toInt();
+        answer.tooLarge = true;
+    } else if (status.isValid() && !cutShort && bodyBroken) {
         answer.reached = true;
         answer.status = status.toInt();
     } else if (!cutShort && status.isValid()) {
         answer.reached = true;
         answer.status = status.toInt();
-        answer.body = reply->readAll();
+        answer.body = bounded.takeBody();
     } else if (error == QNetworkReply::NoError) {
         answer.reached = true;
-        answer.body = reply->readAll();
+        answer.body = bounded.takeBody();
     }
     co_return answer;
 }

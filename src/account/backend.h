@@ -41,8 +41,9 @@ struct BackendCall {
     std::optional<std::chrono::milliseconds> limit{};
     // Gives the exchange up when used; none: it runs to its end.
     std::shared_ptr<BackendAbort> abort{};
-    // The largest answer body taken; a larger one is dropped (the answers are small JSON, and
-    // a server that sends without end must not fill the memory).
+    // The largest answer body taken; a larger one, announced or found while it arrives, is
+    // given up at once (the answers are small JSON, and a server that sends without end must
+    // not fill the memory).
     qint64 maxAnswerBytes = defaultMaxAnswerBytes;
     // When set, the body is read from this device as it goes out (open, random access, its
     // size known) and `body` is not sent: a large upload is then never held in memory.
@@ -60,6 +61,9 @@ struct BackendAnswer {
     // The HTTP status; 0 for an answer that is not an HTTP answer.
     int status = 0;
     QByteArray body;
+    // The answer was given up for being longer than the call takes; it is reached, with its
+    // status and no body.
+    bool tooLarge = false;
 
     bool success() const { return reached && status >= 200 && status <= 299; }
 };

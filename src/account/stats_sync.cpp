@@ -248,6 +248,10 @@ QCoro::Task<StatsSync::Sent> StatsSync::post(QString dayKey, DayNumbers numbers)
             + QString::number(answer.status) + QStringLiteral("), réessai plus tard"));
         co_return Sent::retry;
     }
+    if (answer.tooLarge) {
+        logStatsSync(QStringLiteral("envoi du ") + dayKey + QStringLiteral(" : réponse trop longue"));
+        co_return Sent::retry;
+    }
     const QJsonDocument document = QJsonDocument::fromJson(answer.body);
     const QJsonValue ok = document.object().value(QStringLiteral("ok"));
     const QJsonValue reason = document.object().value(QStringLiteral("raison"));
@@ -289,6 +293,8 @@ QCoro::Task<> StatsSync::read()
             logStatsSync(QStringLiteral("lecture : serveur injoignable"));
         } else if (answer.status < 200 || answer.status > 299) {
             logStatsSync(QStringLiteral("lecture refusée (HTTP ") + QString::number(answer.status) + u')');
+        } else if (answer.tooLarge) {
+            logStatsSync(QStringLiteral("lecture : réponse trop longue"));
         } else if (const auto rows = RemoteDay::listFromJson(answer.body); !rows) {
             logStatsSync(QStringLiteral("lecture : réponse illisible"));
         } else if (connected_) {

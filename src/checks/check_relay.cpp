@@ -12,6 +12,7 @@
 #include "account/backend.h"
 #include "account/device.h"
 #include "audio/relay/relay.h"
+#include "platform/bounded_reply.h"
 #include "platform/clock.h"
 #include "store/dictation.h"
 
@@ -147,15 +148,22 @@ QCoro::Task<> send(QString label, BackendCall call)
 {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         Backend::net().post(call.request, call.body), [](QNetworkReply *r) { r->deleteLater(); });
+    platform::BoundedReply bounded(*reply, call.maxAnswerBytes);
     co_await reply.get();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (bounded.tooLarge()) {
+        printLine(QStringLiteral("RÉPONSE ") + label + QStringLiteral(" : HTTP ")
+            + QString::number(status.toInt()) + QStringLiteral(" · ")
+            + RelayFailure::oversizedAnswer().message());
+        co_return;
+    }
     if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
         printLine(QStringLiteral("RÉPONSE ") + label + QStringLiteral(" : injoignable (")
             + unreachedCause(reply->error()) + QLatin1Char(')'));
         co_return;
     }
     const int code = status.isValid() ? status.toInt() : 0;
-    const QByteArray body = reply->readAll();
+    const QByteArray body = bounded.takeBody();
     printLine(QStringLiteral("RÉPONSE ") + label + QStringLiteral(" : HTTP ") + QString::number(code)
         + QStringLiteral(" · ") + printableBody(body).left(200));
     if (call.request.url() == Relay::address())

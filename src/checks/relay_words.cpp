@@ -17,6 +17,10 @@ QString failureName(const RelayFailure &failure)
         return QStringLiteral("tooLong");
     case RelayFailure::Kind::Offline:
         return QStringLiteral("offline");
+    case RelayFailure::Kind::UnreadableAnswer:
+        return QStringLiteral("unreadableAnswer");
+    case RelayFailure::Kind::OversizedAnswer:
+        return QStringLiteral("oversizedAnswer");
     }
     return {};
 }

@@ -1,13 +1,25 @@
 // The meeting completed from the summary's answer, or marked failed with the reason.
 #include "meeting/meeting_processor.h"
 
+#include "meeting/meeting_log.h"
+
 #include "audio/text_rules_unicode.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
+
+// What is wrong with an answer, for the log.
+struct SummaryFault {
+    QString why;
+};
+
+// A key's value as the answer should hold it, or what is wrong with it.
+template <typename T> using SummaryRead = platform::Outcome<T, SummaryFault>;
 
 // At most the first maxCharacters characters. The cut is looked for in a bounded stretch
 // (a character is at least one unit), so an answer of megabytes costs no more than a short one.
@@ -27,44 +39,117 @@ QString spokenTo(QString point)
     return point;
 }
 
-// The strings of an array of strings, else nothing.
-QStringList points(const QJsonValue &value)
+// A key the model left out, or set to null, leaves its field empty.
+bool leftOut(const QJsonValue &value)
 {
+    return value.isUndefined() || value.isNull();
+}
+
+QString namedKey(const QString &key)
+{
+    return QStringLiteral("« ") + key + QStringLiteral(" »");
+}
+
+SummaryRead<QString> textOf(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    if (leftOut(value))
+        return QString();
+    if (!value.isString())
+        return SummaryFault{namedKey(key) + QStringLiteral(" n'est pas un texte")};
+    return capped(value.toString());
+}
+
+// A list of texts. A null among them is a slot the model left empty and is skipped; any
+// other kind of item means the model did not write what it was asked for.
+SummaryRead<QStringList> pointsOf(const QJsonObject &answer, const QString &key)
+{
+    const QJsonValue value = answer.value(key);
+    if (leftOut(value))
+        return QStringList();
     if (!value.isArray())
-        return {};
+        return SummaryFault{namedKey(key) + QStringLiteral(" n'est pas une liste")};
     const QJsonArray array = value.toArray();
     QStringList out;
     for (const QJsonValue item : array) {
+        if (item.isNull())
+            continue;
         if (!item.isString())
-            return {};
+            return SummaryFault{namedKey(key) + QStringLiteral(" contient autre chose que du texte")};
         if (out.size() < MeetingProcessor::maxPoints)
             out.append(capped(spokenTo(item.toString())));
     }
     return out;
 }
 
-QString textOf(const QJsonObject &object, const QString &key)
+SummaryRead<QList<MeetingAction>> actionsOf(const QJsonObject &answer)
 {
-    const QJsonValue value = object.value(key);
-    return value.isString() ? capped(value.toString()) : QString();
-}
-
-QList<MeetingAction> actions(const QJsonValue &value)
-{
+    const QString key = QStringLiteral("actions");
+    const QJsonValue value = answer.value(key);
+    if (leftOut(value))
+        return QList<MeetingAction>();
     if (!value.isArray())
-        return {};
+        return SummaryFault{namedKey(key) + QStringLiteral(" n'est pas une liste")};
     const QJsonArray array = value.toArray();
     QList<MeetingAction> out;
     for (const QJsonValue item : array) {
+        if (item.isNull())
+            continue;
         if (!item.isObject())
-            return {};
-        if (out.size() < MeetingProcessor::maxPoints) {
-            const QJsonObject object = item.toObject();
-            out.append(
-                {textOf(object, QStringLiteral("qui")), textOf(object, QStringLiteral("quoi")), false});
-        }
+            return SummaryFault{namedKey(key) + QStringLiteral(" contient autre chose que des actions")};
+        const QJsonObject object = item.toObject();
+        const SummaryRead<QString> who = textOf(object, QStringLiteral("qui"));
+        if (!who)
+            return SummaryFault{who.failure().why + QStringLiteral(" dans une action")};
+        const SummaryRead<QString> what = textOf(object, QStringLiteral("quoi"));
+        if (!what)
+            return SummaryFault{what.failure().why + QStringLiteral(" dans une action")};
+        if (out.size() < MeetingProcessor::maxPoints)
+            out.append({who.value(), what.value(), false});
     }
     return out;
+}
+
+// The four fields the answer fills, read together: the first fault wins.
+struct SummaryFields {
+    QString title;
+    QStringList summary;
+    QStringList decisions;
+    QList<MeetingAction> actions;
+};
+
+SummaryRead<SummaryFields> fieldsOf(const QJsonObject &answer)
+{
+    const QStringList keys{QStringLiteral("titre"), QStringLiteral("resume"), QStringLiteral("decisions"),
+        QStringLiteral("actions")};
+    // An object that holds none of them answers something else than what was asked.
+    if (std::all_of(keys.begin(), keys.end(), [&](const QString &key) { return leftOut(answer.value(key)); }))
+        return SummaryFault{QStringLiteral("aucune des clés attendues")};
+    const SummaryRead<QString> title = textOf(answer, keys[0]);
+    if (!title)
+        return title.failure();
+    const SummaryRead<QStringList> summary = pointsOf(answer, keys[1]);
+    if (!summary)
+        return summary.failure();
+    const SummaryRead<QStringList> decisions = pointsOf(answer, keys[2]);
+    if (!decisions)
+        return decisions.failure();
+    const SummaryRead<QList<MeetingAction>> actions = actionsOf(answer);
+    if (!actions)
+        return actions.failure();
+    return SummaryFields{title.value(), summary.value(), decisions.value(), actions.value()};
+}
+
+// Reads the answer as the JSON object asked for (no trimming, no search for one inside).
+SummaryRead<SummaryFields> readAnswer(const QString &text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return SummaryFault{QStringLiteral("pas du JSON")};
+    if (!document.isObject())
+        return SummaryFault{QStringLiteral("pas un objet JSON")};
+    return fieldsOf(document.object());
 }
 
 void fail(Meeting &meeting, const QString &note)
@@ -82,6 +167,8 @@ void MeetingProcessor::complete(Meeting &meeting, const SummaryOutcome &outcome)
 {
     if (!outcome) {
         const std::optional<RelayFailure> &relay = outcome.failure().relay;
+        qCWarning(meetingLog).noquote() << QStringLiteral("Parlio : résumé non rédigé (")
+                + (relay ? relay->message() : QStringLiteral("attente interrompue")) + u')';
         if (relay && relay->kind == RelayFailure::Kind::DailyLimit)
             fail(meeting,
                 QStringLiteral(
@@ -91,16 +178,18 @@ void MeetingProcessor::complete(Meeting &meeting, const SummaryOutcome &outcome)
             fail(meeting, generic);
         return;
     }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(outcome.value().toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    const SummaryRead<SummaryFields> fields = readAnswer(outcome.value());
+    if (!fields) {
+        // A summary the model did not write as asked is no summary: an empty one shown as done
+        // would hide that it failed.
+        qCWarning(meetingLog).noquote()
+            << QStringLiteral("Parlio : résumé illisible (") + fields.failure().why + u')';
         fail(meeting, generic);
         return;
     }
-    const QJsonObject answer = document.object();
-    meeting.title = textOf(answer, QStringLiteral("titre"));
-    meeting.summary = points(answer.value(QStringLiteral("resume")));
-    meeting.decisions = points(answer.value(QStringLiteral("decisions")));
-    meeting.actions = actions(answer.value(QStringLiteral("actions")));
+    meeting.title = fields->title;
+    meeting.summary = fields->summary;
+    meeting.decisions = fields->decisions;
+    meeting.actions = fields->actions;
     meeting.status = meeting_status::done;
 }

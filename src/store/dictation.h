@@ -40,6 +40,11 @@ struct Dictation {
 
     // The one-line explanation shown for a cancelled or failed record.
     QString failedLabel(const QDateTime &now) const;
+    // Failures of an answer that came but could not be used, kept in these words and shown
+    // as they are: the label of any other failure says the service did not answer, which
+    // would be untrue of them.
+    static QString unreadableAnswerFailure() { return QStringLiteral("Réponse illisible du service"); }
+    static QString oversizedAnswerFailure() { return QStringLiteral("Réponse trop longue du service"); }
     // When the service's daily limit, reached at `date`, starts again: the first
     // 00:00:00 UTC strictly after it.
     static QDateTime limitReset(const QDateTime &date);

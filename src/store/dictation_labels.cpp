@@ -24,5 +24,7 @@ QString Dictation::failedLabel(const QDateTime &now) const
             return QStringLiteral("Limite du jour atteinte. Remise à zéro à ") + time + u'.';
         return QStringLiteral("Limite du jour atteinte. Remise à zéro faite à ") + time + u'.';
     }
+    if (failure == unreadableAnswerFailure() || failure == oversizedAnswerFailure())
+        return *failure + u'.';
     return QStringLiteral("Le service n'a pas répondu.");
 }

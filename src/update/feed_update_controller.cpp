@@ -5,6 +5,7 @@
 #include "update/update_delegate.h"
 #include "update/updater.h"
 
+#include "platform/bounded_reply.h"
 #include "platform/secure_address.h"
 #include "platform/url_opener.h"
 #include "store/defaults.h"
@@ -93,40 +94,36 @@ void FeedUpdateController::setChecking(bool checking)
     Q_EMIT canCheckForUpdatesChanged(!checking_);
 }
 
-QCoro::Task<std::optional<QByteArray>> FeedUpdateController::fetch()
+QCoro::Task<platform::Outcome<QByteArray, QString>> FeedUpdateController::fetch()
 {
     QNetworkRequest request(feed_);
     request.setTransferTimeout(idleLimitMs);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         network_->get(request), [](QNetworkReply *r) { r->deleteLater(); });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-        [r = reply.get()](qint64 received, qint64 total) {
-            if (received > maxFeedBytes || total > maxFeedBytes)
-                r->abort();
-        });
+    // Read as it arrives and given up past the bound, whether or not it says its length.
+    platform::BoundedReply bounded(*reply, maxFeedBytes);
     auto *overall = new QTimer(reply.get());
     overall->setSingleShot(true);
     QObject::connect(overall, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
     overall->start(overallLimitMs);
     co_await reply.get();
+    if (bounded.tooLarge())
+        co_return QStringLiteral("Parlio : flux des mises à jour trop long, ignoré");
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200)
-        co_return std::nullopt;
-    QByteArray body = reply->readAll();
-    if (body.size() > maxFeedBytes)
-        co_return std::nullopt;
-    co_return std::optional<QByteArray>(std::move(body));
+        co_return QStringLiteral("Parlio : flux des mises à jour injoignable");
+    co_return bounded.takeBody();
 }
 
 QCoro::Task<> FeedUpdateController::check(bool userInitiated)
 {
     QPointer<FeedUpdateController> self(this);
     setChecking(true);
-    const std::optional<QByteArray> body = co_await fetch();
+    const platform::Outcome<QByteArray, QString> body = co_await fetch();
     if (!self)
         co_return;
     if (!body) {
-        qCWarning(updateLog).noquote() << QStringLiteral("Parlio : flux des mises à jour injoignable");
+        qCWarning(updateLog).noquote() << body.failure();
         setChecking(false);
         if (userInitiated && delegate_)
             delegate_->userCheckEnded(UserCheckResult::unreachable);

@@ -4,6 +4,7 @@
 #include "update/update_controller.h"
 
 #include "platform/clock.h"
+#include "platform/outcome.h"
 
 #include <QUrl>
 
@@ -24,7 +25,8 @@ public:
     // Where the last successful look at the feed is kept (standard settings store,
     // seconds since 2001-01-01 UTC).
     static const QString lastCheckKey;
-    // A release feed is a few kilobytes; a longer answer is cut off and not believed.
+    // A release feed is a few kilobytes; a longer answer is given up as it arrives and not
+    // believed.
     static constexpr qint64 maxFeedBytes = 1024 * 1024;
 
     // `currentVersion` is the running program's version; `clock` dates each look at the
@@ -52,7 +54,8 @@ public:
     QCoro::Task<> check(bool userInitiated);
 
 private:
-    QCoro::Task<std::optional<QByteArray>> fetch();
+    // The feed's body, or the log line that says why there is none.
+    QCoro::Task<platform::Outcome<QByteArray, QString>> fetch();
     void setChecking(bool checking);
     void openPage(const FeedItem &item);
 

@@ -1,8 +1,11 @@
 #include "account/backend.h"
 
+#include "fakes/chunked_answer.h"
 #include "fakes/fake_backend.h"
+#include "support/peak_memory.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 
@@ -200,6 +203,82 @@ TEST_F(BackendTest, AnExchangeUnderWayEndsWhenTheNetworkManagerGoes)
     Backend::installNet(nullptr);
     EXPECT_TRUE(ended);
     EXPECT_FALSE(answer.reached);
+}
+
+// An answer read in many pieces arrives whole when it fits the call's bound, byte for byte,
+// and one byte more is refused, whether or not the answer says its length.
+TEST_F(BackendTest, AnAnswerIsTakenWholeUpToItsBoundAndNotAByteMore)
+{
+    const QString path = QStringLiteral("rest/v1/rpc/lire_stats_autres");
+    const QByteArray whole = "[" + QByteArray(48 * 64 * 1024, 'a');
+    fakes::ScriptedAnswer sized = fakes::ScriptedAnswer::json(200, QJsonValue());
+    sized.body = whole;
+    const struct {
+        const char *what;
+        fakes::ScriptedAnswer answer;
+        qint64 bound;
+        bool taken;
+    } cases[] = {
+        {"chunked, at the bound", fakes::chunkedAnswer("[", whole.size()), whole.size(), true},
+        {"chunked, one byte over", fakes::chunkedAnswer("[", whole.size()), whole.size() - 1, false},
+        {"with its length, at the bound", sized, whole.size(), true},
+        {"with its length, one byte over", sized, whole.size() - 1, false},
+    };
+    for (const auto &c : cases) {
+        server.setAnswer(path, c.answer);
+        BackendCall call = Backend::request(path, {}, {}, QStringLiteral("jeton"));
+        call.maxAnswerBytes = c.bound;
+        const BackendAnswer answer = QCoro::waitFor(Backend::send(std::move(call)));
+        EXPECT_TRUE(answer.reached) << c.what;
+        EXPECT_EQ(answer.status, 200) << c.what;
+        EXPECT_EQ(answer.tooLarge, !c.taken) << c.what;
+        EXPECT_EQ(answer.body.size(), c.taken ? whole.size() : 0) << c.what;
+        EXPECT_TRUE(!c.taken || answer.body == whole) << c.what;
+    }
+}
+
+// A remote procedure whose answer streams a gigabyte without a length is given up as soon as
+// it passes the bound; the process's peak memory barely moves.
+TEST_F(BackendTest, AnEndlessAnswerIsGivenUpWithoutHoldingIt)
+{
+    const QString path = QStringLiteral("rest/v1/rpc/lire_stats_autres");
+    // A first exchange starts the network's thread, so that only the answer is measured.
+    server.setAnswer(path, fakes::ScriptedAnswer::json(200, QJsonArray{}));
+    ASSERT_TRUE(
+        QCoro::waitFor(Backend::send(Backend::request(path, {}, {}, QStringLiteral("jeton")))).success());
+    server.setAnswer(path, fakes::chunkedAnswer("[", fakes::gigabyte));
+
+    QElapsedTimer watch;
+    watch.start();
+    BackendAnswer answer;
+    const std::optional<qint64> growth = test_support::PeakMemory::growthWhile([&] {
+        answer = QCoro::waitFor(Backend::send(Backend::request(path, {}, {}, QStringLiteral("jeton"))));
+    });
+    ASSERT_TRUE(growth.has_value());
+    EXPECT_LT(*growth, test_support::refusedAnswerMemoryBytes);
+    EXPECT_TRUE(answer.reached);
+    EXPECT_TRUE(answer.tooLarge);
+    EXPECT_TRUE(answer.body.isEmpty());
+    // Given up at the bound, not read to the end of the gigabyte.
+    EXPECT_LT(watch.elapsed(), 10'000);
+}
+
+// An answer that announces more than the call takes is refused from its headers.
+TEST_F(BackendTest, AnAnswerAnnouncingMoreThanTheBoundIsRefusedFromItsHeaders)
+{
+    fakes::ScriptedAnswer announced = fakes::ScriptedAnswer::json(200, QJsonArray{});
+    const qint64 length = BackendCall::defaultMaxAnswerBytes + 1;
+    announced.body = "[";
+    announced.announcedLength = length;
+    announced.stream = [length](qint64 sent) {
+        return sent < length ? QByteArray(int(std::min<qint64>(length - sent, 64 * 1024)), ' ')
+                             : QByteArray();
+    };
+    server.setAnswer(QStringLiteral("auth/v1/token"), announced);
+    const BackendAnswer answer = QCoro::waitFor(Backend::send(Backend::refresh(QStringLiteral("R"))));
+    EXPECT_TRUE(answer.reached);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_TRUE(answer.tooLarge);
 }
 
 TEST(BackendConfigTest, OnlyHttpsOrThisMachineIsAccepted)

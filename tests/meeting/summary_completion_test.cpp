@@ -28,6 +28,32 @@ Meeting earlier()
 const QString generic
     = QStringLiteral("Transcription faite, mais le résumé n'a pas pu être rédigé. Réessaie.");
 
+// The meeting notes' log lines written while it lives.
+class SummaryLogCapture {
+public:
+    SummaryLogCapture()
+    {
+        lines().clear();
+        previous_
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+                  if (context.category && QByteArrayView(context.category) == "parlio.meeting")
+                      lines().append(text);
+              });
+    }
+    ~SummaryLogCapture() { qInstallMessageHandler(previous_); }
+    SummaryLogCapture(const SummaryLogCapture &) = delete;
+    SummaryLogCapture &operator=(const SummaryLogCapture &) = delete;
+
+    static QStringList &lines()
+    {
+        static QStringList kept;
+        return kept;
+    }
+
+private:
+    QtMessageHandler previous_;
+};
+
 TEST(SummaryCompletion, AnswersThatAreNotAnObjectOrFailuresKeepTheMeetingAndSayWhy)
 {
     const struct {
@@ -72,9 +98,11 @@ TEST(SummaryCompletion, EachKeyFillsItsFieldOrLeavesItEmpty)
             {{QStringLiteral("Toi"), QStringLiteral("Envoyer le lien"), false},
                 {QStringLiteral("Claire"), QString(), false}}},
         {"no title", R"({"resume":["a"]})", QString(), {QStringLiteral("a")}, {}, {}},
-        {"a list with one non-text",
-            R"({"titre":3,"resume":["a",1],"decisions":"b","actions":[{"qui":"x"},2]})", QString(), {}, {},
-            {}},
+        {"empty slots the model left",
+            R"({"titre":null,"resume":["a",null],"decisions":null,"actions":[null]})", QString(),
+            {QStringLiteral("a")}, {}, {}},
+        {"only the actions", R"({"actions":[{"qui":null,"quoi":"Relire"}]})", QString(), {}, {},
+            {{QString(), QStringLiteral("Relire"), false}}},
         {"only the start of a point changes", R"({"resume":[" Toi et moi","TOI ici","Toi"]})", QString(),
             {QStringLiteral(" Toi et moi"), QStringLiteral("TOI ici"), QStringLiteral("Toi")}, {}, {}},
     };
@@ -88,6 +116,45 @@ TEST(SummaryCompletion, EachKeyFillsItsFieldOrLeavesItEmpty)
         EXPECT_EQ(meeting.actions, c.actions) << c.what;
         EXPECT_EQ(meeting.note, earlier().note) << c.what;
         EXPECT_EQ(meeting.lines, earlier().lines) << c.what;
+    }
+}
+
+// An answer that is an object but not the summary asked for is no summary: the meeting fails
+// with the note that asks to try again, keeps what it had, and the log says what was wrong.
+TEST(SummaryCompletion, AnAnswerOfTheWrongShapeFailsTheMeeting)
+{
+    const struct {
+        const char *what;
+        const char *answer;
+        QString logged;
+    } cases[] = {
+        {"title not a text", R"({"titre":5,"resume":["a"]})", QStringLiteral("« titre » n'est pas un texte")},
+        {"points not a list", R"({"titre":"T","resume":"pas une liste"})",
+            QStringLiteral("« resume » n'est pas une liste")},
+        {"decisions of other kinds", R"({"titre":"T","decisions":[1,null,{}]})",
+            QStringLiteral("« decisions » contient autre chose que du texte")},
+        {"actions not objects", R"({"titre":"T","actions":["Relire"]})",
+            QStringLiteral("« actions » contient autre chose que des actions")},
+        {"actions not a list", R"({"titre":"T","actions":{"qui":"Toi"}})",
+            QStringLiteral("« actions » n'est pas une liste")},
+        {"who not a text", R"({"titre":"T","actions":[{"qui":["Toi"],"quoi":"Relire"}]})",
+            QStringLiteral("« qui » n'est pas un texte dans une action")},
+        {"what not a text", R"({"titre":"T","actions":[{"qui":"Toi","quoi":3}]})",
+            QStringLiteral("« quoi » n'est pas un texte dans une action")},
+        {"none of the keys", R"({"texte":"Voici le résumé"})", QStringLiteral("aucune des clés attendues")},
+        {"an empty object", "{}", QStringLiteral("aucune des clés attendues")},
+    };
+    for (const auto &c : cases) {
+        Meeting meeting = earlier();
+        SummaryLogCapture log;
+        MeetingProcessor::complete(meeting, Outcome(QString::fromUtf8(c.answer)));
+        Meeting expected = earlier();
+        expected.status = meeting_status::failed;
+        expected.note = generic;
+        EXPECT_EQ(meeting, expected) << c.what;
+        EXPECT_EQ(SummaryLogCapture::lines(),
+            QStringList{QStringLiteral("Parlio : résumé illisible (") + c.logged + u')'})
+            << c.what;
     }
 }
 

@@ -172,6 +172,20 @@ TEST_F(DictationFailedLabel, CancelledComesFirstAndAnyOtherFailureIsTheServiceNo
     EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Le service n'a pas répondu."));
 }
 
+// An answer that came but could not be used is named as such on the history page: the service
+// did answer, so the label of the other failures would say something untrue.
+TEST_F(DictationFailedLabel, AnAnswerThatCameButCouldNotBeUsedKeepsItsOwnWords)
+{
+    Dictation d = history_test::failed(QString());
+    d.failure = QStringLiteral("Réponse illisible du service");
+    EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Réponse illisible du service."));
+    d.failure = QStringLiteral("Réponse trop longue du service");
+    EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Réponse trop longue du service."));
+    // What older versions kept for the same answer still reads as before.
+    d.failure = QStringLiteral("Le service n'a pas répondu (200)");
+    EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Le service n'a pas répondu."));
+}
+
 TEST(DictationWords, CountOnlySuccessfulRecordsAndIgnoreBlanksAndLineBreaks)
 {
     Dictation d = record(QStringLiteral("  \n bonjour \t\n  monde \u00a0 "));

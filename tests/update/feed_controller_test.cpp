@@ -4,11 +4,15 @@
 
 #include "update_doubles.h"
 
+#include "fakes/chunked_answer.h"
 #include "fakes/fake_backend.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_url_opener.h"
 #include "platform/url_opener.h"
 
+#include "store/defaults.h"
+#include "store/prefs.h"
+#include "support/peak_memory.h"
 #include "support/printers.h"
 
 #include <QSignalSpy>
@@ -43,6 +47,32 @@ public:
         calls << (result == UserCheckResult::upToDate ? QStringLiteral("up to date")
                                                       : QStringLiteral("unreachable"));
     }
+};
+
+// The update log's lines written while it lives.
+class FeedLogCapture {
+public:
+    FeedLogCapture()
+    {
+        lines().clear();
+        previous_
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+                  if (context.category && QByteArrayView(context.category) == "parlio.update")
+                      lines().append(text);
+              });
+    }
+    ~FeedLogCapture() { qInstallMessageHandler(previous_); }
+    FeedLogCapture(const FeedLogCapture &) = delete;
+    FeedLogCapture &operator=(const FeedLogCapture &) = delete;
+
+    static QStringList &lines()
+    {
+        static QStringList kept;
+        return kept;
+    }
+
+private:
+    QtMessageHandler previous_;
 };
 
 QByteArray feedWith(const char *version)
@@ -153,6 +183,31 @@ TEST_F(FeedControllerTest, AFeedLargerThanTheCapIsNotRead)
     EXPECT_TRUE(delegate.calls.isEmpty());
     EXPECT_FALSE(controller.lastCheck().has_value());
     EXPECT_TRUE(controller.canCheckForUpdates());
+}
+
+// A feed streamed without end and without a length is given up as it arrives, never held:
+// nothing is reported, the user who asked hears that the check could not be made, and the log
+// says why.
+TEST_F(FeedControllerTest, AnEndlessFeedIsGivenUpWithoutHoldingIt)
+{
+    // A first check starts the network's thread, so that only the answer is measured.
+    server.setAnswer(QStringLiteral("/appcast.xml"), rss(feedWith("1.2.0")));
+    run(false);
+    delegate.calls.clear();
+    Prefs::standard().remove(FeedUpdateController::lastCheckKey);
+    fakes::ScriptedAnswer endless = fakes::chunkedAnswer(feedWith("9.9.9").left(40), fakes::gigabyte);
+    endless.contentType = QByteArrayLiteral("application/rss+xml");
+    server.setAnswer(QStringLiteral("/appcast.xml"), endless);
+
+    FeedLogCapture log;
+    const std::optional<qint64> growth = test_support::PeakMemory::growthWhile([&] { run(true); });
+    ASSERT_TRUE(growth.has_value());
+    EXPECT_LT(*growth, test_support::refusedAnswerMemoryBytes);
+    EXPECT_EQ(delegate.calls, update_doubles::texts({"unreachable"}));
+    EXPECT_FALSE(controller.lastCheck().has_value());
+    EXPECT_TRUE(controller.canCheckForUpdates());
+    EXPECT_EQ(FeedLogCapture::lines(),
+        QStringList{QStringLiteral("Parlio : flux des mises à jour trop long, ignoré")});
 }
 
 // Installing a release already found opens its page at once, even with the feed down.

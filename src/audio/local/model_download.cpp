@@ -33,6 +33,7 @@ struct LaterDeleter {
 template <typename T> using Owned = std::unique_ptr<T, LaterDeleter>;
 
 constexpr int answerTimeoutMs = 30'000;
+constexpr qint64 downloadBufferBytes = qint64{1} << 20;
 
 // A stop request comes from retry() (or from another thread): the transfer is aborted from the
 // event loop, so the download's own ending never runs inside the caller of request_stop().
@@ -245,6 +246,10 @@ QCoro::Task<platform::Outcome<qint64, DownloadFailure>> downloadModel(QUrl url, 
         PartWriter writer(part, have, announced->size);
         Owned<QNetworkReply> reply(network->get(get));
         QNetworkReply *raw = reply.get();
+        // The network layer reads on a thread of its own and, unbounded, queues what it
+        // receives faster than this thread writes it to the disk: the file would pass through
+        // memory. It waits instead for each piece to be taken.
+        raw->setReadBufferSize(downloadBufferBytes);
         QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, &writer] {
             if (!writer.take(*raw))
                 raw->abort();

@@ -4,6 +4,7 @@
 #include "account/account.h"
 #include "account/local_account_help.h"
 #include "platform/audio_file_decoder.h"
+#include "platform/bounded_reply.h"
 #include "platform/clock.h"
 #include "platform/m4a_writer.h"
 #include "platform/reset_registry.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
@@ -46,7 +48,7 @@ const platform::Clock &relayClock()
 
 bool refusesToken(const BackendAnswer &answer)
 {
-    if (!answer.reached)
+    if (!answer.reached || answer.tooLarge)
         return false;
     const auto decoded = Relay::decode(answer.status, answer.body);
     return !decoded.ok() && decoded.failure().kind == RelayFailure::Kind::NotConnected;
@@ -66,6 +68,8 @@ QCoro::Task<Relay::Result<BackendAnswer>> exchange(Account::CallForToken call)
     if (!answer->reached)
         co_return local_account_help::inUse() ? RelayFailure::local(RelayFailure::LocalCause::NoAnswer)
                                               : RelayFailure::offline();
+    if (answer->tooLarge)
+        co_return RelayFailure::oversizedAnswer();
     co_return *answer;
 }
 
@@ -154,15 +158,24 @@ QCoro::Task<Relay::Result<BackendAnswer>> sendAudio(QString file, std::optional<
     co_return co_await std::move(sending);
 }
 
+// An answer to the warm-up is a few headers; anything beyond this is given up.
+constexpr qint64 warmUpAnswerBytes = 64 * 1024;
+
 QCoro::Task<> sendWarmUp()
 {
     // Renews a token about to expire, so that the dictation's own request finds a fresh one.
     const std::optional<QString> ignored = co_await Account::shared().relayToken(false);
     Q_UNUSED(ignored)
     QNetworkRequest request(Relay::address());
-    request.setTransferTimeout(static_cast<int>(Relay::timeouts().warmUp.count()));
+    const int limit = static_cast<int>(Relay::timeouts().warmUp.count());
+    request.setTransferTimeout(limit);
     QNetworkReply *reply = Backend::net().sendCustomRequest(request, QByteArrayLiteral("OPTIONS"));
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    // Its answer is never looked at, yet it arrives all the same: one without end must neither
+    // pile up in memory nor, trickling, hold the exchange open past its time.
+    auto *bounded = new platform::BoundedReply(*reply, warmUpAnswerBytes);
+    QObject::connect(reply, &QObject::destroyed, [bounded] { delete bounded; });
+    QTimer::singleShot(limit, reply, &QNetworkReply::abort);
 }
 
 } // namespace

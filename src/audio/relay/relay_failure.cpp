@@ -1,5 +1,7 @@
 #include "audio/relay/relay_failure.h"
 
+#include "store/dictation.h"
+
 QString RelayFailure::message() const
 {
     // The local backend's causes say what to do, since no waiting on the network mends them.
@@ -34,13 +36,20 @@ QString RelayFailure::message() const
         return QStringLiteral("Trop long pour être envoyé");
     case Kind::Offline:
         return QStringLiteral("Pas de connexion");
+    // The history keeps these words and shows them as they are.
+    case Kind::UnreadableAnswer:
+        return Dictation::unreadableAnswerFailure();
+    case Kind::OversizedAnswer:
+        return Dictation::oversizedAnswerFailure();
     }
     return {};
 }
 
 QString RelayFailure::practiceMessage() const
 {
-    if (cause != LocalCause::None)
+    // The connection worked when an answer came: checking it would not help.
+    const bool answered = kind == Kind::UnreadableAnswer || kind == Kind::OversizedAnswer;
+    if (cause != LocalCause::None || answered)
         return QStringLiteral("Ça n'a pas marché. ") + message() + u'.';
     return QStringLiteral("Ça n'a pas marché. Vérifie ta connexion à internet, puis réessaie.");
 }

@@ -12,6 +12,8 @@ struct RelayFailure {
         Busy, // the relay or its upstream model is overloaded
         TooLong, // the audio or the text is too large to be taken
         Offline, // no answer at all: no network, a time limit, any transport error
+        UnreadableAnswer, // a success status whose body holds no text where the text belongs
+        OversizedAnswer, // an answer longer than any the relay gives, given up as it arrived
     };
 
     // What this computer's own backend said of its on-device model, when it is the cause.
@@ -35,6 +37,8 @@ struct RelayFailure {
     static RelayFailure busy() { return {Kind::Busy, 0, LocalCause::None}; }
     static RelayFailure tooLong() { return {Kind::TooLong, 0, LocalCause::None}; }
     static RelayFailure offline() { return {Kind::Offline, 0, LocalCause::None}; }
+    static RelayFailure unreadableAnswer() { return {Kind::UnreadableAnswer, 0, LocalCause::None}; }
+    static RelayFailure oversizedAnswer() { return {Kind::OversizedAnswer, 0, LocalCause::None}; }
     static RelayFailure local(LocalCause cause)
     {
         switch (cause) {
@@ -49,7 +53,8 @@ struct RelayFailure {
 
     QString message() const;
     // What the practice take of the tutorial says: what to do about this computer's own
-    // backend when it is the cause, else the network's advice.
+    // backend when it is the cause, what was wrong with an answer that came, else the
+    // network's advice.
     QString practiceMessage() const;
 
     bool operator==(const RelayFailure &) const = default;

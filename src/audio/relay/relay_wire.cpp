@@ -145,7 +145,8 @@ Relay::Result<QString> Relay::decode(int status, const QByteArray &data)
         const QJsonValue text = object.value(QStringLiteral("texte"));
         if (text.isString())
             return text.toString();
-        return RelayFailure::service(status);
+        // The service answered, but not with a text: saying it did not answer would be wrong.
+        return RelayFailure::unreadableAnswer();
     }
 
     const QJsonValue error = object.value(QStringLiteral("erreur"));

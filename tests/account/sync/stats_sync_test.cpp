@@ -6,6 +6,7 @@
 #include "store/report_calendar.h"
 #include "store/stats.h"
 
+#include "fakes/chunked_answer.h"
 #include "support/printers.h"
 
 #include <QCoreApplication>
@@ -226,6 +227,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Answers,
         AnswerCase{
             "noOk", 200, R"({"raison": "jour"})", true, QStringLiteral("envoi du %1 : réponse illisible")},
         AnswerCase{"notJson", 201, "<html>", true, QStringLiteral("envoi du %1 : réponse illisible")},
+        AnswerCase{
+            "okAsText", 200, R"({"ok": "true"})", true, QStringLiteral("envoi du %1 : réponse illisible")},
+        AnswerCase{"reasonNotText", 200, R"({"ok": false, "raison": 3})", true,
+            QStringLiteral("envoi du %1 : réponse illisible")},
+        AnswerCase{"tooLong", 200,
+            QByteArray(R"({"ok": true, "raison": ")" + QByteArray(5 * 1024 * 1024, 'x') + R"("})"), true,
+            QStringLiteral("envoi du %1 : réponse trop longue")},
         AnswerCase{"serverError", 503, "{}", true,
             QStringLiteral("envoi du %1 refusé (HTTP 503), réessai plus tard")}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -302,6 +310,22 @@ TEST_F(Fixture, SigningOutDropsTheOtherComputersRowsAndALateDownload)
     EXPECT_EQ(statistics.othersSet.size(), calls + 1); // only the sign-out's empty list
     EXPECT_TRUE(statistics.othersSet.last().isEmpty());
     EXPECT_FALSE(QFile::exists(stats_sync_files::othersPath()));
+}
+
+// Rows streamed without end are given up as they arrive: the other computers' rows stay as
+// they were and the log says why.
+TEST_F(Fixture, AnEndlessDownloadIsGivenUpAndKeepsTheRowsThere)
+{
+    signIn();
+    server.setAnswer(readPath, fakes::chunkedAnswer("[", fakes::gigabyte));
+    makeSync();
+    QSignalSpy read(sync.get(), &StatsSync::readFinished);
+    sync->start();
+    ASSERT_TRUE(read.wait(10'000));
+    EXPECT_TRUE(statistics.othersSet.isEmpty());
+    EXPECT_FALSE(QFile::exists(stats_sync_files::othersPath()));
+    EXPECT_EQ(
+        logLines, QStringList{QStringLiteral("Parlio stats partagées : lecture : réponse trop longue")});
 }
 
 TEST_F(Fixture, WhileSignedOutChangesAccumulateAndSurviveARestart)

@@ -8,6 +8,7 @@
 #include "support/wait_task.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,16 @@ TEST_F(TransformRequest, ARefusedTokenIsRenewedOnceThenTheFailureIsGiven)
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.failure(), RelayFailure::notConnected());
     EXPECT_EQ(relay->posts().size(), 4);
+}
+
+TEST_F(TransformRequest, AnAnswerWithoutItsTextIsUnreadable)
+{
+    relay->answer(fakes::ScriptedAnswer::json(
+        200, QJsonObject{{QStringLiteral("texte"), QJsonArray{QStringLiteral("Plus court.")}}}));
+    const auto result = apply(QStringLiteral("Fais plus court"), QStringLiteral("Un texte."));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure(), RelayFailure::unreadableAnswer());
+    EXPECT_EQ(result.failure().message(), QStringLiteral("Réponse illisible du service"));
 }
 
 TEST_F(TransformRequest, WithoutAnAccountNothingIsSent)

@@ -4,10 +4,16 @@
 
 #include "audio_files.h"
 
+#include "fakes/chunked_answer.h"
+#include "support/peak_memory.h"
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTcpServer>
+
+#include <functional>
+#include <optional>
 
 using fakes::FakeRelay;
 using std::chrono::seconds;
@@ -25,10 +31,16 @@ TEST(RelayDecode, EveryStatusMapsToItsFailure)
         RelayFailure expected;
     };
     const QList<Case> cases{
-        {200, "not json", RelayFailure::service(200)},
-        {200, "{}", RelayFailure::service(200)},
-        {200, R"({"texte": 12})", RelayFailure::service(200)},
-        {204, R"(["texte"])", RelayFailure::service(204)},
+        // A success that carries no text is a service that answered something unreadable,
+        // not one that did not answer.
+        {200, "not json", RelayFailure::unreadableAnswer()},
+        {200, "", RelayFailure::unreadableAnswer()},
+        {200, "{}", RelayFailure::unreadableAnswer()},
+        {200, R"({"texte": 12})", RelayFailure::unreadableAnswer()},
+        {200, R"({"texte": null})", RelayFailure::unreadableAnswer()},
+        {200, R"({"texte": ["Bonjour"]})", RelayFailure::unreadableAnswer()},
+        {200, R"({"text": "Bonjour"})", RelayFailure::unreadableAnswer()},
+        {204, R"(["texte"])", RelayFailure::unreadableAnswer()},
         {413, "", RelayFailure::tooLong()},
         {429, R"({"erreur": "x"})", RelayFailure::busy()},
         {502, R"({"erreur": "groq", "statut": 429})", RelayFailure::busy()},
@@ -74,6 +86,8 @@ TEST(RelayDecode, FailuresSayTheirFrenchMessage)
         {RelayFailure::busy(), QStringLiteral("Trop de demandes, réessaie dans un instant")},
         {RelayFailure::tooLong(), QStringLiteral("Trop long pour être envoyé")},
         {RelayFailure::offline(), QStringLiteral("Pas de connexion")},
+        {RelayFailure::unreadableAnswer(), QStringLiteral("Réponse illisible du service")},
+        {RelayFailure::oversizedAnswer(), QStringLiteral("Réponse trop longue du service")},
         {RelayFailure::local(RelayFailure::LocalCause::NoModel),
             QStringLiteral("Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans "
                            "les réglages")},
@@ -88,6 +102,18 @@ TEST(RelayDecode, FailuresSayTheirFrenchMessage)
     };
     for (const auto &[failure, message] : cases)
         EXPECT_EQ(failure.message(), message);
+}
+
+// An answer that came tells the practice take what was wrong with it; checking the network
+// would not help.
+TEST(RelayDecode, PracticeTakeNamesAnAnswerThatCameButCouldNotBeUsed)
+{
+    EXPECT_EQ(RelayFailure::unreadableAnswer().practiceMessage(),
+        QStringLiteral("Ça n'a pas marché. Réponse illisible du service."));
+    EXPECT_EQ(RelayFailure::oversizedAnswer().practiceMessage(),
+        QStringLiteral("Ça n'a pas marché. Réponse trop longue du service."));
+    EXPECT_EQ(RelayFailure::offline().practiceMessage(),
+        QStringLiteral("Ça n'a pas marché. Vérifie ta connexion à internet, puis réessaie."));
 }
 
 TEST(RelaySegments, TimedAnswersAreReadInOrderSkippingIncompleteOnes)
@@ -196,14 +222,55 @@ TEST_F(RelayExchangeTest, ACutOffOrOversizedAnswerIsAFailureNeverAText)
     const struct {
         const char *what;
         fakes::ScriptedAnswer answer;
-    } cases[] = {{"cut off", cut}, {"too large", huge}, {"without end", endless}};
+        RelayFailure failure;
+    } cases[] = {{"cut off", cut, RelayFailure::unreadableAnswer()},
+        {"too large", huge, RelayFailure::oversizedAnswer()},
+        {"without end", endless, RelayFailure::oversizedAnswer()}};
     for (const auto &one : cases) {
         relay->answer(one.answer);
-        EXPECT_EQ(transcribe().failure(), RelayFailure::service(200)) << one.what;
+        EXPECT_EQ(transcribe().failure(), one.failure) << one.what;
     }
     // A whole answer still reads as before.
     relay->answer(FakeRelay::text(QStringLiteral("abc")));
     EXPECT_EQ(transcribe().value(), QStringLiteral("abc"));
+}
+
+// A relay that streams a gigabyte in chunks, never saying its length, is refused as soon as the
+// answer passes what any answer can be, and the answer is never held: the process's peak
+// memory barely moves.
+TEST_F(RelayExchangeTest, AnEndlessAnswerWithoutALengthIsRefusedWithoutHoldingIt)
+{
+    // A first exchange of each kind loads what any exchange needs (the audio reader, the
+    // network's thread), so that only the answer is measured below.
+    relay->queue(FakeRelay::text(QStringLiteral("prêt")));
+    relay->queue(FakeRelay::text(QStringLiteral("prêt")));
+    ASSERT_TRUE(transcribe().ok());
+    ASSERT_TRUE(run(Relay::ask({QStringLiteral("s"), QStringLiteral("t"), QStringLiteral("fort"), true,
+                                   QStringLiteral("medium")},
+                        seconds(5)))
+                    .ok());
+    relay->answer(fakes::chunkedAnswer(R"({"texte":")", fakes::gigabyte));
+    const struct {
+        const char *what;
+        std::function<Relay::Result<QString>()> request;
+    } cases[] = {
+        {"dictation", [this] { return transcribe(seconds(60)); }},
+        {"text request",
+            [this] {
+                return run(Relay::ask({QStringLiteral("s"), QStringLiteral("t"), QStringLiteral("fort"), true,
+                                          QStringLiteral("medium")},
+                    seconds(60)));
+            }},
+    };
+    for (const auto &c : cases) {
+        std::optional<Relay::Result<QString>> answer;
+        const std::optional<qint64> growth = test_support::PeakMemory::growthWhile(
+            [&] { answer.emplace(c.request()); }, std::string("peak_growth_bytes, ") + c.what);
+        ASSERT_TRUE(growth.has_value()) << c.what;
+        EXPECT_LT(*growth, test_support::refusedAnswerMemoryBytes) << c.what;
+        ASSERT_FALSE(answer->ok()) << c.what;
+        EXPECT_EQ(answer->failure(), RelayFailure::oversizedAnswer()) << c.what;
+    }
 }
 
 TEST_F(RelayExchangeTest, TheCallersTimeLimitIsHonoured)

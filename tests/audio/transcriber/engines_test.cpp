@@ -111,6 +111,30 @@ TEST_F(EngineMatrixTest, WithoutAModelTheRelayDecidesAlone)
     EXPECT_FALSE(result.failure().isEmpty());
 }
 
+// The relay answered, but not with a text: the user reads that its answer was unreadable,
+// never that it did not answer, and the history keeps those words.
+TEST_F(EngineMatrixTest, AnAnswerOfTheWrongShapeIsUnreadableNotUnanswered)
+{
+    const QByteArray bodies[] = {
+        R"({"texte": 5})",
+        R"({"texte": {"contenu": "Bonjour"}})",
+        R"({"resultat": "Bonjour"})",
+        R"(["Bonjour"])",
+        "Bonjour",
+    };
+    for (const QByteArray &body : bodies) {
+        SCOPED_TRACE(body.toStdString());
+        fakes::ScriptedAnswer answer;
+        answer.body = body;
+        relay->answer(answer);
+        const auto result = run(Transcriber::transcribeReporting(take(), nullptr));
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.failure().relay(), RelayFailure::unreadableAnswer());
+        EXPECT_EQ(result.failure().message(), QStringLiteral("Réponse illisible du service"));
+        EXPECT_EQ(result.failure().historyReason(), QStringLiteral("Réponse illisible du service"));
+    }
+}
+
 TEST_F(EngineMatrixTest, EmptyIsRecognisedAsSuch)
 {
     relay->answer(FakeRelay::text(QStringLiteral("\n  \n")));

@@ -3,9 +3,13 @@
 #include "audio/relay/relay_fixture.h"
 
 #include "account/device.h"
+#include "fakes/chunked_answer.h"
 #include "meeting/meeting_processor.h"
+#include "support/peak_memory.h"
 
 #include <QJsonObject>
+
+#include <optional>
 
 namespace {
 
@@ -60,6 +64,8 @@ TEST_F(SummaryRelayTest, RefusalsBecomeTheSummarysFailures)
         {"daily limit", 403, QStringLiteral("plafond_jour"), std::nullopt, RelayFailure::dailyLimit()},
         {"busy upstream", 502, QStringLiteral("groq"), 429, RelayFailure::busy()},
         {"too long upstream", 502, QStringLiteral("groq"), 413, RelayFailure::tooLong()},
+        {"a success without the text", 200, QStringLiteral("inattendu"), std::nullopt,
+            RelayFailure::unreadableAnswer()},
     };
     for (const auto &c : cases) {
         relay->answer(FakeRelay::failure(c.status, c.erreur, c.statut));
@@ -67,6 +73,31 @@ TEST_F(SummaryRelayTest, RefusalsBecomeTheSummarysFailures)
         ASSERT_FALSE(answer.ok()) << c.what;
         EXPECT_EQ(answer.failure(), c.failure) << c.what;
     }
+}
+
+// A summary's answer streamed without end and without a length is refused as it arrives,
+// never held, and the meeting says its summary could not be written.
+TEST_F(SummaryRelayTest, AnEndlessAnswerIsRefusedWithoutHoldingItAndTheMeetingFails)
+{
+    // A first request opens what every request needs, so that only the answer is measured.
+    relay->queue(FakeRelay::text(QStringLiteral(R"({"titre":"x"})")));
+    ASSERT_TRUE(run(MeetingProcessor::relayAsk(QStringLiteral("s"), QStringLiteral("t"))).ok());
+    relay->answer(fakes::chunkedAnswer(R"({"texte":"{\"titre\":\")", fakes::gigabyte));
+
+    std::optional<Relay::Result<QString>> answer;
+    const std::optional<qint64> growth = test_support::PeakMemory::growthWhile(
+        [&] { answer.emplace(run(MeetingProcessor::relayAsk(QStringLiteral("s"), QStringLiteral("t")))); });
+    ASSERT_TRUE(growth.has_value());
+    EXPECT_LT(*growth, test_support::refusedAnswerMemoryBytes);
+    ASSERT_FALSE(answer->ok());
+    EXPECT_EQ(answer->failure(), RelayFailure::oversizedAnswer());
+
+    Meeting meeting;
+    MeetingProcessor::complete(meeting, MeetingProcessor::SummaryOutcome(SummaryFailure{answer->failure()}));
+    EXPECT_EQ(meeting.status, meeting_status::failed);
+    EXPECT_EQ(meeting.note,
+        std::optional<QString>(
+            QStringLiteral("Transcription faite, mais le résumé n'a pas pu être rédigé. Réessaie.")));
 }
 
 TEST_F(SummaryRelayTest, NobodySignedInSendsNothing)
