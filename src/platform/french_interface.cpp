@@ -43,8 +43,8 @@ void removeQtFrenchTexts()
 bool installQtCatalogue(const QString &name)
 {
     auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(frenchLocale(), name, QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+    if (translator->load(
+            frenchLocale(), name, QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
         && QCoreApplication::installTranslator(translator)) {
         installedCatalogues().emplace_back(translator);
         resets::record(&installedCatalogues(), removeQtFrenchTexts);

@@ -191,9 +191,10 @@ void checkMeetingPanelScreens(const QString &folder)
 TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceInAnyLanguageAndTouchesNoUserFile)
 {
     const QString home = test_support::tempHome();
-    // Two runs at the same moment, side by side, on systems that speak English and French
-    // (whose numbers, dates and times differ: "1,000" and "7:00 PM" against "1 000" and
-    // "19:00"); the second into a folder holding a file of its own and a stale screen.
+    // Two runs at the same moment, side by side, on a system without a language (LANG=C,
+    // whose numbers, dates and times are Qt's neutral ones: "1000", "Monday") and on a French
+    // one ("1 000", "lundi"); the second into a folder holding a file of its own and a stale
+    // screen.
     const QString first = home + QStringLiteral("/../captures/nuit");
     const QString second = home + QStringLiteral("/../captures/encore");
     ASSERT_TRUE(QDir().mkpath(second));
@@ -207,7 +208,7 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceInAnyLang
     stale.close();
     QObject owner;
     QProcess *one = startParlio({QStringLiteral("--snapshot"), first}, &owner,
-        home + QStringLiteral("/../run-1"), QStringLiteral("en_US.UTF-8"));
+        home + QStringLiteral("/../run-1"), QStringLiteral("C"));
     QProcess *two = startParlio({QStringLiteral("--snapshot"), second}, &owner,
         home + QStringLiteral("/../run-2"), QStringLiteral("fr_FR.UTF-8"));
     const ProgramRun run = finished(*one);

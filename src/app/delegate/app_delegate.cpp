@@ -20,6 +20,7 @@
 #include "hub/hub_nav.h"
 #include "hub/hub_window.h"
 #include "hub/owned_window.h"
+#include "hub/types/quit_offer.h"
 #include "look/screen_watch.h"
 #include "look/theme.h"
 #include "look/voice_pulse.h"
@@ -43,6 +44,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -373,8 +375,12 @@ void AppDelegate::editVocabulary()
         showVocabularyDialog(*vocabularyDialog_);
         return;
     }
-    vocabularyDialog_ = openVocabularyDialog(
+    QDialog *dialog = openVocabularyDialog(
         Prefs::vocabulary(), [](const QString &text) { menu_settings::setVocabulary(text); });
+    // Ctrl+Q quits from this window too, as from the main and settings windows.
+    auto *quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), dialog);
+    connect(quitKey, &QShortcut::activated, &services_.quitOffer(), &hub::QuitOffer::quit);
+    vocabularyDialog_ = dialog;
 }
 
 void AppDelegate::toggleHandsFree()

@@ -20,7 +20,8 @@ void followXEmbedTrays(StatusArea &area)
         return;
     auto *native = reinterpret_cast<QObject *>(QGuiApplication::platformNativeInterface());
     if (!native
-        || native->metaObject()->indexOfSignal(QMetaObject::normalizedSignature("systemTrayWindowChanged(QScreen*)"))
+        || native->metaObject()->indexOfSignal(
+               QMetaObject::normalizedSignature("systemTrayWindowChanged(QScreen*)"))
             < 0)
         return;
     QObject::connect(native, SIGNAL(systemTrayWindowChanged(QScreen *)), &area, SLOT(recheck()));

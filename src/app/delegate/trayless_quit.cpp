@@ -19,7 +19,8 @@ TraylessQuit::TraylessQuit(
 
 QString TraylessQuit::stillRunningNotice()
 {
-    return QStringLiteral("Parlio tourne toujours : relance-le pour rouvrir la fenêtre, puis Ctrl+Q pour quitter.");
+    return QStringLiteral(
+        "Parlio tourne toujours : relance-le pour rouvrir la fenêtre, puis Ctrl+Q pour quitter.");
 }
 
 void TraylessQuit::followStatusArea()

@@ -234,6 +234,27 @@ TEST_F(DelegateTest, VocabularyDialogShowsTheDefaultAndSavesOnlyOnEnregistrer)
     EXPECT_EQ(stored("vocabulary"), QStringLiteral("Lunafab, Zoé, Kubernetes, Jean Dupont"));
 }
 
+// Ctrl+Q quits from the vocabulary dialog as from the other windows, even with the cursor in
+// its text field; the dialog's own keys do not.
+TEST_F(DelegateTest, CtrlQInTheVocabularyDialogAsksToQuit)
+{
+    int asked = 0;
+    QObject::connect(&services.quitOffer(), &hub::QuitOffer::quitRequested, [&] { ++asked; });
+    choose(QStringLiteral("Mots à bien écrire…"));
+    QDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    auto *field = dialog->findChild<QPlainTextEdit *>(QStringLiteral("vocabularyField"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Q);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(asked, 0);
+    QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
+    dialog->close();
+}
+
 TEST_F(DelegateTest, LaunchShowsTheMainWindowAndHandsTheUpdateManagerItsHooks)
 {
     {

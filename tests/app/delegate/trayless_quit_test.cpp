@@ -65,7 +65,8 @@ TEST_F(TraylessQuitTest, TheFirstCloseWithoutAnIconSaysOnceThatParlioStillRuns)
     closeLastWindow();
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told.first(),
-        QStringLiteral("Parlio tourne toujours : relance-le pour rouvrir la fenêtre, puis Ctrl+Q pour quitter."));
+        QStringLiteral(
+            "Parlio tourne toujours : relance-le pour rouvrir la fenêtre, puis Ctrl+Q pour quitter."));
     closeLastWindow();
     EXPECT_EQ(told.size(), 1) << "said once in a run";
 }

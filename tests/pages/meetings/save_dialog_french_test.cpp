@@ -43,8 +43,10 @@ TEST(SaveDialogFrench, TheExportsSaveDialogSpeaksFrench)
     auto *buttons = dialog->findChild<QDialogButtonBox *>();
     ASSERT_NE(buttons, nullptr);
     ASSERT_NE(buttons->button(QDialogButtonBox::Save), nullptr);
-    EXPECT_EQ(withoutAccelerator(buttons->button(QDialogButtonBox::Save)->text()), QStringLiteral("Enregistrer"));
-    EXPECT_EQ(withoutAccelerator(buttons->button(QDialogButtonBox::Cancel)->text()), QStringLiteral("Annuler"));
+    EXPECT_EQ(
+        withoutAccelerator(buttons->button(QDialogButtonBox::Save)->text()), QStringLiteral("Enregistrer"));
+    EXPECT_EQ(
+        withoutAccelerator(buttons->button(QDialogButtonBox::Cancel)->text()), QStringLiteral("Annuler"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Enregistrer sous"));
     QStringList labels;
     for (const QLabel *label : dialog->findChildren<QLabel *>())

@@ -222,7 +222,8 @@ TEST_F(TraylessProcess, TheSidebarOffersQuitterParlioWhichEndsIt)
 {
     ASSERT_NO_FATAL_FAILURE(startToTheHub());
     const qint64 pid = parlio.processId();
-    ASSERT_TRUE(waitFor([&] { return shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
+    ASSERT_TRUE(
+        waitFor([&] { return shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
 
     const std::optional<unsigned long> window = mainWindow();
     ASSERT_TRUE(window);
@@ -237,8 +238,8 @@ TEST_F(TraylessProcess, TheSidebarOffersQuitterParlioWhichEndsIt)
     EXPECT_EQ(again.exitCode(), 0);
     ASSERT_TRUE(waitFor([] { return mainWindow().has_value(); }, 20000));
     std::optional<platform::AccessibleRef> quit;
-    ASSERT_TRUE(waitFor([&] { return (quit = shownButton(pid, QStringLiteral("Quitter Parlio"))).has_value(); },
-        20000));
+    ASSERT_TRUE(waitFor(
+        [&] { return (quit = shownButton(pid, QStringLiteral("Quitter Parlio"))).has_value(); }, 20000));
     ASSERT_TRUE(clickOn(*quit));
     expectQuitCleanly();
 }
@@ -263,7 +264,8 @@ TEST_F(TraylessProcess, CtrlQQuitsFromTheSettingsWindow)
         20000));
     ASSERT_TRUE(clickOn(*account));
     QStringList settings;
-    ASSERT_TRUE(waitFor([&] { return !(settings = windowsNamed(QStringLiteral("Réglages"))).isEmpty(); }, 20000));
+    ASSERT_TRUE(
+        waitFor([&] { return !(settings = windowsNamed(QStringLiteral("Réglages"))).isEmpty(); }, 20000));
     giveFocus(settings.first().toULong());
     ASSERT_NO_FATAL_FAILURE(pressCtrlQ());
     expectQuitCleanly();
@@ -283,12 +285,14 @@ TEST_F(TraylessProcess, TheOfferFollowsThePanelsWatcherAsItGoesAndComesBack)
     EXPECT_FALSE(shownButton(pid, QStringLiteral("Quitter Parlio")));
 
     watcher.withdraw();
-    EXPECT_TRUE(waitFor([&] { return shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
+    EXPECT_TRUE(
+        waitFor([&] { return shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
 
     ASSERT_TRUE(watcher.publish());
     // Qt registers the icon again with the watcher that came back.
     EXPECT_TRUE(waitFor([&] { return !watcher.items().isEmpty(); }, 20000));
-    EXPECT_TRUE(waitFor([&] { return !shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
+    EXPECT_TRUE(
+        waitFor([&] { return !shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
     EXPECT_EQ(parlio.state(), QProcess::Running);
 }
 
@@ -301,8 +305,8 @@ public:
         // listens.
         server_.start(QStringLiteral("Xvfb"),
             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1600x1200x24")});
+                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("1600x1200x24")});
         if (!server_.waitForStarted(5000))
             return;
         QByteArray number;
