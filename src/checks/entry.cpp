@@ -5,6 +5,8 @@
 #include "checks/qml_modules.h"
 #include "checks/run_choice.h"
 
+#include "platform/french_interface.h"
+
 #include <QFile>
 
 namespace checks {
@@ -16,6 +18,9 @@ int runParlio(int argc, char **argv)
         arguments.append(QFile::decodeName(argv[i]));
     setArgs(CommandLine(arguments));
     useQmlModules();
+    // The application, the screen generator and every check that draws show numbers and
+    // dates the French way, whatever LANG says.
+    platform::useFrenchFormats();
 
     // One check and the process ends, or no flag counts and Parlio starts.
     const auto chosen = chooseRun(args());

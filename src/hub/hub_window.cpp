@@ -115,7 +115,8 @@ std::unique_ptr<QQuickItem> HubWindow::makeView(QQmlEngine &engine)
     return loadRootView(engine, QUrl(QStringLiteral("qrc:/qt/qml/Parlio/Account/HubRoot.qml")),
         {{QStringLiteral("account"), QVariant::fromValue(&Account::shared())},
             {QStringLiteral("onboarding"), QVariant::fromValue(onboarding_.data())},
-            {QStringLiteral("updater"), QVariant::fromValue(updater_.data())}});
+            {QStringLiteral("updater"), QVariant::fromValue(updater_.data())},
+            {QStringLiteral("quitOffer"), QVariant::fromValue(quitOffer())}});
 }
 
 void HubWindow::dressWindow(QQuickWindow &window, QQuickItem * /*root*/)

@@ -14,7 +14,8 @@ namespace hub {
 // The hub's main window: the root view of the application (sign-in gate, tutorial or hub),
 // sized to a 16:9 shape that fits the screen, centred, and then placed where the user left it
 // at an earlier run (its frame is kept under "Parlio16x9"). The hub view inside asks for at
-// least 900 x 680.
+// least 900 x 680. The quit offer (`setQuitOffer`) reaches the view too: the hub's sidebar
+// offers "Quitter Parlio" while it is shown.
 class HubWindow : public OwnedWindow {
     Q_OBJECT
 public:

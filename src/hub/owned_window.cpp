@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -20,6 +21,12 @@ platform::SharedSlot<QQmlEngine> &engineSlot()
 {
     static platform::SharedSlot<QQmlEngine> slot;
     return slot;
+}
+
+// Ctrl+Q, the desktop's key for quitting a program: the key labelled Q in the user's layout.
+bool isQuitKey(const QKeyEvent &key)
+{
+    return key.keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q);
 }
 
 // The root view fills the window, as the window is resized.
@@ -93,6 +100,12 @@ void OwnedWindow::makeWindow()
 
 bool OwnedWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Before the view sees the key: no field or page keeps it for itself.
+    if (watched == window_.get() && event->type() == QEvent::KeyPress && quitOffer_
+        && isQuitKey(*static_cast<QKeyEvent *>(event))) {
+        quitOffer_->quit();
+        return true;
+    }
     if (watched == window_.get() && event->type() == QEvent::Close) {
         Q_EMIT closing();
         if (presence_)

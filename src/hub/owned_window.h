@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hub/types/quit_offer.h"
 #include "hub/window_presence.h"
 
 #include <QObject>
@@ -34,6 +35,10 @@ public:
     // Where showing and closing the window are told (the application's presence, which
     // every owned window shares); none: nowhere.
     void setPresence(WindowPresence *presence) { presence_ = presence; }
+    // What Ctrl+Q in the window asks to quit (whether or not a tray icon shows); none: the key
+    // does nothing.
+    void setQuitOffer(QuitOffer *offer) { quitOffer_ = offer; }
+    QuitOffer *quitOffer() const { return quitOffer_.data(); }
 
     // The window from show() until it has closed; none before and after.
     QQuickWindow *window() const { return window_.get(); }
@@ -74,6 +79,7 @@ private:
     std::unique_ptr<QQuickItem> root_;
     std::unique_ptr<QQuickWindow> window_;
     QPointer<WindowPresence> presence_;
+    QPointer<QuitOffer> quitOffer_;
     std::optional<QRect> lastFrame_;
     Qt::WindowStates lastStates_;
     QTimer settle_;

@@ -64,8 +64,8 @@ QString TodayCardModel::wordsText() const
 
 QString TodayCardModel::goalText()
 {
-    return QStringLiteral("Ton objectif du jour : ") + QLocale().toString(dailyGoal)
-        + QStringLiteral(" mots");
+    return QStringLiteral("Ton objectif du jour : ")
+        + QLocale(QLocale::French, QLocale::France).toString(dailyGoal) + QStringLiteral(" mots");
 }
 
 QString TodayCardModel::email() const

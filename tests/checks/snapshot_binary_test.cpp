@@ -1,7 +1,7 @@
 // The real program run with --snapshot in a temporary home and without a sound server or a
 // session bus: exactly the screens of the built groups at two pixels per point, nothing
-// printed, exit code 0, identical pictures for two runs at one pinned moment, and nothing
-// of the user's settings or data touched.
+// printed, exit code 0, identical pictures for two runs at one pinned moment whatever the
+// system's language, and nothing of the user's settings or data touched.
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -97,8 +97,10 @@ struct ProgramRun {
 };
 
 // `runtime`, when given, is the process's own private runtime folder, so that two runs side by
-// side do not share their scratch folder.
-QProcess *startParlio(const QStringList &arguments, QObject *parent, const QString &runtime = {})
+// side do not share their scratch folder; `language`, when given, the system's language
+// (LANG, LC_ALL, LANGUAGE).
+QProcess *startParlio(
+    const QStringList &arguments, QObject *parent, const QString &runtime = {}, const QString &language = {})
 {
     auto *process = new QProcess(parent);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -113,6 +115,10 @@ QProcess *startParlio(const QStringList &arguments, QObject *parent, const QStri
     environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Paris"));
     // A tenth of the wait before each capture keeps the test short; the pictures are the same.
     environment.insert(QStringLiteral("PARLIO_SNAPSHOT_SETTLE_PERCENT"), QStringLiteral("10"));
+    if (!language.isEmpty()) {
+        for (const char *name : {"LANG", "LC_ALL", "LANGUAGE"})
+            environment.insert(QString::fromLatin1(name), language);
+    }
     if (!runtime.isEmpty()) {
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -185,11 +191,13 @@ void checkMeetingPanelScreens(const QString &folder)
     EXPECT_NE(image("13-alerte-reunion.png").pixelColor(1, 1), folded.pixelColor(1, 1));
 }
 
-TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouchesNoUserFile)
+TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceInAnyLanguageAndTouchesNoUserFile)
 {
     const QString home = test_support::tempHome();
-    // Two runs at the same moment, side by side; the second into a folder holding a file of
-    // its own and a stale screen.
+    // Two runs at the same moment, side by side, on a system without a language (LANG=C,
+    // whose numbers, dates and times are Qt's neutral ones: "1000", "Monday") and on a French
+    // one ("1 000", "lundi"); the second into a folder holding a file of its own and a stale
+    // screen.
     const QString first = home + QStringLiteral("/../captures/nuit");
     const QString second = home + QStringLiteral("/../captures/encore");
     ASSERT_TRUE(QDir().mkpath(second));
@@ -202,10 +210,10 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouche
     stale.write("old");
     stale.close();
     QObject owner;
-    QProcess *one
-        = startParlio({QStringLiteral("--snapshot"), first}, &owner, home + QStringLiteral("/../run-1"));
-    QProcess *two
-        = startParlio({QStringLiteral("--snapshot"), second}, &owner, home + QStringLiteral("/../run-2"));
+    QProcess *one = startParlio({QStringLiteral("--snapshot"), first}, &owner,
+        home + QStringLiteral("/../run-1"), QStringLiteral("C"));
+    QProcess *two = startParlio({QStringLiteral("--snapshot"), second}, &owner,
+        home + QStringLiteral("/../run-2"), QStringLiteral("fr_FR.UTF-8"));
     const ProgramRun run = finished(*one);
     const ProgramRun again = finished(*two);
     EXPECT_EQ(run.exitCode, 0);
@@ -258,7 +266,7 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouche
         {"17-connexion.png", "5-accueil.png", "12-reglages-1-general.png", "20-tuto-1-bonjour.png"})
         EXPECT_LT(lightnessAt(QDir(first).filePath(QString::fromLatin1(name)), {5, 5}), 0.2) << name;
 
-    // The same bytes for every screen; the other file left alone.
+    // The same bytes for every screen, in either language; the other file left alone.
     EXPECT_EQ(bytesOf(QDir(second).filePath(QStringLiteral("notes.txt"))), QByteArray("kept"));
     for (const QString &name : expected)
         EXPECT_EQ(bytesOf(QDir(first).filePath(name)), bytesOf(QDir(second).filePath(name)))

@@ -1,5 +1,7 @@
 // The sidebar cards loaded offscreen: the update card against an update manager double, the
-// today card against the history store, the notice of unwritten data in the whole sidebar.
+// today card against the history store, the notice of unwritten data and the quit row in the
+// whole sidebar.
+#include "hub/types/quit_offer.h"
 #include "hub/types/update_status.h"
 #include "store/dictation.h"
 #include "store/save_trouble.h"
@@ -162,6 +164,38 @@ TEST_F(SidebarCards, TheSidebarShowsTheUnwrittenDataNoticeUntilDismissed)
     EXPECT_FALSE(notice->isVisible());
     store::SaveTrouble::shared().failed(QStringLiteral("/media/plein/Parlio/stats.json"));
     EXPECT_FALSE(notice->isVisible());
+}
+
+// "Quitter Parlio" shows at the sidebar's foot only while the application offers it (no tray
+// icon can be seen), and a click on it asks to quit.
+TEST_F(SidebarCards, TheQuitRowShowsOnlyWhileOfferedAndAsksToQuit)
+{
+    const QVariantMap base{
+        {QStringLiteral("store"), QVariant::fromValue(&Store::shared())}, {QStringLiteral("tab"), 0}};
+    QQuickItem *without = load("Sidebar", base);
+    ASSERT_NE(without, nullptr);
+    ASSERT_NE(named(without, QStringLiteral("sidebarQuit")), nullptr);
+    EXPECT_FALSE(named(without, QStringLiteral("sidebarQuit"))->isVisible());
+
+    hub::QuitOffer offer;
+    int asked = 0;
+    QObject::connect(&offer, &hub::QuitOffer::quitRequested, [&] { ++asked; });
+    QVariantMap properties = base;
+    properties.insert(QStringLiteral("quitOffer"), QVariant::fromValue(&offer));
+    QQuickItem *sidebar = load("Sidebar", properties);
+    ASSERT_NE(sidebar, nullptr);
+    QQuickItem *row = named(sidebar, QStringLiteral("sidebarQuit"));
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_FALSE(shownTexts(sidebar).contains(QStringLiteral("Quitter Parlio")));
+
+    offer.setShown(true);
+    ASSERT_TRUE(row->isVisible());
+    EXPECT_TRUE(shownTexts(sidebar).contains(QStringLiteral("Quitter Parlio")));
+    views.click(row);
+    EXPECT_EQ(asked, 1);
+
+    offer.setShown(false);
+    EXPECT_FALSE(row->isVisible());
 }
 
 } // namespace

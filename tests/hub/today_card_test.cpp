@@ -91,19 +91,18 @@ TEST(TodayCardTest, CountStartsAgainAfterMidnightAtTheNextChange)
     EXPECT_EQ(model.words(), 40);
 }
 
-TEST(TodayCardTest, GoalLineGroupsAsTheCurrentLocale)
+// The interface is French whatever the system's locale: the goal groups its thousands the
+// French way under an English or C default too.
+TEST(TodayCardTest, GoalLineIsWrittenTheFrenchWayWhateverTheLocale)
 {
     const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    const QString french = TodayCardModel::goalText();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QString english = TodayCardModel::goalText();
+    for (const QLocale &system : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c(),
+             QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)}) {
+        QLocale::setDefault(system);
+        EXPECT_EQ(TodayCardModel::goalText(), QStringLiteral("Ton objectif du jour : 1\u202F000 mots"))
+            << system.name().toStdString();
+    }
     QLocale::setDefault(before);
-
-    EXPECT_TRUE(french.startsWith(QStringLiteral("Ton objectif du jour : 1")));
-    EXPECT_TRUE(french.endsWith(QStringLiteral("000 mots")));
-    EXPECT_EQ(digits(french), QStringLiteral("1000"));
-    EXPECT_EQ(english, QStringLiteral("Ton objectif du jour : 1,000 mots"));
 }
 
 struct AccountCase {

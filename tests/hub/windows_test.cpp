@@ -1,5 +1,6 @@
 #include "hub/hub_nav.h"
 #include "hub/hub_window.h"
+#include "hub/types/quit_offer.h"
 #include "hub/window_frame_memory.h"
 #include "hub/window_presence.h"
 #include "hub/window_sizes.h"
@@ -89,6 +90,33 @@ TEST_F(WindowsTest, ClosedWindowIsDroppedWithItsViewAndReopensWhereItWas)
     EXPECT_EQ(reopened->minimumSize(), QSize(900, 720));
     ASSERT_TRUE(QTest::qWaitFor([&] { return again->size() == QSizeF(moved.size()); }));
     EXPECT_TRUE(presence.regular());
+}
+
+// Ctrl+Q in either window asks to quit, whether or not the sidebar offers it; Q alone or
+// with other modifiers, and other Ctrl keys, do not. The window itself stays: quitting is the
+// application's.
+TEST_F(WindowsTest, CtrlQInEitherWindowAsksToQuit)
+{
+    hub::QuitOffer offer;
+    int asked = 0;
+    QObject::connect(&offer, &hub::QuitOffer::quitRequested, [&] { ++asked; });
+    for (hub::OwnedWindow *owner :
+        std::initializer_list<hub::OwnedWindow *>{&HubWindow::shared(), &SettingsWindow::shared()}) {
+        owner->setQuitOffer(&offer);
+        owner->show();
+        QQuickWindow *window = owner->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const int before = asked;
+        QTest::keyClick(window, Qt::Key_Q);
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(window, Qt::Key_Q, Qt::AltModifier);
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_EQ(asked, before) << owner->metaObject()->className();
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(asked, before + 1) << owner->metaObject()->className();
+        EXPECT_TRUE(window->isVisible());
+        owner->setQuitOffer(nullptr);
+    }
 }
 
 // The texts of a view, with the width each asks for.

@@ -1,5 +1,6 @@
 #include "support/temp_home.h"
 
+#include "platform/french_interface.h"
 #include "platform/reset_registry.h"
 
 #include <QDir>
@@ -30,6 +31,9 @@ class TempHomeListener final : public ::testing::EmptyTestEventListener {
         pointHomeAt(current->path());
         // Whatever was made since the last test ended (or before the first) read other folders.
         platform::resets::undoAll();
+        // As the program does at its start: numbers and dates the French way, whatever the
+        // test machine's locale (and whatever locale the last test left).
+        platform::useFrenchFormats();
         for (const auto &install : doubles())
             install();
     }

@@ -8,7 +8,9 @@
 #include "app/delegate/app_services.h"
 #include "app/delegate/dictation_rules.h"
 #include "app/delegate/menu_settings.h"
+#include "app/delegate/status_area.h"
 #include "app/delegate/tray_icon.h"
+#include "app/delegate/trayless_quit.h"
 #include "app/delegate/vocabulary_dialog.h"
 #include "app/hotkey/hotkey.h"
 #include "app/overlay/overlay_panel.h"
@@ -18,6 +20,7 @@
 #include "hub/hub_nav.h"
 #include "hub/hub_window.h"
 #include "hub/owned_window.h"
+#include "hub/types/quit_offer.h"
 #include "look/screen_watch.h"
 #include "look/theme.h"
 #include "look/voice_pulse.h"
@@ -41,11 +44,14 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 
 namespace {
 
 constexpr std::chrono::milliseconds tapRetryEvery{3000};
+// Long enough to read the notice that Parlio still runs without a window.
+constexpr double stillRunningNoticeSeconds = 8.0;
 
 bool atRest(const OverlayPhase &phase)
 {
@@ -124,9 +130,25 @@ void AppDelegate::launch()
     connect(tray_.get(), &TrayIcon::clicked, this, &AppDelegate::reopen);
     followMenuState();
     tray_->show();
+    offerQuitWithoutTray();
     // The rest of the launch runs on the next turn of the event loop, so the tray icon is
     // registered with the panel before the main window's views are loaded.
     QTimer::singleShot(0, this, &AppDelegate::launchServices);
+}
+
+// Where the desktop shows no tray icon, its menu's way out and way back: the hub's "Quitter
+// Parlio", and a word on the pill the first time the last window closes.
+void AppDelegate::offerQuitWithoutTray()
+{
+    QPointer<AppDelegate> self(this);
+    trayless_ = std::make_unique<TraylessQuit>(
+        StatusArea::shared(), services_.quitOffer(), services_.presence(), [self](const QString &notice) {
+            if (!self || !atRest(self->overlayModel().phase()))
+                return false;
+            self->overlay_->show(OverlayPhase::info(notice));
+            self->overlay_->hide(stillRunningNoticeSeconds);
+            return true;
+        });
 }
 
 void AppDelegate::launchServices()
@@ -353,8 +375,12 @@ void AppDelegate::editVocabulary()
         showVocabularyDialog(*vocabularyDialog_);
         return;
     }
-    vocabularyDialog_ = openVocabularyDialog(
+    QDialog *dialog = openVocabularyDialog(
         Prefs::vocabulary(), [](const QString &text) { menu_settings::setVocabulary(text); });
+    // Ctrl+Q quits from this window too, as from the main and settings windows.
+    auto *quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), dialog);
+    connect(quitKey, &QShortcut::activated, &services_.quitOffer(), &hub::QuitOffer::quit);
+    vocabularyDialog_ = dialog;
 }
 
 void AppDelegate::toggleHandsFree()

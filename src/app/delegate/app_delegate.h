@@ -28,11 +28,14 @@ class QMenu;
 class QSystemTrayIcon;
 class SelectionCommand;
 class TrayIcon;
+class TraylessQuit;
 class TransformPanel;
 
 // The application's delegate and the single coordinator of dictation. It is made once by
 // the launch, over the run's services, and lives as long as the run: it owns the tray icon
-// and its menu, the pill's model and the tap-retry timer, and holds the main window. Its
+// and its menu (and, where no tray icon can be seen, what stands in for it: the hub's
+// "Quitter Parlio" and the pill's word when the last window closes), the pill's model and
+// the tap-retry timer, and holds the main window. Its
 // launch() starts everything the application runs in the background, in a fixed order.
 //
 // The meeting notes join through the run's meeting controller: a recording meeting counts
@@ -113,6 +116,7 @@ public:
     OverlayModel &overlayModel();
     OverlayPanel &overlay() { return *overlay_; }
     TrayIcon *tray() const { return tray_.get(); }
+    TraylessQuit *traylessQuit() const { return trayless_.get(); }
     bool tapRetryArmed() const { return tapRetry_.isActive(); }
 
     // The pill's rest phase for the current settings: idle when it is shown, else hidden.
@@ -160,6 +164,7 @@ private:
     void showLevel();
 
     void launchServices();
+    void offerQuitWithoutTray();
     void installHotkeys();
     void showRest();
     void editVocabulary();
@@ -175,6 +180,7 @@ private:
     // preview) and kept for the run.
     std::unique_ptr<MeetingPanel> meetingPanel_;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<TraylessQuit> trayless_;
     std::unique_ptr<QMenu> trialMenu_;
     std::unique_ptr<QSystemTrayIcon> trialTray_;
     QTimer tapRetry_;

@@ -4,6 +4,7 @@
 #include "audio/local_whisper.h"
 #include "hub/hub_window.h"
 #include "hub/owned_window.h"
+#include "hub/types/quit_offer.h"
 #include "hub/window_presence.h"
 #include "look/sounds.h"
 #include "look/theme.h"
@@ -22,6 +23,8 @@
 #include "store/store.h"
 #include "update/updater.h"
 
+#include <QCoreApplication>
+
 // The settings' live-text switch, over the meeting controller.
 class AppServices::LiveSwitch final : public MeetingLiveSwitch {
 public:
@@ -38,6 +41,7 @@ AppServices::AppServices()
 AppServices::AppServices(const platform::Clock &clock)
     : clock_(clock)
     , presence_(std::make_unique<hub::WindowPresence>())
+    , quitOffer_(std::make_unique<hub::QuitOffer>())
 {
     hub::DesktopSettingsSources::Links settingsLinks;
     linkSettingsAudioInputs(settingsLinks);
@@ -58,6 +62,10 @@ AppServices::AppServices(const platform::Clock &clock)
     hub().setUpdater(&updater());
     hub().setPresence(presence_.get());
     settingsWindow().setPresence(presence_.get());
+    hub().setQuitOffer(quitOffer_.get());
+    settingsWindow().setQuitOffer(quitOffer_.get());
+    QObject::connect(
+        quitOffer_.get(), &hub::QuitOffer::quitRequested, quitOffer_.get(), &QCoreApplication::quit);
 
     // The settings page's tutorial and tour buttons, and its account pane's "Ouvrir Parlio".
     hub::GeneralLinks links = hub::GeneralLinks::forHubWindows();
@@ -151,6 +159,16 @@ Onboarding &AppServices::onboarding() const
 tour::SidebarTour &AppServices::tour() const
 {
     return tour::SidebarTour::shared();
+}
+
+hub::WindowPresence &AppServices::presence() const
+{
+    return *presence_;
+}
+
+hub::QuitOffer &AppServices::quitOffer() const
+{
+    return *quitOffer_;
 }
 
 platform::DesktopColorScheme &AppServices::colorScheme() const

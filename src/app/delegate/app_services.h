@@ -13,6 +13,7 @@ class Updater;
 
 namespace hub {
 class HubWindow;
+class QuitOffer;
 class SettingsWindow;
 class WindowPresence;
 } // namespace hub
@@ -27,7 +28,8 @@ class SidebarTour;
 // The composition root of one run: makes the application's services once, connects the
 // modules that do not link each other (the tutorial and the sidebar tour, the settings and
 // the windows, the account pane and the main window, the settings and the update manager
-// and microphones), hands the two windows their links and the one presence they share, and
+// and microphones), hands the two windows their links, the one presence they share and the
+// quit offer that Ctrl+Q in either asks, and
 // hands the services to the delegate, which reaches them only through here. It makes the
 // meeting controller with the desktop's parts, lets the settings' live-text switch reach it,
 // and holds the interface sounds back while a meeting records.
@@ -54,6 +56,11 @@ public:
     platform::DesktopColorScheme &colorScheme() const;
     const platform::Clock &clock() const { return clock_; }
     MeetingController &meetings() const;
+    // Whether the application shows a titled window of its own; both windows tell it.
+    hub::WindowPresence &presence() const;
+    // Quitting from the windows (Ctrl+Q, the hub's "Quitter Parlio"): asking quits the
+    // application's event loop. Whoever has the tray icon says when the hub offers it.
+    hub::QuitOffer &quitOffer() const;
 
     // The meeting parts that live beside the controller and join once they exist: the other
     // participants' recording, the live transcript and the end-of-meeting work. Until they
@@ -72,6 +79,6 @@ private:
     std::unique_ptr<LiveSwitch> liveSwitch_;
     // Owns the connections to the meeting controller, which outlives this object.
     std::unique_ptr<QObject> meetingLinks_;
-    // Whether the application shows a titled window of its own; both windows tell it.
     std::unique_ptr<hub::WindowPresence> presence_;
+    std::unique_ptr<hub::QuitOffer> quitOffer_;
 };

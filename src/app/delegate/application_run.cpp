@@ -2,8 +2,10 @@
 
 #include "app/delegate/app_delegate.h"
 #include "app/delegate/app_services.h"
+#include "app/delegate/lost_display.h"
 #include "app/delegate/single_instance.h"
 #include "platform/free_memory.h"
+#include "platform/french_interface.h"
 #include "platform/termination_signals.h"
 
 #include <QApplication>
@@ -20,10 +22,16 @@ int runApplication(int &argc, char **argv)
     QApplication::setOrganizationDomain(QStringLiteral("fr.lunafab.parlio"));
     QApplication::setQuitOnLastWindowClosed(false);
     platform::quitOnTerminationSignals();
+    endCleanlyWhenTheDisplayGoes();
 
     SingleInstance instance;
     if (instance.claim() == SingleInstance::Claim::another)
         return 0;
+
+    // The interface is French whatever the system's language: its numbers and dates, and
+    // Qt's own texts (the save dialog's buttons and labels).
+    platform::useFrenchFormats();
+    platform::loadQtFrenchTexts();
 
     // Parlio's views are cards, text and small animations; the software scene graph draws
     // them well and keeps an idle Parlio small (an OpenGL context alone costs ~90 MB of

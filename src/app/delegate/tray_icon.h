@@ -37,8 +37,8 @@ public:
     TrayIcon(platform::DesktopColorScheme &scheme, ReadState read, Act act, QObject *parent = nullptr);
 
     // Puts the icon in the status area (the desktop's StatusNotifier host, else the XEmbed
-    // tray). Without either the icon stays hidden and the main window is reached by
-    // starting Parlio again.
+    // tray). Without either the icon stays hidden (`StatusArea` tells): the main window is
+    // reached by starting Parlio again, and offers "Quitter Parlio" itself.
     void show();
 
     // Reads the state again and rebuilds the menu if it changed.

@@ -26,6 +26,8 @@ Item {
     property TutorialStatus onboarding: null
     property Account account: null
     property UpdateStatus updater: null
+    // Quitting from the sidebar where no tray icon shows; null offers nothing.
+    property QuitOffer quitOffer: null
     // The meeting controller (the MeetingController singleton, or a preview's own); null
     // while there is none.
     property MeetingController meetingController: null
@@ -65,6 +67,7 @@ Item {
         tab: view.nav ? view.nav.tab : HubTab.Home
         account: view.account
         updater: view.updater
+        quitOffer: view.quitOffer
         onSelect: (tab) => model.selectTab(tab)
     }
 

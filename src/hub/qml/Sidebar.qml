@@ -7,8 +7,9 @@ import Parlio.Hub.Types
 
 // The hub's sidebar: the tab rows in two groups (the second under "Outils"), then, at the
 // foot, the notice of data Parlio could not write (only while there is one), the update card
-// (only while an update waits) and the today card. When the window is
-// too short for every row and both cards, the rows scroll.
+// (only while an update waits), the today card and, only where the desktop shows no tray icon
+// (whose menu holds it otherwise), "Quitter Parlio". When the window is too short for every
+// row and the cards, the rows scroll.
 Rectangle {
     id: sidebar
 
@@ -18,6 +19,8 @@ Rectangle {
     property Account account: null
     // The update manager; null hides the update card.
     property UpdateStatus updater: null
+    // Quitting where no tray icon shows; null offers nothing.
+    property QuitOffer quitOffer: null
     // HubTab values, in row order.
     property list<int> main: SidebarTabs.main
     property list<int> tools: SidebarTabs.tools
@@ -119,6 +122,13 @@ Rectangle {
             Layout.fillWidth: true
             store: sidebar.store
             account: sidebar.account
+        }
+
+        SidebarQuitRow {
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            visible: !!sidebar.quitOffer && sidebar.quitOffer.shown
+            onAction: sidebar.quitOffer.quit()
         }
     }
 

@@ -4,9 +4,12 @@
 // "Enregistrer".
 #include "app/delegate/app_delegate.h"
 #include "app/delegate/app_services.h"
+#include "app/delegate/status_area.h"
 #include "app/delegate/tray_icon.h"
+#include "app/delegate/trayless_quit.h"
 #include "app/hotkey/hotkey.h"
 #include "hub/hub_window.h"
+#include "hub/types/quit_offer.h"
 #include "settings/settings_rows_pill_notice.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -231,6 +234,27 @@ TEST_F(DelegateTest, VocabularyDialogShowsTheDefaultAndSavesOnlyOnEnregistrer)
     EXPECT_EQ(stored("vocabulary"), QStringLiteral("Lunafab, Zoé, Kubernetes, Jean Dupont"));
 }
 
+// Ctrl+Q quits from the vocabulary dialog as from the other windows, even with the cursor in
+// its text field; the dialog's own keys do not.
+TEST_F(DelegateTest, CtrlQInTheVocabularyDialogAsksToQuit)
+{
+    int asked = 0;
+    QObject::connect(&services.quitOffer(), &hub::QuitOffer::quitRequested, [&] { ++asked; });
+    choose(QStringLiteral("Mots à bien écrire…"));
+    QDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    auto *field = dialog->findChild<QPlainTextEdit *>(QStringLiteral("vocabularyField"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Q);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(asked, 0);
+    QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
+    dialog->close();
+}
+
 TEST_F(DelegateTest, LaunchShowsTheMainWindowAndHandsTheUpdateManagerItsHooks)
 {
     {
@@ -265,6 +289,33 @@ TEST_F(DelegateTest, LaunchShowsTheMainWindowAndHandsTheUpdateManagerItsHooks)
     // Gone with the delegate: nothing calls into a deleted object.
     EXPECT_FALSE(Updater::shared().isBusy());
     EXPECT_FALSE(bool(Updater::shared().onPending));
+}
+
+// On a desktop that shows no tray icon the hub offers "Quitter Parlio" until one appears, and
+// closing the main window puts a word on the pill, once, on how to come back and quit.
+TEST_F(DelegateTest, WithoutATrayIconTheHubOffersQuitAndTheFirstCloseSaysParlioStillRuns)
+{
+    bool iconShown = false;
+    StatusArea::install(std::make_unique<StatusArea>([&] { return iconShown; }));
+    AppDelegate launched(services);
+    launched.launch();
+    EXPECT_TRUE(services.quitOffer().shown());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return services.hub().window() && services.hub().window()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launched.overlayModel().phase().kind() == Kind::idle; }));
+
+    services.hub().window()->close();
+    EXPECT_EQ(launched.overlayModel().phase(), OverlayPhase::info(TraylessQuit::stillRunningNotice()));
+
+    launched.overlayModel().setPhase(OverlayPhase::idle());
+    services.hub().show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services.hub().window() != nullptr; }));
+    services.hub().window()->close();
+    EXPECT_EQ(launched.overlayModel().phase().kind(), Kind::idle) << "said once";
+
+    iconShown = true;
+    StatusArea::shared().recheck();
+    EXPECT_FALSE(services.quitOffer().shown());
 }
 
 // The key listener does not depend on the accessibility bus (off in these tests): one that

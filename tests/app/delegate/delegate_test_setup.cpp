@@ -1,5 +1,6 @@
-// The delegate's tests run with in-memory account doubles, an accessibility bus that is off
-// and a desktop that states no colour preference.
+// The delegate's tests run with in-memory account doubles, an accessibility bus that is off,
+// a desktop that states no colour preference and shows tray icons.
+#include "app/delegate/status_area.h"
 #include "look/theme.h"
 #include "platform/accessibility_bus.h"
 
@@ -15,6 +16,7 @@ const bool registered = [] {
         fakes::installAccountDoubles();
         look::Theme::installDesktop(std::make_unique<fakes::FakeDesktopColorScheme>());
         platform::AccessibilityBus::install(std::make_unique<fakes::FakeAccessibilityBus>());
+        StatusArea::install(std::make_unique<StatusArea>([] { return true; }));
     });
     return true;
 }();

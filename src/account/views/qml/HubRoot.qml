@@ -13,6 +13,8 @@ Item {
     required property TutorialStatus onboarding
     // The update manager, for the sidebar's update card; none hides the card.
     property UpdateStatus updater: null
+    // Quitting from the hub's sidebar where no tray icon shows; none offers nothing.
+    property QuitOffer quitOffer: null
 
     // The gate asks for at least 900 x 720 and the hub for 900 x 680; the tutorial brings
     // its own size.
@@ -50,7 +52,8 @@ Item {
             break
         default:
             screen.setSource("HubRootHub.qml",
-                             { account: root.account, onboarding: root.onboarding, updater: root.updater })
+                             { account: root.account, onboarding: root.onboarding, updater: root.updater,
+                               quitOffer: root.quitOffer })
         }
     }
 }

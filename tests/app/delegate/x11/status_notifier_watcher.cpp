@@ -18,3 +18,11 @@ void StatusNotifierWatcher::RegisterStatusNotifierItem(const QString &service)
     items_.append(service);
     Q_EMIT StatusNotifierItemRegistered(service);
 }
+
+void StatusNotifierWatcher::withdraw()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+    bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    items_.clear();
+}

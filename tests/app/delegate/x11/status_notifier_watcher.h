@@ -14,6 +14,8 @@ class StatusNotifierWatcher : public QObject {
 public:
     // Takes the watcher's name and path on the session bus; false when it cannot.
     bool publish();
+    // Lets both go, as a panel that ends does; the icons it knew are forgotten.
+    void withdraw();
 
     bool hostRegistered() const { return true; }
     int protocolVersion() const { return 0; }
