@@ -38,7 +38,8 @@ struct Dictation {
     // Maximal runs of non-white-space characters of `text`; 0 unless it succeeded.
     qsizetype words() const;
 
-    // The one-line explanation shown for a cancelled or failed record.
+    // The one-line explanation shown for a cancelled or failed record: the daily limit with
+    // its reset time, else the failure's own sentence, else "Le service n'a pas répondu.".
     QString failedLabel(const QDateTime &now) const;
     // When the service's daily limit, reached at `date`, starts again: the first
     // 00:00:00 UTC strictly after it.
