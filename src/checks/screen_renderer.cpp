@@ -89,6 +89,34 @@ void ScreenRenderer::shootCentred(
     write(name, window.grabWindow());
 }
 
+void ScreenRenderer::shootGrowing(
+    const QString &name, const ViewRecipe &view, QSizeF least, const QString &scroller)
+{
+    QQuickWindow window;
+    window.setFlags(Qt::FramelessWindowHint);
+    window.resize(pixels(least));
+    applyRunAppearance(window);
+    QQuickItem *item = create(view, window);
+    if (!item)
+        return;
+    item->setSize(least);
+    settle(window, defaultSettleMs);
+    // A window that is never shown lays its columns out only when it is drawn: one drawing
+    // first, so that the content's height is the one the picture will show.
+    window.grabWindow();
+    if (const auto *scrolled = item->findChild<QQuickItem *>(scroller)) {
+        const qreal top = item->mapFromItem(scrolled, QPointF(0, 0)).y();
+        const qreal needed = std::ceil(top + scrolled->property("contentHeight").toReal());
+        if (needed > least.height()) {
+            const QSizeF grown(least.width(), needed);
+            window.resize(pixels(grown));
+            item->setSize(grown);
+            settle(window, defaultSettleMs);
+        }
+    }
+    write(name, window.grabWindow());
+}
+
 void ScreenRenderer::shootFitting(const QString &name, const ViewRecipe &view, int settleMs)
 {
     write(name, captureFitting(view, settleMs));
@@ -168,7 +196,17 @@ QImage ScreenRenderer::drawTransparent(const ViewRecipe &view, std::optional<QSi
     if (!item)
         return {};
     item->setParentItem(canvas);
-    const QSizeF own(item->implicitWidth(), item->implicitHeight());
+    // The view's own size once its layouts have settled: they settle on polish, and a size
+    // read before would measure a text that wraps on one line and cut the picture short.
+    QSizeF own(item->implicitWidth(), item->implicitHeight());
+    for (int pass = 0; pass < 4 && !own.isEmpty(); ++pass) {
+        item->setSize(own);
+        control.polishItems();
+        const QSizeF settled(item->implicitWidth(), item->implicitHeight());
+        if (settled == own)
+            break;
+        own = settled;
+    }
     if (own.isEmpty())
         return {};
     item->setSize(own);

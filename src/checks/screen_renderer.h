@@ -43,6 +43,11 @@ public:
     // that queued work (view updates, tasks the views start) runs first.
     void shoot(const QString &name, const ViewRecipe &view, QSizeF size);
 
+    // The fixed-size route, grown downwards when the view's scrolled content is taller: once
+    // settled, the item named `scroller` (a Flickable) is asked for its content height, and the
+    // picture is made tall enough to show it all, so that nothing is cut by the frame.
+    void shootGrowing(const QString &name, const ViewRecipe &view, QSizeF least, const QString &scroller);
+
     // The same capture in a window larger than the view's frame, the view at its centre.
     void shootCentred(const QString &name, const ViewRecipe &view, QSizeF window, QSizeF frame);
 

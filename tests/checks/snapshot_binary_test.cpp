@@ -42,7 +42,7 @@ const std::map<QString, QSize> &expectedScreens()
         add("6b-historique-long", 1060, 1000);
         add("14b-carnet-plusieurs", 1060, 700);
         add("30-maj-disponible", 1060, 1180);
-        // Every page at the window's size, the longer sections scrolling inside it.
+        // Every page 860 points wide and at least 860 high (taller ones: tallerScreens()).
         for (const char *section : {"1-general", "2-account", "3-dictation", "4-shortcuts", "5-meetings",
                  "6-permissions", "7-updates", "8-about"})
             add((std::string("12-reglages-") + section).c_str(), 860, 860);
@@ -182,6 +182,14 @@ void checkMeetingPanelScreens(const QString &folder)
     EXPECT_NE(image("13-alerte-reunion.png").pixelColor(1, 1), folded.pixelColor(1, 1));
 }
 
+// The screens whose picture grows downwards past its size, to show all that their page holds
+// rather than cut its last rows at the frame: the dictation section holds more than 860 points.
+const QStringList &tallerScreens()
+{
+    static const QStringList names{QStringLiteral("12-reglages-3-dictation.png")};
+    return names;
+}
+
 TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouchesNoUserFile)
 {
     const QString home = test_support::tempHome();
@@ -218,10 +226,14 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouche
     for (const auto &[name, points] : expectedScreens()) {
         const QImage image(QDir(first).filePath(name));
         ASSERT_FALSE(image.isNull()) << name.toStdString();
-        if (!points.isEmpty())
+        if (tallerScreens().contains(name)) {
+            EXPECT_EQ(image.width(), points.width() * 2) << name.toStdString();
+            EXPECT_GT(image.height(), points.height() * 2) << name.toStdString();
+        } else if (!points.isEmpty()) {
             EXPECT_EQ(image.size(), points * 2) << name.toStdString();
-        else
+        } else {
             EXPECT_TRUE(image.width() % 2 == 0 && image.height() % 2 == 0) << name.toStdString();
+        }
     }
     // The rounded panels are transparent outside their corners, as on a composited desktop.
     for (const char *name :
