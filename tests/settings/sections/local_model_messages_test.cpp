@@ -13,9 +13,9 @@ using audio::local::ModelStatus;
 using State = LocalWhisper::State;
 using Cause = RelayFailure::LocalCause;
 
-const QString switchName = QStringLiteral("« Transcrire sur cet ordinateur »");
-const QString place = QStringLiteral("~/.local/share/Parlio/models/tiny/ggml-tiny.bin");
-const QString offline
+const QString localSwitchName = QStringLiteral("« Transcrire sur cet ordinateur »");
+const QString modelPlace = QStringLiteral("~/.local/share/Parlio/models/tiny/ggml-tiny.bin");
+const QString hubOffline
     = QStringLiteral("pas de connexion au dépôt de modèles, vérifie ta connexion à internet");
 
 struct MessageCase {
@@ -26,7 +26,7 @@ struct MessageCase {
     bool retry; // the row offers "Réessayer"
 };
 
-ModelStatus status(bool wanted, State state, bool installed = false, bool fileInPlace = false,
+ModelStatus modelStatus(bool wanted, State state, bool installed = false, bool fileInPlace = false,
     QString failure = {}, double fraction = 0)
 {
     ModelStatus s;
@@ -46,7 +46,8 @@ QString pillText(const ModelStatus &s, Cause cause = Cause::NoModel)
 
 settings_dictation::LocalRow settingsRow(const ModelStatus &s)
 {
-    const settings_dictation::LocalDownload download{0, s.failure, true, s.installed, s.fileInPlace, place};
+    const settings_dictation::LocalDownload download{
+        0, s.failure, true, s.installed, s.fileInPlace, modelPlace};
     return settings_dictation::localRow(s.wanted, s.state, s.fraction, download);
 }
 
@@ -62,7 +63,7 @@ TEST_P(LocalModelMessages, PillAndSettingsSayWhatFailedAndNeverAskForASwitchThat
     EXPECT_EQ(row.retry, c.retry);
     if (c.status.wanted) {
         for (const QString &text : {pill, row.help, pillText(c.status, Cause::ModelUnreadable)}) {
-            EXPECT_FALSE(text.contains(switchName)) << text.toStdString();
+            EXPECT_FALSE(text.contains(localSwitchName)) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("ctive"))) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("llume"))) << text.toStdString();
         }
@@ -74,38 +75,38 @@ TEST_P(LocalModelMessages, PillAndSettingsSayWhatFailedAndNeverAskForASwitchThat
 
 INSTANTIATE_TEST_SUITE_P(States, LocalModelMessages,
     ::testing::Values(
-        MessageCase{"offWithoutModel", status(false, State::Waiting),
+        MessageCase{"offWithoutModel", modelStatus(false, State::Waiting),
             QStringLiteral(
                 "Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les "
                 "réglages"),
             QStringLiteral("Coupé : aucun modèle installé, donc pas de dictée. Allume-le pour télécharger le "
                            "modèle (650 Mo). Sans téléchargement : mets le fichier du modèle à ")
-                + place + QStringLiteral(", puis allume-le"),
+                + modelPlace + QStringLiteral(", puis allume-le"),
             false},
-        MessageCase{"offWithAnInstalledModel", status(false, State::Waiting, true),
+        MessageCase{"offWithAnInstalledModel", modelStatus(false, State::Waiting, true),
             QStringLiteral(
                 "Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les "
                 "réglages"),
             QStringLiteral("Coupé : le service de cet ordinateur transcrit avec le modèle installé, rien ne "
                            "sort de l'ordinateur"),
             false},
-        MessageCase{"downloadFailed", status(true, State::Failed, false, false, offline),
-            QStringLiteral("Téléchargement du modèle raté : ") + offline
+        MessageCase{"downloadFailed", modelStatus(true, State::Failed, false, false, hubOffline),
+            QStringLiteral("Téléchargement du modèle raté : ") + hubOffline
                 + QStringLiteral(". Réessaie dans les réglages"),
-            QStringLiteral("Téléchargement raté, ") + offline
+            QStringLiteral("Téléchargement raté, ") + hubOffline
                 + QStringLiteral(
                     " : pas de dictée sans modèle. Sans téléchargement : mets le fichier du modèle "
                     "à ")
-                + place + QStringLiteral(", puis « Réessayer »"),
+                + modelPlace + QStringLiteral(", puis « Réessayer »"),
             true},
-        MessageCase{"downloadFailedWithoutWords", status(true, State::Failed),
+        MessageCase{"downloadFailedWithoutWords", modelStatus(true, State::Failed),
             QStringLiteral("Téléchargement du modèle raté. Réessaie dans les réglages"),
             QStringLiteral("Téléchargement raté : pas de dictée sans modèle. Sans téléchargement : mets le "
                            "fichier du modèle à ")
-                + place + QStringLiteral(", puis « Réessayer »"),
+                + modelPlace + QStringLiteral(", puis « Réessayer »"),
             true},
         MessageCase{"fileInPlaceDoesNotLoad",
-            status(true, State::Failed, false, true,
+            modelStatus(true, State::Failed, false, true,
                 QStringLiteral("Mémoire insuffisante pour charger le modèle.")),
             QStringLiteral(
                 "Chargement du modèle raté : mémoire insuffisante pour charger le modèle. Réessaie "
@@ -114,22 +115,22 @@ INSTANTIATE_TEST_SUITE_P(States, LocalModelMessages,
                 "Chargement raté, mémoire insuffisante pour charger le modèle : pas de dictée sans "
                 "modèle"),
             true},
-        MessageCase{"downloading", status(true, State::Downloading, false, false, {}, 0.426),
+        MessageCase{"downloading", modelStatus(true, State::Downloading, false, false, {}, 0.426),
             QStringLiteral("Le modèle se télécharge (42 %) : réessaie quand il est prêt"),
             QStringLiteral("Téléchargement 42 % (650 Mo) : pas de dictée avant la fin, cet ordinateur n'a "
                            "pas d'autre modèle"),
             false},
-        MessageCase{"notStartedYet", status(true, State::Waiting),
+        MessageCase{"notStartedYet", modelStatus(true, State::Waiting),
             QStringLiteral("Le modèle n'est pas encore prêt : réessaie dans un instant"),
             QStringLiteral("Pas encore prêt : pas de dictée avant la fin, cet ordinateur n'a pas d'autre "
                            "modèle"),
             false},
-        MessageCase{"loading", status(true, State::Loading, true),
+        MessageCase{"loading", modelStatus(true, State::Loading, true),
             QStringLiteral("Le modèle se prépare : réessaie dans un instant"),
             QStringLiteral("Préparation, quelques minutes la première fois : le service de cet ordinateur "
                            "transcrit en attendant"),
             false},
-        MessageCase{"ready", status(true, State::Ready, true),
+        MessageCase{"ready", modelStatus(true, State::Ready, true),
             QStringLiteral("Le modèle est prêt : réessaie"),
             QStringLiteral("Allumé : ta voix et ton texte restent sur cet ordinateur"), false}),
     [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
@@ -138,11 +139,11 @@ INSTANTIATE_TEST_SUITE_P(States, LocalModelMessages,
 // it on, the model's own failure is said.
 TEST(LocalModelMessagesUnreadable, OffPointsToTheSwitchOnSaysTheLoadsFailure)
 {
-    EXPECT_EQ(pillText(status(false, State::Waiting, true), Cause::ModelUnreadable),
+    EXPECT_EQ(pillText(modelStatus(false, State::Waiting, true), Cause::ModelUnreadable),
         QStringLiteral(
             "Modèle de transcription illisible : active « Transcrire sur cet ordinateur » dans les "
             "réglages pour savoir pourquoi"));
-    EXPECT_EQ(pillText(status(true, State::Failed, true, true, QStringLiteral("Fichier illisible")),
+    EXPECT_EQ(pillText(modelStatus(true, State::Failed, true, true, QStringLiteral("Fichier illisible")),
                   Cause::ModelUnreadable),
         QStringLiteral("Chargement du modèle raté : fichier illisible. Réessaie dans les réglages"));
 }
@@ -152,11 +153,11 @@ TEST(LocalModelMessagesUnreadable, OffPointsToTheSwitchOnSaysTheLoadsFailure)
 TEST(LocalModelMessagesUnreadable, OtherCausesAndUntoldFailuresKeepTheBackendsSentence)
 {
     for (const Cause cause : {Cause::ModelLoading, Cause::Busy, Cause::NoAnswer})
-        EXPECT_EQ(pillText(status(true, State::Failed), cause), RelayFailure::local(cause).message());
+        EXPECT_EQ(pillText(modelStatus(true, State::Failed), cause), RelayFailure::local(cause).message());
     EXPECT_EQ(ChainFailure(RelayFailure::local(Cause::NoModel)).message(),
         RelayFailure::local(Cause::NoModel).message());
     // A failure of the network is no model's business.
-    EXPECT_EQ(ChainFailure(RelayFailure::offline()).withModel(status(true, State::Failed)).message(),
+    EXPECT_EQ(ChainFailure(RelayFailure::hubOffline()).withModel(modelStatus(true, State::Failed)).message(),
         QStringLiteral("Pas de connexion"));
 }
 
