@@ -157,7 +157,7 @@ TEST(LocalModelMessagesUnreadable, OtherCausesAndUntoldFailuresKeepTheBackendsSe
     EXPECT_EQ(ChainFailure(RelayFailure::local(Cause::NoModel)).message(),
         RelayFailure::local(Cause::NoModel).message());
     // A failure of the network is no model's business.
-    EXPECT_EQ(ChainFailure(RelayFailure::hubOffline()).withModel(modelStatus(true, State::Failed)).message(),
+    EXPECT_EQ(ChainFailure(RelayFailure::offline()).withModel(modelStatus(true, State::Failed)).message(),
         QStringLiteral("Pas de connexion"));
 }
 
