@@ -4,6 +4,7 @@
 #include "checks/window_appearance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -27,6 +28,21 @@ QSize pixels(QSizeF points)
     return points.toSize();
 }
 
+// The texts a picture shows: every text item, placeholders included, under `item` that is
+// visible and not fully transparent.
+void collectShownTexts(const QQuickItem &item, QStringList &texts)
+{
+    if (!item.isVisible() || item.opacity() <= 0)
+        return;
+    if (item.inherits("QQuickText") || item.inherits("QQuickTextEdit") || item.inherits("QQuickTextInput")) {
+        const QString text = item.property("text").toString();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    for (const QQuickItem *child : item.childItems())
+        collectShownTexts(*child, texts);
+}
+
 } // namespace
 
 ScreenRenderer::ScreenRenderer(QQmlEngine &engine, QString outputDir)
@@ -40,9 +56,13 @@ ScreenRenderer::ScreenRenderer(QQmlEngine &engine, QString outputDir)
     delete warmUp.create();
 }
 
-void ScreenRenderer::settle(const QQuickWindow &window, int ms) const
+void ScreenRenderer::settle(const QQuickWindow &window, int ms)
 {
     settleView(window, ms * settlePercent_ / 100);
+    if (textsFile_.isEmpty())
+        return;
+    drawnTexts_.clear();
+    collectShownTexts(*window.contentItem(), drawnTexts_);
 }
 
 QString ScreenRenderer::fileName(const QString &name)
@@ -243,6 +263,16 @@ void ScreenRenderer::finish()
 void ScreenRenderer::write(const QString &name, const QImage &image)
 {
     encoders_.write(image, QDir(outputDir_).filePath(fileName(name)));
+    if (textsFile_.isEmpty())
+        return;
+    QFile texts(textsFile_);
+    if (!texts.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    for (QString text : std::as_const(drawnTexts_)) {
+        text.replace(u'\n', u' ').replace(u'\t', u' ');
+        texts.write((fileName(name) + u'\t' + text + u'\n').toUtf8());
+    }
+    drawnTexts_.clear();
 }
 
 } // namespace checks

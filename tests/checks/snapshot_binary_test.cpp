@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -94,8 +95,9 @@ struct ProgramRun {
 };
 
 // `runtime`, when given, is the process's own private runtime folder, so that two runs side by
-// side do not share their scratch folder.
-QProcess *startParlio(const QStringList &arguments, QObject *parent, const QString &runtime = {})
+// side do not share their scratch folder; `extra` adds to the environment.
+QProcess *startParlio(const QStringList &arguments, QObject *parent, const QString &runtime = {},
+    const QList<std::pair<QString, QString>> &extra = {})
 {
     auto *process = new QProcess(parent);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -115,6 +117,8 @@ QProcess *startParlio(const QStringList &arguments, QObject *parent, const QStri
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     }
+    for (const auto &[name, value] : extra)
+        environment.insert(name, value);
     process->setProcessEnvironment(environment);
     process->start(QString::fromLocal8Bit(qgetenv("PARLIO_BINARY")), arguments);
     return process;
@@ -277,6 +281,40 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceAndTouche
     // settings file, no cache.
     for (const QString &file : filesUnder(home))
         EXPECT_TRUE(file.endsWith(QStringLiteral("fr.lunafab.parlio.demo.json"))) << file.toStdString();
+}
+
+// What every picture says, as the generator notes it: none names fn, which never reaches a
+// Linux desktop, as a key to hold; they teach the key that fires, and the refused
+// microphone's button names the desktop's settings.
+TEST(SnapshotRun, NoPictureSaysFn)
+{
+    const QString home = test_support::tempHome();
+    const QString textsFile = home + QStringLiteral("/../textes.tsv");
+    QObject owner;
+    QProcess *process
+        = startParlio({QStringLiteral("--snapshot"), home + QStringLiteral("/../captures/textes")}, &owner,
+            {}, {{QStringLiteral("PARLIO_SNAPSHOT_TEXTS"), textsFile}});
+    const ProgramRun run = finished(*process);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    std::map<QString, QStringList> shown;
+    for (const QByteArray &line : bytesOf(textsFile).split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab > 0)
+            shown[QString::fromUtf8(line.left(tab))].append(QString::fromUtf8(line.mid(tab + 1)));
+    }
+    // Nearly every picture says something; the pill's and the meeting panel's may not.
+    EXPECT_GT(shown.size(), expectedScreens().size() * 3 / 4);
+    const QRegularExpression fn(QStringLiteral("\\bfn\\b"), QRegularExpression::CaseInsensitiveOption);
+    for (const auto &[picture, texts] : shown) {
+        for (const QString &text : texts)
+            EXPECT_FALSE(fn.match(text).hasMatch()) << picture.toStdString() << ": " << text.toStdString();
+    }
+    for (const char *taught : {"5-accueil.png", "24-accueil-min.png", "20-tuto-2-garde.png"})
+        EXPECT_TRUE(shown[QString::fromLatin1(taught)].contains(QStringLiteral("Ctrl droite"))) << taught;
+    const QStringList &refused = shown[QStringLiteral("20-tuto-1b-micro-refuse.png")];
+    EXPECT_TRUE(refused.contains(QStringLiteral("Ouvrir les paramètres du système")))
+        << refused.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST(SnapshotRun, JourDrawsDayWhereverItStands)
