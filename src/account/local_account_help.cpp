@@ -40,6 +40,23 @@ QString folder()
     return path;
 }
 
+bool accountMade()
+{
+    return QFileInfo(folderPath() + QStringLiteral("/compte.json")).isFile();
+}
+
+QString signInSubtitle()
+{
+    if (!accountMade())
+        return signUp();
+    return QStringLiteral("Connecte-toi au compte de cet ordinateur pour dicter avec Parlio.");
+}
+
+QString signInFooter()
+{
+    return QStringLiteral("Ce compte reste sur cet ordinateur : rien ne part en ligne.");
+}
+
 QString startOver()
 {
     return QStringLiteral("Pour repartir de zéro : quitte Parlio, supprime le dossier ") + folder()
@@ -62,6 +79,9 @@ QString wrongAddressOrPassword()
 
 QString signUp()
 {
+    if (accountMade())
+        return QStringLiteral("Cet ordinateur a déjà son compte, celui de la première connexion. ")
+            + startOver();
     return QStringLiteral("Sur cet ordinateur, la première connexion crée le compte : entre l'adresse et "
                           "le mot de passe de ton choix.");
 }

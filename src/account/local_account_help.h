@@ -14,13 +14,22 @@ bool inUse();
 // The local backend's folder as the user would type it ("~/.local/share/Parlio/backend-local").
 QString folder();
 
+// Whether the local backend already keeps its account (its "compte.json"): before the first
+// sign-in, any address and password make it.
+bool accountMade();
+
+// The sign-in form's line under the wordmark, and its footer.
+QString signInSubtitle();
+QString signInFooter();
+
 // How to start over with another account.
 QString startOver();
 // The sign-in refused because this computer's account has another address.
 QString otherAddress();
 // Added to a refused password: the refusal may as well mean another address than the account's.
 QString wrongAddressOrPassword();
-// What stands for the hosted sign-up page.
+// What stands for the hosted sign-up page: how the first sign-in makes the account, or, once
+// it is made, that there is one already.
 QString signUp();
 // What stands for the hosted forgotten-password page.
 QString forgottenPassword();

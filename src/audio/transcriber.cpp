@@ -60,8 +60,16 @@ QCoro::Task<Transcriber::Result<Transcriber::Transcript>> Transcriber::transcrib
     const Result<QString> online = co_await std::move(remote);
     if (online.ok())
         co_return Transcript{online.value(), Engine::relay};
-    if (online.failure().isEmpty() || !ready)
+    if (online.failure().isEmpty())
         co_return online.failure();
+    if (!ready) {
+        // This computer's own backend without a usable model: the sentence follows what the
+        // on-device model is doing now, which the user can see and act on.
+        const std::optional<RelayFailure> relay = online.failure().relay();
+        if (local && relay && relay->cause != RelayFailure::LocalCause::None)
+            co_return online.failure().withModel(audio::local::ModelStatus::of(local.data()));
+        co_return online.failure();
+    }
 
     qCInfo(audioLog).noquote() << QStringLiteral("Parlio : relais en échec (") + online.failure().message()
             + QStringLiteral("), repli sur l'ordinateur");

@@ -17,15 +17,21 @@ QString ChainFailure::message() const
 {
     if (const auto *own = std::get_if<TranscriberFailure>(&cause_))
         return own->message();
-    if (const auto *relay = std::get_if<RelayFailure>(&cause_))
+    if (const auto *relay = std::get_if<RelayFailure>(&cause_)) {
+        if (model_ && relay->cause != RelayFailure::LocalCause::None)
+            return audio::local::backendModelText(relay->cause, *model_);
         return relay->message();
+    }
     return std::get<LocalWhisperFailure>(cause_).message;
 }
 
 QString ChainFailure::practiceMessage() const
 {
-    if (const auto *relay = std::get_if<RelayFailure>(&cause_))
+    if (const auto *relay = std::get_if<RelayFailure>(&cause_)) {
+        if (relay->cause != RelayFailure::LocalCause::None)
+            return QStringLiteral("Ça n'a pas marché. ") + message() + u'.';
         return relay->practiceMessage();
+    }
     const auto *own = std::get_if<TranscriberFailure>(&cause_);
     if (own && own->kind == TranscriberFailure::Kind::Http)
         return RelayFailure::offline().practiceMessage();

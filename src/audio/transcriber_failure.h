@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/local/model_status.h"
 #include "audio/local_whisper.h"
 #include "audio/relay/relay_failure.h"
 
@@ -52,6 +53,15 @@ public:
     }
 
     const Cause &cause() const { return cause_; }
+    // The same failure, told with where the on-device model stood when it happened: a
+    // failure of this computer's own backend for want of a model then says what the model
+    // is doing rather than which switch to turn on.
+    ChainFailure withModel(audio::local::ModelStatus model) const
+    {
+        ChainFailure told = *this;
+        told.model_ = std::move(model);
+        return told;
+    }
     // The sentence the user reads.
     QString message() const;
     // What the tutorial's practice take says: the cause when it lies on this computer (its
@@ -69,4 +79,5 @@ public:
 
 private:
     Cause cause_;
+    std::optional<audio::local::ModelStatus> model_;
 };

@@ -10,6 +10,7 @@
 #include "onboarding/dictionary_scene_state.h"
 #include "onboarding/scene_films.h"
 #include "onboarding/snippet_scene_state.h"
+#include "store/taught_key.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,13 +32,14 @@ constexpr int framesPerSecond = 15;
 constexpr double width = 1180;
 constexpr int commandFrames = 144;
 
-// The row on the window's background, 24 points in from every edge.
+// The row on the window's background, 24 points in from every edge. The key it teaches is
+// given once it is made (renderFilm).
 QByteArray sceneSource(const char *row)
 {
     return QByteArray("import QtQuick\nimport Parlio.Look\nimport Parlio.Onboarding\n"
                       "Rectangle {\n    property alias frame: row.frame\n    property alias row: row\n"
                       "    color: UI.bg\n    ")
-        + row + " { id: row; anchors.fill: parent; anchors.margins: 24; key: \"fn\" }\n}\n";
+        + row + " { id: row; anchors.fill: parent; anchors.margins: 24 }\n}\n";
 }
 
 void settle()
@@ -87,9 +89,10 @@ Film chosenFilm(const CommandLine &commandLine)
     return Film::commands;
 }
 
-int renderFilm(Film film, const QString &folder)
+int renderFilm(Film film, const QString &folder, const FrameWatch &watch)
 {
-    QDir().mkpath(folder);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
     const double height = film == Film::commands ? 400 : 300;
     QQmlEngine engine;
     look::prepareEngine(engine);
@@ -110,8 +113,10 @@ int renderFilm(Film film, const QString &folder)
         if (scene) {
             scene->setParentItem(window.contentItem());
             scene->setSize({width, height});
-            if (!reel.example.isEmpty()) {
-                if (auto *row = scene->property("row").value<QQuickItem *>())
+            if (auto *row = scene->property("row").value<QQuickItem *>()) {
+                // The first dictation key that fires here, as the hub's page teaches it.
+                row->setProperty("key", taught_key::label());
+                if (!reel.example.isEmpty())
                     row->setProperty("example", SceneFilms().commandExample(reel.example));
             }
         }
@@ -120,7 +125,11 @@ int renderFilm(Film film, const QString &folder)
                 continue;
             scene->setProperty("frame", reel.at(double(i) / framesPerSecond));
             settle();
-            writer.write(window.grabWindow(), QDir(folder).filePath(QString::asprintf("f%04d.png", counter)));
+            if (watch)
+                watch(*scene, counter);
+            if (!folder.isEmpty())
+                writer.write(
+                    window.grabWindow(), QDir(folder).filePath(QString::asprintf("f%04d.png", counter)));
         }
     }
     writer.finish();

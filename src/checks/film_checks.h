@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QQuickItem;
+
 namespace checks {
 
 // `--commandfilm <folder> [--snippets | --dictionnaire] [--jour]`: one of the hub's
@@ -15,8 +19,12 @@ int runCommandFilm(CheckStart start);
 enum class Film { commands, snippets, dictionary };
 Film chosenFilm(const CommandLine &commandLine);
 
-// The frames of a film, drawn into `folder`; the number of frames counted (written or not).
-int renderFilm(Film film, const QString &folder);
+// Told of each frame of a film once it is drawn: the scene and the frame's number.
+using FrameWatch = std::function<void(QQuickItem &scene, int frame)>;
+
+// The frames of a film, drawn into `folder` (none written when it is empty); the number of
+// frames counted (written or not). `watch`, when given, sees each frame before it is written.
+int renderFilm(Film film, const QString &folder, const FrameWatch &watch = {});
 
 // `--mesure <folder>`: times the loading of a copy of the folder's history and statistics
 // and the drawing of the hub's first four tabs, seven times each; prints the figures.

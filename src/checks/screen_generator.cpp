@@ -65,6 +65,7 @@ void renderGroups(const QString &outputDir, const QString &scratchDir, const QDa
     look::prepareEngine(engine);
     ScreenRenderer renderer(engine, outputDir);
     renderer.setSettlePercent(settlePercent());
+    renderer.setTextsFile(qEnvironmentVariable("PARLIO_SNAPSHOT_TEXTS"));
 
     // The groups in their fixed order: the pill; the demonstration data; the meeting
     // panel; the result panel and translating pill; the hub pages; the update notice and

@@ -4,6 +4,7 @@
 #include "checks/window_appearance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -27,6 +28,21 @@ QSize pixels(QSizeF points)
     return points.toSize();
 }
 
+// The texts a picture shows: every text item, placeholders included, under `item` that is
+// visible and not fully transparent.
+void collectShownTexts(const QQuickItem &item, QStringList &texts)
+{
+    if (!item.isVisible() || item.opacity() <= 0)
+        return;
+    if (item.inherits("QQuickText") || item.inherits("QQuickTextEdit") || item.inherits("QQuickTextInput")) {
+        const QString text = item.property("text").toString();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    for (const QQuickItem *child : item.childItems())
+        collectShownTexts(*child, texts);
+}
+
 } // namespace
 
 ScreenRenderer::ScreenRenderer(QQmlEngine &engine, QString outputDir)
@@ -40,9 +56,13 @@ ScreenRenderer::ScreenRenderer(QQmlEngine &engine, QString outputDir)
     delete warmUp.create();
 }
 
-void ScreenRenderer::settle(const QQuickWindow &window, int ms) const
+void ScreenRenderer::settle(const QQuickWindow &window, int ms)
 {
     settleView(window, ms * settlePercent_ / 100);
+    if (textsFile_.isEmpty())
+        return;
+    drawnTexts_.clear();
+    collectShownTexts(*window.contentItem(), drawnTexts_);
 }
 
 QString ScreenRenderer::fileName(const QString &name)
@@ -86,6 +106,34 @@ void ScreenRenderer::shootCentred(
     item->setSize(frame);
     item->setPosition({(windowSize.width() - frame.width()) / 2, (windowSize.height() - frame.height()) / 2});
     settle(window, defaultSettleMs);
+    write(name, window.grabWindow());
+}
+
+void ScreenRenderer::shootGrowing(
+    const QString &name, const ViewRecipe &view, QSizeF least, const QString &scroller)
+{
+    QQuickWindow window;
+    window.setFlags(Qt::FramelessWindowHint);
+    window.resize(pixels(least));
+    applyRunAppearance(window);
+    QQuickItem *item = create(view, window);
+    if (!item)
+        return;
+    item->setSize(least);
+    settle(window, defaultSettleMs);
+    // A window that is never shown lays its columns out only when it is drawn: one drawing
+    // first, so that the content's height is the one the picture will show.
+    window.grabWindow();
+    if (const auto *scrolled = item->findChild<QQuickItem *>(scroller)) {
+        const qreal top = item->mapFromItem(scrolled, QPointF(0, 0)).y();
+        const qreal needed = std::ceil(top + scrolled->property("contentHeight").toReal());
+        if (needed > least.height()) {
+            const QSizeF grown(least.width(), needed);
+            window.resize(pixels(grown));
+            item->setSize(grown);
+            settle(window, defaultSettleMs);
+        }
+    }
     write(name, window.grabWindow());
 }
 
@@ -168,7 +216,17 @@ QImage ScreenRenderer::drawTransparent(const ViewRecipe &view, std::optional<QSi
     if (!item)
         return {};
     item->setParentItem(canvas);
-    const QSizeF own(item->implicitWidth(), item->implicitHeight());
+    // The view's own size once its layouts have settled: they settle on polish, and a size
+    // read before would measure a text that wraps on one line and cut the picture short.
+    QSizeF own(item->implicitWidth(), item->implicitHeight());
+    for (int pass = 0; pass < 4 && !own.isEmpty(); ++pass) {
+        item->setSize(own);
+        control.polishItems();
+        const QSizeF settled(item->implicitWidth(), item->implicitHeight());
+        if (settled == own)
+            break;
+        own = settled;
+    }
     if (own.isEmpty())
         return {};
     item->setSize(own);
@@ -205,6 +263,16 @@ void ScreenRenderer::finish()
 void ScreenRenderer::write(const QString &name, const QImage &image)
 {
     encoders_.write(image, QDir(outputDir_).filePath(fileName(name)));
+    if (textsFile_.isEmpty())
+        return;
+    QFile texts(textsFile_);
+    if (!texts.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    for (QString text : std::as_const(drawnTexts_)) {
+        text.replace(u'\n', u' ').replace(u'\t', u' ');
+        texts.write((fileName(name) + u'\t' + text + u'\n').toUtf8());
+    }
+    drawnTexts_.clear();
 }
 
 } // namespace checks

@@ -7,10 +7,12 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QQmlEngine;
 class QQuickItem;
@@ -42,6 +44,11 @@ public:
     // that size that is never shown, captured after a 0.4 s turn of the event loop so
     // that queued work (view updates, tasks the views start) runs first.
     void shoot(const QString &name, const ViewRecipe &view, QSizeF size);
+
+    // The fixed-size route, grown downwards when the view's scrolled content is taller: once
+    // settled, the item named `scroller` (a Flickable) is asked for its content height, and the
+    // picture is made tall enough to show it all, so that nothing is cut by the frame.
+    void shootGrowing(const QString &name, const ViewRecipe &view, QSizeF least, const QString &scroller);
 
     // The same capture in a window larger than the view's frame, the view at its centre.
     void shootCentred(const QString &name, const ViewRecipe &view, QSizeF window, QSizeF frame);
@@ -78,9 +85,13 @@ public:
     // Every turn is scaled to `percent` of its length (PARLIO_SNAPSHOT_SETTLE_PERCENT), so a
     // test can run the generator quickly; 100 draws as the application would.
     void setSettlePercent(int percent) { settlePercent_ = percent; }
+    // Each picture's shown texts are appended to `path`, one "<picture>\t<text>" line each
+    // (PARLIO_SNAPSHOT_TEXTS), so that a test can read what the pictures say; none when empty.
+    void setTextsFile(QString path) { textsFile_ = std::move(path); }
 
 private:
-    void settle(const QQuickWindow &window, int ms) const;
+    // Turns the event loop before a capture, then notes the texts the window shows.
+    void settle(const QQuickWindow &window, int ms);
     void renderTransparent(const QString &name, const ViewRecipe &view, double inset);
     QQuickItem *create(const ViewRecipe &view, QQuickWindow &window);
     // Encodes and writes on a worker thread, so the next screen is drawn meanwhile.
@@ -89,6 +100,8 @@ private:
     QQmlEngine &engine_;
     QString outputDir_;
     int settlePercent_ = 100;
+    QString textsFile_;
+    QStringList drawnTexts_; // the texts of the window settled last
     PngWriter encoders_;
 };
 

@@ -24,9 +24,10 @@ void renderSettingsScreens(ScreenRenderer &renderer)
         const ViewRecipe page{QStringLiteral("Parlio.Settings"), QStringLiteral("SettingsPage"),
             {{QStringLiteral("initial"), pill.section},
                 {QStringLiteral("links"), QVariant::fromValue(&nowhere)}}};
-        // Every page at the window's 860 x 860: a section that holds more scrolls inside
-        // it, as in the window.
-        renderer.shoot(QStringLiteral("12-reglages-%1-%2").arg(number).arg(pill.section), page, {860, 860});
+        // Every page 860 points wide and at least 860 high; a section that holds more (the
+        // dictation section) makes its picture taller, so that its last rows are not cut.
+        renderer.shootGrowing(QStringLiteral("12-reglages-%1-%2").arg(number).arg(pill.section), page,
+            {860, 860}, QStringLiteral("sectionScroller"));
     }
     hub::SettingsSources::install(nullptr);
 }

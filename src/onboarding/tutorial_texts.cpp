@@ -75,7 +75,7 @@ Primary primary(int step, Onboarding::Mic mic, bool trusted, Onboarding::Practic
     switch (step) {
     case 0:
         if (mic == Mic::Denied || mic == Mic::Restricted)
-            return {QStringLiteral("Ouvrir les Réglages"), true, Action::AskAccess};
+            return {QStringLiteral("Ouvrir les paramètres du système"), true, Action::AskAccess};
         if (mic != Mic::Authorised)
             return {QStringLiteral("Autoriser le micro"), true, Action::AskAccess};
         if (!trusted)

@@ -1,6 +1,7 @@
 #include "settings/settings_dictation.h"
 
 #include "account/local_account_help.h"
+#include "audio/local/model_status.h"
 #include "settings/settings_dictation_rules.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -71,13 +72,19 @@ void SettingsDictation::storeMicName(const QString &uid, const QVariantList &inp
 
 QVariantMap SettingsDictation::localRow(bool localMode, LocalWhisper *model)
 {
-    const settings_dictation::LocalDownload download{model ? model->downloadBytes() : 0,
-        model ? model->message() : QString(), local_account_help::inUse()};
+    const audio::local::ModelStatus status = audio::local::ModelStatus::of(model);
+    const settings_dictation::LocalDownload download{model ? model->downloadBytes() : 0, status.failure,
+        local_account_help::inUse(), status.installed, status.fileInPlace, audio::local::placeForModelFile()};
     const settings_dictation::LocalRow row = settings_dictation::localRow(localMode,
         model ? std::optional(model->state()) : std::nullopt, model ? model->fraction() : 0.0, download);
     return {{QStringLiteral("help"), row.help}, {QStringLiteral("good"), row.good},
         {QStringLiteral("retry"), row.retry}, {QStringLiteral("progress"), row.progress},
         {QStringLiteral("fraction"), row.fraction}, {QStringLiteral("toggle"), row.toggle}};
+}
+
+QString SettingsDictation::statisticsHelp()
+{
+    return settings_dictation::statisticsHelp(local_account_help::inUse());
 }
 
 void SettingsDictation::localSwitched(bool on, LocalWhisper *model)

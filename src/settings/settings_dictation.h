@@ -26,6 +26,8 @@ public:
     static QVariantList translateOptions();
     static QVariantList cleanupOptions();
     static QString cleanupInput();
+    // What the statistics row says leaves the computer.
+    Q_INVOKABLE static QString statisticsHelp();
 
     Q_INVOKABLE static QString cleanupOutput(const QString &level);
     Q_INVOKABLE static QString micHelp(const QString &micUID, const QVariantList &inputs);

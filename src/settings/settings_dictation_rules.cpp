@@ -1,5 +1,7 @@
 #include "settings/settings_dictation_rules.h"
 
+#include "audio/local/model_status.h"
+
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -97,6 +99,16 @@ QString micNameFor(const QString &uid, const QList<AudioInputs::Input> &inputs)
     return {};
 }
 
+QString statisticsHelp(bool backendIsThisComputer)
+{
+    if (backendIsThisComputer)
+        return QStringLiteral("Mots, dictées et temps parlé restent sur cet ordinateur : son service local "
+                              "les garde, rien ne part en ligne.");
+    return QStringLiteral(
+        "Mots, dictées et temps parlé s'additionnent entre tes appareils connectés au même "
+        "compte. Seuls ces nombres partent, jamais le texte de tes dictées ni le nom des apps.");
+}
+
 int downloadPercent(double fraction)
 {
     if (!std::isfinite(fraction))
@@ -112,15 +124,38 @@ QString megabytes(qint64 bytes)
     return QString::number(bytes / 1'000'000) + QStringLiteral(" Mo");
 }
 
-// The download's cause of failure, as the end of a sentence.
-QString cause(QString failure)
+// Where to put a model file so that nothing is downloaded, and what to press then.
+QString placeHint(const LocalDownload &download, const QString &then)
 {
-    failure = failure.trimmed();
-    while (failure.endsWith(u'.'))
-        failure.chop(1);
-    if (!failure.isEmpty())
-        failure[0] = failure[0].toLower();
-    return failure;
+    if (download.place.isEmpty())
+        return {};
+    return QStringLiteral(". Sans téléchargement : mets le fichier du modèle à ") + download.place
+        + QStringLiteral(", puis ") + then;
+}
+
+// What dictations do until the model is ready.
+QString meanwhile(const LocalDownload &download, LocalWhisper::State state)
+{
+    if (!download.onlineIsThisComputer)
+        return QStringLiteral(" : en ligne en attendant");
+    if (download.installed)
+        return QStringLiteral(" : le service de cet ordinateur transcrit en attendant");
+    if (state == LocalWhisper::State::Failed)
+        return QStringLiteral(" : pas de dictée sans modèle");
+    return QStringLiteral(" : pas de dictée avant la fin, cet ordinateur n'a pas d'autre modèle");
+}
+
+// The switch is off: where the voice goes.
+QString offHelp(const LocalDownload &download)
+{
+    if (!download.onlineIsThisComputer)
+        return QStringLiteral("Coupé : ta voix part en ligne, c'est plus rapide et mieux écrit");
+    if (download.installed)
+        return QStringLiteral("Coupé : le service de cet ordinateur transcrit avec le modèle installé, rien "
+                              "ne sort de l'ordinateur");
+    return QStringLiteral("Coupé : aucun modèle installé, donc pas de dictée. Allume-le pour télécharger le "
+                          "modèle (650 Mo)")
+        + placeHint(download, QStringLiteral("allume-le"));
 }
 
 } // namespace
@@ -137,13 +172,9 @@ LocalRow localRow(
         return row;
     }
     if (!localMode) {
-        row.help = QStringLiteral("Coupé : ta voix part en ligne, c'est plus rapide et mieux écrit");
+        row.help = offHelp(download);
         return row;
     }
-    // What dictations do until the model is ready.
-    const QString meanwhile = download.onlineIsThisComputer
-        ? QStringLiteral(" : pas de dictée avant la fin, cet ordinateur n'a pas d'autre modèle")
-        : QStringLiteral(" : en ligne en attendant");
     switch (s) {
     case State::Downloading:
         row.progress = true;
@@ -154,24 +185,30 @@ LocalRow localRow(
                     ? QStringLiteral(" % (") + megabytes(std::llround(row.fraction * double(download.bytes)))
                         + QStringLiteral(" sur ") + megabytes(download.bytes) + u')'
                     : QStringLiteral(" % (650 Mo)"))
-            + meanwhile;
+            + meanwhile(download, s);
         break;
-    case State::Failed:
-        row.help = (download.failure.trimmed().isEmpty()
-                           ? QStringLiteral("Téléchargement raté")
-                           : QStringLiteral("Téléchargement raté, ") + cause(download.failure))
-            + meanwhile;
+    case State::Failed: {
+        // A file that is there and does not load was not downloaded wrong: it is the load
+        // that failed, and no download would mend it.
+        const QString clause = audio::local::failureClause(download.failure);
+        const QString what = download.fileInPlace ? QStringLiteral("Chargement raté")
+                                                  : QStringLiteral("Téléchargement raté");
+        row.help = (clause.isEmpty() ? what : what + QStringLiteral(", ") + clause) + meanwhile(download, s)
+            + (download.fileInPlace ? QString() : placeHint(download, QStringLiteral("« Réessayer »")));
         row.retry = true;
         break;
+    }
     case State::Waiting:
-        row.help = QStringLiteral("Pas encore prêt") + meanwhile;
+        row.help = QStringLiteral("Pas encore prêt") + meanwhile(download, s);
         break;
     case State::Loading:
-        row.help = QStringLiteral("Préparation, quelques minutes la première fois") + meanwhile;
+        row.help = QStringLiteral("Préparation, quelques minutes la première fois") + meanwhile(download, s);
         break;
     case State::Ready:
-        row.help = QStringLiteral("Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, "
-                                  "pour le nettoyer ou le traduire");
+        row.help = download.onlineIsThisComputer
+            ? QStringLiteral("Allumé : ta voix et ton texte restent sur cet ordinateur")
+            : QStringLiteral("Allumé : ta voix reste sur cet ordinateur. Seul le texte part en ligne, "
+                             "pour le nettoyer ou le traduire");
         row.good = true;
         break;
     case State::Unsupported:

@@ -55,9 +55,21 @@ struct LocalDownload {
     qint64 bytes = 0;
     QString failure;
     // This computer's own backend stands for the online service: it has no model but this
-    // one, so no dictation goes "online" while the model is missing.
+    // one, so no dictation goes "online" while the model is missing, and nothing ever leaves
+    // the computer.
     bool onlineIsThisComputer = false;
+    // A model file with its marker is on disk: this computer's own backend transcribes with it.
+    bool installed = false;
+    // A model file is at its place, marker or not: a failure was then the load's.
+    bool fileInPlace = false;
+    // Where a model file can be put by hand so that nothing is downloaded (shown when no
+    // model is there to use); empty: not said.
+    QString place{};
 };
+
+// What the statistics row says: the numbers shared between the account's devices, or, with
+// this computer's own backend, that they stay on this computer.
+QString statisticsHelp(bool backendIsThisComputer);
 
 // No model at all (none installed) reads as unsupported.
 LocalRow localRow(bool localMode, std::optional<LocalWhisper::State> state, double fraction,

@@ -38,7 +38,8 @@ struct Dictation {
     // Maximal runs of non-white-space characters of `text`; 0 unless it succeeded.
     qsizetype words() const;
 
-    // The one-line explanation shown for a cancelled or failed record.
+    // The one-line explanation shown for a cancelled or failed record: the daily limit with
+    // its reset time, else the failure's own sentence, else "Le service n'a pas répondu.".
     QString failedLabel(const QDateTime &now) const;
     // Failures of an answer that came but could not be used, kept in these words and shown
     // as they are: the label of any other failure says the service did not answer, which

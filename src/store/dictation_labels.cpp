@@ -24,7 +24,13 @@ QString Dictation::failedLabel(const QDateTime &now) const
             return QStringLiteral("Limite du jour atteinte. Remise à zéro à ") + time + u'.';
         return QStringLiteral("Limite du jour atteinte. Remise à zéro faite à ") + time + u'.';
     }
-    if (failure == unreadableAnswerFailure() || failure == oversizedAnswerFailure())
-        return *failure + u'.';
-    return QStringLiteral("Le service n'a pas répondu.");
+    // The failure keeps the sentence the pill showed: the row says it again, so the cause
+    // outlives the pill. Records without one (older files) keep the general sentence.
+    QString cause = failure.value_or(QString()).trimmed();
+    if (cause.isEmpty())
+        return QStringLiteral("Le service n'a pas répondu.");
+    static const QString closing = QStringLiteral(".!?…");
+    if (!closing.contains(cause.back()))
+        cause += u'.';
+    return cause;
 }

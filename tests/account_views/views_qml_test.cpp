@@ -5,12 +5,15 @@
 #include "look/palette.h"
 #include "look/theme.h"
 #include "platform/accessibility_bus.h"
+#include "platform/folders.h"
 
 #include "fakes/fake_accessibility_bus.h"
 #include "support/markup_check.h"
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -63,6 +66,85 @@ TEST_F(AccountViews, ReturnInTheEmailFieldSignsIn)
     views.type(QStringLiteral("ana@example.org"));
     views.keyClick(Qt::Key_Return);
     EXPECT_TRUE(server.waitForRequests(tokenPath, 1));
+}
+
+// A problem under the fields, or what a link says applies, grows the screen downwards: the
+// fields stay where the user aims, so a click meant for one never lands on the other.
+TEST_F(AccountViews, TheFieldsStayPutWhenAProblemOrALinksNoteAppears)
+{
+    // With this computer's own backend, a link shows its note in the form.
+    ASSERT_TRUE(QDir().mkpath(platform::folders::supportDir() + QStringLiteral("/backend-local")));
+    QQuickItem *view = load(QStringLiteral("AccountGateView"), gate({{QStringLiteral("state"), signedOut}}));
+    ASSERT_TRUE(view);
+    const auto top = [view](const char *name) {
+        QQuickItem *item = named(view, QString::fromLatin1(name));
+        return item ? item->mapToScene(QPointF(0, 0)).y() : -1.0;
+    };
+    const qreal email = top("emailField");
+    const qreal password = top("passwordField");
+    const qreal button = top("signInButton");
+    ASSERT_GT(email, 0);
+
+    view->setProperty("preview",
+        QVariantMap{{QStringLiteral("state"), signedOut},
+            {QStringLiteral("issue"), QStringLiteral("badCredentials")}});
+    views.settle();
+    ASSERT_TRUE(test_support::shownNamed(view, QStringLiteral("issueNote"))) << "the problem's note shows";
+    EXPECT_EQ(top("emailField"), email);
+    EXPECT_EQ(top("passwordField"), password);
+    EXPECT_GT(top("signInButton"), button) << "the note stands between the fields and the button";
+
+    views.click(named(view, QStringLiteral("signUpLink")));
+    views.settle();
+    ASSERT_TRUE(test_support::shownNamed(view, QStringLiteral("linkNote")));
+    EXPECT_EQ(top("emailField"), email);
+    EXPECT_EQ(top("passwordField"), password);
+
+    // The code entry keeps its field where it is too.
+    QQuickItem *code = load(QStringLiteral("AccountGateView"),
+        gate({{QStringLiteral("state"), signedOut},
+            {QStringLiteral("code"), QStringLiteral("ana@example.org")}}));
+    ASSERT_TRUE(code);
+    const qreal field = named(code, QStringLiteral("codeField"))->mapToScene(QPointF(0, 0)).y();
+    code->setProperty("preview",
+        QVariantMap{{QStringLiteral("state"), signedOut},
+            {QStringLiteral("code"), QStringLiteral("ana@example.org")},
+            {QStringLiteral("issue"), QStringLiteral("badCode")}});
+    views.settle();
+    EXPECT_EQ(named(code, QStringLiteral("codeField"))->mapToScene(QPointF(0, 0)).y(), field);
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
+}
+
+// With this computer's own backend the first screen says what signing in does here: before
+// the account exists, that any address and password make it; once it exists, which one to use.
+TEST_F(AccountViews, WithTheLocalBackendTheFirstScreenSaysWhatSigningInDoes)
+{
+    const QString folder = platform::folders::supportDir() + QStringLiteral("/backend-local");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QQuickItem *view = load(QStringLiteral("AccountGateView"), gate({{QStringLiteral("state"), signedOut}}));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(showsText(view,
+        QStringLiteral("Sur cet ordinateur, la première connexion crée le compte : entre l'adresse et le mot "
+                       "de passe de ton choix.")));
+    EXPECT_TRUE(
+        showsText(view, QStringLiteral("Ce compte reste sur cet ordinateur : rien ne part en ligne.")));
+    for (const char *hosted : {"Connecte-toi à ton compte Nimbo pour dicter avec Parlio.",
+             "Parlio est gratuit pour l'instant. Ton compte est le même que pour Lustrin."})
+        EXPECT_FALSE(showsText(view, QString::fromUtf8(hosted))) << hosted;
+
+    QFile made(folder + QStringLiteral("/compte.json"));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    view = load(QStringLiteral("AccountGateView"), gate({{QStringLiteral("state"), signedOut}}));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(
+        showsText(view, QStringLiteral("Connecte-toi au compte de cet ordinateur pour dicter avec Parlio.")));
+    views.click(named(view, QStringLiteral("signUpLink")));
+    views.settle();
+    QQuickItem *note = test_support::shownNamed(view, QStringLiteral("linkNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->property("text").toString().startsWith(
+        QStringLiteral("Cet ordinateur a déjà son compte, celui de la première connexion.")));
 }
 
 TEST_F(AccountViews, AnExpiredSessionShowsItsNote)

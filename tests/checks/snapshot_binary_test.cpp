@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ const std::map<QString, QSize> &expectedScreens()
         add("6b-historique-long", 1060, 1000);
         add("14b-carnet-plusieurs", 1060, 700);
         add("30-maj-disponible", 1060, 1180);
-        // Every page at the window's size, the longer sections scrolling inside it.
+        // Every page 860 points wide and at least 860 high (taller ones: tallerScreens()).
         for (const char *section : {"1-general", "2-account", "3-dictation", "4-shortcuts", "5-meetings",
                  "6-permissions", "7-updates", "8-about"})
             add((std::string("12-reglages-") + section).c_str(), 860, 860);
@@ -98,9 +99,9 @@ struct ProgramRun {
 
 // `runtime`, when given, is the process's own private runtime folder, so that two runs side by
 // side do not share their scratch folder; `language`, when given, the system's language
-// (LANG, LC_ALL, LANGUAGE).
-QProcess *startParlio(
-    const QStringList &arguments, QObject *parent, const QString &runtime = {}, const QString &language = {})
+// (LANG, LC_ALL, LANGUAGE); `extra` adds to the environment.
+QProcess *startParlio(const QStringList &arguments, QObject *parent, const QString &runtime = {},
+    const QString &language = {}, const QList<std::pair<QString, QString>> &extra = {})
 {
     auto *process = new QProcess(parent);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -124,6 +125,8 @@ QProcess *startParlio(
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     }
+    for (const auto &[name, value] : extra)
+        environment.insert(name, value);
     process->setProcessEnvironment(environment);
     process->start(QString::fromLocal8Bit(qgetenv("PARLIO_BINARY")), arguments);
     return process;
@@ -191,6 +194,14 @@ void checkMeetingPanelScreens(const QString &folder)
     EXPECT_NE(image("13-alerte-reunion.png").pixelColor(1, 1), folded.pixelColor(1, 1));
 }
 
+// The screens whose picture grows downwards past its size, to show all that their page holds
+// rather than cut its last rows at the frame: the dictation section holds more than 860 points.
+const QStringList &tallerScreens()
+{
+    static const QStringList names{QStringLiteral("12-reglages-3-dictation.png")};
+    return names;
+}
+
 TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceInAnyLanguageAndTouchesNoUserFile)
 {
     const QString home = test_support::tempHome();
@@ -229,10 +240,14 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceInAnyLang
     for (const auto &[name, points] : expectedScreens()) {
         const QImage image(QDir(first).filePath(name));
         ASSERT_FALSE(image.isNull()) << name.toStdString();
-        if (!points.isEmpty())
+        if (tallerScreens().contains(name)) {
+            EXPECT_EQ(image.width(), points.width() * 2) << name.toStdString();
+            EXPECT_GT(image.height(), points.height() * 2) << name.toStdString();
+        } else if (!points.isEmpty()) {
             EXPECT_EQ(image.size(), points * 2) << name.toStdString();
-        else
+        } else {
             EXPECT_TRUE(image.width() % 2 == 0 && image.height() % 2 == 0) << name.toStdString();
+        }
     }
     // The rounded panels are transparent outside their corners, as on a composited desktop.
     for (const char *name : {"16-transform.png", "50-reponse-pl.png", "31-maj-pop-up.png",
@@ -276,6 +291,40 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceInAnyLang
     // settings file, no cache.
     for (const QString &file : filesUnder(home))
         EXPECT_TRUE(file.endsWith(QStringLiteral("fr.lunafab.parlio.demo.json"))) << file.toStdString();
+}
+
+// What every picture says, as the generator notes it: none names fn, which never reaches a
+// Linux desktop, as a key to hold; they teach the key that fires, and the refused
+// microphone's button names the desktop's settings.
+TEST(SnapshotRun, NoPictureSaysFn)
+{
+    const QString home = test_support::tempHome();
+    const QString textsFile = home + QStringLiteral("/../textes.tsv");
+    QObject owner;
+    QProcess *process
+        = startParlio({QStringLiteral("--snapshot"), home + QStringLiteral("/../captures/textes")}, &owner,
+            {}, {}, {{QStringLiteral("PARLIO_SNAPSHOT_TEXTS"), textsFile}});
+    const ProgramRun run = finished(*process);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    std::map<QString, QStringList> shown;
+    for (const QByteArray &line : bytesOf(textsFile).split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab > 0)
+            shown[QString::fromUtf8(line.left(tab))].append(QString::fromUtf8(line.mid(tab + 1)));
+    }
+    // Nearly every picture says something; the pill's and the meeting panel's may not.
+    EXPECT_GT(shown.size(), expectedScreens().size() * 3 / 4);
+    const QRegularExpression fn(QStringLiteral("\\bfn\\b"), QRegularExpression::CaseInsensitiveOption);
+    for (const auto &[picture, texts] : shown) {
+        for (const QString &text : texts)
+            EXPECT_FALSE(fn.match(text).hasMatch()) << picture.toStdString() << ": " << text.toStdString();
+    }
+    for (const char *taught : {"5-accueil.png", "24-accueil-min.png", "20-tuto-2-garde.png"})
+        EXPECT_TRUE(shown[QString::fromLatin1(taught)].contains(QStringLiteral("Ctrl droite"))) << taught;
+    const QStringList &refused = shown[QStringLiteral("20-tuto-1b-micro-refuse.png")];
+    EXPECT_TRUE(refused.contains(QStringLiteral("Ouvrir les paramètres du système")))
+        << refused.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST(SnapshotRun, JourDrawsDayWhereverItStands)

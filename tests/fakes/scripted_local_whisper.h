@@ -39,6 +39,7 @@ public:
     }
 
     std::chrono::milliseconds delay{0};
+    QString failure; // why the preparation failed, told while the state is failed
     QStringList transcribed; // files given to transcribe()
     QStringList segmented; // files given to segments()
     QList<std::optional<QString>> languages; // languages given to segments()
@@ -46,7 +47,7 @@ public:
 
     State state() const override { return current_; }
     double fraction() const override { return 0; }
-    QString message() const override { return {}; }
+    QString message() const override { return failure; }
     void start() override { }
     void retry() override { }
 

@@ -159,17 +159,32 @@ TEST_F(DictationFailedLabel, DailyLimitNamesTheLocalResetTimeBeforeAndAfterIt)
         QStringLiteral("Limite du jour atteinte. Remise à zéro faite à 01:00."));
 }
 
-TEST_F(DictationFailedLabel, CancelledComesFirstAndAnyOtherFailureIsTheServiceNotAnswering)
+// A failed record says again what the pill said: the failure keeps that sentence. Only a
+// record without one (an older file) falls back to the general sentence.
+TEST_F(DictationFailedLabel, CancelledComesFirstThenTheFailuresOwnSentence)
 {
     Dictation d = history_test::failed(QString());
     d.status = QStringLiteral("dismissed");
     d.failure = QStringLiteral("plafond_jour");
     EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Dictée annulée."));
     d.status = QStringLiteral("failed");
-    d.failure = QStringLiteral("The request timed out.");
-    EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Le service n'a pas répondu."));
-    d.failure.reset();
-    EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Le service n'a pas répondu."));
+    const struct {
+        std::optional<QString> failure;
+        QString label;
+    } cases[] = {
+        {QStringLiteral("Pas de connexion"), QStringLiteral("Pas de connexion.")},
+        {QStringLiteral("Le service n'a pas répondu (503)"),
+            QStringLiteral("Le service n'a pas répondu (503).")},
+        {QStringLiteral(" Rien entendu. "), QStringLiteral("Rien entendu.")},
+        {QStringLiteral("Trop long ?"), QStringLiteral("Trop long ?")},
+        {QStringLiteral("  "), QStringLiteral("Le service n'a pas répondu.")},
+        {std::nullopt, QStringLiteral("Le service n'a pas répondu.")},
+    };
+    for (const auto &c : cases) {
+        d.failure = c.failure;
+        EXPECT_EQ(d.failedLabel(history_test::noon()), c.label)
+            << c.failure.value_or(QStringLiteral("<none>")).toStdString();
+    }
 }
 
 // An answer that came but could not be used is named as such on the history page: the service

@@ -61,14 +61,45 @@ TEST(UpdatePopupView, MandatoryCardListsAtMostThreePointsAndHasNoLater)
     EXPECT_EQ(child(popup, "mandatoryTitle")->property("text").toString(), u"Parlio 2.0");
     QQuickItem *list = child(popup, "keyPoints");
     EXPECT_TRUE(list->isVisible());
-    int rows = 0;
-    for (QQuickItem *item : list->childItems())
-        rows += item->inherits("QQuickRowLayout") ? 1 : 0;
-    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(test_support::allNamed(list, QStringLiteral("keyPoint")).size(), 3);
 
     // With no key points only the header and the install button remain.
     popup->setProperty("highlights", QStringList());
     EXPECT_FALSE(list->isVisible());
+}
+
+// Key points that wrap onto two lines or more get rows as high as their lines: no row covers the next, and
+// the last one stays clear of the install button.
+TEST(UpdatePopupView, TwoLineKeyPointsGetRowsOfTheirOwnHeight)
+{
+    ViewLoader views({QStringLiteral("Parlio.Update")});
+    const QStringList points{
+        QStringLiteral(
+            "Les grosses mises à jour s'annoncent dès leur sortie, sans te couper dans ta dictée."),
+        QStringLiteral("Nimbo retient tes mots difficiles d'une dictée à l'autre, même les noms propres."),
+        QStringLiteral("Plus rapide : le texte arrive en moins d'une seconde, même sur un réseau lent."),
+    };
+    QQuickItem *popup = makePopup(views,
+        {{QStringLiteral("version"), QStringLiteral("2.0")}, {QStringLiteral("mandatory"), true},
+            {QStringLiteral("highlights"), points}});
+    ASSERT_TRUE(popup);
+    views.settle();
+    const QList<QQuickItem *> texts = test_support::allNamed(popup, QStringLiteral("keyPointText"));
+    ASSERT_EQ(texts.size(), 3);
+    const auto box = [](const QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        EXPECT_GE(texts[i]->property("lineCount").toInt(), 2) << i;
+        EXPECT_GE(texts[i]->height(), texts[i]->property("contentHeight").toReal()) << i;
+        if (i + 1 < texts.size()) {
+            EXPECT_LE(box(texts[i]).bottom(), box(texts[i + 1]).top()) << i;
+        }
+    }
+    const QRectF install = box(child(popup, "mandatoryInstall"));
+    EXPECT_LE(box(texts.last()).bottom() + 12, install.top() + 0.5);
+    // The card holds it all: its height follows the rows.
+    EXPECT_GE(popup->height(), popup->mapFromScene(install.bottomLeft()).y() + 14 + 10 - 0.5);
 }
 
 // The version and the key points come from the release feed: whatever tags they hold are

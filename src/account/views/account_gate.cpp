@@ -248,6 +248,20 @@ void AccountGate::openPage(const QUrl &url)
     platform::UrlOpener::shared().open(url);
 }
 
+QString AccountGate::subtitle() const
+{
+    if (localAccount_)
+        return local_account_help::signInSubtitle();
+    return QStringLiteral("Connecte-toi à ton compte Nimbo pour dicter avec Parlio.");
+}
+
+QString AccountGate::footer() const
+{
+    if (localAccount_)
+        return local_account_help::signInFooter();
+    return QStringLiteral("Parlio est gratuit pour l'instant. Ton compte est le même que pour Lustrin.");
+}
+
 void AccountGate::follow(Link link)
 {
     if (!localAccount_) {

@@ -40,6 +40,10 @@ class AccountGate : public QObject {
     // note shown after "Créer un compte" or "Mot de passe oublié ?"; empty otherwise.
     Q_PROPERTY(bool localAccount READ localAccount CONSTANT)
     Q_PROPERTY(QString linkNote READ linkNote NOTIFY linkNoteChanged)
+    // The sign-in form's line under the wordmark and its footer: with the local backend,
+    // what signing in does on this computer.
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY displayChanged)
+    Q_PROPERTY(QString footer READ footer NOTIFY displayChanged)
 public:
     enum class Screen { Waiting, SignIn, Code };
     Q_ENUM(Screen)
@@ -94,6 +98,8 @@ public:
         Q_EMIT displayChanged();
     }
     QString linkNote() const { return linkNote_; }
+    QString subtitle() const;
+    QString footer() const;
 
 Q_SIGNALS:
     void accountChanged();

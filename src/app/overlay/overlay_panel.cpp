@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 OverlayPanel::OverlayPanel(QObject *parent)
@@ -70,9 +72,22 @@ void OverlayPanel::show(const OverlayPhase &phase)
     window_->orderFront();
 }
 
+double OverlayPanel::failureSeconds(const QString &text)
+{
+    constexpr double least = 4.0;
+    constexpr double most = 10.0;
+    constexpr qsizetype quickRead = 40;
+    constexpr double perCharacter = 0.06;
+    const qsizetype beyond = std::max<qsizetype>(0, text.size() - quickRead);
+    return std::min(most, least + perCharacter * double(beyond));
+}
+
 void OverlayPanel::hide(double seconds)
 {
     const OverlayPhase noted = model_.phase();
+    // A failure that leaves before it is read is a failure the user never learns of.
+    if (noted.kind() == OverlayPhase::Kind::error)
+        seconds = std::max(seconds, failureSeconds(noted.text()));
     platform::Timeline::shared().after(
         std::chrono::milliseconds(qRound64(seconds * 1000)), this, [this, noted] {
             if (model_.phase() != noted)

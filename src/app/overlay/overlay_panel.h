@@ -41,8 +41,13 @@ public:
     // starts its 8 s count again), then hides the window for `hidden` or places and shows it.
     void show(const OverlayPhase &phase);
     // Back to rest (idle when the pill setting is on, else hidden) after `seconds`, unless
-    // the phase changed meanwhile.
+    // the phase changed meanwhile. A failure stays at least as long as its text takes to
+    // read (failureSeconds), whatever its caller asks.
     void hide(double seconds);
+
+    // How long a failure's text stays up: 4 s for up to 40 characters, 60 ms more for each
+    // further one, at most 10 s.
+    static double failureSeconds(const QString &text);
 
     // Fills the pill's context menu (right click, or Control-click unless listening).
     void setOnContextMenu(std::function<void(QMenu &)> fill);

@@ -84,6 +84,25 @@ std::optional<QString> installedFolder(const QString &variant)
     return folder;
 }
 
+std::optional<QString> placedFile(const QString &variant)
+{
+    const std::optional<QString> name = modelName(variant);
+    if (!name)
+        return std::nullopt;
+    const QFileInfo model(variantDir(variant) + u'/' + modelFileName(*name));
+    if (!model.isFile() || model.size() == 0)
+        return std::nullopt;
+    return model.filePath();
+}
+
+QString shownPath(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (path.startsWith(home + u'/'))
+        return u'~' + path.mid(home.size());
+    return path;
+}
+
 std::optional<QString> installedFile(const QString &variant)
 {
     const std::optional<QString> folder = installedFolder(variant);

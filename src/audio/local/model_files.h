@@ -35,6 +35,13 @@ qint64 largestFileBytes(const QString &name);
 
 // The folder of a complete installed variant, or none.
 std::optional<QString> installedFolder(const QString &variant);
+// The model file in the variant's own folder under its own name, marker or not: where a
+// verified download lands, and where a user may put the file by hand. None when absent or
+// empty. Such a file without a marker is not installed yet: the preparation takes it, and
+// writes the marker once it loads.
+std::optional<QString> placedFile(const QString &variant);
+// A path as the user reads it: the home folder written "~".
+QString shownPath(const QString &path);
 // The model file of a complete installed variant, or none.
 std::optional<QString> installedFile(const QString &variant);
 // Bytes used by the installed variant's files; 0 when none is installed.

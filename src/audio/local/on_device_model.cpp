@@ -114,6 +114,14 @@ QCoro::Task<> OnDeviceModel::prepare(quint64 generation, std::stop_token stop)
     }
 
     std::optional<QString> file = model_files::installedFile(variant);
+    // A model file already at the download's place without its marker was put there by
+    // hand (a download only renames a verified file there): it is taken instead of
+    // downloading, and loading it is its check. It counts as installed once it loads.
+    bool placedByHand = false;
+    if (!file) {
+        file = model_files::placedFile(variant);
+        placedByHand = file.has_value();
+    }
     if (!file) {
         setState(State::Downloading, 0);
         const QString folder = model_files::variantDir(variant);
@@ -157,9 +165,20 @@ QCoro::Task<> OnDeviceModel::prepare(quint64 generation, std::stop_token stop)
     if (!self || !current(generation) || stop.stop_requested())
         co_return;
     if (!loaded->ok() || !loaded->value()) {
-        const QString why = loaded->ok() ? QString() : loaded->failure().message;
-        end(generation, State::Failed,
-            why.isEmpty() ? QStringLiteral("Le modèle local n’a pas pu être chargé.") : why);
+        QString why = loaded->ok() ? QString() : loaded->failure().message;
+        if (why.isEmpty())
+            why = QStringLiteral("Le modèle local n’a pas pu être chargé.");
+        // Named, so that the user knows which file to replace.
+        if (placedByHand) {
+            why[0] = why[0].toLower();
+            why = QStringLiteral("Le fichier ") + model_files::shownPath(*file)
+                + QStringLiteral(" ne se charge pas : ") + why;
+        }
+        end(generation, State::Failed, why);
+        co_return;
+    }
+    if (placedByHand && !model_files::writeMarker(variant, model_files::variantDir(variant))) {
+        end(generation, State::Failed, QStringLiteral("Impossible d’enregistrer l’emplacement du modèle."));
         co_return;
     }
     kit_ = loaded->value();

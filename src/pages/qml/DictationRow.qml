@@ -91,11 +91,19 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
 
+                // The failure's own sentence can be long: it wraps in the list, and the
+                // compact form keeps it to one line; the recover button stays beside it.
                 Text {
                     objectName: "message"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                    textFormat: Text.PlainText
                     text: rowModel.message
                     font.pixelSize: 13
                     color: UI.soft
+                    wrapMode: row.compact ? Text.NoWrap : Text.Wrap
+                    maximumLineCount: row.compact ? 1 : 1000
+                    elide: row.compact ? Text.ElideRight : Text.ElideNone
                 }
                 Text {
                     objectName: "recoverButton"

@@ -71,42 +71,67 @@ Item {
                 wrapMode: Text.WordWrap
             }
 
-            RowLayout {
+            // The reminder of the dictation keys. "Maintiens", the key caps and "parle,
+            // relâche." stay on one line, centred on the caps; the hands-free hint follows on
+            // that line when it fits and goes under it otherwise.
+            Flow {
                 objectName: "keys"
                 Layout.topMargin: 8
-                spacing: 8
+                Layout.fillWidth: true
+                spacing: 4
 
-                Text {
-                    text: "Maintiens"
-                    font.pixelSize: 13
-                    color: UI.soft
-                }
-                Repeater {
-                    model: hero.home.hotkeyLabels
+                RowLayout {
+                    id: holdLine
+                    objectName: "holdLine"
+                    spacing: 8
 
-                    RowLayout {
-                        required property string modelData
-                        required property int index
-                        spacing: 8
+                    Text {
+                        objectName: "hold"
+                        text: "Maintiens"
+                        font.pixelSize: 13
+                        color: UI.soft
+                    }
+                    Repeater {
+                        model: hero.home.hotkeyLabels
 
-                        Text {
-                            visible: index > 0
-                            text: "ou"
-                            font.pixelSize: 13
-                            color: UI.soft
-                        }
-                        KeyCap {
-                            objectName: "key"
-                            label: modelData
+                        RowLayout {
+                            required property string modelData
+                            required property int index
+                            spacing: 8
+
+                            Text {
+                                visible: index > 0
+                                text: "ou"
+                                font.pixelSize: 13
+                                color: UI.soft
+                            }
+                            KeyCap {
+                                objectName: "key"
+                                label: modelData
+                            }
                         }
                     }
+                    Text {
+                        objectName: "release"
+                        text: "parle, relâche."
+                        font.pixelSize: 13
+                        color: UI.soft
+                    }
                 }
-                Text {
-                    Layout.fillWidth: true
-                    text: "parle, relâche. Double appui : mains libres."
-                    font.pixelSize: 13
-                    color: UI.soft
-                    wrapMode: Text.WordWrap
+                Item {
+                    implicitWidth: handsFree.implicitWidth
+                    implicitHeight: holdLine.implicitHeight
+                    width: implicitWidth
+                    height: implicitHeight
+
+                    Text {
+                        id: handsFree
+                        objectName: "handsFree"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Double appui : mains libres."
+                        font.pixelSize: 13
+                        color: UI.soft
+                    }
                 }
             }
         }

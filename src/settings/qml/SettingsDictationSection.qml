@@ -231,7 +231,8 @@ Column {
         SettingsRow {
             width: section.width
             title: "Tes chiffres sur tous tes appareils"
-            detail: "Mots, dictées et temps parlé s'additionnent entre tes appareils connectés au même compte. Seuls ces nombres partent, jamais le texte de tes dictées ni le nom des apps."
+            objectName: "statisticsRow"
+            detail: SettingsDictation.statisticsHelp()
         }
     }
 }

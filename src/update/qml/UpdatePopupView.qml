@@ -159,7 +159,10 @@ Item {
                 }
             }
 
-            ColumnLayout {
+            // The key points. Each row is as high as its text wrapped at the row's width
+            // (a layout would size a wrapped text for one line and let the next row cover
+            // its second); the tick sits on the first line.
+            Column {
                 objectName: "keyPoints"
                 Layout.fillWidth: true
                 visible: pointRepeater.count > 0
@@ -167,22 +170,27 @@ Item {
                 Repeater {
                     id: pointRepeater
                     model: popup.highlights.slice(0, 3)
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 7
+                    Item {
+                        required property string modelData
+                        objectName: "keyPoint"
+                        width: parent.width
+                        height: pointText.height
+                        implicitHeight: pointText.height
                         Symbol {
-                            Layout.alignment: Qt.AlignTop
-                            Layout.topMargin: 3
+                            y: 3
                             name: "checkmark"
                             size: 9
                             color: popup.tickGreen
                         }
                         Text {
-                            Layout.fillWidth: true
+                            id: pointText
+                            objectName: "keyPointText"
+                            x: 9 + 7
+                            width: parent.width - x
                             // A key point of the release notes, already made plain: any
                             // "<" left in it is a character of the text.
                             textFormat: Text.PlainText
-                            text: modelData
+                            text: parent.modelData
                             font.pixelSize: 12
                             color: Qt.rgba(245 / 255, 245 / 255, 247 / 255, 0.9)
                             wrapMode: Text.WordWrap

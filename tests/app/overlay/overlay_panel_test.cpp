@@ -121,6 +121,38 @@ TEST_F(OverlayPanelTest, ReturnToRestOnlyWhenThePhaseIsStillTheNotedOne)
     EXPECT_FALSE(window->visible);
 }
 
+// A failure stays up long enough to be read, whatever delay its caller asks for: 4 s for a
+// short text, 60 ms more per character past 40, never more than 10 s. A notice keeps the
+// caller's delay.
+TEST_F(OverlayPanelTest, AFailureStaysUpLongEnoughToReadItsText)
+{
+    const struct {
+        qsizetype characters;
+        double askedSeconds;
+        int shownMs;
+    } cases[] = {
+        {12, 1.5, 4000}, // "Rien entendu sur …" asks 1.5 s
+        {40, 2.5, 4000}, {90, 2.5, 7000}, // 4 s + 50 × 60 ms
+        {200, 2.5, 10000}, // capped
+        {12, 6.0, 6000}, // a longer delay asked is kept
+    };
+    for (const auto &c : cases) {
+        const OverlayPhase failure = OverlayPhase::error(QString(c.characters, u'e'));
+        panel->show(failure);
+        panel->hide(c.askedSeconds);
+        time->advance(c.shownMs - 1);
+        EXPECT_EQ(panel->model().phase(), failure) << c.characters << " characters";
+        time->advance(1);
+        EXPECT_EQ(panel->model().phase(), OverlayPhase::idle()) << c.characters << " characters";
+    }
+
+    const OverlayPhase notice = OverlayPhase::info(QString(90, u'n'));
+    panel->show(notice);
+    panel->hide(2.5);
+    time->advance(2500);
+    EXPECT_EQ(panel->model().phase(), OverlayPhase::idle());
+}
+
 TEST_F(OverlayPanelTest, HiddenOrdersOutWithoutPlacing)
 {
     panel->show(OverlayPhase::hidden());

@@ -10,6 +10,7 @@
 #include "store/prefs.h"
 #include "synthetic/synthetic_model.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSemaphore>
 #include <QThread>
@@ -55,6 +56,13 @@ protected:
 
     QString folder() const { return files::variantDir(QStringLiteral("tiny")); }
     QString modelFile() const { return folder() + QStringLiteral("/ggml-tiny.bin"); }
+    void writeModelFile(const QByteArray &content) const
+    {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        QFile file(modelFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
     QByteArray marker() const
     {
         QFile file(files::markerPath(QStringLiteral("tiny")));
@@ -169,6 +177,45 @@ TEST_F(ModelPreparation, EngineThatCannotLoadTheFileFails)
     ASSERT_TRUE(settles(*model));
     EXPECT_EQ(model->state(), State::Failed);
     EXPECT_EQ(model->message(), QStringLiteral("Fichier de modèle illisible"));
+}
+
+// A model file put by hand where the download would land is taken without asking the hub;
+// loading it is its check, and once it loads it counts as installed (the marker is written),
+// so this computer's own backend finds it too.
+TEST_F(ModelPreparation, AModelFilePutInPlaceByHandLoadsWithoutDownloading)
+{
+    writeModelFile(bytes);
+    ASSERT_FALSE(files::installedFile(QStringLiteral("tiny"))) << "not installed before it loads";
+    auto model = makeModel();
+    model->start();
+    ASSERT_TRUE(settles(*model));
+
+    EXPECT_EQ(model->state(), State::Ready) << model->message().toStdString();
+    EXPECT_EQ(hub.requests(), 0);
+    EXPECT_EQ(seen, (std::vector<Seen>{{State::Loading, 0}, {State::Ready, 0}}));
+    EXPECT_EQ(loader->files(), QStringList{modelFile()});
+    EXPECT_EQ(marker(), folder().toUtf8());
+    EXPECT_EQ(files::installedFile(QStringLiteral("tiny")), modelFile());
+}
+
+// A hand-placed file that does not load is named in the failure, is not downloaded over,
+// and never counts as installed.
+TEST_F(ModelPreparation, AHandPlacedFileThatDoesNotLoadIsNamedAndStaysUninstalled)
+{
+    loader->failure = QStringLiteral("Fichier de modèle illisible");
+    writeModelFile(QByteArray(1000, 'x'));
+    auto model = makeModel();
+    model->start();
+    ASSERT_TRUE(settles(*model));
+
+    EXPECT_EQ(model->state(), State::Failed);
+    EXPECT_EQ(model->message(),
+        QStringLiteral("Le fichier ") + files::shownPath(modelFile())
+            + QStringLiteral(" ne se charge pas : fichier de modèle illisible"));
+    EXPECT_TRUE(files::shownPath(modelFile()).startsWith(QStringLiteral("~/"))) << "the home folder as ~";
+    EXPECT_EQ(hub.requests(), 0);
+    EXPECT_FALSE(QFile::exists(files::markerPath(QStringLiteral("tiny"))));
+    EXPECT_EQ(files::placedFile(QStringLiteral("tiny")), modelFile()) << "left for the user to replace";
 }
 
 TEST_F(ModelPreparation, ProgramEngineLoadsTheDownloadedModelAndRefusesOtherBytes)

@@ -72,12 +72,28 @@ TEST_F(EngineMatrixTest, EveryRowOfTheMatrix)
         {"off, failed model, relay fails: its failure unchanged", false, State::Failed, std::nullopt,
             FakeRelay::failure(403, QStringLiteral("plafond_jour")), std::nullopt,
             QStringLiteral("Limite du jour atteinte"), {}},
+        // This computer's own backend has no model: what to do depends on the switch.
+        {"off, this computer's backend has no model: turn the switch on", false, State::Waiting, std::nullopt,
+            FakeRelay::failure(503, QStringLiteral("modele_absent")), std::nullopt,
+            QStringLiteral(
+                "Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les "
+                "réglages"),
+            {}},
+        {"on, download failed, this computer's backend has no model: the download's failure", true,
+            State::Failed, std::nullopt, FakeRelay::failure(503, QStringLiteral("modele_absent")),
+            std::nullopt,
+            QStringLiteral("Téléchargement du modèle raté : pas de connexion. Réessaie dans les réglages"),
+            {}},
+        {"on, loading, this computer's backend has no model: wait", true, State::Loading, std::nullopt,
+            FakeRelay::failure(503, QStringLiteral("modele_absent")), std::nullopt,
+            QStringLiteral("Le modèle se prépare : réessaie dans un instant"), {}},
     };
 
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         relay->server.clearRequests();
         ScriptedLocalWhisper local(row.model);
+        local.failure = QStringLiteral("Pas de connexion.");
         if (row.local)
             local.answerText(*row.local);
         if (row.relay)

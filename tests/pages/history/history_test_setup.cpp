@@ -37,7 +37,7 @@ Dictation failedRecord(const QDateTime &date, const QString &audio)
 {
     Dictation d = record(QString(), date);
     d.status = QStringLiteral("failed");
-    d.failure = QStringLiteral("réseau");
+    d.failure = QStringLiteral("Pas de connexion"); // the pill's words, which the row says again
     d.audio = audio;
     return d;
 }

@@ -60,7 +60,7 @@ TEST(HistoryPage, ShowsEachRowAsItsRecordCallsFor)
     EXPECT_TRUE(showsText(page, QStringLiteral("Bonjour à tous")));
     EXPECT_TRUE(showsText(page, QStringLiteral("3 mots")));
     EXPECT_TRUE(showsText(page, QStringLiteral("→ EN")));
-    EXPECT_TRUE(showsText(page, QStringLiteral("Le service n'a pas répondu.")));
+    EXPECT_TRUE(showsText(page, QStringLiteral("Pas de connexion.")));
     EXPECT_TRUE(showsText(page, QStringLiteral("Dictée annulée.")));
     // Only the failed entry whose recording is kept offers recovery.
     EXPECT_EQ(textsShowing(page, QStringLiteral("Récupérer")).size(), 1);
@@ -72,6 +72,35 @@ TEST(HistoryPage, ShowsEachRowAsItsRecordCallsFor)
     const QList<QQuickItem *> rows = allShownNamed(page, QStringLiteral("deleteButton"));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_GE(page->implicitHeight(), page->mapFromItem(rows.last(), QPointF(0, rows.last()->height())).y());
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
+}
+
+// A failed dictation's row says why it failed, in the words the pill used, however long:
+// the sentence wraps inside the row, beside its recover button and above its meta line.
+TEST(HistoryPage, AFailedRowKeepsItsCauseInFull)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Dictation failed = historyTest::failedRecord(now.addSecs(-30), QStringLiteral("failed.m4a"));
+    const QString cause
+        = QStringLiteral("Téléchargement du modèle raté : pas de connexion au dépôt de "
+                         "modèles, vérifie ta connexion à internet. Réessaie dans les réglages");
+    failed.failure = cause;
+    Store store(QList<Dictation>{failed}, QSet<QString>{QStringLiteral("failed.m4a")});
+    ViewLoader loader({QStringLiteral("Parlio.Pages")});
+    QQuickItem *page = loader.load(QStringLiteral("HistoryPage"), withStore(&store), {700, 700});
+    ASSERT_NE(page, nullptr) << loader.warningText();
+
+    EXPECT_TRUE(showsText(page, cause + u'.'));
+    EXPECT_FALSE(showsText(page, QStringLiteral("Le service n'a pas répondu.")));
+    QQuickItem *message = test_support::shownNamed(page, QStringLiteral("message"));
+    QQuickItem *recover = test_support::shownNamed(page, QStringLiteral("recoverButton"));
+    QQuickItem *meta = test_support::shownNamed(page, QStringLiteral("metaLine"));
+    ASSERT_TRUE(message && recover && meta);
+    EXPECT_GT(message->property("lineCount").toInt(), 1) << "wrapped, not cut or spilling";
+    const QRectF text = message->mapRectToScene(QRectF(0, 0, message->width(), message->height()));
+    EXPECT_GE(message->height(), message->property("contentHeight").toReal());
+    EXPECT_LE(text.right(), recover->mapToScene(QPointF(0, 0)).x());
+    EXPECT_LE(text.bottom(), meta->mapToScene(QPointF(0, 0)).y());
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 

@@ -116,6 +116,46 @@ TEST_F(HomePageQml, NarrowPagesStackTheSections)
     EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
 }
 
+// In the hub's smallest window (900 points: a 614-point page beside the sidebar) the key
+// reminder keeps "Maintiens", the key and "parle, relâche." on one line, centred on the key;
+// the hands-free hint goes under them rather than beside, above or over them.
+TEST_F(HomePageQml, TheKeyReminderKeepsItsHoldLineOnOneLineInTheSmallestWindow)
+{
+    for (const int width : {614, 1100}) {
+        SCOPED_TRACE(width);
+        QQuickItem *page = loadPage(0, width);
+        ASSERT_NE(page, nullptr);
+        QQuickItem *hold = only(page, "hold");
+        QQuickItem *key = only(page, "key");
+        QQuickItem *release = only(page, "release");
+        QQuickItem *handsFree = only(page, "handsFree");
+        ASSERT_TRUE(hold && key && release && handsFree);
+        EXPECT_EQ(key->property("label").toString(), QStringLiteral("Ctrl droite"));
+        const auto box = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF holdBox = box(hold), keyBox = box(key), releaseBox = box(release),
+                     handsBox = box(handsFree);
+        EXPECT_EQ(release->property("lineCount").toInt(), 1);
+        EXPECT_NEAR(holdBox.center().y(), keyBox.center().y(), 0.5);
+        EXPECT_NEAR(releaseBox.center().y(), keyBox.center().y(), 0.5);
+        EXPECT_LE(holdBox.right(), keyBox.left());
+        EXPECT_LE(keyBox.right(), releaseBox.left());
+        // The hint sits after the line on the same centre, or wholly under it.
+        if (handsBox.top() < keyBox.bottom()) {
+            EXPECT_NEAR(handsBox.center().y(), keyBox.center().y(), 0.5);
+            EXPECT_LE(releaseBox.right(), handsBox.left());
+        } else {
+            EXPECT_GE(handsBox.top(), keyBox.bottom());
+            EXPECT_NEAR(handsBox.left(), holdBox.left(), 0.5);
+        }
+        // Inside the page, and inside the header's 280 points.
+        EXPECT_LE(std::max(releaseBox.right(), handsBox.right()), page->mapToScene(QPointF(width, 0)).x());
+        QQuickItem *hero = only(page, "hero");
+        EXPECT_LE(handsBox.bottom(), box(hero).bottom());
+    }
+}
+
 TEST_F(HomePageQml, OneKeyHasNoOr)
 {
     Prefs::setHotkeys({Prefs::builtInHotkeys().front()});

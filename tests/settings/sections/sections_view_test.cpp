@@ -1,7 +1,10 @@
 // The dictation, meetings and permissions sections drawn offscreen on a page state, with the
 // system's answers given by the test: what they show and what their controls store.
+#include "account/backend.h"
+#include "audio/local/model_status.h"
 #include "look/theme.h"
 #include "platform/accessibility_bus.h"
+#include "platform/folders.h"
 #include "settings/settings_meetings.h"
 #include "settings/settings_page_sources.h"
 #include "settings/settings_page_state.h"
@@ -16,6 +19,7 @@
 #include "support/views/view_loader.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFont>
 #include <QTest>
 
@@ -161,6 +165,35 @@ TEST_F(SectionsView, TheOnDeviceRowFollowsTheModel)
     EXPECT_EQ(model.starts, 0) << "turning it off starts nothing";
     act(part("localToggle"));
     EXPECT_EQ(model.starts, 1);
+}
+
+// With this computer's own backend nothing goes online: the section says where a model comes
+// from, where a file can be put by hand, and that the numbers stay here.
+TEST_F(SectionsView, WithThisComputersBackendNothingIsSaidToLeaveIt)
+{
+    Backend::configure(BackendConfig{QUrl(QStringLiteral("http://127.0.0.1:54321")), "local"});
+    ASSERT_TRUE(QDir().mkpath(platform::folders::supportDir() + QStringLiteral("/backend-local")));
+    FakeLocalWhisper model;
+    sources->model = &model;
+    ASSERT_TRUE(open(QStringLiteral("SettingsDictationSection")));
+
+    const QString off = detailOf("localRow");
+    EXPECT_TRUE(off.startsWith(QStringLiteral("Coupé : aucun modèle installé, donc pas de dictée.")))
+        << off.toStdString();
+    EXPECT_TRUE(off.contains(audio::local::placeForModelFile())) << off.toStdString();
+    EXPECT_TRUE(audio::local::placeForModelFile().endsWith(QStringLiteral("/ggml-large-v3-turbo-q5_0.bin")));
+    EXPECT_EQ(detailOf("statisticsRow"),
+        QStringLiteral(
+            "Mots, dictées et temps parlé restent sur cet ordinateur : son service local les garde, "
+            "rien ne part en ligne."));
+    for (const char *row : {"localRow", "statisticsRow"})
+        EXPECT_FALSE(detailOf(row).contains(QStringLiteral("en ligne, c'est"))) << row;
+
+    model.current = State::Ready;
+    act(part("localToggle"));
+    EXPECT_EQ(
+        detailOf("localRow"), QStringLiteral("Allumé : ta voix et ton texte restent sur cet ordinateur"));
+    Backend::resetForTesting();
 }
 
 class RecordingMeeting final : public MeetingLiveSwitch {

@@ -175,7 +175,8 @@ TEST(LocalRowDownload, SaysItsMegabytesAndTheCauseOfAFailure)
     EXPECT_EQ(rules::localRow(true, State::Downloading, 0.42, here).help,
         QStringLiteral("Téléchargement 42 % (273 Mo sur 650 Mo)") + none);
     EXPECT_EQ(rules::localRow(true, State::Failed, 0, here).help,
-        QStringLiteral("Téléchargement raté, disque plein, il faut 650 Mo de libre") + none);
+        QStringLiteral(
+            "Téléchargement raté, disque plein, il faut 650 Mo de libre : pas de dictée sans modèle"));
     EXPECT_EQ(rules::localRow(true, State::Waiting, 0, here).help, QStringLiteral("Pas encore prêt") + none);
 }
 

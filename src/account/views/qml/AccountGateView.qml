@@ -28,10 +28,19 @@ Rectangle {
         }
     }
 
+    // The screen's column, 400 wide, centred by its height without the notes that appear
+    // under its fields (a problem, what a link says): those grow it downwards, so the fields
+    // never move under the pointer. Only a window too short for it all moves it up.
     Item {
+        id: column
+        objectName: "gateColumn"
+        readonly property real fullHeight: screen.item ? screen.item.implicitHeight : 0
+        readonly property real restingHeight: fullHeight
+            - (screen.item && screen.item.appearingHeight !== undefined ? screen.item.appearingHeight : 0)
         width: 400
-        height: screen.item ? screen.item.implicitHeight : 0
-        anchors.centerIn: parent
+        height: fullHeight
+        x: Math.round((view.width - width) / 2)
+        y: Math.round(Math.max(0, Math.min((view.height - restingHeight) / 2, view.height - fullHeight)))
 
         Loader {
             id: screen

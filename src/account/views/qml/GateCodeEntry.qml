@@ -8,6 +8,8 @@ ColumnLayout {
     id: entry
 
     required property AccountGate gate
+    // The problem's note appears under the code field: the gate grows downwards by it.
+    readonly property real appearingHeight: issueNote.visible ? issueNote.height + 12 : 0
 
     spacing: 18
 
@@ -55,6 +57,7 @@ ColumnLayout {
         }
 
         GateIssueNote {
+            id: issueNote
             gate: entry.gate
         }
 

@@ -6,6 +6,7 @@ import Parlio.Account
 NimboNote {
     required property AccountGate gate
 
+    objectName: "issueNote"
     visible: gate.issueText.length > 0
     text: gate.issueText
     icon: gate.issueGood ? "checkmark.circle.fill" : "exclamationmark.circle.fill"

@@ -9,13 +9,18 @@ ColumnLayout {
     id: form
 
     required property AccountGate gate
+    // The height of the notes that appear under the fields while the form is in use (the
+    // sign-in's problem, what a link says applies): the gate grows downwards by it, so the
+    // fields above stay where the user aims.
+    readonly property real appearingHeight: (issueNote.visible ? issueNote.height + 12 : 0)
+        + (linkNote.visible ? linkNote.height + spacing : 0)
 
     spacing: 18
 
     GateBrand {
         Layout.fillWidth: true
         mood: form.gate.mood
-        subtitle: "Connecte-toi à ton compte Nimbo pour dicter avec Parlio."
+        subtitle: form.gate.subtitle
     }
 
     NimboNote {
@@ -55,6 +60,7 @@ ColumnLayout {
         }
 
         GateIssueNote {
+            id: issueNote
             gate: form.gate
         }
 
@@ -89,6 +95,7 @@ ColumnLayout {
     }
 
     Text {
+        id: linkNote
         objectName: "linkNote"
         Layout.fillWidth: true
         visible: text.length > 0
@@ -102,7 +109,8 @@ ColumnLayout {
 
     Text {
         Layout.fillWidth: true
-        text: "Parlio est gratuit pour l'instant. Ton compte est le même que pour Lustrin."
+        objectName: "footer"
+        text: form.gate.footer
         color: UI.faint
         font.pixelSize: 11
         horizontalAlignment: Text.AlignHCenter
