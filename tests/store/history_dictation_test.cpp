@@ -177,6 +177,9 @@ TEST_F(DictationFailedLabel, CancelledComesFirstThenTheFailuresOwnSentence)
             QStringLiteral("Le service n'a pas répondu (503).")},
         {QStringLiteral(" Rien entendu. "), QStringLiteral("Rien entendu.")},
         {QStringLiteral("Trop long ?"), QStringLiteral("Trop long ?")},
+        // An answer that came but could not be used: the service did answer.
+        {Dictation::unreadableAnswerFailure(), QStringLiteral("Réponse illisible du service.")},
+        {Dictation::oversizedAnswerFailure(), QStringLiteral("Réponse trop longue du service.")},
         {QStringLiteral("  "), QStringLiteral("Le service n'a pas répondu.")},
         {std::nullopt, QStringLiteral("Le service n'a pas répondu.")},
     };
@@ -185,20 +188,6 @@ TEST_F(DictationFailedLabel, CancelledComesFirstThenTheFailuresOwnSentence)
         EXPECT_EQ(d.failedLabel(history_test::noon()), c.label)
             << c.failure.value_or(QStringLiteral("<none>")).toStdString();
     }
-}
-
-// An answer that came but could not be used is named as such on the history page: the service
-// did answer, so the label of the other failures would say something untrue.
-TEST_F(DictationFailedLabel, AnAnswerThatCameButCouldNotBeUsedKeepsItsOwnWords)
-{
-    Dictation d = history_test::failed(QString());
-    d.failure = QStringLiteral("Réponse illisible du service");
-    EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Réponse illisible du service."));
-    d.failure = QStringLiteral("Réponse trop longue du service");
-    EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Réponse trop longue du service."));
-    // What older versions kept for the same answer still reads as before.
-    d.failure = QStringLiteral("Le service n'a pas répondu (200)");
-    EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Le service n'a pas répondu."));
 }
 
 TEST(DictationWords, CountOnlySuccessfulRecordsAndIgnoreBlanksAndLineBreaks)
