@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr double twoHours = 7200;
+constexpr double twoHoursOfAudio = 7200;
 constexpr std::chrono::milliseconds startRelayDelay{300};
 
 // Two hours of speech-like sound (a voice's pitch, syllables, pauses), fragmented as the
@@ -48,7 +48,7 @@ bool writeTwoHourRecording(const QString &path)
     if (!writer)
         return false;
     std::vector<float> block(16000);
-    for (qint64 second = 0; second < qint64(twoHours); ++second) {
+    for (qint64 second = 0; second < qint64(twoHoursOfAudio); ++second) {
         for (size_t i = 0; i < block.size(); ++i) {
             const double t = double(second) + double(i) / 16000;
             const double syllables = std::max(0.0, std::sin(2 * M_PI * 3 * t)) * (second % 7 == 6 ? 0 : 1);
@@ -82,7 +82,7 @@ private:
 QJsonArray twoHoursOfSegments(const QString &side)
 {
     QJsonArray segments;
-    for (int i = 0; i < int(twoHours / 6); ++i) {
+    for (int i = 0; i < int(twoHoursOfAudio / 6); ++i) {
         segments.append(QJsonObject{{QStringLiteral("debut"), i * 6.0}, {QStringLiteral("fin"), i * 6.0 + 5},
             {QStringLiteral("texte"),
                 QString(side + QStringLiteral(" : point ") + QString::number(i)
@@ -159,15 +159,15 @@ void idleFor(int ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-struct TwoHourMeeting {
+struct TwoHourRecordings {
     Meeting meeting;
     qint64 bytes = 0;
 };
 
-const TwoHourMeeting &twoHourMeeting()
+const TwoHourRecordings &twoHourRecordings()
 {
-    static const TwoHourMeeting made = [] {
-        TwoHourMeeting m;
+    static const TwoHourRecordings made = [] {
+        TwoHourRecordings m;
         const QString mic = MeetingStore::micRecording(m.meeting.id);
         const QString sound = MeetingStore::soundRecording(m.meeting.id);
         if (writeTwoHourRecording(mic) && QFile::copy(mic, sound))
@@ -179,7 +179,7 @@ const TwoHourMeeting &twoHourMeeting()
 
 void BM_TwoHourMeetingStartKeepsTheMainThreadFree(benchmark::State &state)
 {
-    const TwoHourMeeting &fixture = twoHourMeeting();
+    const TwoHourRecordings &fixture = twoHourRecordings();
     if (fixture.bytes == 0) {
         state.SkipWithError("the recordings could not be written");
         return;
@@ -233,7 +233,8 @@ void BM_TwoHourMeetingStartKeepsTheMainThreadFree(benchmark::State &state)
     }
     QElapsedTimer measuring;
     measuring.start();
-    benchmark::DoNotOptimize(meeting_tracks::recordingSeconds(MeetingStore::micRecording(fixture.meeting.id)));
+    benchmark::DoNotOptimize(
+        meeting_tracks::recordingSeconds(MeetingStore::micRecording(fixture.meeting.id)));
     const double oneLength = double(measuring.nsecsElapsed()) / 1e6;
 
     state.counters["idle_longest_stall_ms"] = idleWall;
