@@ -28,7 +28,9 @@ namespace {
 //   Flathub ids, whose manifests run those same executables; Snap names, which PipeWire
 //   records as the sandbox's id (the name in the snap's AppArmor label).
 // A launcher's name (google-chrome, brave-browser, microsoft-edge) is never an audio
-// process's, but it names the desktop entry the offer's icon is looked up by.
+// process's, but it names the desktop entry the offer's icon is looked up by. Chromium's
+// Flatpak and Snap run an executable named "chrome": on a PulseAudio without PipeWire, which
+// records no sandbox, they are offered as Google Chrome.
 QList<CallAppEntry> knownEntries()
 {
     const auto entry
