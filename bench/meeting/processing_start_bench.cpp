@@ -13,6 +13,7 @@
 #include "meeting/meeting_store.h"
 #include "meeting/meeting_tracks.h"
 
+#include "account/device.h"
 #include "audio/local_whisper.h"
 #include "fakes/account_doubles.h"
 #include "fakes/fake_relay.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -94,7 +96,10 @@ QJsonArray twoHoursOfSegments(const QString &side)
 // How long the main thread's event loop went without turning, from a precise timer that asks
 // to tick every millisecond. The wall-clock gap between two ticks counts the time the thread
 // waited for a processor too, which a loaded machine adds; the thread's own processor time
-// between two ticks is the work that held the loop, whatever the load.
+// between two ticks is the work that held the loop, whatever the load. "Held" is the gap less
+// the time the kernel kept the thread waiting on a run queue (/proc/thread-self/schedstat):
+// its own work plus any time it slept on a file, a lock or a disk, which a stall that is the
+// program's shows whatever the machine's load.
 class MainThreadStalls {
 public:
     MainThreadStalls()
@@ -110,8 +115,10 @@ public:
     {
         lastWall_ = clock_.nsecsElapsed();
         lastCpu_ = threadCpuNs();
+        lastQueued_ = queuedNs();
         longestWall_ = 0;
         longestCpu_ = 0;
+        longestHeld_ = 0;
     }
     // Milliseconds, the gap measured up to now included.
     double longestWallMs()
@@ -124,6 +131,11 @@ public:
         tick();
         return double(longestCpu_) / 1e6;
     }
+    double longestHeldMs()
+    {
+        tick();
+        return double(longestHeld_) / 1e6;
+    }
 
 private:
     static qint64 threadCpuNs()
@@ -132,14 +144,29 @@ private:
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
     }
+    // The nanoseconds this thread has spent runnable but waiting for a processor (the second
+    // field of its schedstat); 0 where the kernel does not keep them.
+    static qint64 queuedNs()
+    {
+        FILE *stat = std::fopen("/proc/thread-self/schedstat", "r");
+        if (!stat)
+            return 0;
+        long long running = 0, waiting = 0;
+        const int read = std::fscanf(stat, "%lld %lld", &running, &waiting);
+        std::fclose(stat);
+        return read == 2 ? qint64(waiting) : 0;
+    }
     void tick()
     {
         const qint64 wall = clock_.nsecsElapsed();
         const qint64 cpu = threadCpuNs();
+        const qint64 queued = queuedNs();
         longestWall_ = std::max(longestWall_, wall - lastWall_);
         longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
+        longestHeld_ = std::max(longestHeld_, (wall - lastWall_) - (queued - lastQueued_));
         lastWall_ = wall;
         lastCpu_ = cpu;
+        lastQueued_ = queued;
     }
 
     QTimer timer_;
@@ -148,6 +175,8 @@ private:
     qint64 lastCpu_ = 0;
     qint64 longestWall_ = 0;
     qint64 longestCpu_ = 0;
+    qint64 lastQueued_ = 0;
+    qint64 longestHeld_ = 0;
 };
 
 // Turns the main thread's loop for `ms`, doing nothing else.
@@ -185,6 +214,10 @@ void BM_TwoHourMeetingStartKeepsTheMainThreadFree(benchmark::State &state)
         return;
     }
     fakes::resetAccountServices();
+    // The computer's identifier, which every request carries, ready as on a computer that
+    // used Parlio before: without a machine id (as here) its fallback is made and saved once,
+    // with a flush to disk, at the very first request ever, which is no meeting's end.
+    benchmark::DoNotOptimize(Device::hash());
     platform::Timeline::install(std::make_unique<NoPauseTimeline>());
     LocalWhisper::install(std::make_unique<fakes::ScriptedLocalWhisper>(LocalWhisper::State::Failed));
     fakes::FakeRelay relay;
@@ -202,7 +235,8 @@ void BM_TwoHourMeetingStartKeepsTheMainThreadFree(benchmark::State &state)
         return answer;
     });
 
-    double startWall = 0, startBusy = 0, wholeWall = 0, wholeBusy = 0, idleWall = 0, startSeconds = 0;
+    double startWall = 0, startBusy = 0, startHeld = 0, wholeWall = 0, wholeBusy = 0, wholeHeld = 0;
+    double idleWall = 0, startSeconds = 0;
     Meeting done;
     for (auto _ : state) {
         relay.server.clearRequests();
@@ -225,11 +259,13 @@ void BM_TwoHourMeetingStartKeepsTheMainThreadFree(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         startWall = stalls.longestWallMs();
         startBusy = stalls.longestBusyMs();
+        startHeld = stalls.longestHeldMs();
         startSeconds = double(elapsed.nsecsElapsed()) / 1e9;
         while (!finished)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         wholeWall = std::max(startWall, stalls.longestWallMs());
         wholeBusy = std::max(startBusy, stalls.longestBusyMs());
+        wholeHeld = std::max(startHeld, stalls.longestHeldMs());
     }
     QElapsedTimer measuring;
     measuring.start();
@@ -240,9 +276,11 @@ void BM_TwoHourMeetingStartKeepsTheMainThreadFree(benchmark::State &state)
     state.counters["idle_longest_stall_ms"] = idleWall;
     state.counters["start_longest_stall_ms"] = startWall;
     state.counters["start_longest_busy_ms"] = startBusy;
+    state.counters["start_longest_held_ms"] = startHeld;
     state.counters["start_s"] = startSeconds;
     state.counters["whole_longest_stall_ms"] = wholeWall;
     state.counters["whole_longest_busy_ms"] = wholeBusy;
+    state.counters["whole_longest_held_ms"] = wholeHeld;
     state.counters["length_of_one_recording_ms"] = oneLength;
     state.counters["recordings_MB"] = double(fixture.bytes) / 1e6;
     state.counters["lines"] = double(done.lines.size());
