@@ -38,6 +38,11 @@ QString LocalWhisper::installedFolder()
     return audio::local::model_files::installedFolder(variant()).value_or(QString());
 }
 
+bool LocalWhisper::onDisk() const
+{
+    return !installedFolder().isEmpty();
+}
+
 qint64 LocalWhisper::diskSize()
 {
     return audio::local::model_files::diskSize(variant());

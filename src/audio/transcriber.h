@@ -80,7 +80,9 @@ public:
 
     // --- meetings ---
     // The timed segments of a meeting track, relative to the file: relay with timestamps,
-    // else the on-device model, else the whole file as one segment.
+    // else the on-device model, else the whole file as one segment. The model is waited for
+    // only while it prepares; a waiting one is started when its file is on disk, never
+    // downloaded for this, so a failing relay without a local copy ends in seconds.
     static QCoro::Task<Result<TranscriptSegments>> segments(
         QString file, std::optional<QString> language, LocalWhisper *local);
     // How long segments() waits for an on-device model still preparing (tests shorten it).

@@ -12,7 +12,9 @@
 #include <QDeadlineTimer>
 #include <QPointer>
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -26,20 +28,24 @@ std::chrono::milliseconds &modelWaitSlot()
     return wait;
 }
 
-bool settled(LocalWhisper::State state)
+bool preparing(LocalWhisper::State state)
 {
-    return state == LocalWhisper::State::Ready || state == LocalWhisper::State::Failed
-        || state == LocalWhisper::State::Unsupported;
+    return state == LocalWhisper::State::Downloading || state == LocalWhisper::State::Loading;
 }
 
-// Whether the model is ready within `limit`: false at once when it failed or is not
-// supported here, or when there is none.
-QCoro::Task<bool> waitUntilReady(QPointer<LocalWhisper> local, std::chrono::milliseconds limit)
+// Whether the model is ready within `limit`. A model that waits is started when its file is
+// on disk (a load of seconds); never downloaded here — hundreds of megabytes are the user's
+// choice, and nothing else would start them — so without a local copy the answer is false at
+// once. A preparation under way is waited for; a model that failed, is not supported here,
+// or waits with nothing to start it is not.
+QCoro::Task<bool> modelReady(QPointer<LocalWhisper> local, std::chrono::milliseconds limit)
 {
     if (!local)
         co_return false;
+    if (local->state() == LocalWhisper::State::Waiting && local->onDisk())
+        local->start();
     const QDeadlineTimer deadline(limit);
-    while (local && !settled(local->state()) && !deadline.hasExpired()) {
+    while (local && preparing(local->state()) && !deadline.hasExpired()) {
         // Wakes on a change of state, or at the deadline.
         const auto left = std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime()));
         co_await qCoro(local.data(), &LocalWhisper::stateChanged, left);
@@ -73,7 +79,11 @@ QCoro::Task<Segments> wholeFile(QString file, std::optional<QString> language)
     const auto cleaned = Transcriber::clean(answer.value());
     if (!cleaned.ok())
         co_return ChainFailure(cleaned.failure());
-    co_return TranscriptSegments{{0, Relay::duration(file), cleaned.value()}};
+    // A meeting's recording may have to be read through to tell its length: not on the main
+    // thread.
+    const QFuture<double> measuring = QtConcurrent::run(&Relay::duration, file);
+    const double seconds = co_await measuring;
+    co_return TranscriptSegments{{0, seconds, cleaned.value()}};
 }
 
 } // namespace
@@ -111,7 +121,7 @@ QCoro::Task<Transcriber::Result<TranscriptSegments>> Transcriber::segments(
         }
     }
 
-    QCoro::Task<bool> waiting = waitUntilReady(local, modelWait());
+    QCoro::Task<bool> waiting = modelReady(local, modelWait());
     const bool ready = co_await std::move(waiting);
     if (ready && local) {
         QCoro::Task<platform::Outcome<TranscriptSegments, LocalWhisperFailure>> running

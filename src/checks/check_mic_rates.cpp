@@ -248,7 +248,7 @@ int meetingMicCheck(const QString &folder)
                                     "fichier micro %.1f s | fichier autres %.1f s | %s",
             rate, qPrintable(mic->listeningTo()), qPrintable(truth(mic->fellBack())), blocks,
             qPrintable(truth(heard)), Relay::duration(micFile), Relay::duration(othersFile),
-            othersStarted ? "autres ok" : "autres impossible"));
+            qPrintable(othersStarted ? QStringLiteral("autres ok") : others.failure())));
     }
     run->end();
     sayRestored(*run);

@@ -6,42 +6,62 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
-// Linux names are listed only where a package shows them: Debian's chromium
-// (/usr/lib/chromium/chromium, chromium.desktop), firefox-esr
-// (/usr/lib/firefox-esr/firefox-esr, firefox-esr.desktop) and telegram-desktop
-// (/usr/bin/telegram-desktop, org.telegram.desktop.desktop). Discord's own package runs
-// /usr/share/discord/Discord. Flathub ids that equal an id of the table (Firefox, Chrome,
-// Brave) match through the id itself.
+// The Linux names of each application: what the sound server reports of its recording
+// stream. `application.process.binary` is the name of the executable the process runs
+// (libpulse reads /proc/self/exe), so a browser's or an Electron application's audio process
+// carries the name of its main executable, never that of a launcher script; inside a Flatpak
+// or a Snap it is the program inside the sandbox, and PipeWire records the Flatpak id or the
+// Snap name beside it, which then decides alone. Where each name comes from:
+//   packages: Debian's chromium (/usr/lib/chromium/chromium), firefox-esr
+//   (/usr/lib/firefox-esr/firefox-esr) and telegram-desktop (/usr/bin/telegram-desktop);
+//   the vendors' packages: /opt/google/chrome/chrome, /opt/brave.com/brave/brave,
+//   /opt/microsoft/msedge/msedge, /usr/lib/x86_64-linux-gnu/opera/opera, /opt/zoom/zoom,
+//   /usr/lib/slack/slack, /opt/Signal/signal-desktop, /usr/share/discord/Discord,
+//   /usr/share/skypeforlinux/skypeforlinux, /opt/teams-for-linux/teams-for-linux,
+//   /opt/Webex/bin/CiscoCollabHost, Mozilla's /usr/lib/firefox/firefox (older builds
+//   firefox-bin), Telegram's own build "Telegram", Ubuntu's older chromium-browser, the
+//   retired Microsoft Teams client /usr/share/teams/teams;
+//   Flathub ids, whose manifests run those same executables; Snap names, which PipeWire
+//   records as the sandbox's id (the name in the snap's AppArmor label).
+// A launcher's name (google-chrome, brave-browser, microsoft-edge) is never an audio
+// process's, but it names the desktop entry the offer's icon is looked up by. Chromium's
+// Flatpak and Snap run an executable named "chrome": on a PulseAudio without PipeWire, which
+// records no sandbox, they are offered as Google Chrome.
 QList<CallAppEntry> knownEntries()
 {
-    const auto entry = [](const char *id, const char *name, QStringList aliases = {}) {
-        return CallAppEntry{QString::fromLatin1(id), QString::fromUtf8(name), std::move(aliases)};
-    };
+    const auto entry
+        = [](const char *id, const char *name, std::initializer_list<const char *> aliases = {}) {
+              QStringList names;
+              for (const char *alias : aliases)
+                  names.append(QString::fromLatin1(alias));
+              return CallAppEntry{QString::fromLatin1(id), QString::fromUtf8(name), std::move(names)};
+          };
     return {
-        entry("com.hnc.discord", "Discord", {QStringLiteral("discord")}),
-        entry("us.zoom.xos", "Zoom"),
-        entry("com.microsoft.teams", "Microsoft Teams"),
+        entry("com.hnc.discord", "Discord", {"discord", "com.discordapp.discord"}),
+        entry("us.zoom.xos", "Zoom", {"zoom", "us.zoom.zoom", "zoom-client"}),
+        entry("com.microsoft.teams", "Microsoft Teams",
+            {"teams", "teams-for-linux", "com.github.ismaelmartinez.teams_for_linux"}),
         entry("com.apple.facetime", "FaceTime"),
         entry("net.whatsapp.whatsapp", "WhatsApp"),
         entry("desktop.whatsapp", "WhatsApp"),
-        entry("com.tinyspeck.slackmacgap", "Slack"),
-        entry("com.skype.skype", "Skype"),
-        entry("com.cisco.webexmeetingsapp", "Webex"),
-        entry("ru.keepcoder.telegram", "Telegram",
-            {QStringLiteral("telegram-desktop"), QStringLiteral("org.telegram.desktop")}),
-        entry("org.whispersystems.signal-desktop", "Signal"),
-        entry("com.google.chrome", "Google Chrome"),
+        entry("com.tinyspeck.slackmacgap", "Slack", {"slack", "com.slack.slack"}),
+        entry("com.skype.skype", "Skype", {"skypeforlinux", "com.skype.client", "skype"}),
+        entry("com.cisco.webexmeetingsapp", "Webex", {"ciscocollabhost"}),
+        entry("ru.keepcoder.telegram", "Telegram", {"telegram-desktop", "org.telegram.desktop", "telegram"}),
+        entry("org.whispersystems.signal-desktop", "Signal", {"signal-desktop", "org.signal.signal"}),
+        entry("com.google.chrome", "Google Chrome", {"chrome", "google-chrome"}),
         entry("company.thebrowser.browser", "Arc"),
         entry("com.apple.safari", "Safari"),
         entry("com.apple.webkit", "Safari"),
-        entry("org.mozilla.firefox", "Firefox", {QStringLiteral("firefox-esr")}),
-        entry("com.operasoftware.opera", "Opera"),
-        entry("com.brave.browser", "Brave"),
-        entry("com.microsoft.edgemac", "Microsoft Edge"),
-        entry("org.chromium.chromium", "Chromium", {QStringLiteral("chromium")}),
+        entry("org.mozilla.firefox", "Firefox", {"firefox", "firefox-bin", "firefox-esr"}),
+        entry("com.operasoftware.opera", "Opera", {"opera", "com.opera.opera"}),
+        entry("com.brave.browser", "Brave", {"brave", "brave-browser"}),
+        entry("com.microsoft.edgemac", "Microsoft Edge", {"msedge", "microsoft-edge", "com.microsoft.edge"}),
+        entry("org.chromium.chromium", "Chromium", {"chromium", "chromium-browser"}),
     };
 }
 

@@ -256,6 +256,7 @@ void MeetingController::start(const QString &appName, const QString &appPath)
     if (!accepting)
         endOffer();
     opening_ = true;
+    Q_EMIT soundNeeded();
     QCoro::connect(open(std::move(meeting)), this, [] {});
 }
 

@@ -91,6 +91,10 @@ public:
     bool recording() const { return phase_.kind == MeetingPhase::Kind::recording; }
     // A start waits for its microphone to open.
     bool opening() const { return opening_; }
+    // From the moment a start is accepted (its microphone still opening) until the recording
+    // stops: the other participants are recorded from what the computer plays, and the
+    // monitor of a muted output records silence, so nothing may mute the output meanwhile.
+    bool needsSound() const { return opening_ || recording(); }
     // The meeting being recorded, then the one being processed.
     const std::optional<Meeting> &current() const { return current_; }
     const QList<MeetingLine> &liveLineList() const { return liveLines_; }
@@ -164,6 +168,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A start was accepted: needsSound() holds from now on, until the recording stops. An
+    // output muted meanwhile (by a dictation under way) must be heard again at once.
+    void soundNeeded();
 
 private:
     double now() const;

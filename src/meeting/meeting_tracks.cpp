@@ -60,6 +60,14 @@ QCoro::Task<bool> extractAside(QString source, double from, double to, QString d
     co_return co_await cutting;
 }
 
+// Measures the recording on a worker thread: a meeting's recording is fragmented and tells
+// no length, so it is read through (hundreds of milliseconds for two hours).
+QCoro::Task<double> measureAside(QString file)
+{
+    const QFuture<double> measuring = QtConcurrent::run(&recordingSeconds, file);
+    co_return co_await measuring;
+}
+
 bool earlier(const TranscriptSegment &a, const TranscriptSegment &b)
 {
     return a.start < b.start;
@@ -88,7 +96,8 @@ double recordingSeconds(const QString &file)
 
 QCoro::Task<TrackResult> transcribe(TrackJob job)
 {
-    const double duration = recordingSeconds(job.file);
+    QCoro::Task<double> measuring = measureAside(job.file);
+    const double duration = co_await std::move(measuring);
     TrackResult result;
     if (job.live) {
         for (const MeetingLine &line : std::as_const(job.live->lines))

@@ -34,7 +34,9 @@ struct TrackJob {
 // Never fails as a whole: what could not be transcribed is missing, and said in the result.
 QCoro::Task<TrackResult> transcribe(TrackJob job);
 
-// The recording's length as its container says it; 0 when it cannot be read or holds no audio.
+// The recording's length as its container says it, else as its packets count it; 0 when it
+// cannot be read or holds no audio. Reads the file, a fragmented one through: any thread but
+// the main one.
 double recordingSeconds(const QString &file);
 
 } // namespace meeting_tracks

@@ -41,9 +41,10 @@ struct SystemAudioCapture::Core {
     platform::AudioCaptureSources &sources;
     platform::Timeline &timeline;
 
-    std::mutex mutex; // guards capture and stopRequested
+    std::mutex mutex; // guards capture, stopRequested and failure
     std::unique_ptr<platform::AudioCapture> capture;
     bool stopRequested = false;
+    QString failure; // why the start failed, in words for the checks' lines
 
     mutable std::mutex firstMutex;
     std::optional<double> firstBufferAt;
@@ -87,6 +88,8 @@ struct SystemAudioCapture::Core {
         if (!file) {
             QFile::remove(where);
             qCInfo(meetingLog, "Parlio : son des participants, fichier impossible à créer");
+            std::lock_guard lock(mutex);
+            failure = QStringLiteral("fichier impossible à créer : ") + where;
             return false;
         }
         std::unique_ptr<platform::AudioCapture> opened
@@ -97,6 +100,8 @@ struct SystemAudioCapture::Core {
             return true;
         }
         const bool stopped = stopRequested;
+        failure = stopped ? QStringLiteral("arrêté avant d'avoir démarré")
+                          : QStringLiteral("aucune sortie son à écouter");
         lock.unlock();
         if (opened)
             opened->stop();
@@ -322,6 +327,12 @@ QCoro::Task<> SystemAudioCapture::stop()
     // which released the core's last reference early.
     QFuture<void> finishing = QtConcurrent::run([core = core_] { core->finish(); });
     co_await finishing;
+}
+
+QString SystemAudioCapture::failure() const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->failure;
 }
 
 std::optional<double> SystemAudioCapture::firstBufferAt() const

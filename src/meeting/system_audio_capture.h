@@ -38,6 +38,9 @@ public:
     QCoro::Task<bool> start(QString path) override;
     QCoro::Task<> stop() override;
     std::optional<double> firstBufferAt() const override;
+    // Why start() failed ("aucune sortie son à écouter", "fichier impossible à créer : …");
+    // empty while it has not.
+    QString failure() const;
     void setLiveTrack(std::shared_ptr<LiveTrack> track) override;
 
     static constexpr int fileRate = 16000;

@@ -78,7 +78,8 @@ TEST(CallApps, MatchesWholeNamesInAnyCaseSandboxIdFirst)
         {"discord-ptb", "", nullptr},
         {"disc", "", nullptr},
         {"chromium", "", "org.chromium.chromium"},
-        {"chromium-browser", "", nullptr},
+        {"chromium-browser", "", "org.chromium.chromium"},
+        {"chromium-browser-beta", "", nullptr},
         {"firefox-esr", "", "org.mozilla.firefox"},
         {"", "org.mozilla.firefox", "org.mozilla.firefox"},
         {"", "com.google.Chrome", "com.google.chrome"},
@@ -98,6 +99,96 @@ TEST(CallApps, MatchesWholeNamesInAnyCaseSandboxIdFirst)
         ASSERT_NE(entry, nullptr) << c.binary << " / " << c.sandboxId;
         EXPECT_EQ(entry->id, QString::fromLatin1(c.expectedId)) << c.binary << " / " << c.sandboxId;
     }
+}
+
+// What the sound server reports of each application that ships for Linux, as its own package,
+// its Flatpak or its Snap runs it: the executable's name outside a sandbox, the sandbox's id
+// (the Flatpak id, or the Snap's name) inside one.
+struct LinuxNameCase {
+    const char *name;
+    bool sandboxed;
+    const char *application;
+};
+
+TEST(CallApps, EveryLinuxNameOfAKnownApplicationGivesItsName)
+{
+    const LinuxNameCase cases[] = {
+        {"zoom", false, "Zoom"},
+        {"us.zoom.Zoom", true, "Zoom"},
+        {"zoom-client", true, "Zoom"},
+        {"firefox", false, "Firefox"},
+        {"firefox-bin", false, "Firefox"},
+        {"firefox-esr", false, "Firefox"},
+        {"org.mozilla.firefox", true, "Firefox"},
+        {"firefox", true, "Firefox"},
+        {"chrome", false, "Google Chrome"},
+        {"google-chrome", false, "Google Chrome"},
+        {"com.google.Chrome", true, "Google Chrome"},
+        {"chromium", false, "Chromium"},
+        {"chromium-browser", false, "Chromium"},
+        {"org.chromium.Chromium", true, "Chromium"},
+        {"chromium", true, "Chromium"},
+        {"brave", false, "Brave"},
+        {"brave-browser", false, "Brave"},
+        {"com.brave.Browser", true, "Brave"},
+        {"brave", true, "Brave"},
+        {"msedge", false, "Microsoft Edge"},
+        {"microsoft-edge", false, "Microsoft Edge"},
+        {"com.microsoft.Edge", true, "Microsoft Edge"},
+        {"opera", false, "Opera"},
+        {"com.opera.Opera", true, "Opera"},
+        {"opera", true, "Opera"},
+        {"slack", false, "Slack"},
+        {"com.slack.Slack", true, "Slack"},
+        {"slack", true, "Slack"},
+        {"signal-desktop", false, "Signal"},
+        {"org.signal.Signal", true, "Signal"},
+        {"signal-desktop", true, "Signal"},
+        {"teams-for-linux", false, "Microsoft Teams"},
+        {"com.github.IsmaelMartinez.teams_for_linux", true, "Microsoft Teams"},
+        {"teams-for-linux", true, "Microsoft Teams"},
+        {"teams", false, "Microsoft Teams"},
+        {"skypeforlinux", false, "Skype"},
+        {"com.skype.Client", true, "Skype"},
+        {"skype", true, "Skype"},
+        {"Discord", false, "Discord"},
+        {"com.discordapp.Discord", true, "Discord"},
+        {"discord", true, "Discord"},
+        {"telegram-desktop", false, "Telegram"},
+        {"Telegram", false, "Telegram"},
+        {"org.telegram.desktop", true, "Telegram"},
+        {"telegram-desktop", true, "Telegram"},
+        {"CiscoCollabHost", false, "Webex"},
+        // Names that only look alike.
+        {"zoomer", false, nullptr},
+        {"chrome_crashpad_handler", false, nullptr},
+        {"org.mozilla.Thunderbird", true, nullptr},
+        {"slack-term", false, nullptr},
+    };
+    for (const LinuxNameCase &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        const RecordingStream s = c.sandboxed ? stream(QStringLiteral("bwrap"), 5, name) : stream(name, 5);
+        const CallAppEntry *entry = CallTable::known().entryOf(s);
+        if (!c.application) {
+            EXPECT_EQ(entry, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(entry, nullptr) << c.name << (c.sandboxed ? " (sandbox)" : "");
+        EXPECT_EQ(entry->name, QString::fromUtf8(c.application)) << c.name;
+    }
+}
+
+// The offer names the application as the table gives it, whichever of its names was seen,
+// and one application found under two names is offered once.
+TEST(CallApps, AnApplicationSeenUnderTwoNamesIsNamedOnceUnderItsTableId)
+{
+    const QList<RecordingStream> streams{
+        stream(QStringLiteral("firefox-bin"), 20),
+        stream(QStringLiteral("bwrap"), 21, QStringLiteral("org.mozilla.firefox")),
+        stream(QStringLiteral("zoom"), 22),
+    };
+    EXPECT_EQ(
+        using_(streams), (QList<CallApp>{app("org.mozilla.firefox", "Firefox"), app("us.zoom.xos", "Zoom")}));
 }
 
 TEST(CallApps, UsingMicReadsTheSharedStreamsAndLeavesThisProcessOut)

@@ -91,6 +91,10 @@ AppDelegate::AppDelegate(AppServices &services, std::unique_ptr<OverlayPanel> pi
     commands.local = &LocalWhisper::shared();
     commands.clock = &services.clock();
     selectionCommand_ = std::make_unique<SelectionCommand>(std::move(commands));
+
+    // A meeting accepted while a dictation holds the output muted records what the computer
+    // plays: the output is heard again at once, not when the dictation ends.
+    connect(&services.meetings(), &MeetingController::soundNeeded, this, [] { SystemAudio::restore(); });
 }
 
 OverlayModel &AppDelegate::overlayModel()

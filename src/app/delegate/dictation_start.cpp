@@ -268,8 +268,9 @@ void AppDelegate::begin(bool handsFree, bool translate)
     }));
     overlay_->show(OverlayPhase::listening());
 
-    // A meeting that records keeps the sound on: the other participants must still be heard.
-    if (view_state::settings_page::muteDictating() && !services_.meetings().recording())
+    // A meeting keeps the sound on from its acceptance, its microphone still opening, until it
+    // stops: the other participants must still be heard.
+    if (view_state::settings_page::muteDictating() && !services_.meetings().needsSound())
         SystemAudio::mute();
     services_.onboarding().dictationStarted();
 

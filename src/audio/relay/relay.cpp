@@ -126,14 +126,13 @@ Account::CallForToken textCall(RelayTextBody body, std::chrono::milliseconds tim
                const QString &token) { return Relay::textRequest(token, body, timeout); };
 }
 
-// The seconds are read from the container at once; a file whose container does not say is
-// decoded whole, on a worker, while the caller's thread goes on with what it has to do beside
-// the request (the pill, the focus read).
+// The seconds are read on a worker, from the container, else by decoding the file whole,
+// while the caller's thread goes on with what it has to do beside the request (the pill, the
+// focus read): even the container's answer means reading a fragmented meeting recording
+// through, hundreds of milliseconds for two hours.
 QCoro::Task<double> measure(QString file)
 {
-    if (const std::optional<double> said = containerSeconds(file))
-        co_return *said;
-    const QFuture<double> measuring = QtConcurrent::run(&decodedSeconds, file);
+    const QFuture<double> measuring = QtConcurrent::run(&Relay::duration, file);
     const double seconds = co_await measuring;
     co_return seconds;
 }

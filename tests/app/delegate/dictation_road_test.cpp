@@ -241,6 +241,8 @@ protected:
         return waitUntil([&] { return phase() == Kind::thinking; }, 8000);
     }
 
+    void meetingsOpeningOn(test_support::Gate &micOpens);
+
     fakes::ManualClock clock;
     fakes::ManualTimeline *timeline = nullptr;
     fakes::FakeAccessibilityBus *accessibilityBus = nullptr;
@@ -704,6 +706,65 @@ TEST_F(DictationRoad, MeetingNotesThatRecordKeepTheSoundOnDuringADictation)
     EXPECT_EQ(phase(), Kind::listening);
     EXPECT_FALSE(mute->muted.value(QStringLiteral("speakers"), true));
     speak(0.5, 0.8);
+    delegate->keyUp();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(pastes(), 1);
+    EXPECT_FALSE(mute->muted.value(QStringLiteral("speakers"), true));
+}
+
+// The delegate again, over a meeting controller whose microphone opens once `micOpens` does.
+void DictationRoad::meetingsOpeningOn(test_support::Gate &micOpens)
+{
+    delegate.reset();
+    MeetingController::install(
+        meeting_doubles::controller(*timeline, std::make_shared<meeting_doubles::LiveCount>(), &micOpens));
+    delegate = std::make_unique<AppDelegate>(*services);
+}
+
+// A meeting keeps the sound on from its acceptance, while its microphone still opens: a
+// dictation then leaves the output as it is.
+TEST_F(DictationRoad, ADictationWhileTheMeetingsMicrophoneOpensLeavesTheSoundOn)
+{
+    test_support::Gate micOpens;
+    meetingsOpeningOn(micOpens);
+    Prefs::d().setValue(QStringLiteral("muteWhileDictating"), true);
+    answerEverything(QStringLiteral("bonjour"));
+    MeetingController::shared().start(QString(), QString());
+    ASSERT_TRUE(MeetingController::shared().opening());
+    ASSERT_FALSE(MeetingController::shared().recording());
+
+    delegate->keyDown(false);
+    speak(0.5, 0.8);
+    EXPECT_EQ(phase(), Kind::listening);
+    EXPECT_FALSE(mute->muted.value(QStringLiteral("speakers"), true));
+    micOpens.open();
+    EXPECT_TRUE(MeetingController::shared().recording());
+    speak(0.5, 0.8);
+    delegate->keyUp();
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(mute->muted.value(QStringLiteral("speakers"), true));
+}
+
+// A dictation that muted the output, then a meeting accepted while it still listens: the
+// output is heard again at once, before the meeting's microphone has even opened, and the
+// dictation's end leaves it on.
+TEST_F(DictationRoad, AMeetingAcceptedDuringAMutedDictationUnmutesAtOnce)
+{
+    test_support::Gate micOpens;
+    meetingsOpeningOn(micOpens);
+    Prefs::d().setValue(QStringLiteral("muteWhileDictating"), true);
+    answerEverything(QStringLiteral("bonjour"));
+    delegate->keyDown(false);
+    speak(0.5, 0.8);
+    ASSERT_EQ(phase(), Kind::listening);
+    ASSERT_TRUE(mute->muted.value(QStringLiteral("speakers"), false));
+
+    MeetingController::shared().start(QString(), QString());
+    EXPECT_FALSE(mute->muted.value(QStringLiteral("speakers"), true));
+    EXPECT_EQ(phase(), Kind::listening);
+    micOpens.open();
+    speak(0.5, 0.8);
+    EXPECT_FALSE(mute->muted.value(QStringLiteral("speakers"), true));
     delegate->keyUp();
     ASSERT_TRUE(settled());
     EXPECT_EQ(pastes(), 1);

@@ -32,8 +32,10 @@ private:
     std::shared_ptr<LiveCount> count_;
 };
 
-QCoro::Task<std::unique_ptr<MeetingMicrophone>> openQuietMic(QString)
+QCoro::Task<std::unique_ptr<MeetingMicrophone>> openQuietMic(QString, test_support::Gate *opens)
 {
+    if (opens)
+        co_await opens->wait();
     co_return std::make_unique<QuietMic>();
 }
 
@@ -46,7 +48,8 @@ QCoro::Task<Meeting> report(Meeting meeting)
 
 } // namespace
 
-std::unique_ptr<MeetingController> controller(platform::Timeline &timeline, std::shared_ptr<LiveCount> live)
+std::unique_ptr<MeetingController> controller(
+    platform::Timeline &timeline, std::shared_ptr<LiveCount> live, test_support::Gate *micOpens)
 {
     MeetingParts parts;
     parts.timeline = &timeline;
@@ -55,7 +58,7 @@ std::unique_ptr<MeetingController> controller(platform::Timeline &timeline, std:
     parts.callsHoldingMic = [] { return QList<CallApp>(); };
     parts.callPath = [](const QString &) { return QString(); };
     parts.signedIn = [live] { return live->signedIn; };
-    parts.microphone = [](QString path) { return openQuietMic(std::move(path)); };
+    parts.microphone = [micOpens](QString path) { return openQuietMic(std::move(path), micOpens); };
     parts.live
         = [live](double) -> std::unique_ptr<LiveTranscript> { return std::make_unique<CountedLive>(live); };
     parts.processor = [](Meeting meeting, double, bool, std::optional<LiveRecord>,

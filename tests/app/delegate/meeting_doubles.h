@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meeting/meeting_controller.h"
+#include "support/coroutine_gate.h"
 
 #include <QCoro/QCoroTask>
 
@@ -22,7 +23,9 @@ struct LiveCount {
 
 // A meeting controller whose parts answer at once: a signed-in account, a microphone that
 // opens (signed in as `live` says), no participants' recording, live transcripts counted in `live`, and work
-// that ends with a report. On `timeline`.
-std::unique_ptr<MeetingController> controller(platform::Timeline &timeline, std::shared_ptr<LiveCount> live);
+// that ends with a report. On `timeline`. With `micOpens`, the microphone opens only once
+// the test opens that gate.
+std::unique_ptr<MeetingController> controller(
+    platform::Timeline &timeline, std::shared_ptr<LiveCount> live, test_support::Gate *micOpens = nullptr);
 
 } // namespace meeting_doubles

@@ -2,6 +2,7 @@
 // whole file as one segment.
 #include "chain_fixture.h"
 
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTimer>
@@ -143,6 +144,43 @@ TEST_F(SegmentsTest, ModelNotReadyInTimeGivesTheRelaysPlainTranscript)
     Transcriber::setModelWait(std::chrono::seconds(60));
     model.setState(State::Unsupported);
     EXPECT_TRUE(segments(take(2)).ok());
+}
+
+// A model that waits, with no copy on disk, is started by nobody: the chain does not wait for
+// it (the production wait stands) and does not start a download of its own.
+TEST_F(SegmentsTest, AWaitingModelWithoutACopyOnDiskIsNeitherWaitedForNorStarted)
+{
+    struct Case {
+        const char *what;
+        bool local;
+    };
+    for (const Case c : {Case{"local transcription off", false}, Case{"local transcription on", true}}) {
+        SCOPED_TRACE(c.what);
+        setLocalTranscription(c.local);
+        relay->server.clearRequests();
+        fakes::ScriptedLocalWhisper waiting(State::Waiting);
+        // Off, the timed request is tried first and fails; on, the relay is not tried first.
+        if (!c.local)
+            relay->queue(FakeRelay::failure(500));
+        relay->answer(FakeRelay::text(QStringLiteral("Tout")));
+        // Waited for at most 5 s, so that a wait on the model shows as a failure, not a hang.
+        std::optional<Transcriber::Result<TranscriptSegments>> answer;
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        QCoro::connect(Transcriber::segments(take(2), std::nullopt, &waiting), &loop,
+            [&](Transcriber::Result<TranscriptSegments> got) {
+                answer.emplace(std::move(got));
+                loop.quit();
+            });
+        if (!answer)
+            loop.exec();
+        ASSERT_TRUE(answer) << "still waiting after 5 s";
+        const auto &result = *answer;
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result.value(), (TranscriptSegments{{0, 2, QStringLiteral("Tout")}}));
+        EXPECT_TRUE(waiting.segmented.isEmpty());
+        EXPECT_EQ(waiting.state(), State::Waiting);
+    }
 }
 
 TEST_F(SegmentsTest, ModelThatBecomesReadyWhileWaitedForIsUsed)

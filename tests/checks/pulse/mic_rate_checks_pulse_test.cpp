@@ -150,4 +150,24 @@ TEST_F(MicRateChecks, MeetingmictestRecordsTheMeetingAtBothRatesAndPutsEverythin
     EXPECT_EQ(storedText(QStringLiteral("micName")), QStringLiteral("Micro USB"));
 }
 
+// The other participants' recording that cannot start says why, in its own words, at the end
+// of its rate's line; the rate where it starts says so as before.
+TEST_F(MicRateChecks, MeetingmictestEndsALineWithTheCapturesOwnFailure)
+{
+    const QString out = folder(QStringLiteral("bloque"));
+    // A folder where the 44.1 kHz recording of the others should go: that file cannot be made.
+    const QString blocked = QDir(out).filePath(QStringLiteral("autres-44100.m4a"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    const auto run = runParlio({QStringLiteral("--meetingmictest"), out});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList ends;
+    for (const QString &line : run.lines()) {
+        if (line.contains(QStringLiteral(" Hz | écoute : ")))
+            ends.append(line.section(QStringLiteral(" s | "), -1));
+    }
+    EXPECT_EQ(ends,
+        (QStringList{QStringLiteral("fichier impossible à créer : ") + blocked, QStringLiteral("autres ok")}))
+        << run.out.toStdString();
+}
+
 } // namespace

@@ -6,8 +6,11 @@
 #include "meeting/meeting_processor.h"
 #include "meeting/meeting_store.h"
 
+#include "audio/local/model_files.h"
+#include "audio/local/on_device_model.h"
 #include "audio/local_whisper.h"
 #include "audio/transcriber.h"
+#include "fakes/fake_speech_engine.h"
 #include "fakes/scripted_local_whisper.h"
 #include "platform/folders.h"
 #include "platform/m4a_writer.h"
@@ -16,12 +19,14 @@
 #include "support/printers.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -80,6 +85,18 @@ void keepMeetingLines(QtMsgType type, const QMessageLogContext &context, const Q
         previousHandler(type, context, message);
 }
 
+// A recording of `seconds` of a tone at 16 kHz mono, as the meeting's recorders write.
+void recordTone(const QString &path, double seconds)
+{
+    auto writer = platform::M4aWriter::create(path, 16000, 1);
+    ASSERT_TRUE(writer);
+    std::vector<float> tone(size_t(seconds * 16000));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.2F * float(std::sin(2 * M_PI * 300.0 * double(i) / 16000));
+    ASSERT_TRUE(writer->write(tone.data(), qsizetype(tone.size())));
+    ASSERT_TRUE(writer->finish());
+}
+
 class MeetingProcessTest : public RelayFixture {
 protected:
     MeetingProcessTest()
@@ -105,17 +122,7 @@ protected:
         });
     }
 
-    // A recording of `seconds` of a tone at 16 kHz mono, as the meeting's recorders write.
-    static void record(const QString &path, double seconds)
-    {
-        auto writer = platform::M4aWriter::create(path, 16000, 1);
-        ASSERT_TRUE(writer);
-        std::vector<float> tone(size_t(seconds * 16000));
-        for (size_t i = 0; i < tone.size(); ++i)
-            tone[i] = 0.2F * float(std::sin(2 * M_PI * 300.0 * double(i) / 16000));
-        ASSERT_TRUE(writer->write(tone.data(), qsizetype(tone.size())));
-        ASSERT_TRUE(writer->finish());
-    }
+    static void record(const QString &path, double seconds) { recordTone(path, seconds); }
     QString mic() const { return MeetingStore::micRecording(meeting.id); }
     QString sound() const { return MeetingStore::soundRecording(meeting.id); }
 
@@ -409,6 +416,126 @@ TEST_F(MeetingProcessTest, NotesOfAMeetingWithoutLinesAndOfARetry)
             EXPECT_TRUE(relay->posts().isEmpty()) << c.what;
         }
     }
+}
+
+// The end of a meeting while the relay refuses everything, with on-device transcription off
+// (its default), over the program's own on-device model with its real states and the
+// transcription chain's real waits: nothing shortened.
+class MeetingWithoutRelayTest : public RelayFixture {
+protected:
+    MeetingWithoutRelayTest()
+    {
+        qputenv("PL_WHISPER_VARIANT", "tiny");
+        auto owned = std::make_unique<audio::local::OnDeviceModel>(loader);
+        model = owned.get();
+        LocalWhisper::install(std::move(owned));
+        meeting.status = meeting_status::processing;
+        meeting.appName = QStringLiteral("Discord");
+    }
+    ~MeetingWithoutRelayTest() override { qunsetenv("PL_WHISPER_VARIANT"); }
+
+    QString mic() const { return MeetingStore::micRecording(meeting.id); }
+    QString sound() const { return MeetingStore::soundRecording(meeting.id); }
+
+    // The work's outcome, waited for at most `ms`, so that a wait on a model shows as a
+    // failure rather than a hang.
+    static std::optional<Meeting> processedWithin(Meeting meeting, std::optional<LiveRecord> live, int ms)
+    {
+        std::optional<Meeting> result;
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        QCoro::connect(MeetingProcessor::process(std::move(meeting), 0, true, std::move(live), {}), &loop,
+            [&](Meeting done) {
+                result = std::move(done);
+                loop.quit();
+            });
+        if (!result)
+            loop.exec();
+        return result;
+    }
+
+    // A model file on disk, as an earlier download left it.
+    static QString installModel()
+    {
+        namespace files = audio::local::model_files;
+        const QString folder = files::variantDir(QStringLiteral("tiny"));
+        QDir().mkpath(folder);
+        const QString file = folder + u'/' + files::modelFileName(QStringLiteral("tiny"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write("ggml") != 4)
+            return {};
+        out.close();
+        return files::writeMarker(QStringLiteral("tiny"), folder) ? file : QString();
+    }
+
+    Meeting meeting;
+    std::shared_ptr<fakes::FakeEngineLoader> loader = std::make_shared<fakes::FakeEngineLoader>();
+    audio::local::OnDeviceModel *model = nullptr;
+};
+
+// Three stretches of each side that the live text missed, each tried online and failing:
+// without a copy of the model on disk nothing waits for a model nobody starts, and the
+// meeting fails within seconds with the relay's own reason. Once the relay answers again,
+// running the work again writes the report.
+TEST_F(MeetingWithoutRelayTest, EndsFailedWithTheRelaysReasonInSecondsThenARetryWorks)
+{
+    recordTone(mic(), 30);
+    recordTone(sound(), 30);
+    relay->answer(FakeRelay::failure(403, QStringLiteral("plafond_jour")));
+    LiveRecord live;
+    live.mine.covered = {{0, 5}, {8, 14}, {18, 24}};
+    live.theirs.covered = {{0, 6}, {10, 15}, {19, 25}};
+
+    const std::optional<Meeting> ended = processedWithin(meeting, live, 5000);
+    ASSERT_TRUE(ended) << "still waiting after 5 s";
+    const Meeting &failed = *ended;
+    EXPECT_EQ(failed.status, meeting_status::failed);
+    EXPECT_EQ(failed.note,
+        QStringLiteral("Transcription impossible : ") + RelayFailure::dailyLimit().message()
+            + QStringLiteral(". Relance la rédaction."));
+    EXPECT_TRUE(failed.lines.isEmpty());
+    // Every stretch went to the relay; no download was started for the fallback.
+    EXPECT_GE(relay->posts().size(), 6);
+    EXPECT_EQ(model->state(), LocalWhisper::State::Waiting);
+    EXPECT_TRUE(loader->files().isEmpty());
+
+    relay->handle([](const fakes::RecordedRequest &request) {
+        const QString file = sentFile(request);
+        if (file.isEmpty())
+            return FakeRelay::text(summaryAnswer);
+        return timed({segment(1, 2,
+            file.endsWith(QStringLiteral("-son.m4a")) ? QStringLiteral("bonjour à tous")
+                                                      : QStringLiteral("on commence"))});
+    });
+    const Meeting retried = run(MeetingProcessor::process(failed, 0, true, std::nullopt, {}));
+    EXPECT_EQ(retried.status, meeting_status::done);
+    EXPECT_FALSE(retried.note);
+    EXPECT_EQ(retried.lines,
+        (QList<MeetingLine>{{1, QStringLiteral("Participants"), QStringLiteral("bonjour à tous")},
+            {1, QStringLiteral("Toi"), QStringLiteral("on commence")}}));
+}
+
+// With a copy of the model on disk the fallback loads it (seconds, no download) and its
+// segments make the transcript.
+TEST_F(MeetingWithoutRelayTest, AModelOnDiskIsStartedAndTranscribesTheTrack)
+{
+    const QString file = installModel();
+    ASSERT_FALSE(file.isEmpty());
+    audio::local::EngineResult heard;
+    heard.text = QStringLiteral("du modèle");
+    heard.segments = {{0.5F, 1.5F, QStringLiteral("du modèle"), 0.1F}};
+    loader->engine->answer = QList<audio::local::EngineResult>{heard};
+    recordTone(mic(), 5);
+    relay->handle([](const fakes::RecordedRequest &request) {
+        return sentFile(request).isEmpty() ? FakeRelay::text(summaryAnswer) : FakeRelay::failure(500);
+    });
+
+    const Meeting done = run(MeetingProcessor::process(meeting, 0, false, std::nullopt, {}));
+
+    EXPECT_EQ(done.lines, (QList<MeetingLine>{{0.5, QStringLiteral("Toi"), QStringLiteral("du modèle")}}));
+    EXPECT_EQ(done.status, meeting_status::done);
+    EXPECT_EQ(model->state(), LocalWhisper::State::Ready);
+    EXPECT_EQ(loader->files(), QStringList{file});
 }
 
 } // namespace
