@@ -36,8 +36,9 @@ void run()
 {
     const QString scratch = platform::folders::privateTempDir();
     if (const int swept = meeting_scratch::sweepLeftovers(scratch); swept > 0)
-        qCInfo(meetingLog).noquote()
-            << QStringLiteral("Parlio : %1 dossiers de réunion laissés par un arrêt brutal supprimés").arg(swept);
+        qCInfo(meetingLog).noquote() << QStringLiteral(
+            "Parlio : %1 dossiers de réunion laissés par un arrêt brutal supprimés")
+                                            .arg(swept);
 
     // Every write this run asked so far is finished: what is left beside a file is an
     // interrupted write's. The files outside the writer are written on this thread.
@@ -48,8 +49,8 @@ void run()
             platform::removeLeftoverTemporaries(support + u'/' + name);
     }
     const QString config = platform::folders::configDir();
-    const bool configUsable = platform::OwnFolder::open(config).has_value()
-        && platform::folders::ensurePrivateDir(config);
+    const bool configUsable
+        = platform::OwnFolder::open(config).has_value() && platform::folders::ensurePrivateDir(config);
     if (configUsable)
         platform::removeLeftoverTemporaries(config + QStringLiteral("/settings.json"));
 

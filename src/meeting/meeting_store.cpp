@@ -218,6 +218,7 @@ void MeetingStore::reportSave(bool saved)
     saveFailing_ = !saved;
     if (saved)
         return;
-    qCWarning(meetingLog).noquote() << QStringLiteral("Parlio : réunions non enregistrées : ") + file_;
+    qCWarning(meetingLog).noquote() << QStringLiteral("Parlio : réunions non enregistrées : ")
+            + (file_.isEmpty() ? QStringLiteral("dossier de Parlio refusé") : file_);
     Q_EMIT saveFailed();
 }

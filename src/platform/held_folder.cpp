@@ -26,8 +26,8 @@ bool stillStands(int parent, const QByteArray &name, int fd)
     struct stat opened { };
     struct stat named { };
     return ::fstat(fd, &opened) == 0 && opened.st_nlink > 0
-        && ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && opened.st_dev == named.st_dev
-        && opened.st_ino == named.st_ino;
+        && ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 QByteArray randomHeldSuffix()

@@ -58,7 +58,8 @@ bool removeEntryAt(int folder, const QByteArray &name)
         return errno == ENOENT;
     // The folder opened must be the one looked at: a link swapped in fails O_NOFOLLOW.
     struct stat opened { };
-    const bool same = ::fstat(inner, &opened) == 0 && opened.st_dev == info->st_dev && opened.st_ino == info->st_ino;
+    const bool same
+        = ::fstat(inner, &opened) == 0 && opened.st_dev == info->st_dev && opened.st_ino == info->st_ino;
     const bool emptied = same && emptyFolder(inner);
     ::close(inner);
     return emptied && (::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT);
@@ -230,8 +231,8 @@ void OwnFolder::tighten(bool deep) const
 
 bool isPlainEntryName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && name != QStringLiteral(".") && name != QStringLiteral("..")
-        && !name.contains(QChar(0));
+    return !name.isEmpty() && !name.contains(u'/') && name != QStringLiteral(".")
+        && name != QStringLiteral("..") && !name.contains(QChar(0));
 }
 
 } // namespace platform

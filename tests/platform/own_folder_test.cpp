@@ -73,8 +73,8 @@ TEST(OwnFolder, AFolderThatIsALinkIsNotOpenedAndNamesLeadNowhereElse)
     const std::optional<platform::OwnFolder> home = platform::OwnFolder::open(test_support::tempHome());
     ASSERT_TRUE(home);
     EXPECT_FALSE(home->child(QStringLiteral("link"))) << "a linked folder inside is opened";
-    for (const QString &bad : {QStringLiteral("../x"), QStringLiteral("outside/keep.txt"), QStringLiteral(".."),
-             QStringLiteral("."), QString()})
+    for (const QString &bad : {QStringLiteral("../x"), QStringLiteral("outside/keep.txt"),
+             QStringLiteral(".."), QStringLiteral("."), QString()})
         EXPECT_FALSE(home->remove(bad)) << bad.toStdString();
     expectOutsideIntact(outside);
 }
@@ -130,7 +130,8 @@ TEST(HeldFolder, ASweepLeavesHeldFoldersAndRemovesTheOthersOfThatName)
     const QString outside = outsideFolder();
     const QString scratch = test_support::tempHome() + QStringLiteral("/scratch");
     ASSERT_TRUE(QDir().mkpath(scratch));
-    const std::unique_ptr<platform::HeldFolder> held = platform::HeldFolder::make(scratch, QStringLiteral("run-"));
+    const std::unique_ptr<platform::HeldFolder> held
+        = platform::HeldFolder::make(scratch, QStringLiteral("run-"));
     ASSERT_TRUE(held);
     EXPECT_EQ(modeOf(held->path()), 0700);
     EXPECT_TRUE(held->path().startsWith(scratch + QStringLiteral("/run-")));
@@ -158,7 +159,8 @@ TEST(HeldFolder, ItsOwnerRemovesItWithWhatItHolds)
     ASSERT_TRUE(QDir().mkpath(scratch));
     QString path;
     {
-        const std::unique_ptr<platform::HeldFolder> held = platform::HeldFolder::make(scratch, QStringLiteral("run-"));
+        const std::unique_ptr<platform::HeldFolder> held
+            = platform::HeldFolder::make(scratch, QStringLiteral("run-"));
         ASSERT_TRUE(held);
         path = held->path();
         putFile(path + QStringLiteral("/inner/slice.m4a"));
@@ -173,7 +175,8 @@ TEST(HeldFolder, NoneIsMadeInALinkedOrMissingParent)
     const QString link = test_support::tempHome() + QStringLiteral("/link");
     ASSERT_TRUE(QFile::link(outside, link));
     EXPECT_FALSE(platform::HeldFolder::make(link, QStringLiteral("run-")));
-    EXPECT_FALSE(platform::HeldFolder::make(test_support::tempHome() + QStringLiteral("/missing"), QStringLiteral("run-")));
+    EXPECT_FALSE(platform::HeldFolder::make(
+        test_support::tempHome() + QStringLiteral("/missing"), QStringLiteral("run-")));
     EXPECT_EQ(platform::sweepAbandonedFolders(link, QStringLiteral("s")), 0);
     expectOutsideIntact(outside);
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);

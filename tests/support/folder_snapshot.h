@@ -30,7 +30,7 @@ inline QMap<QString, QString> folderSnapshot(const QString &root)
         if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
             continue;
         QString what = QStringLiteral("%1 %2 %3 %4")
-                           .arg(S_ISLNK(info.st_mode) ? QStringLiteral("link")
+                           .arg(S_ISLNK(info.st_mode)      ? QStringLiteral("link")
                                    : S_ISDIR(info.st_mode) ? QStringLiteral("folder")
                                                            : QStringLiteral("file"))
                            .arg(info.st_mode & 07777, 0, 8)
@@ -39,7 +39,9 @@ inline QMap<QString, QString> folderSnapshot(const QString &root)
         if (S_ISREG(info.st_mode)) {
             QFile file(path);
             if (file.open(QIODevice::ReadOnly))
-                what += u' ' + QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+                what += u' '
+                    + QString::fromLatin1(
+                        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
         }
         found.insert(path.mid(root.size()), what);
     }
@@ -72,7 +74,8 @@ inline void fillWithOldThings(const QString &folder)
         QStringLiteral("/history.json.AbC123"), QStringLiteral("/meetings.json.AbC123"),
         QStringLiteral("/settings.json.AbC123"), QStringLiteral("/stats-envoi.json.AbC123"),
         QStringLiteral("/notes.txt"), QStringLiteral("/sous-dossier/photo.jpg"),
-        QStringLiteral("/parlio-direct-AbC123/micro-1.m4a"), QStringLiteral("/parlio-trous/trous-AbC123/x-0.m4a")};
+        QStringLiteral("/parlio-direct-AbC123/micro-1.m4a"),
+        QStringLiteral("/parlio-trous/trous-AbC123/x-0.m4a")};
     for (const QString &name : files) {
         QFile file(folder + name);
         if (file.open(QIODevice::WriteOnly))
@@ -81,7 +84,8 @@ inline void fillWithOldThings(const QString &folder)
             | QFileDevice::ReadOther);
     }
     ::chmod(QFile::encodeName(folder).constData(), 0755);
-    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator walk(
+        folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     QStringList all;
     while (walk.hasNext())
         all.append(walk.next());

@@ -49,8 +49,10 @@ TEST_F(FilesPrivacy, EveryFileAndFolderOfARunIsPrivateWhateverTheUmask)
              "/stats-envoi.json", "/stats-autres.json", "/reunions", "/audio", "/models", "/backend-local"})
         ASSERT_TRUE(QFileInfo::exists(support + QString::fromLatin1(made))) << made;
     ASSERT_EQ(QDir(support + QStringLiteral("/reunions")).entryList(QDir::Files).size(), 2);
-    ASSERT_TRUE(QFile::exists(qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio/parlio-son-coupe")));
-    ASSERT_TRUE(QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio/settings.json")));
+    ASSERT_TRUE(
+        QFile::exists(qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio/parlio-son-coupe")));
+    ASSERT_TRUE(
+        QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio/settings.json")));
 
     for (const QString &root : files_rig::ownedRoots())
         EXPECT_EQ(files_rig::notPrivate(root), QStringList()) << root.toStdString();
@@ -63,7 +65,8 @@ TEST_F(FilesPrivacy, AStartNarrowsWhatOlderRunsLeftWideAndRemovesInterruptedWrit
     const QString support = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Parlio");
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio");
     const QString state = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio");
-    const QStringList wide{support + QStringLiteral("/meetings.json"), support + QStringLiteral("/stats-envoi.json"),
+    const QStringList wide{support + QStringLiteral("/meetings.json"),
+        support + QStringLiteral("/stats-envoi.json"),
         support + QStringLiteral("/audio/0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.m4a"),
         support + QStringLiteral("/reunions/0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D-micro.m4a"),
         support + QStringLiteral("/models/base/ggml-base.bin"), support + QStringLiteral("/models/base.ok"),
@@ -71,8 +74,10 @@ TEST_F(FilesPrivacy, AStartNarrowsWhatOlderRunsLeftWideAndRemovesInterruptedWrit
         state + QStringLiteral("/parlio-son-coupe")};
     const QStringList interrupted{support + QStringLiteral("/meetings.json.Ab12Cd"),
         support + QStringLiteral("/history.json.Ab12Cd"), support + QStringLiteral("/stats.json.Ab12Cd"),
-        support + QStringLiteral("/session.json.Ab12Cd"), support + QStringLiteral("/stats-envoi.json.Ab12Cd"),
-        support + QStringLiteral("/stats-autres.json.Ab12Cd"), config + QStringLiteral("/settings.json.Ab12Cd")};
+        support + QStringLiteral("/session.json.Ab12Cd"),
+        support + QStringLiteral("/stats-envoi.json.Ab12Cd"),
+        support + QStringLiteral("/stats-autres.json.Ab12Cd"),
+        config + QStringLiteral("/settings.json.Ab12Cd")};
     for (const QString &path : wide + interrupted) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
@@ -81,9 +86,9 @@ TEST_F(FilesPrivacy, AStartNarrowsWhatOlderRunsLeftWideAndRemovesInterruptedWrit
         file.close();
         ::chmod(QFile::encodeName(path).constData(), 0664);
     }
-    for (const QString &folder : QStringList{support, support + QStringLiteral("/audio"),
-             support + QStringLiteral("/reunions"), support + QStringLiteral("/models"),
-             support + QStringLiteral("/models/base"), config, state})
+    for (const QString &folder :
+        QStringList{support, support + QStringLiteral("/audio"), support + QStringLiteral("/reunions"),
+            support + QStringLiteral("/models"), support + QStringLiteral("/models/base"), config, state})
         ::chmod(QFile::encodeName(folder).constData(), 0755);
 
     launch_tidy::run();

@@ -74,8 +74,10 @@ Run runParlio(const QDateTime &now, fakes::FakeSecretStore &secrets, fakes::Fake
     namespace model = audio::local::model_files;
     model::installedFolder(model::variant());
     const QString variantDir = model::variantDir(model::variant());
-    if (platform::folders::ensurePrivateDir(model::modelsDir()) && platform::folders::ensurePrivateDir(variantDir)) {
-        const int part = platform::openPrivateForWriting(variantDir + QStringLiteral("/ggml-base.bin.part"), false);
+    if (platform::folders::ensurePrivateDir(model::modelsDir())
+        && platform::folders::ensurePrivateDir(variantDir)) {
+        const int part
+            = platform::openPrivateForWriting(variantDir + QStringLiteral("/ggml-base.bin.part"), false);
         if (part >= 0)
             ::close(part);
         run.modelMarked = model::writeMarker(model::variant(), variantDir);
@@ -153,7 +155,8 @@ Run runParlio(const QDateTime &now, fakes::FakeSecretStore &secrets, fakes::Fake
 
 QStringList ownedRoots()
 {
-    return {platform::folders::supportPath(), qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio"),
+    return {platform::folders::supportPath(),
+        qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio"),
         qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/parlio"), platform::folders::configDir()};
 }
 

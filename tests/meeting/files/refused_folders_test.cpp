@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(EveryOwnedFolder, RefusedFolders,
         RefusedFolder{"reunions", "XDG_DATA_HOME", "/Parlio/reunions"},
         RefusedFolder{"models", "XDG_DATA_HOME", "/Parlio/models"},
         RefusedFolder{"backend-local", "XDG_DATA_HOME", "/Parlio/backend-local"},
-        RefusedFolder{"state", "XDG_STATE_HOME", "/Parlio"}, RefusedFolder{"scratch", "XDG_RUNTIME_DIR", "/parlio"},
+        RefusedFolder{"state", "XDG_STATE_HOME", "/Parlio"},
+        RefusedFolder{"scratch", "XDG_RUNTIME_DIR", "/parlio"},
         RefusedFolder{"settings", "XDG_CONFIG_HOME", "/Parlio"}));
 
 class RefusedFolderSays : public RefusedFolders { };
@@ -117,7 +118,8 @@ TEST_F(RefusedFolderSays, TheTakeStillRecordsWithKeptAudioOffAndTheReasonShown)
     ASSERT_FALSE(run.store->items().isEmpty());
     EXPECT_EQ(run.store->items().first().raw, QStringLiteral("Bonjour à tous"));
     EXPECT_FALSE(run.store->items().first().audio);
-    EXPECT_EQ(run.store->keptAudioOff(), QStringLiteral("Enregistrements non conservés : le dossier audio est un lien."));
+    EXPECT_EQ(run.store->keptAudioOff(),
+        QStringLiteral("Enregistrements non conservés : le dossier audio est un lien."));
     EXPECT_TRUE(run.meetingRecorded) << "the meetings' folder is another";
     EXPECT_EQ(MeetingStore::recordingsRefusal(), QString());
 }

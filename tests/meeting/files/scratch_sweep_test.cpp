@@ -54,7 +54,8 @@ TEST(ScratchSweep, AtLaunchAKilledRunsFoldersGoAndARunningOnesStay)
     ASSERT_TRUE(killedGaps.folder.startsWith(scratch + QStringLiteral("/parlio-trous/trous-")));
     kill(killedLive);
     kill(killedGaps);
-    ASSERT_TRUE(QFile::exists(killedLive.folder + QStringLiteral("/micro-1.m4a"))) << "a kill removes nothing";
+    ASSERT_TRUE(QFile::exists(killedLive.folder + QStringLiteral("/micro-1.m4a")))
+        << "a kill removes nothing";
 
     // Another program's folder, linked in under one of those names, is not Parlio's to empty.
     const QString outside = test_support::tempHome() + QStringLiteral("/ailleurs");
