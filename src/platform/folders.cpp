@@ -48,7 +48,7 @@ void noteFolderClaims()
     });
 }
 
-Refusal classify(const QByteArray &native)
+Refusal refusalFromLstat(const QByteArray &native)
 {
     struct stat info { };
     if (::lstat(native.constData(), &info) != 0)
@@ -64,7 +64,7 @@ Refusal classify(const QByteArray &native)
 
 // Looks at the folder through a descriptor opened without following a link, so the mode is
 // narrowed on the very folder that was checked.
-Refusal examine(const QString &path)
+Refusal examineFolder(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
     int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -77,7 +77,7 @@ Refusal examine(const QString &path)
         fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (fd < 0)
-        return classify(native);
+        return refusalFromLstat(native);
     struct stat info { };
     Refusal refusal = Refusal::None;
     if (::fstat(fd, &info) != 0)
@@ -145,7 +145,7 @@ Refusal claimFolder(const QString &path)
                 return before;
         }
     }
-    const Refusal refusal = examine(key);
+    const Refusal refusal = examineFolder(key);
     bool firstTime = false;
     {
         const std::lock_guard lock(claims.mutex);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-std::optional<struct stat> lookAt(int folder, const QByteArray &name)
+std::optional<struct stat> lookAtEntry(int folder, const QByteArray &name)
 {
     struct stat info { };
     if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
@@ -24,7 +24,7 @@ std::optional<struct stat> lookAt(int folder, const QByteArray &name)
     return info;
 }
 
-OwnFolder::Kind kindOf(mode_t mode)
+OwnFolder::Kind entryKindOf(mode_t mode)
 {
     if (S_ISLNK(mode))
         return OwnFolder::Kind::Link;
@@ -46,7 +46,7 @@ bool emptyFolder(int fd);
 
 bool removeEntryAt(int folder, const QByteArray &name)
 {
-    const std::optional<struct stat> info = lookAt(folder, name);
+    const std::optional<struct stat> info = lookAtEntry(folder, name);
     if (!info)
         return errno == ENOENT;
     if (info->st_uid != ::getuid())
@@ -66,7 +66,7 @@ bool removeEntryAt(int folder, const QByteArray &name)
 }
 
 // The names in the folder open at `fd`, "." and ".." left out.
-QList<QByteArray> namesIn(int fd)
+QList<QByteArray> entryNamesIn(int fd)
 {
     QList<QByteArray> names;
     const int copy = ::dup(fd);
@@ -90,7 +90,7 @@ QList<QByteArray> namesIn(int fd)
 bool emptyFolder(int fd)
 {
     bool all = true;
-    for (const QByteArray &name : namesIn(fd))
+    for (const QByteArray &name : entryNamesIn(fd))
         all = removeEntryAt(fd, name) && all;
     return all;
 }
@@ -179,11 +179,11 @@ QList<OwnFolder::Entry> OwnFolder::entries() const
     QList<Entry> found;
     if (fd_ < 0)
         return found;
-    for (const QByteArray &name : namesIn(fd_)) {
+    for (const QByteArray &name : entryNamesIn(fd_)) {
         Entry one;
         one.name = QFile::decodeName(name);
-        if (const std::optional<struct stat> info = lookAt(fd_, name)) {
-            one.kind = kindOf(info->st_mode);
+        if (const std::optional<struct stat> info = lookAtEntry(fd_, name)) {
+            one.kind = entryKindOf(info->st_mode);
             one.modified = modifiedAt(*info);
             one.ours = info->st_uid == ::getuid();
         }
@@ -196,10 +196,10 @@ std::optional<OwnFolder::Entry> OwnFolder::entry(const QString &name) const
 {
     if (fd_ < 0 || !isPlainEntryName(name))
         return std::nullopt;
-    const std::optional<struct stat> info = lookAt(fd_, QFile::encodeName(name));
+    const std::optional<struct stat> info = lookAtEntry(fd_, QFile::encodeName(name));
     if (!info)
         return std::nullopt;
-    return Entry{name, kindOf(info->st_mode), modifiedAt(*info), info->st_uid == ::getuid()};
+    return Entry{name, entryKindOf(info->st_mode), modifiedAt(*info), info->st_uid == ::getuid()};
 }
 
 bool OwnFolder::remove(const QString &name) const
@@ -216,8 +216,8 @@ void OwnFolder::tighten(bool deep) const
     struct stat self { };
     if (::fstat(fd_, &self) == 0 && (self.st_mode & 07777) != 0700)
         ::fchmod(fd_, 0700);
-    for (const QByteArray &name : namesIn(fd_)) {
-        const std::optional<struct stat> info = lookAt(fd_, name);
+    for (const QByteArray &name : entryNamesIn(fd_)) {
+        const std::optional<struct stat> info = lookAtEntry(fd_, name);
         if (!info || info->st_uid != ::getuid() || !(S_ISREG(info->st_mode) || S_ISDIR(info->st_mode)))
             continue;
         if (S_ISDIR(info->st_mode) && deep) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-using test_support::modeOf;
-
 void putFile(const QString &path, const QByteArray &bytes = "x")
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -41,7 +39,8 @@ void expectOutsideIntact(const QString &outside)
     QFile keep(outside + QStringLiteral("/keep.txt"));
     ASSERT_TRUE(keep.open(QIODevice::ReadOnly)) << "a file outside was removed";
     EXPECT_EQ(keep.readAll(), QByteArray("garde"));
-    EXPECT_EQ(modeOf(outside + QStringLiteral("/keep.txt")), 0644) << "a file outside was changed";
+    EXPECT_EQ(test_support::modeOf(outside + QStringLiteral("/keep.txt")), 0644)
+        << "a file outside was changed";
     EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/sub/deep.txt")));
 }
 
@@ -116,13 +115,13 @@ TEST(OwnFolder, TighteningNarrowsFilesAndFoldersButLeavesWhatLinksName)
     ::chmod(QFile::encodeName(mine + QStringLiteral("/tool")).constData(), 0755);
 
     platform::OwnFolder::open(mine)->tighten(true);
-    EXPECT_EQ(modeOf(mine), 0700);
-    EXPECT_EQ(modeOf(mine + QStringLiteral("/sub")), 0700);
-    EXPECT_EQ(modeOf(mine + QStringLiteral("/a.json")), 0600);
-    EXPECT_EQ(modeOf(mine + QStringLiteral("/sub/b.m4a")), 0600);
-    EXPECT_EQ(modeOf(mine + QStringLiteral("/tool")), 0700) << "the owner's rights are kept";
+    EXPECT_EQ(test_support::modeOf(mine), 0700);
+    EXPECT_EQ(test_support::modeOf(mine + QStringLiteral("/sub")), 0700);
+    EXPECT_EQ(test_support::modeOf(mine + QStringLiteral("/a.json")), 0600);
+    EXPECT_EQ(test_support::modeOf(mine + QStringLiteral("/sub/b.m4a")), 0600);
+    EXPECT_EQ(test_support::modeOf(mine + QStringLiteral("/tool")), 0700) << "the owner's rights are kept";
     expectOutsideIntact(outside);
-    EXPECT_EQ(modeOf(outside + QStringLiteral("/sub")), 0755);
+    EXPECT_EQ(test_support::modeOf(outside + QStringLiteral("/sub")), 0755);
 }
 
 TEST(HeldFolder, ASweepLeavesHeldFoldersAndRemovesTheOthersOfThatName)
@@ -133,7 +132,7 @@ TEST(HeldFolder, ASweepLeavesHeldFoldersAndRemovesTheOthersOfThatName)
     const std::unique_ptr<platform::HeldFolder> held
         = platform::HeldFolder::make(scratch, QStringLiteral("run-"));
     ASSERT_TRUE(held);
-    EXPECT_EQ(modeOf(held->path()), 0700);
+    EXPECT_EQ(test_support::modeOf(held->path()), 0700);
     EXPECT_TRUE(held->path().startsWith(scratch + QStringLiteral("/run-")));
     putFile(held->path() + QStringLiteral("/slice.m4a"));
     // Left by no one: a run killed before it removed its folder.

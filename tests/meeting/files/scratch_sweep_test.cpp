@@ -36,7 +36,7 @@ Holder startHolder(const QString &scratch, const char *kind)
     return holder;
 }
 
-void kill(Holder &holder)
+void killHolder(Holder &holder)
 {
     holder.process->kill();
     holder.process->waitForFinished();
@@ -52,8 +52,8 @@ TEST(ScratchSweep, AtLaunchAKilledRunsFoldersGoAndARunningOnesStay)
     Holder runningGaps = startHolder(scratch, "gap");
     ASSERT_TRUE(killedLive.folder.startsWith(scratch + QStringLiteral("/parlio-direct-")));
     ASSERT_TRUE(killedGaps.folder.startsWith(scratch + QStringLiteral("/parlio-trous/trous-")));
-    kill(killedLive);
-    kill(killedGaps);
+    killHolder(killedLive);
+    killHolder(killedGaps);
     ASSERT_TRUE(QFile::exists(killedLive.folder + QStringLiteral("/micro-1.m4a")))
         << "a kill removes nothing";
 
@@ -72,8 +72,8 @@ TEST(ScratchSweep, AtLaunchAKilledRunsFoldersGoAndARunningOnesStay)
     EXPECT_TRUE(QFileInfo(scratch + QStringLiteral("/parlio-direct-LIEN12")).isSymLink());
     EXPECT_EQ(test_support::folderSnapshot(outside), before);
 
-    kill(runningLive);
-    kill(runningGaps);
+    killHolder(runningLive);
+    killHolder(runningGaps);
     EXPECT_EQ(meeting_scratch::sweepLeftovers(scratch), 2);
     EXPECT_FALSE(QFileInfo::exists(runningLive.folder));
     EXPECT_FALSE(QFileInfo::exists(runningGaps.folder));
