@@ -13,7 +13,8 @@ namespace {
 
 QString folderPath()
 {
-    return platform::folders::supportDir() + QStringLiteral("/backend-local");
+    // Only named and looked at, never read or written here.
+    return platform::folders::supportPath() + QStringLiteral("/backend-local");
 }
 
 bool onThisMachine(const QUrl &url)

@@ -24,7 +24,7 @@ constexpr qint64 maxFileBytes = 1 << 20;
 std::optional<QJsonObject> readObject(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileBytes)
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > maxFileBytes)
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     if (!document.isObject())
@@ -56,7 +56,9 @@ platform::SecretStore &SessionStore::secrets()
 
 QString SessionStore::file()
 {
-    return platform::folders::supportDir() + QStringLiteral("/session.json");
+    // Empty when the support folder is refused: nothing is read or written through it.
+    const QString support = platform::folders::supportDir();
+    return support.isEmpty() ? QString() : support + QStringLiteral("/session.json");
 }
 
 void SessionStore::save(const StoredSession &session)

@@ -16,7 +16,8 @@ public:
     // `secrets` defaults to the shared keyring.
     explicit SessionStore(platform::SecretStore *secrets = nullptr);
 
-    // "session.json" in the support folder (created 0700 when missing).
+    // "session.json" in the support folder (created 0700 when missing); empty when the support
+    // folder is refused (a link…), and nothing is then read or written.
     static QString file();
     // The keyring item of the two tokens, and the one older versions kept the session in.
     static platform::SecretName tokensItem();

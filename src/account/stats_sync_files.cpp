@@ -1,12 +1,12 @@
 #include "account/stats_sync_files.h"
 
+#include "platform/private_file.h"
 #include "store/store.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -14,25 +14,30 @@ namespace stats_sync_files {
 
 namespace {
 
+// What days are waiting and what the other computers said are the user's own: 0600 from the
+// first byte, like every file of the support folder.
 bool writeWhole(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return platform::writePrivateFile(path, bytes);
+}
+
+// Empty when the support folder is refused: nothing is read or written through it.
+QString supportFile(const QString &name)
+{
+    const QString support = Store::supportDir();
+    return support.isEmpty() ? QString() : support + u'/' + name;
 }
 
 } // namespace
 
 QString pendingPath()
 {
-    return Store::supportDir() + QStringLiteral("/stats-envoi.json");
+    return supportFile(QStringLiteral("stats-envoi.json"));
 }
 
 QString othersPath()
 {
-    return Store::supportDir() + QStringLiteral("/stats-autres.json");
+    return supportFile(QStringLiteral("stats-autres.json"));
 }
 
 std::optional<Pending> readPending(const QString &path)

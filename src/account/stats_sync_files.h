@@ -9,7 +9,8 @@
 #include <optional>
 
 // The two files of the statistics sync in the support folder. Both are written whole and
-// atomically; a failure leaves the previous file in place.
+// atomically, 0600 from their first byte; a failure leaves the previous file in place. With
+// the support folder refused their paths are empty and nothing is read or written.
 namespace stats_sync_files {
 
 // "stats-envoi.json": {"jours": [day keys, ascending], "reprise": Boolean}.

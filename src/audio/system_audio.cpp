@@ -2,6 +2,7 @@
 
 #include "platform/folders.h"
 #include "platform/output_mute.h"
+#include "platform/private_file.h"
 #include "platform/reset_registry.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -21,9 +22,8 @@ void writeMarker(const QString &sink)
     const QString path = SystemAudio::markerPath();
     if (path.isEmpty())
         return;
-    QFile marker(path);
-    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        marker.write(sink.toUtf8());
+    // 0600 from its creation, in place and unsynced: its presence is what counts, at once.
+    platform::overwritePrivateFile(path, sink.toUtf8());
 }
 
 void forget()

@@ -4,32 +4,19 @@
 #include "audio/local_whisper.h"
 #include "meeting/live_track.h"
 #include "meeting/meeting_log.h"
+#include "meeting/meeting_scratch.h"
 #include "platform/folders.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
 
 const QString mine = QStringLiteral("Toi");
 const QString theirs = QStringLiteral("Participants");
-
-// A folder of this instance alone, 0700, under `scratch`; empty when none can be made.
-QString makeFolder(const QString &scratch)
-{
-    if (scratch.isEmpty() || !platform::folders::ensurePrivateDir(scratch))
-        return {};
-    QTemporaryDir folder(QDir(scratch).filePath(QStringLiteral("parlio-direct-XXXXXX")));
-    if (!folder.isValid())
-        return {};
-    folder.setAutoRemove(false);
-    return folder.path();
-}
 
 std::optional<QString> spokenLanguage()
 {
@@ -73,7 +60,8 @@ LiveNotes::LiveNotes(double meetingStart, LiveMicrophone::Factory microphone, Se
     : microphoneFactory_(std::move(microphone))
     , model_(setup.model ? setup.model : &LocalWhisper::shared())
     , language_(spokenLanguage())
-    , folder_(makeFolder(setup.scratch.value_or(platform::folders::privateTempDir())))
+    , held_(meeting_scratch::liveFolder(setup.scratch.value_or(platform::folders::privateTempDir())))
+    , folder_(held_ ? held_->path() : QString())
 {
     const bool whisper = Prefs::d().boolean(QStringLiteral("whisperMode")).value_or(false);
     const float silence = whisper ? 0.02f : 0.08f;
@@ -214,8 +202,9 @@ void LiveNotes::stop()
             QFile::remove(slice.path);
     }
     waiting_.clear();
-    if (!folder_.isEmpty())
-        QDir(folder_).removeRecursively();
+    // The folder goes with everything in it, and with it the hold that tells a sweep at the
+    // next launch that it is in use.
+    held_.reset();
     // Giving a request up may end it inside this call, and with it a finish() that waited for
     // it, whose caller may then drop this object: nothing of it is touched afterwards.
     const std::map<QString, std::shared_ptr<Flight>> flights = std::exchange(running_, {});

@@ -18,8 +18,9 @@
 
 class LocalWhisper;
 namespace platform {
+class HeldFolder;
 class Timeline;
-}
+} // namespace platform
 
 // What a test may put in place of the program's own for a LiveNotes.
 struct LiveNotesSetup {
@@ -37,10 +38,11 @@ struct LiveNotesSetup {
 // waiting and transcribes one at a time. The answers become timed lines, shown echo-filtered
 // and capped, and recorded whole with the stretches they cover for the end of the meeting.
 //
-// Its slices live in a private folder of its own under the scratch folder, made at creation
-// and removed by its own stop() only, so that a meeting started while the previous one
-// finishes keeps its slices. Main thread; the tracks' and the microphone's callbacks come
-// back to it queued and find it gone without harm.
+// Its slices live in a private folder of its own under the scratch folder
+// ("parlio-direct-XXXXXX", meeting_scratch.h), made at creation, held while it lives and
+// removed by its own stop() only, so that a meeting started while the previous one finishes
+// keeps its slices, and a folder left by a killed run is swept at the next launch. Main thread; the tracks'
+// and the microphone's callbacks come back to it queued and find it gone without harm.
 class LiveNotes final : public QObject, public LiveTranscript {
     Q_OBJECT
 public:
@@ -90,6 +92,7 @@ private:
     const LiveMicrophone::Factory microphoneFactory_;
     const QPointer<LocalWhisper> model_;
     const std::optional<QString> language_;
+    std::unique_ptr<platform::HeldFolder> held_;
     QString folder_;
     std::unique_ptr<LiveMicrophone> micTap_;
     std::map<QString, QList<LiveChunk>> waiting_;

@@ -264,6 +264,13 @@ QCoro::Task<> MeetingController::open(Meeting meeting)
 {
     QPointer<MeetingController> self(this);
     const QString path = MeetingStore::micRecording(meeting.id);
+    if (path.isEmpty()) {
+        // The recordings' folder is refused: say why rather than blame the microphone.
+        opening_ = false;
+        endOffer();
+        setPhase(MeetingPhase::failed(MeetingStore::recordingsRefusal()));
+        co_return;
+    }
     QCoro::Task<std::unique_ptr<MeetingMicrophone>> opening = parts_.microphone(path);
     std::unique_ptr<MeetingMicrophone> mic = co_await std::move(opening);
     if (!self) {

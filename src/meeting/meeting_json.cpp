@@ -265,25 +265,26 @@ Decoded decodeFile(const QByteArray &bytes)
     Decoded decoded;
     if (!reader.take('['))
         return unreadable;
-    if (!reader.take(']')) {
-        do {
-            // Each record's extent first: a record of the wrong shape is left out alone, while
-            // text that is not JSON at all leaves nothing to trust.
-            const char *start = reader.position();
-            if (!reader.skip())
-                return unreadable;
-            JsonReader record(start, reader.position());
-            Meeting meeting;
-            if (readMeeting(record, meeting) && record.atEnd())
-                decoded.meetings.append(std::move(meeting));
-            else
-                decoded.damaged = true;
-        } while (reader.take(','));
-        if (!reader.take(']'))
-            return unreadable;
-    }
-    if (!reader.atEnd())
-        return unreadable;
+    if (reader.take(']'))
+        return reader.atEnd() ? decoded : Decoded{{}, true};
+    do {
+        // Each record's extent first: a record of the wrong shape is left out alone. Where
+        // the text stops being JSON (a file cut short by a full disk or a crash), the whole
+        // records before are kept and nothing after is trusted.
+        const char *start = reader.position();
+        if (!reader.skip()) {
+            decoded.damaged = true;
+            return decoded;
+        }
+        JsonReader record(start, reader.position());
+        Meeting meeting;
+        if (readMeeting(record, meeting) && record.atEnd())
+            decoded.meetings.append(std::move(meeting));
+        else
+            decoded.damaged = true;
+    } while (reader.take(','));
+    if (!reader.take(']') || !reader.atEnd())
+        decoded.damaged = true;
     return decoded;
 }
 

@@ -28,10 +28,11 @@ QJsonObject encode(const MeetingAction &action);
 QByteArray encodeFile(const QList<Meeting> &meetings);
 
 // What a file's bytes give, record by record. Read straight from the bytes, without a
-// document tree: a file of a hundred long meetings opens in a fraction of the time.
+// document tree: a file of a hundred long meetings opens in a fraction of the time. A file
+// cut short keeps the whole records before the cut.
 struct Decoded {
-    QList<Meeting> meetings; // every record that decodes, in file order
-    bool damaged = false; // not an array, or at least one record left out
+    QList<Meeting> meetings; // every whole record that decodes, in file order
+    bool damaged = false; // not an array, cut short, or at least one record left out
 };
 Decoded decodeFile(const QByteArray &bytes);
 

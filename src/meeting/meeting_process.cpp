@@ -1,13 +1,11 @@
 // The end of a meeting: both recordings to one timed transcript, then the summary.
 #include "meeting/meeting_processor.h"
+#include "meeting/meeting_scratch.h"
 #include "meeting/meeting_store.h"
 #include "meeting/meeting_tracks.h"
 
 #include "platform/folders.h"
 #include "store/prefs.h"
-
-#include <QDir>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -73,34 +71,21 @@ QCoro::Task<TrackResult> noTrack()
     co_return TrackResult{};
 }
 
-// The run's own folder for gap extracts, inside the private scratch folder; removed with
-// whatever is left in it when the run ends. Empty when no private folder can be had.
+// The run's own folder for gap extracts, inside the private scratch folder
+// (meeting_scratch.h): held while the run lasts, so a sweep at a later launch leaves it, and
+// removed with whatever is left in it when the run ends. Empty when none can be had.
 class RunFolder {
 public:
     RunFolder()
+        : held_(meeting_scratch::gapFolder(platform::folders::privateTempDir()))
     {
-        const QString scratch = platform::folders::privateTempDir();
-        if (scratch.isEmpty())
-            return;
-        const QString path = scratch + QStringLiteral("/parlio-trous/")
-            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        if (platform::folders::ensurePrivateDir(path))
-            path_ = path;
     }
-    ~RunFolder() { remove(); }
-    RunFolder(const RunFolder &) = delete;
-    RunFolder &operator=(const RunFolder &) = delete;
 
-    const QString &path() const { return path_; }
-    void remove()
-    {
-        if (!path_.isEmpty())
-            QDir(path_).removeRecursively();
-        path_.clear();
-    }
+    QString path() const { return held_ ? held_->path() : QString(); }
+    void remove() { held_.reset(); }
 
 private:
-    QString path_;
+    std::unique_ptr<platform::HeldFolder> held_;
 };
 
 } // namespace

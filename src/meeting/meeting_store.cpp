@@ -4,20 +4,43 @@
 #include "meeting/meeting_log.h"
 #include "meeting/meetings_file.h"
 #include "platform/folders.h"
+#include "platform/own_folder.h"
+#include "platform/private_file.h"
 #include "platform/shared_slot.h"
 #include "store/file_writer.h"
 #include "store/store.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 
 namespace {
 
 platform::SharedSlot<MeetingStore> meetingStoreSlot;
 
+// Empty when the support folder is refused: nothing is read or written through it.
 QString meetingsFile()
 {
-    return Store::supportDir() + QStringLiteral("/meetings.json");
+    const QString support = Store::supportDir();
+    return support.isEmpty() ? QString() : support + QStringLiteral("/meetings.json");
+}
+
+// "Le dossier des réunions est un lien"…, for the panel's one line.
+QString recordingsRefusalText(platform::folders::Refusal refusal, const QString &which, const QString &name)
+{
+    using platform::folders::Refusal;
+    switch (refusal) {
+    case Refusal::None:
+        return {};
+    case Refusal::Link:
+        return QStringLiteral("Le dossier %1 est un lien").arg(which);
+    case Refusal::OtherOwner:
+        return QStringLiteral("Le dossier %1 appartient à un autre utilisateur").arg(which);
+    case Refusal::NotAFolder:
+        return QStringLiteral("« %1 » n'est pas un dossier").arg(name);
+    case Refusal::Unmade:
+        return QStringLiteral("Le dossier %1 ne peut pas être créé").arg(which);
+    }
+    return {};
 }
 
 } // namespace
@@ -28,9 +51,13 @@ MeetingStore::MeetingStore(const platform::Clock &clock, QObject *parent)
 {
     // Another store of this process may still be writing the file read here.
     flush();
-    const QString folder = Store::supportDir();
-    platform::folders::ensurePrivateDir(folder);
-    meetings_file::Opened opened = meetings_file::open(file_, folder, clock);
+    if (file_.isEmpty()) {
+        // The support folder is refused: every change is told as not saved.
+        unreadable_ = true;
+        return;
+    }
+    tidyFile();
+    meetings_file::Opened opened = meetings_file::open(file_, Store::supportDir(), clock);
     items_ = std::move(opened.meetings);
     unreadable_ = opened.unreadable;
     // The damaged file is set aside: what was kept of it is written at once.
@@ -66,20 +93,50 @@ void MeetingStore::install(std::unique_ptr<MeetingStore> store)
 QString MeetingStore::dir()
 {
     const QString support = Store::supportDir();
+    if (support.isEmpty() || !platform::folders::ensurePrivateDir(support))
+        return {};
     const QString folder = support + QStringLiteral("/reunions");
-    platform::folders::ensurePrivateDir(support);
-    platform::folders::ensurePrivateDir(folder);
-    return folder;
+    return platform::folders::ensurePrivateDir(folder) ? folder : QString();
+}
+
+QString MeetingStore::recordingsRefusal()
+{
+    const QString support = Store::supportDir();
+    const QString supportPath = support.isEmpty() ? platform::folders::supportPath() : support;
+    platform::folders::Refusal refusal = support.isEmpty() ? platform::folders::refusalOf(supportPath)
+                                                           : platform::folders::claimFolder(support);
+    if (support.isEmpty() && refusal == platform::folders::Refusal::None)
+        refusal = platform::folders::Refusal::Unmade;
+    QString text
+        = recordingsRefusalText(refusal, QStringLiteral("de Parlio"), QFileInfo(supportPath).fileName());
+    if (text.isEmpty())
+        text = recordingsRefusalText(platform::folders::claimFolder(support + QStringLiteral("/reunions")),
+            QStringLiteral("des réunions"), QStringLiteral("reunions"));
+    return text;
 }
 
 QString MeetingStore::micRecording(const QUuid &id)
 {
-    return dir() + u'/' + Meeting::idText(id) + QStringLiteral("-micro.m4a");
+    const QString folder = dir();
+    return folder.isEmpty() ? QString() : folder + u'/' + Meeting::idText(id) + QStringLiteral("-micro.m4a");
 }
 
 QString MeetingStore::soundRecording(const QUuid &id)
 {
-    return dir() + u'/' + Meeting::idText(id) + QStringLiteral("-son.m4a");
+    const QString folder = dir();
+    return folder.isEmpty() ? QString() : folder + u'/' + Meeting::idText(id) + QStringLiteral("-son.m4a");
+}
+
+void MeetingStore::tidyFile()
+{
+    const QString file = meetingsFile();
+    if (file.isEmpty())
+        return;
+    // Written by this process only through the writer, which has nothing of it under way
+    // once flushed: what is left beside it is an interrupted write's.
+    flush();
+    platform::removeLeftoverTemporaries(file);
+    platform::tightenPrivateFile(file);
 }
 
 void MeetingStore::flush()
@@ -124,10 +181,13 @@ void MeetingStore::remove(const QUuid &id)
 {
     const bool known
         = std::any_of(items_.cbegin(), items_.cend(), [&](const Meeting &m) { return m.id == id; });
-    // The names come from a parsed id, never from text read in the file.
+    // The names come from a parsed id, never from text read in the file; each is removed
+    // through the folder, opened without following a link.
     if (known && !preview_) {
-        QFile::remove(micRecording(id));
-        QFile::remove(soundRecording(id));
+        if (const std::optional<platform::OwnFolder> folder = platform::OwnFolder::open(dir())) {
+            folder->remove(Meeting::idText(id) + QStringLiteral("-micro.m4a"));
+            folder->remove(Meeting::idText(id) + QStringLiteral("-son.m4a"));
+        }
     }
     if (items_.removeIf([&](const Meeting &m) { return m.id == id; }) > 0)
         Q_EMIT itemsChanged();
@@ -158,6 +218,7 @@ void MeetingStore::reportSave(bool saved)
     saveFailing_ = !saved;
     if (saved)
         return;
-    qCWarning(meetingLog).noquote() << QStringLiteral("Parlio : réunions non enregistrées : ") + file_;
+    qCWarning(meetingLog).noquote() << QStringLiteral("Parlio : réunions non enregistrées : ")
+            + (file_.isEmpty() ? QStringLiteral("dossier de Parlio refusé") : file_);
     Q_EMIT saveFailed();
 }

@@ -22,7 +22,8 @@ class MeetingStore : public QObject {
 
 public:
     // Opens "meetings.json" of the current support folder; `clock` dates a damaged file set
-    // aside and must outlive the store.
+    // aside and must outlive the store. With the support folder refused nothing is read and
+    // every change is told as not saved.
     explicit MeetingStore(
         const platform::Clock &clock = platform::Clock::system(), QObject *parent = nullptr);
     // Holds `preview` and never reads, writes or deletes a file.
@@ -35,12 +36,20 @@ public:
     static void install(std::unique_ptr<MeetingStore> store);
 
     // "reunions" in the support folder, where each meeting's two recordings lie: created
-    // (private) on first use; a failure is left to those who use it.
+    // (private) on first use; a failure is left to those who use it. Empty when it or the
+    // support folder is refused (a link, not a folder, another user's): no meeting is then
+    // recorded, and nothing in it is read or removed.
     static QString dir();
+    // Why meetings cannot be recorded, on one line for the panel ("Le dossier des réunions
+    // est un lien"); empty while dir() is usable.
+    static QString recordingsRefusal();
     // "<ID>-micro.m4a" (the user's microphone) and "<ID>-son.m4a" (the other participants)
-    // in dir().
+    // in dir(); empty when dir() is.
     static QString micRecording(const QUuid &id);
     static QString soundRecording(const QUuid &id);
+    // Removes what interrupted writes of "meetings.json" left beside it and makes the file
+    // private: a store does it when it opens, and the launch whether or not one opens.
+    static void tidyFile();
     // Waits until every write asked so far is done.
     static void flush();
 

@@ -40,7 +40,9 @@ Opened open(const QString &path, const QString &supportDir, const platform::Cloc
         opened.needsWrite = true;
         opened.setAside = aside;
         qCWarning(meetingLog).noquote()
-            << QStringLiteral("Parlio : réunions illisibles, mises de côté : ") + aside;
+            << QStringLiteral("Parlio : réunions illisibles, mises de côté : %1 (%2 réunions récupérées)")
+                   .arg(aside)
+                   .arg(opened.meetings.size());
     } else {
         opened.unreadable = true;
         qCWarning(meetingLog).noquote()

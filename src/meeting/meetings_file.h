@@ -24,8 +24,9 @@ struct Opened {
 };
 
 // Reads `path` (in folder `supportDir`) record by record. A record that does not decode is
-// left out and the file, damaged, is moved aside as "meetings-illisible-<unix seconds>.json"
-// before anything is written over it, so that what was lost can still be found. Meetings
+// left out, a file cut short keeps its whole records before the cut, and the file, damaged,
+// is moved aside whole as "meetings-illisible-<unix seconds>.json" before anything is written
+// over it, so that what was lost can still be found. Meetings
 // left "recording" or "processing" by a run that ended early come back "failed" with the
 // note "Interrompue avant la fin."; nothing else of a record is changed.
 Opened open(const QString &path, const QString &supportDir, const platform::Clock &clock);

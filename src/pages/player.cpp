@@ -5,7 +5,6 @@
 #include "store/snippet.h"
 #include "store/store.h"
 
-#include <QDir>
 #include <QQmlEngine>
 
 namespace {
@@ -53,11 +52,11 @@ void Player::toggle(const Dictation &d)
     stop();
     if (!d.audio)
         return;
-    // A file name from the history file never leads out of the audio folder.
-    if (d.audio->isEmpty() || d.audio->contains(QLatin1Char('/')) || *d.audio == QStringLiteral("..")
-        || *d.audio == QStringLiteral("."))
+    // A file name from the history file never leads out of the audio folder, and a refused
+    // folder is not read.
+    const QString path = Store::keptAudioPath(*d.audio);
+    if (path.isEmpty())
         return;
-    const QString path = QDir(Store::audioDir()).filePath(*d.audio);
     playback_ = output_.play(path, [this] { finished(); });
     if (playback_)
         setPlaying(d.id);

@@ -5,7 +5,6 @@
 #include "store/prefs.h"
 #include "store/store.h"
 
-#include <QDir>
 #include <QPointer>
 
 namespace {
@@ -51,7 +50,9 @@ QCoro::Task<bool> Recovery::recover(Dictation d, Store *store)
     const std::shared_ptr<RecoveryTranscriber> chain = RecoveryTranscriber::installed();
     if (!chain)
         co_return false;
-    const QString recording = QDir(Store::audioDir()).filePath(*d.audio);
+    const QString recording = Store::keptAudioPath(*d.audio);
+    if (recording.isEmpty())
+        co_return false;
 
     const std::optional<RecoveryTranscriber::Transcript> transcript
         = co_await chain->transcribeReporting(recording);

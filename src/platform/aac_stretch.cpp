@@ -2,6 +2,7 @@
 
 #include "platform/ffmpeg_hold.h"
 #include "platform/ffmpeg_library.h"
+#include "platform/private_file.h"
 
 #include <QFile>
 
@@ -76,9 +77,11 @@ struct AacStretch::Impl {
         if (copied->codecpar->frame_size <= 0)
             copied->codecpar->frame_size = int(packetFrames);
         copied->time_base = frameBase;
-        // Only ever a plain file: a name that looks like a protocol stays a file name.
-        const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(destination);
-        return stretchFfmpeg().avio_open(&output->pb, url.constData(), AVIO_FLAG_WRITE) >= 0
+        // Only ever a plain file, private from its creation: a name that looks like a
+        // protocol stays a file name.
+        const FreshPrivateFile file(destination);
+        return file.ok()
+            && stretchFfmpeg().avio_open(&output->pb, file.url().constData(), AVIO_FLAG_WRITE) >= 0
             && stretchFfmpeg().avformat_write_header(output, nullptr) >= 0;
     }
 

@@ -1,12 +1,18 @@
 #include "platform/folders.h"
 
+#include "platform/platform_log.h"
+#include "platform/reset_registry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <mutex>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +25,71 @@ QString under(QStandardPaths::StandardLocation location, const QString &name)
     return QStandardPaths::writableLocation(location) + u'/' + name;
 }
 
+// What each folder's claims found this run. Claims come from the main thread and from the
+// writer threads of the stores.
+struct FolderClaims {
+    std::mutex mutex;
+    QHash<QString, Refusal> found;
+};
+
+FolderClaims &folderClaims()
+{
+    static FolderClaims claims;
+    return claims;
+}
+
+// A test's folders are forgotten after it.
+void noteFolderClaims()
+{
+    FolderClaims *claims = &folderClaims();
+    resets::record(claims, [claims] {
+        const std::lock_guard lock(claims->mutex);
+        claims->found.clear();
+    });
+}
+
+Refusal refusalFromLstat(const QByteArray &native)
+{
+    struct stat info { };
+    if (::lstat(native.constData(), &info) != 0)
+        return Refusal::Unmade;
+    if (S_ISLNK(info.st_mode))
+        return Refusal::Link;
+    if (!S_ISDIR(info.st_mode))
+        return Refusal::NotAFolder;
+    if (info.st_uid != ::getuid())
+        return Refusal::OtherOwner;
+    return Refusal::None;
+}
+
+// Looks at the folder through a descriptor opened without following a link, so the mode is
+// narrowed on the very folder that was checked.
+Refusal examineFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(parent))
+            return Refusal::Unmade;
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            return Refusal::Unmade;
+        fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return refusalFromLstat(native);
+    struct stat info { };
+    Refusal refusal = Refusal::None;
+    if (::fstat(fd, &info) != 0)
+        refusal = Refusal::Unmade;
+    else if (info.st_uid != ::getuid())
+        refusal = Refusal::OtherOwner;
+    else if ((info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
+        refusal = Refusal::Unmade;
+    ::close(fd);
+    return refusal;
+}
+
 } // namespace
 
 QString configDir()
@@ -26,11 +97,15 @@ QString configDir()
     return under(QStandardPaths::GenericConfigLocation, QStringLiteral("Parlio"));
 }
 
+QString supportPath()
+{
+    return under(QStandardPaths::GenericDataLocation, QStringLiteral("Parlio"));
+}
+
 QString supportDir()
 {
-    QString dir = under(QStandardPaths::GenericDataLocation, QStringLiteral("Parlio"));
-    ensurePrivateDir(dir);
-    return dir;
+    const QString dir = supportPath();
+    return claimFolder(dir) == Refusal::None ? dir : QString();
 }
 
 QString stateDir()
@@ -47,31 +122,71 @@ QString privateTempDir()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     QString dir;
-    if (!runtime.isEmpty() && QDir(QString::fromLocal8Bit(runtime)).exists())
+    if (runtime.startsWith('/') && QDir(QString::fromLocal8Bit(runtime)).exists())
         dir = QString::fromLocal8Bit(runtime) + QStringLiteral("/parlio");
     else
         dir = QStringLiteral("/tmp/parlio-") + QString::number(::getuid());
     return ensurePrivateDir(dir) ? dir : QString();
 }
 
+Refusal claimFolder(const QString &path)
+{
+    // A relative or empty path would land wherever the program happens to run.
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return Refusal::Unmade;
+    const QString key = QDir::cleanPath(path);
+    FolderClaims &claims = folderClaims();
+    {
+        // A folder refused earlier, or one inside it (reached through it), stays refused.
+        const std::lock_guard lock(claims.mutex);
+        for (QString at = key; at.size() > 1; at = QFileInfo(at).path()) {
+            const Refusal before = claims.found.value(at, Refusal::None);
+            if (before != Refusal::None && before != Refusal::Unmade)
+                return before;
+        }
+    }
+    const Refusal refusal = examineFolder(key);
+    bool firstTime = false;
+    {
+        const std::lock_guard lock(claims.mutex);
+        firstTime = refusal != Refusal::None && claims.found.value(key, Refusal::None) != refusal;
+        claims.found.insert(key, refusal);
+    }
+    noteFolderClaims();
+    if (firstTime)
+        qCWarning(platformLog).noquote()
+            << QStringLiteral("Parlio : dossier refusé (%1), rien n'y sera lu, écrit ni effacé : %2")
+                   .arg(refusalWords(refusal), key);
+    return refusal;
+}
+
 bool ensurePrivateDir(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info { };
-    if (::lstat(native.constData(), &info) != 0) {
-        QDir parent = QFileInfo(path).dir();
-        if (!parent.exists() && !QDir().mkpath(parent.absolutePath()))
-            return false;
-        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (::lstat(native.constData(), &info) != 0)
-            return false;
+    return claimFolder(path) == Refusal::None;
+}
+
+Refusal refusalOf(const QString &path)
+{
+    FolderClaims &claims = folderClaims();
+    const std::lock_guard lock(claims.mutex);
+    return claims.found.value(QDir::cleanPath(path), Refusal::None);
+}
+
+QString refusalWords(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None:
+        return {};
+    case Refusal::Link:
+        return QStringLiteral("lien");
+    case Refusal::NotAFolder:
+        return QStringLiteral("pas un dossier");
+    case Refusal::OtherOwner:
+        return QStringLiteral("à un autre utilisateur");
+    case Refusal::Unmade:
+        return QStringLiteral("impossible à créer");
     }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return false;
-    if ((info.st_mode & 0777) != 0700)
-        return ::chmod(native.constData(), 0700) == 0;
-    return true;
+    return {};
 }
 
 } // namespace platform::folders

@@ -4,12 +4,29 @@
 
 // Where Parlio keeps its files. Every folder that holds user data is private (mode 0700):
 // whoever creates it first creates it that way, and a wider mode found later is narrowed.
+//
+// A folder Parlio owns that turns out to be a symbolic link, something other than a folder,
+// or another user's is refused: nothing is read, written or deleted in it for the rest of
+// the run (a sweep through a linked audio folder would empty whatever folder the link names).
+// The first refusal of each folder is said once in the log.
 namespace platform::folders {
 
-// $XDG_CONFIG_HOME/Parlio: the settings files.
+// Why a folder of Parlio's cannot be used.
+enum class Refusal {
+    None, // usable
+    Link, // a symbolic link stands at its name
+    NotAFolder, // a file (or anything else) stands at its name
+    OtherOwner, // a folder of another user
+    Unmade, // missing and could not be created (no room, no right); tried again at next use
+};
+
+// $XDG_CONFIG_HOME/Parlio: the settings files. Not created here: the settings store claims it
+// before its first read or write.
 QString configDir();
 
-// $XDG_DATA_HOME/Parlio: history, statistics, recordings, session. Created on demand.
+// $XDG_DATA_HOME/Parlio, as it would be; nothing is checked or created.
+QString supportPath();
+// The same, claimed: history, statistics, recordings, session. Empty when refused.
 QString supportDir();
 
 // $XDG_STATE_HOME/Parlio (default ~/.local/state/Parlio): state that must outlive a reboot,
@@ -21,9 +38,21 @@ QString stateDir();
 // somebody else already sits at that name).
 QString privateTempDir();
 
-// Creates `path` (and its parents) if missing; the folder itself gets mode 0700 and is
-// narrowed to 0700 when it exists with a wider mode. Fails when the path is not a folder
-// or is owned by another user.
+// Makes `path` (an absolute path) a private folder of this user: creates it and any missing
+// parents when it is missing (the folder itself 0700), narrows a wider mode to 0700, and
+// refuses it when it is a link, not a folder, or another user's. Only the last component is
+// looked at, the parents being not Parlio's, but a folder inside one refused earlier in the
+// run is refused with it (callers claim the support folder before the folders inside). A
+// refusal other than Unmade holds for the rest of the run, whatever later stands there.
+Refusal claimFolder(const QString &path);
+
+// claimFolder(path) == Refusal::None.
 bool ensurePrivateDir(const QString &path);
+
+// What the last claim of `path` in this run found; None when it was never claimed.
+Refusal refusalOf(const QString &path);
+
+// The refusal in a few French words for the log ("lien", "pas un dossier"…).
+QString refusalWords(Refusal refusal);
 
 } // namespace platform::folders

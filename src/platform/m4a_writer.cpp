@@ -2,6 +2,7 @@
 
 #include "platform/ffmpeg_hold.h"
 #include "platform/ffmpeg_library.h"
+#include "platform/private_file.h"
 
 #include <QFile>
 
@@ -131,10 +132,11 @@ std::unique_ptr<M4aWriter> M4aWriter::create(
     d->packet = av().av_packet_alloc();
     if (!d->frame || !d->packet)
         return nullptr;
-    // Only ever a plain file: a name that looks like a protocol ("pipe:", "http:") stays a
-    // file name.
-    const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(path);
-    if (av().avio_open(&d->output->pb, url.constData(), AVIO_FLAG_WRITE) < 0)
+    // Only ever a plain file, made private before FFmpeg opens it (its own open gives the
+    // umask's 0644): recordings are the user's voice. The name FFmpeg gets is a plain file
+    // name, so a path that looks like a protocol ("pipe:", "http:") stays a file.
+    const FreshPrivateFile file(path);
+    if (!file.ok() || av().avio_open(&d->output->pb, file.url().constData(), AVIO_FLAG_WRITE) < 0)
         return nullptr;
     // A fragment per second of audio: FFmpeg's keyframe rule cuts none in an audio-only
     // file, so the length is what makes fragments. The empty first index and fragments

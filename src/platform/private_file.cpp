@@ -1,5 +1,7 @@
 #include "platform/private_file.h"
 
+#include "platform/own_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,10 +36,20 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
+// Whether the folder `path` lies in is itself a symbolic link: its files are elsewhere.
+bool folderIsALink(const QString &path)
+{
+    struct stat info { };
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::lstat(folder.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 } // namespace
 
 bool writePrivateFile(const QString &path, const QByteArray &data)
 {
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) || folderIsALink(path))
+        return false;
     const QByteArray target = QFile::encodeName(path);
     QByteArray temporary = target + ".XXXXXX";
     // mkostemp creates the file with O_EXCL and mode 0600, whatever the umask.
@@ -51,6 +63,73 @@ bool writePrivateFile(const QString &path, const QByteArray &data)
         return false;
     }
     return true;
+}
+
+bool overwritePrivateFile(const QString &path, const QByteArray &data)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return false;
+    const QByteArray target = QFile::encodeName(path);
+    struct stat info { };
+    if (::lstat(target.constData(), &info) == 0 && S_ISLNK(info.st_mode))
+        ::unlink(target.constData());
+    const int fd = openPrivateForWriting(path, false);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, data);
+    return ::close(fd) == 0 && written;
+}
+
+int openPrivateForWriting(const QString &path, bool append)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return -1;
+    const QByteArray target = QFile::encodeName(path);
+    const int fd = ::open(target.constData(),
+        O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
+    if (fd < 0)
+        return -1;
+    struct stat info { };
+    // Only a plain file of this user; the umask may have taken the owner's rights too.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()
+        || ((info.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+FreshPrivateFile::FreshPrivateFile(const QString &path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return;
+    path_ = QFile::encodeName(path);
+    struct stat info { };
+    if (::lstat(path_.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
+        ::unlink(path_.constData());
+    fd_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ >= 0 && ::fchmod(fd_, 0600) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+FreshPrivateFile::~FreshPrivateFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+QByteArray FreshPrivateFile::url() const
+{
+    if (fd_ < 0)
+        return {};
+    // Opening the descriptor's /proc name opens the very file created here, even if something
+    // else was put at its name since.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    if (::access(self.constData(), F_OK) == 0)
+        return "file:" + self;
+    return "file:" + path_;
 }
 
 void tightenPrivateFile(const QString &path)
@@ -68,15 +147,13 @@ void removeLeftoverTemporaries(const QString &path)
     const QFileInfo target(path);
     const QRegularExpression temporary(QStringLiteral("^") + QRegularExpression::escape(target.fileName())
         + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const QDir folder = target.dir();
-    for (const QString &name :
-        folder.entryList({target.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
-        if (!temporary.match(name).hasMatch())
-            continue;
-        const QByteArray native = QFile::encodeName(folder.filePath(name));
-        struct stat info { };
-        if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid())
-            ::unlink(native.constData());
+    // Through the open folder: a folder linked elsewhere is not looked into.
+    const std::optional<OwnFolder> folder = OwnFolder::open(target.absolutePath());
+    if (!folder)
+        return;
+    for (const OwnFolder::Entry &entry : folder->entries()) {
+        if (entry.kind == OwnFolder::Kind::File && entry.ours && temporary.match(entry.name).hasMatch())
+            folder->remove(entry.name);
     }
 }
 

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -23,6 +22,8 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace store {
 
@@ -137,22 +138,33 @@ QVariant normalised(const QVariant &value)
 namespace {
 
 // The settings hold the last dictated texts, snippets and vocabulary: their folder is this
-// user's only (a folder linked elsewhere, as dotfile managers do, is used as it is).
+// user's only. A folder that is a link, or another user's, is refused for the whole run:
+// the settings then live in memory.
 bool makeFolder(const QString &settingsFile)
 {
+    return platform::folders::ensurePrivateDir(QFileInfo(settingsFile).absolutePath());
+}
+
+// Whether the settings' folder may be looked into: missing (it is made at the first write),
+// or claimed as this user's private folder.
+bool folderUsable(const QString &settingsFile)
+{
     const QString folder = QFileInfo(settingsFile).absolutePath();
-    return platform::folders::ensurePrivateDir(folder) || QDir().mkpath(folder);
+    struct stat entry { };
+    if (::lstat(QFile::encodeName(folder).constData(), &entry) != 0)
+        return true;
+    return platform::folders::ensurePrivateDir(folder);
 }
 
 // Settings written by an earlier version, or a crash's leftovers, are made private at start.
-void tighten(const QString &settingsFile)
+// False when the folder is refused: nothing is read from it.
+bool tighten(const QString &settingsFile)
 {
-    const QFileInfo info(settingsFile);
-    if (info.dir().exists()) {
-        platform::folders::ensurePrivateDir(info.absolutePath());
-        platform::tightenPrivateFile(settingsFile);
-        platform::removeLeftoverTemporaries(settingsFile);
-    }
+    if (!folderUsable(settingsFile))
+        return false;
+    platform::tightenPrivateFile(settingsFile);
+    platform::removeLeftoverTemporaries(settingsFile);
+    return true;
 }
 
 } // namespace
@@ -303,7 +315,8 @@ void Defaults::clear()
     values_.clear();
     const std::lock_guard lock(writes_->mutex);
     ++writes_->latest;
-    QFile::remove(path_);
+    if (folderUsable(path_))
+        QFile::remove(path_);
 }
 
 void Defaults::load() const
@@ -313,7 +326,11 @@ void Defaults::load() const
     loaded_ = true;
     if (writesInBackground.load() > 0)
         store::FileWriter::shared().flush();
-    tighten(path_);
+    if (!tighten(path_)) {
+        // Refused (said once in the log): what this run changes stays in memory.
+        keepFile_ = true;
+        return;
+    }
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
         if (file.exists()) {

@@ -1,9 +1,9 @@
 #include "store/kept_audio.h"
 
 #include "platform/folders.h"
+#include "platform/own_folder.h"
 #include "store/snippet.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,25 +14,50 @@ namespace {
 constexpr qint64 recordLifetimeSecs = 7200;
 constexpr qint64 recordingLifetimeSecs = 604800;
 
-const QDir::Filters everyEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-
-void removeEntry(const QFileInfo &entry)
+// "le dossier audio est un lien", "« audio » n'est pas un dossier"…
+QString refusalReason(platform::folders::Refusal refusal, const QString &which, const QString &name)
 {
-    // A link is removed itself, never what it points to.
-    if (entry.isDir() && !entry.isSymLink())
-        QDir(entry.absoluteFilePath()).removeRecursively();
-    else
-        QFile::remove(entry.absoluteFilePath());
+    using platform::folders::Refusal;
+    switch (refusal) {
+    case Refusal::None:
+        return {};
+    case Refusal::Link:
+        return QStringLiteral("le dossier %1 est un lien").arg(which);
+    case Refusal::OtherOwner:
+        return QStringLiteral("le dossier %1 appartient à un autre utilisateur").arg(which);
+    case Refusal::NotAFolder:
+        return QStringLiteral("« %1 » n'est pas un dossier").arg(name);
+    case Refusal::Unmade:
+        return QStringLiteral("le dossier %1 ne peut pas être créé").arg(which);
+    }
+    return {};
 }
 
 } // namespace
 
 QString folder(const QString &supportDir)
 {
+    if (supportDir.isEmpty() || !platform::folders::ensurePrivateDir(supportDir))
+        return {};
     QString audio = supportDir + QStringLiteral("/audio");
-    platform::folders::ensurePrivateDir(supportDir);
-    platform::folders::ensurePrivateDir(audio);
-    return audio;
+    return platform::folders::ensurePrivateDir(audio) ? audio : QString();
+}
+
+QString refusal(const QString &supportDir)
+{
+    using platform::folders::Refusal;
+    const QString support = supportDir.isEmpty() ? platform::folders::supportPath() : supportDir;
+    Refusal found = supportDir.isEmpty() ? platform::folders::refusalOf(support)
+                                         : platform::folders::claimFolder(support);
+    if (supportDir.isEmpty() && found == Refusal::None)
+        found = Refusal::Unmade;
+    QString reason = refusalReason(found, QStringLiteral("de Parlio"), QFileInfo(support).fileName());
+    if (reason.isEmpty())
+        reason = refusalReason(platform::folders::claimFolder(support + QStringLiteral("/audio")),
+            QStringLiteral("audio"), QStringLiteral("audio"));
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("Enregistrements non conservés : ") + reason + u'.';
 }
 
 QString fileName(const QUuid &id)
@@ -53,37 +78,42 @@ std::optional<QByteArray> read(const QString &recording)
 
 QSet<QString> list(const QString &folder)
 {
-    const QStringList names = QDir(folder).entryList(everyEntry);
-    return QSet<QString>(names.begin(), names.end());
+    QSet<QString> names;
+    if (const std::optional<platform::OwnFolder> open = platform::OwnFolder::open(folder)) {
+        for (const platform::OwnFolder::Entry &entry : open->entries())
+            names.insert(entry.name);
+    }
+    return names;
 }
 
 void sweep(const QString &folder, const QSet<QString> &referenced, const QSet<QString> &protectedNames,
     const QDateTime &now)
 {
-    const QFileInfoList entries = QDir(folder).entryInfoList(everyEntry, QDir::Unsorted);
-    for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
-        if (protectedNames.contains(name))
+    const std::optional<platform::OwnFolder> open = platform::OwnFolder::open(folder);
+    if (!open)
+        return;
+    for (const platform::OwnFolder::Entry &entry : open->entries()) {
+        if (protectedNames.contains(entry.name))
             continue;
-        const QDateTime modified = entry.lastModified();
-        const qint64 ageMs = modified.isValid() ? modified.msecsTo(now) : 0;
+        const qint64 ageMs = entry.modified.isValid() ? entry.modified.msecsTo(now) : 0;
         if (ageMs > recordingLifetimeSecs * 1000
-            || (ageMs > recordLifetimeSecs * 1000 && !referenced.contains(name)))
-            removeEntry(entry);
+            || (ageMs > recordLifetimeSecs * 1000 && !referenced.contains(entry.name)))
+            open->remove(entry.name);
     }
 }
 
 bool isPlainName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && name != QStringLiteral(".")
-        && name != QStringLiteral("..");
+    return platform::isPlainEntryName(name);
 }
 
 void remove(const QString &folder, const QString &name)
 {
     // The name comes from the history file: never let it reach outside the folder.
-    if (isPlainName(name))
-        removeEntry(QFileInfo(folder + u'/' + name));
+    if (!isPlainName(name))
+        return;
+    if (const std::optional<platform::OwnFolder> open = platform::OwnFolder::open(folder))
+        open->remove(name);
 }
 
 } // namespace kept_audio

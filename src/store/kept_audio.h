@@ -13,7 +13,14 @@
 namespace kept_audio {
 
 // The folder under `supportDir`, created private (0700) with the support folder when missing.
+// Empty when either is refused (a link, not a folder, another user's): no recording is then
+// kept, listed or removed, and the folder is not looked into.
 QString folder(const QString &supportDir);
+
+// Why recordings are not kept, for the history page ("Enregistrements non conservés : le
+// dossier audio est un lien."); empty while the folder is usable. An empty `supportDir`
+// stands for the application's support folder, refused.
+QString refusal(const QString &supportDir);
 
 // The name a recording is kept under: "<ID>.m4a".
 QString fileName(const QUuid &id);
@@ -23,20 +30,23 @@ QString fileName(const QUuid &id);
 // an earlier recording kept under the same id intact.
 std::optional<QByteArray> read(const QString &recording);
 
-// Names of every entry of the folder, hidden ones included; empty when it cannot be listed.
+// Names of every entry of the folder, hidden ones included; empty when it cannot be listed
+// (or is not a folder of this user's).
 QSet<QString> list(const QString &folder);
 
 // Deletes, apart from the `protectedNames`: entries older than seven days, and entries
 // older than two hours that `referenced` does not name. An entry whose date cannot be
-// read is 0 s old; one dated in the future is younger than 0 s and stays.
+// read is 0 s old; one dated in the future is younger than 0 s and stays. Everything goes
+// through the folder opened without following a link: a link among the entries is removed
+// itself, a folder among them with what it holds, never what a link names.
 void sweep(const QString &folder, const QSet<QString> &referenced, const QSet<QString> &protectedNames,
     const QDateTime &now);
 
 // A bare file name: no folder part, not "." or "..".
 bool isPlainName(const QString &name);
 
-// Removes one entry of the folder, ignoring a failure. A name that is not a plain file
-// name is left alone.
+// Removes one entry of the folder (a link itself, never what it names), ignoring a
+// failure. A name that is not a plain file name is left alone.
 void remove(const QString &folder, const QString &name);
 
 } // namespace kept_audio

@@ -86,7 +86,9 @@ bool Prefs::demo()
 void Prefs::useDemoDefaults()
 {
     const QString path = platform::folders::configDir() + u'/' + demoSuiteName + QStringLiteral(".json");
-    QFile::remove(path);
+    // Nothing is removed from a refused settings folder (a link…).
+    if (platform::folders::ensurePrivateDir(platform::folders::configDir()))
+        QFile::remove(path);
     demoStore = std::make_unique<store::Defaults>(path);
     demoMode = true;
     platform::resets::record(&demoMode, [] {

@@ -41,6 +41,13 @@ Store::Store(const platform::Clock &clock, QObject *parent)
     flush();
 
     const QString folder = supportDir();
+    if (folder.isEmpty()) {
+        // Nothing is read through a refused folder, nor written: the history lives in memory.
+        refused_ = true;
+        unreadable_ = true;
+        refreshKeptAudioOff();
+        return;
+    }
     file_ = folder + QStringLiteral("/history.json");
     statsFile_ = folder + QStringLiteral("/stats.json");
     // Files written before they were made private from their first byte, or a crash's
@@ -59,6 +66,7 @@ Store::Store(const platform::Clock &clock, QObject *parent)
         fileWritten(file_, history_file::write(file_, items_));
 
     audioFiles_ = listAudio();
+    refreshKeptAudioOff();
     loadStats();
 }
 
@@ -122,9 +130,28 @@ QString Store::audioDir()
     return kept_audio::folder(supportDir());
 }
 
+QString Store::keptAudioPath(const QString &name)
+{
+    const QString folder = audioDir();
+    if (folder.isEmpty() || !kept_audio::isPlainName(name))
+        return {};
+    return folder + u'/' + name;
+}
+
 QSet<QString> Store::listAudio()
 {
     return kept_audio::list(audioDir());
+}
+
+void Store::refreshKeptAudioOff()
+{
+    if (isPreview())
+        return;
+    QString off = kept_audio::refusal(supportDir());
+    if (off == keptAudioOff_)
+        return;
+    keptAudioOff_ = std::move(off);
+    Q_EMIT keptAudioOffChanged();
 }
 
 void Store::setRecovering(const QUuid &id, bool on)
@@ -163,12 +190,16 @@ void Store::recordChange(const QList<Dictation> &changed)
 
 bool Store::keptFileExists(const QString &name) const
 {
-    return !isPreview() && kept_audio::isPlainName(name)
-        && QFile::exists(supportDir() + QStringLiteral("/audio/") + name);
+    if (isPreview())
+        return false;
+    const QString path = keptAudioPath(name);
+    return !path.isEmpty() && QFile::exists(path);
 }
 
 void Store::add(const Dictation &d)
 {
+    // The coordinator has just tried to keep its recording.
+    refreshKeptAudioOff();
     QList<Dictation> items = items_;
     items.prepend(d);
     setItems(std::move(items));

@@ -35,6 +35,9 @@ class Store : public QObject {
     Q_PROPERTY(QSet<QString> audioFiles READ audioFiles NOTIFY audioFilesChanged)
     Q_PROPERTY(Stats stats READ stats NOTIFY statsChanged)
     Q_PROPERTY(QList<RemoteDay> others READ others NOTIFY othersChanged)
+    // Why recordings are not kept this run ("Enregistrements non conservés : le dossier audio
+    // est un lien."); empty while they are.
+    Q_PROPERTY(QString keptAudioOff READ keptAudioOff NOTIFY keptAudioOffChanged)
 
 public:
     // Opens the store on "history.json" and "stats.json" of the current support folder.
@@ -54,11 +57,17 @@ public:
     // Forgets the shared store and the support folder, so the next use starts afresh.
     static void resetForTesting();
 
-    // The support folder: $XDG_DATA_HOME/Parlio (created 0700) unless set otherwise.
+    // The support folder: $XDG_DATA_HOME/Parlio (created 0700) unless set otherwise. Empty
+    // when it is refused (a link, not a folder, another user's): the store then keeps the
+    // history in memory only and touches no file.
     static QString supportDir();
     static void setSupportDir(const QString &folder);
-    // "audio" inside the support folder, created on demand.
+    // "audio" inside the support folder, created on demand; empty when it (or the support
+    // folder) is refused: no recording is kept, and nothing in it is listed or removed.
     static QString audioDir();
+    // The kept recording `name` in the audio folder; empty when the folder is refused or the
+    // name is not a plain file name.
+    static QString keptAudioPath(const QString &name);
     // Keeps a copy of a recording in the audio folder: the file name, or nothing when the
     // recording cannot be read. The recording is read at once (the next take may replace
     // it); the copy is written in the background.
@@ -70,7 +79,10 @@ public:
 
     const QList<Dictation> &items() const { return items_; }
     const QSet<QString> &audioFiles() const { return audioFiles_; }
-    bool isPreview() const { return file_.isEmpty(); }
+    bool isPreview() const { return file_.isEmpty() && !refused_; }
+    // The support folder was refused: nothing is read or written this run.
+    bool refused() const { return refused_; }
+    const QString &keptAudioOff() const { return keptAudioOff_; }
     // The history file could neither be read nor moved aside: nothing is written this run.
     bool unreadable() const { return unreadable_; }
     // The statistics are known to count the whole history; only then are they written.
@@ -138,6 +150,7 @@ Q_SIGNALS:
     void audioFilesChanged();
     void statsChanged();
     void othersChanged();
+    void keptAudioOffChanged();
     // Day keys ("yyyy-MM-dd") whose local numbers changed, for the statistics sync to
     // upload. Delivered after the change that caused it has finished.
     void daysChanged(const QSet<QString> &dayKeys);
@@ -145,6 +158,8 @@ Q_SIGNALS:
 private:
     void setItems(QList<Dictation> items);
     void setAudioFiles(QSet<QString> files);
+    // Looks again at whether recordings can be kept.
+    void refreshKeptAudioOff();
     // Hands the history to the writer (store_writes.cpp).
     void save();
     void removeKeptFile(const QString &name);
@@ -185,7 +200,9 @@ private:
     bool purgeWaiting_ = false;
     bool retryPending_ = false;
     bool unreadable_ = false;
+    bool refused_ = false;
     bool counted_ = false;
+    QString keptAudioOff_;
     QSet<QUuid> recovering_;
     QSet<QUuid> deleted_;
     QTimer *cleanupTimer_ = nullptr;

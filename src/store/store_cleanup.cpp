@@ -51,7 +51,9 @@ void Store::sweepAudio(const QDateTime &now)
         if (recovering_.contains(d.id))
             protectedNames.insert(*d.audio);
     }
+    // A refused folder is not looked into: its entries are not Parlio's to remove.
     const QString folder = audioDir();
+    refreshKeptAudioOff();
     kept_audio::sweep(folder, referenced, protectedNames, now);
     QSet<QString> present = kept_audio::list(folder);
     if (present != audioFiles_)

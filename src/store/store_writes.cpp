@@ -24,7 +24,10 @@ std::optional<QString> Store::keepAudio(const QString &recording, const QUuid &i
     if (!bytes)
         return std::nullopt;
     const QString name = kept_audio::fileName(id);
-    const QString path = audioDir() + u'/' + name;
+    const QString path = keptAudioPath(name);
+    // A refused folder keeps nothing (the history page says why).
+    if (path.isEmpty())
+        return std::nullopt;
     store::FileWriter::shared().replace(
         path, [bytes = std::move(*bytes)] { return std::optional<QByteArray>(bytes); },
         [path](bool replaced) {
@@ -145,9 +148,11 @@ void Store::retryWrites()
 
 void Store::removeKeptFile(const QString &name)
 {
-    if (isPreview())
+    if (isPreview() || refused_)
         return;
     const QString folder = audioDir();
+    if (folder.isEmpty())
+        return;
     store::FileWriter::shared().run(folder + u'/' + name, [folder, name, finished = trackWrite()] {
         kept_audio::remove(folder, name);
         finished();

@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using test_support::modeOf;
 
@@ -48,6 +50,102 @@ TEST(PrivateFileTest, MissingFolderFailsWithoutATrace)
     const QString missingDir = test_support::tempHome() + QStringLiteral("/nope/file.json");
     EXPECT_FALSE(platform::writePrivateFile(missingDir, "x"));
     EXPECT_FALSE(QFile::exists(missingDir));
+}
+
+// A folder elsewhere, holding a file that a careless write or sweep would change.
+QString folderElsewhere()
+{
+    const QString outside = test_support::tempHome() + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    QFile file(outside + QStringLiteral("/secret.json.AbC123"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("autre");
+    return outside;
+}
+
+TEST(PrivateFileTest, NothingIsWrittenOrRemovedInAFolderThatIsALink)
+{
+    const QString outside = folderElsewhere();
+    const QString linked = test_support::tempHome() + QStringLiteral("/linked");
+    ASSERT_TRUE(QFile::link(outside, linked));
+
+    EXPECT_FALSE(platform::writePrivateFile(linked + QStringLiteral("/secret.json"), "x"));
+    platform::removeLeftoverTemporaries(linked + QStringLiteral("/secret.json"));
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("secret.json.AbC123")});
+}
+
+TEST(PrivateFileTest, ARelativeOrEmptyPathIsRefused)
+{
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(test_support::tempHome()));
+    EXPECT_FALSE(platform::writePrivateFile(QString(), "x"));
+    EXPECT_FALSE(platform::writePrivateFile(QStringLiteral("secret.json"), "x"));
+    EXPECT_FALSE(platform::overwritePrivateFile(QStringLiteral("marker"), "x"));
+    EXPECT_LT(platform::openPrivateForWriting(QStringLiteral("part"), false), 0);
+    EXPECT_FALSE(platform::FreshPrivateFile(QStringLiteral("take.m4a")).ok());
+    EXPECT_TRUE(QDir(test_support::tempHome()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QDir::setCurrent(before);
+}
+
+TEST(PrivateFileTest, LeftoverTemporariesGoAndOnlyThey)
+{
+    const QString folder = test_support::tempHome();
+    const QString path = folder + QStringLiteral("/meetings.json");
+    for (const char *name : {"meetings.json", "meetings.json.Ab12Cd", "meetings.json.XYZ789",
+             "meetings.json.bak", "meetings.json.Ab12Cde", "other.json.Ab12Cd"}) {
+        QFile file(folder + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    platform::removeLeftoverTemporaries(path);
+    QStringList left = QDir(folder).entryList({QStringLiteral("*.json*")}, QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left,
+        (QStringList{QStringLiteral("meetings.json"), QStringLiteral("meetings.json.Ab12Cde"),
+            QStringLiteral("meetings.json.bak"), QStringLiteral("other.json.Ab12Cd")}));
+}
+
+// The writers that cannot go through a temporary: a marker written in place, a download
+// appended to, and a file created for a writer that opens it by name.
+TEST(PrivateFileTest, EveryWayOfWritingMakesOwnerOnlyFilesWhateverTheUmaskAndFollowsNoLink)
+{
+    const QString outside = folderElsewhere();
+    const QString target = outside + QStringLiteral("/secret.json.AbC123");
+    const QString home = test_support::tempHome();
+    const mode_t old = ::umask(0);
+
+    EXPECT_TRUE(platform::overwritePrivateFile(home + QStringLiteral("/marker"), "sink"));
+    EXPECT_EQ(modeOf(home + QStringLiteral("/marker")), 0600);
+    ASSERT_TRUE(QFile::link(target, home + QStringLiteral("/marker-link")));
+    EXPECT_TRUE(platform::overwritePrivateFile(home + QStringLiteral("/marker-link"), "sink"));
+    EXPECT_FALSE(QFileInfo(home + QStringLiteral("/marker-link")).isSymLink());
+
+    for (const bool append : {false, true}) {
+        const int fd = platform::openPrivateForWriting(home + QStringLiteral("/model.part"), append);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "ab", 2), 2);
+        ::close(fd);
+        EXPECT_EQ(modeOf(home + QStringLiteral("/model.part")), 0600);
+    }
+    QFile part(home + QStringLiteral("/model.part"));
+    ASSERT_TRUE(part.open(QIODevice::ReadOnly));
+    EXPECT_EQ(part.readAll(), QByteArray("abab"));
+    ASSERT_TRUE(QFile::link(target, home + QStringLiteral("/part-link")));
+    EXPECT_LT(platform::openPrivateForWriting(home + QStringLiteral("/part-link"), true), 0);
+
+    ASSERT_TRUE(QFile::link(target, home + QStringLiteral("/take.m4a")));
+    {
+        const platform::FreshPrivateFile fresh(home + QStringLiteral("/take.m4a"));
+        ASSERT_TRUE(fresh.ok());
+        EXPECT_TRUE(fresh.url().startsWith("file:"));
+        EXPECT_EQ(modeOf(home + QStringLiteral("/take.m4a")), 0600);
+        EXPECT_FALSE(QFileInfo(home + QStringLiteral("/take.m4a")).isSymLink());
+    }
+    ::umask(old);
+
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("autre")) << "written through a link";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "meeting_test_support.h"
 
 #include "meeting/meeting_json.h"
+#include "meeting/meeting_store.h"
 #include "store/store.h"
 
 #include <QDeadlineTimer>
@@ -66,6 +67,11 @@ HelperRun runAndKill(const QString &folder, int ms, bool afterWrite)
     return run;
 }
 
+qsizetype decodedCount(const QString &folder)
+{
+    return meeting_json::decodeFile(readFile(folder + QStringLiteral("/meetings.json"))).meetings.size();
+}
+
 TEST(MeetingStoreCrash, KilledAtRandomMomentsTheFileAlwaysReadsWhole)
 {
     const QString folder = Store::supportDir();
@@ -98,6 +104,12 @@ TEST(MeetingStoreCrash, KilledAtRandomMomentsTheFileAlwaysReadsWhole)
         ASSERT_TRUE(supportEntries(QStringLiteral("meetings-illisible-")).isEmpty());
     }
     EXPECT_GT(written, 0) << "the runs were too short to write anything";
+
+    // A kill inside a write leaves its temporary beside the file; the next start removes it.
+    const MeetingStore next;
+    EXPECT_EQ(next.items().size(), decodedCount(folder));
+    EXPECT_TRUE(supportEntries(QStringLiteral("meetings.json.")).isEmpty())
+        << supportEntries(QStringLiteral("meetings.json.")).join(u' ').toStdString();
 }
 
 } // namespace

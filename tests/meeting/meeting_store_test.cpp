@@ -8,6 +8,8 @@
 #include "meeting/meeting_store.h"
 #include "store/store.h"
 
+#include "support/file_mode.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -193,6 +197,51 @@ TEST(MeetingStore, ADamagedFileIsSetAsideWholeAndTheGoodRecordsKept)
     MeetingStore again(clock);
     EXPECT_TRUE(again.items().isEmpty());
     EXPECT_EQ(supportEntries(QStringLiteral("meetings-illisible-")).size(), 1);
+}
+
+// A file cut short (a full disk, a copy interrupted): the whole records before the cut are
+// kept, as the history keeps its own, and the damaged file is set aside byte for byte.
+TEST(MeetingStore, AFileCutShortKeepsItsWholeRecordsAndSetsTheRestAside)
+{
+    const Meeting first = sampleMeeting(QStringLiteral("première"));
+    const Meeting second = sampleMeeting(QStringLiteral("seconde"));
+    const QByteArray whole = meeting_json::encodeFile({first, second});
+    const qsizetype firstEnd = meeting_json::encodeFile({first}).size() - 1; // before its ']'
+    struct Cut {
+        qsizetype at;
+        QList<Meeting> kept;
+    };
+    for (const Cut &cut : {Cut{whole.size() * 8 / 10, {first}}, Cut{firstEnd + 1, {first}},
+             Cut{whole.size() - 1, {first, second}}, Cut{firstEnd - 1, {}}, Cut{1, {}}}) {
+        SCOPED_TRACE(cut.at);
+        QDir(Store::supportDir()).removeRecursively();
+        const QByteArray damaged = whole.left(cut.at);
+        writeMeetings({});
+        writeFile(meetingsPath(), damaged);
+        const fakes::ManualClock clock(QDateTime::fromSecsSinceEpoch(1'780'000'000, QTimeZone::utc()));
+
+        MeetingStore store(clock);
+        EXPECT_FALSE(store.unreadable());
+        EXPECT_EQ(store.items(), cut.kept);
+        EXPECT_EQ(onDisk(), cut.kept);
+        EXPECT_EQ(
+            readFile(Store::supportDir() + QStringLiteral("/meetings-illisible-1780000000.json")), damaged);
+    }
+}
+
+TEST(MeetingStore, OpeningRemovesWhatInterruptedWritesLeftAndMakesTheFilePrivate)
+{
+    writeMeetings({sampleMeeting()});
+    ::chmod(QFile::encodeName(meetingsPath()).constData(), 0644);
+    for (const char *left : {"meetings.json.Ab12Cd", "meetings.json.zz99ZZ"})
+        writeFile(Store::supportDir() + u'/' + QString::fromLatin1(left), "à moitié");
+    writeFile(Store::supportDir() + QStringLiteral("/meetings.json.sauve"), "de l'utilisateur");
+
+    MeetingStore store;
+    EXPECT_EQ(store.items().size(), 1);
+    EXPECT_EQ(supportEntries(QStringLiteral("meetings.json")),
+        (QStringList{QStringLiteral("meetings.json"), QStringLiteral("meetings.json.sauve")}));
+    EXPECT_EQ(test_support::modeOf(meetingsPath()), 0600);
 }
 
 TEST(MeetingStore, AFileThatCannotBeSetAsideIsLeftAloneAndFailedSavesAreTold)

@@ -10,9 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+void touchFile(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("x");
+}
 
 mode_t modeOf(const QString &path)
 {
@@ -65,6 +76,88 @@ TEST(Folders, AFileInThePlaceOfTheFolderIsRefused)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     EXPECT_FALSE(platform::folders::ensurePrivateDir(path));
+}
+
+// What stands at the folder's name, made by the test; the folder Parlio would use is
+// "<home>/owned".
+struct RefusedFolderCase {
+    const char *what;
+    std::function<void(const QString &folder, const QString &elsewhere)> make;
+    platform::folders::Refusal refusal;
+};
+
+TEST(Folders, ALinkAFileOrAnotherUsersFolderIsRefusedForTheRunAndNothingIsMadeThrough)
+{
+    using platform::folders::Refusal;
+    const std::vector<RefusedFolderCase> cases{
+        {"link to a folder",
+            [](const QString &folder, const QString &elsewhere) { QFile::link(elsewhere, folder); },
+            Refusal::Link},
+        {"link to nowhere",
+            [](const QString &folder, const QString &elsewhere) {
+                QFile::link(elsewhere + QStringLiteral("/missing"), folder);
+            },
+            Refusal::Link},
+        {"file", [](const QString &folder, const QString &) { touchFile(folder); }, Refusal::NotAFolder},
+        {"another user's folder",
+            [](const QString &folder, const QString &) {
+                QDir().mkpath(folder);
+                // Only the superuser can give a folder away; elsewhere the case proves nothing.
+                if (::getuid() == 0)
+                    ::chown(QFile::encodeName(folder).constData(), 4242, 4242);
+            },
+            Refusal::OtherOwner},
+    };
+    for (const RefusedFolderCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refusal == Refusal::OtherOwner && ::getuid() != 0)
+            continue;
+        const QString root
+            = test_support::tempHome() + u'/' + QString::fromLatin1(c.what).replace(u' ', u'-');
+        const QString folder = root + QStringLiteral("/owned");
+        const QString elsewhere = root + QStringLiteral("/elsewhere");
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        ::chmod(QFile::encodeName(elsewhere).constData(), 0755);
+        c.make(folder, elsewhere);
+
+        EXPECT_EQ(platform::folders::claimFolder(folder), c.refusal);
+        EXPECT_FALSE(platform::folders::ensurePrivateDir(folder));
+        EXPECT_FALSE(platform::folders::ensurePrivateDir(folder + QStringLiteral("/inner")))
+            << "a folder under a refused one is made through it";
+        EXPECT_EQ(modeOf(elsewhere), 0755u) << "the folder a link names was changed";
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+        EXPECT_EQ(platform::folders::refusalOf(folder), c.refusal);
+
+        // Put right during the run, it stays refused until the next run.
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_EQ(platform::folders::claimFolder(folder), c.refusal);
+    }
+}
+
+TEST(Folders, ARefusedSupportFolderIsNotHandedOut)
+{
+    const QString dir = platform::folders::supportPath();
+    const QString elsewhere = test_support::tempHome() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(dir).absolutePath()));
+    ASSERT_TRUE(QFile::link(elsewhere, dir));
+    EXPECT_EQ(platform::folders::supportDir(), QString());
+    EXPECT_EQ(platform::folders::refusalOf(dir), platform::folders::Refusal::Link);
+}
+
+TEST(Folders, RelativeOrEmptyPathsAreNeverMade)
+{
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(test_support::tempHome()));
+    for (const QString &path : {QString(), QStringLiteral("relative"), QStringLiteral("./dot")})
+        EXPECT_NE(platform::folders::claimFolder(path), platform::folders::Refusal::None)
+            << path.toStdString();
+    EXPECT_TRUE(QDir(test_support::tempHome())
+                    .entryList({QStringLiteral("relative"), QStringLiteral("dot")})
+                    .isEmpty());
+    QDir::setCurrent(before);
 }
 
 TEST(PasswdUserAccount, ReadsTheCurrentUsersEntryWithoutCrashing)

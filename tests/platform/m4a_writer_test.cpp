@@ -4,13 +4,18 @@
 #include "platform/audio_range_reader.h"
 #include "platform/m4a_writer.h"
 
+#include "support/file_mode.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,5 +70,42 @@ TEST_P(CutFragmentedFile, WhatIsOnDiskWhileWritingReadsBackAllButTheLastSecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, CutFragmentedFile, ::testing::Values(2.5, 20.0, 45.0));
+
+// A recording is the user's voice: 0600 from its creation, whatever the umask, whatever stood
+// at its name (an older, wider file; a link, which is replaced and not written through).
+TEST(M4aWriterFile, IsPrivateFromItsCreationAndNeverWrittenThroughALink)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("garde");
+    target.close();
+    const QString wide = dir.filePath(QStringLiteral("wide.m4a"));
+    ASSERT_TRUE(QFile::copy(outside, wide));
+    ::chmod(QFile::encodeName(wide).constData(), 0666);
+    const QString linked = dir.filePath(QStringLiteral("linked.m4a"));
+    ASSERT_TRUE(QFile::link(outside, linked));
+
+    const mode_t umaskBefore = ::umask(0);
+    for (const auto layout : {platform::M4aWriter::Layout::Whole, platform::M4aWriter::Layout::Fragmented}) {
+        for (const QString &path : {dir.filePath(QStringLiteral("new.m4a")), wide, linked}) {
+            SCOPED_TRACE(path.toStdString());
+            QFile::remove(dir.filePath(QStringLiteral("new.m4a")));
+            auto writer = platform::M4aWriter::create(path, rate, 1, 0, layout);
+            ASSERT_NE(writer, nullptr);
+            EXPECT_EQ(test_support::modeOf(path), 0600) << "while it is written";
+            ASSERT_TRUE(writer->write(tone(rate, 0).data(), rate));
+            ASSERT_TRUE(writer->finish());
+            EXPECT_EQ(test_support::modeOf(path), 0600);
+            EXPECT_FALSE(QFileInfo(path).isSymLink());
+            EXPECT_GT(decodedFrames(path), rate / 2) << "the file does not read back";
+        }
+    }
+    ::umask(umaskBefore);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("garde")) << "written through the link";
+    EXPECT_EQ(test_support::modeOf(outside), 0644);
+}
 
 } // namespace

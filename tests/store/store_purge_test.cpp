@@ -6,16 +6,19 @@
 #include "store/history_file.h"
 #include "store/store.h"
 
+#include "support/folder_snapshot.h"
 #include "support/printers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <future>
+#include <vector>
 
 namespace {
 
@@ -197,5 +200,91 @@ TEST_F(StorePurge, APurgeAskedWhileTheFilesAreBeingWrittenRunsOnceTheyAre)
     EXPECT_EQ(texts(), QStringList{QStringLiteral("jeune")});
     EXPECT_EQ(history_file::decode(readFile(supportPath(QStringLiteral("history.json")))), store_->items());
 }
+
+} // namespace
+
+namespace {
+
+// Entries of the audio folder that are not recordings of Parlio's: a link to a folder of
+// another program's old things, a folder holding a link, a link to one of its files. The
+// sweep removes each entry itself, never what a link names.
+TEST_F(StorePurge, TheSweepRemovesLinksAmongTheRecordingsNeverWhatTheyName)
+{
+    const QString outside = QDir::homePath() + QStringLiteral("/ailleurs");
+    test_support::fillWithOldThings(outside);
+    const QMap<QString, QString> before = test_support::folderSnapshot(outside);
+    const QString audio = Store::audioDir();
+    ASSERT_TRUE(QFile::link(outside, audio + QStringLiteral("/lien")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/notes.txt"), audio + QStringLiteral("/lien-fichier")));
+    ASSERT_TRUE(QDir().mkpath(audio + QStringLiteral("/dossier")));
+    ASSERT_TRUE(QFile::link(outside, audio + QStringLiteral("/dossier/lien")));
+    for (const char *name : {"/lien", "/lien-fichier", "/dossier/lien", "/dossier"})
+        test_support::dateEntry(audio + QString::fromLatin1(name), noon().addSecs(-8 * day));
+
+    EXPECT_EQ(purgeWritten(), 0);
+    EXPECT_EQ(QDir(audio).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(test_support::folderSnapshot(outside), before);
+}
+
+// The audio folder, or the support folder, stands where Parlio's should be but is a link or
+// no folder: the store keeps no recording, removes nothing, and says why.
+struct RefusedRecordingsCase {
+    const char *folder; // under XDG_DATA_HOME
+    bool link; // else a file in its place
+    QString reason;
+};
+
+void PrintTo(const RefusedRecordingsCase &c, std::ostream *os)
+{
+    *os << c.folder << (c.link ? " a link" : " a file");
+}
+
+class StoreRefusedFolder : public ::testing::TestWithParam<RefusedRecordingsCase> { };
+
+TEST_P(StoreRefusedFolder, KeepsNoRecordingRemovesNothingAndSaysWhy)
+{
+    const RefusedRecordingsCase &c = GetParam();
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString outside = QDir::homePath() + QStringLiteral("/ailleurs");
+    test_support::fillWithOldThings(outside);
+    const QString place = data + u'/' + QString::fromLatin1(c.folder);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(place).absolutePath()));
+    if (c.link)
+        ASSERT_TRUE(QFile::link(outside, place));
+    else
+        writeFile(place, "pas un dossier");
+    const QMap<QString, QString> before = test_support::folderSnapshot(outside);
+    writeFile(QDir::homePath() + QStringLiteral("/parlio.m4a"), "prise");
+
+    // The other program's things are eight days old by the real clock, which the store's
+    // must then tell.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    fakes::ManualClock clock(now);
+    Store store(clock);
+    EXPECT_EQ(store.keptAudioOff(), c.reason);
+    Dictation d = record(QStringLiteral("une prise"));
+    d.date = now.addSecs(-3 * day);
+    EXPECT_FALSE(Store::keepAudio(QDir::homePath() + QStringLiteral("/parlio.m4a"), d.id));
+    // A name an earlier run kept, which a careless purge would delete through the link.
+    d.audio = QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.m4a");
+    store.add(d);
+    EXPECT_EQ(store.items().size(), 1) << "the dictation itself is still recorded";
+    store.startCleanup();
+    Store::flush();
+    store.purge(now);
+    store.remove(d.id);
+    Store::flush();
+    EXPECT_TRUE(Store::listAudio().isEmpty());
+    EXPECT_EQ(test_support::folderSnapshot(outside), before);
+    EXPECT_TRUE(QFile::exists(QDir::homePath() + QStringLiteral("/parlio.m4a"))) << "the take is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, StoreRefusedFolder,
+    ::testing::Values(RefusedRecordingsCase{"Parlio/audio", true,
+                          QStringLiteral("Enregistrements non conservés : le dossier audio est un lien.")},
+        RefusedRecordingsCase{"Parlio", true,
+            QStringLiteral("Enregistrements non conservés : le dossier de Parlio est un lien.")},
+        RefusedRecordingsCase{"Parlio/audio", false,
+            QStringLiteral("Enregistrements non conservés : « audio » n'est pas un dossier.")}));
 
 } // namespace

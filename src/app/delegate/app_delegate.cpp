@@ -24,6 +24,7 @@
 #include "look/screen_watch.h"
 #include "look/theme.h"
 #include "look/voice_pulse.h"
+#include "meeting/launch_tidy.h"
 #include "meeting/meeting_controller.h"
 #include "meeting/meeting_store.h"
 #include "meeting/views/meeting_panel.h"
@@ -195,6 +196,7 @@ void AppDelegate::launchServices()
     LaunchAtLogin::shared().applyDefaultIfNeeded(false);
     if (Prefs::d().boolean(QStringLiteral("localTranscription")).value_or(false))
         LocalWhisper::shared().start();
+    launch_tidy::run();
     services_.store().startCleanup();
     StatsSync::shared().start();
     ClipboardWatch::shared().start();

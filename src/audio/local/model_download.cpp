@@ -1,6 +1,7 @@
 #include "audio/local/model_download.h"
 
 #include "audio/local/model_threads.h"
+#include "platform/private_file.h"
 #include "platform/secure_address.h"
 
 #include <QCoro/QCoroFuture>
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <memory>
+
+#include <unistd.h>
 
 namespace audio::local {
 
@@ -141,7 +144,7 @@ private:
         const QByteArray range = reply.rawHeader("Content-Range");
         if (status == 206 && offset_ > 0
             && range.startsWith(QByteArray("bytes " + QByteArray::number(offset_) + '-'))) {
-            if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            if (!openPrivately(true)) {
                 failure_
                     = QStringLiteral("Impossible d’écrire le modèle sur le disque : ") + file_.errorString();
                 return false;
@@ -150,7 +153,7 @@ private:
         }
         if (status == 200) {
             offset_ = 0;
-            if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            if (!openPrivately(false)) {
                 failure_
                     = QStringLiteral("Impossible d’écrire le modèle sur le disque : ") + file_.errorString();
                 return false;
@@ -158,6 +161,19 @@ private:
             return true;
         }
         failure_ = QStringLiteral("Le dépôt de modèles a répondu ") + QString::number(status) + u'.';
+        return false;
+    }
+
+    // Every file in the support folder is 0600 from its creation, whatever the umask.
+    bool openPrivately(bool append)
+    {
+        const int fd = platform::openPrivateForWriting(file_.fileName(), append);
+        if (fd < 0)
+            return false;
+        if (file_.open(fd, QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate),
+                QFileDevice::AutoCloseHandle))
+            return true;
+        ::close(fd);
         return false;
     }
 

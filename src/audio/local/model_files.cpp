@@ -1,6 +1,8 @@
 #include "audio/local/model_files.h"
 
 #include "platform/folders.h"
+#include "platform/own_folder.h"
+#include "platform/private_file.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -9,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace audio::local::model_files {
 
@@ -33,17 +34,20 @@ std::optional<QString> modelName(const QString &variant)
 
 QString modelsDir()
 {
-    return platform::folders::supportDir() + QStringLiteral("/models");
+    const QString support = platform::folders::supportDir();
+    return support.isEmpty() ? QString() : support + QStringLiteral("/models");
 }
 
 QString markerPath(const QString &variant)
 {
-    return modelsDir() + u'/' + variant + QStringLiteral(".ok");
+    const QString models = modelsDir();
+    return models.isEmpty() ? QString() : models + u'/' + variant + QStringLiteral(".ok");
 }
 
 QString variantDir(const QString &variant)
 {
-    return modelsDir() + u'/' + variant;
+    const QString models = modelsDir();
+    return models.isEmpty() ? QString() : models + u'/' + variant;
 }
 
 qint64 largestFileBytes(const QString &name)
@@ -70,13 +74,14 @@ QString modelFileName(const QString &name)
 std::optional<QString> installedFolder(const QString &variant)
 {
     const std::optional<QString> name = modelName(variant);
-    if (!name)
+    // Nothing is read through a models folder that is a link or not the user's.
+    if (!name || !platform::OwnFolder::open(modelsDir()))
         return std::nullopt;
     QFile marker(markerPath(variant));
     if (!marker.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QString folder = QString::fromUtf8(marker.readAll()).trimmed();
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !platform::OwnFolder::open(folder))
         return std::nullopt;
     const QFileInfo model(folder + u'/' + modelFileName(*name));
     if (!model.isFile() || model.size() == 0)
@@ -129,11 +134,7 @@ bool writeMarker(const QString &variant, const QString &folder)
 {
     if (!platform::folders::ensurePrivateDir(modelsDir()))
         return false;
-    QSaveFile marker(markerPath(variant));
-    if (!marker.open(QIODevice::WriteOnly))
-        return false;
-    marker.write(folder.toUtf8());
-    return marker.commit();
+    return platform::writePrivateFile(markerPath(variant), folder.toUtf8());
 }
 
 QUrl hubAddress()

@@ -22,7 +22,9 @@ inline constexpr auto defaultVariant = "openai_whisper-large-v3-v20240930_turbo_
 // which is never used in a path or an address.
 std::optional<QString> modelName(const QString &variant);
 
-// $XDG_DATA_HOME/Parlio/models (not created here).
+// $XDG_DATA_HOME/Parlio/models (not created here); the three are empty when the support folder
+// is refused. A models folder (or variant folder) that is a link or another user's is not
+// read: the variant counts as not installed, and its download refuses the folder.
 QString modelsDir();
 QString markerPath(const QString &variant);
 // Where a download of the variant goes.
@@ -47,7 +49,8 @@ std::optional<QString> installedFile(const QString &variant);
 // Bytes used by the installed variant's files; 0 when none is installed.
 qint64 diskSize(const QString &variant);
 
-// Writes the marker (atomically, the folder's path without a line break). False on failure.
+// Writes the marker (atomically, 0600, the folder's path without a line break). False on
+// failure.
 bool writeMarker(const QString &variant, const QString &folder);
 
 // The model hub's base address: the setting "modelHub" when set and not empty, else the

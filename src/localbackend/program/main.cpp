@@ -67,8 +67,12 @@ int main(int argc, char **argv)
 
     localbackend::LocalBackend::Options options;
     options.dataDir = option(QStringLiteral("--data"));
-    if (options.dataDir.isEmpty())
-        options.dataDir = platform::folders::supportDir() + QStringLiteral("/backend-local");
+    if (options.dataDir.isEmpty()) {
+        // A refused support folder (a link…) gives no data folder, which start() refuses.
+        const QString support = platform::folders::supportDir();
+        if (!support.isEmpty())
+            options.dataDir = support + QStringLiteral("/backend-local");
+    }
     options.modelFile = option(QStringLiteral("--model"));
     if (options.modelFile.isEmpty())
         options.modelFile = qEnvironmentVariable("PARLIO_LOCAL_MODEL");

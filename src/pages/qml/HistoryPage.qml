@@ -41,6 +41,17 @@ Column {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
         }
+        // Why this run keeps no recording (its folder refused); absent otherwise.
+        Text {
+            objectName: "keptAudioOff"
+            visible: text.length > 0
+            text: page.store ? page.store.keptAudioOff : ""
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: UI.faint
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+        }
         Item { implicitHeight: 12 } // with the spacing, 20 below the note
     }
 

@@ -61,6 +61,23 @@ TEST(MeetingStart, WithoutAMicrophoneItFailsAndKeepsNoRecordNoFile)
     EXPECT_TRUE(rig.captures.isEmpty());
 }
 
+// The meetings' folder is a link to another program's: nothing is recorded through it, and
+// the panel says why rather than blaming the microphone.
+TEST(MeetingStart, WithTheMeetingsFolderALinkItSaysSoAndRecordsNothing)
+{
+    const QString outside = QDir::homePath() + QStringLiteral("/ailleurs");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(Store::supportDir()));
+    ASSERT_TRUE(QFile::link(outside, Store::supportDir() + QStringLiteral("/reunions")));
+    Rig rig;
+    rig.controller().start(QString(), QString());
+    EXPECT_EQ(rig.controller().currentPhase(),
+        MeetingPhase::failed(QStringLiteral("Le dossier des réunions est un lien")));
+    EXPECT_EQ(rig.micOpenings, 0);
+    EXPECT_TRUE(rig.store().items().isEmpty());
+    EXPECT_TRUE(QDir(outside).isEmpty());
+}
+
 struct FallbackCase {
     const char *label;
     const char *micName; // nullptr: unset

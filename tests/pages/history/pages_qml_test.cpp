@@ -11,6 +11,9 @@
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,6 +41,23 @@ TEST(HistoryPage, EmptyHistoryShowsTheHint)
     EXPECT_TRUE(showsText(page,
         QStringLiteral("Tes dictées s'effacent après 2 heures, audio compris. Tes chiffres, ton carnet et "
                        "tes réunions restent.")));
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
+}
+
+// The audio folder is a link: the history page says under its note why no recording is kept.
+TEST(HistoryPage, SaysWhyRecordingsAreNotKept)
+{
+    const QString audio = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Parlio/audio");
+    ASSERT_TRUE(QDir().mkpath(QDir::homePath() + QStringLiteral("/ailleurs")));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(audio).absolutePath()));
+    ASSERT_TRUE(QFile::link(QDir::homePath() + QStringLiteral("/ailleurs"), audio));
+    Store store;
+    ViewLoader loader({QStringLiteral("Parlio.Pages")});
+    QQuickItem *page = loader.load(QStringLiteral("HistoryPage"), withStore(&store));
+    ASSERT_NE(page, nullptr) << loader.warningText();
+
+    EXPECT_TRUE(
+        showsText(page, QStringLiteral("Enregistrements non conservés : le dossier audio est un lien.")));
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 

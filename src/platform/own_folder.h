@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// A folder of this user, opened without following a link: its entries are listed, looked at
+// and removed through the open folder, never through a path, so whatever is done stays
+// inside the folder that was checked, even when a link is planted at its name or among its
+// entries. Any thread; one object is not shared between threads.
+class OwnFolder {
+public:
+    enum class Kind { File, Folder, Link, Other };
+
+    struct Entry {
+        QString name;
+        Kind kind = Kind::Other;
+        // Content modification time; invalid when it cannot be read.
+        QDateTime modified;
+        bool ours = false; // owned by this user
+    };
+
+    // Nothing when `path` is missing, a link, not a folder, or another user's.
+    static std::optional<OwnFolder> open(const QString &path);
+    // A folder inside this one, opened the same way.
+    std::optional<OwnFolder> child(const QString &name) const;
+
+    OwnFolder(OwnFolder &&other) noexcept;
+    OwnFolder &operator=(OwnFolder &&other) noexcept;
+    OwnFolder(const OwnFolder &) = delete;
+    OwnFolder &operator=(const OwnFolder &) = delete;
+    ~OwnFolder();
+
+    // Every entry but "." and "..", hidden ones included, in no particular order; empty
+    // when the folder cannot be read.
+    QList<Entry> entries() const;
+    // One entry, looked at without following it; nothing when there is none.
+    std::optional<Entry> entry(const QString &name) const;
+
+    // Removes the entry `name`: a file or a link itself (never what a link names), a folder
+    // of this user with everything in it, each entry inside looked at first and removed the
+    // same way. Another user's entry, and a name with a folder part, are left. True when the
+    // entry is gone (also when there was none).
+    bool remove(const QString &name) const;
+
+    // Takes the group's and others' rights off every file of this user in the folder and
+    // makes every folder 0700, the folder itself included; with `deep`, the folders inside
+    // too. Links and others' entries are left as they are.
+    void tighten(bool deep) const;
+
+    // The descriptor of the open folder, for *at() calls; stays owned by this object.
+    int descriptor() const { return fd_; }
+
+private:
+    explicit OwnFolder(int fd)
+        : fd_(fd)
+    {
+    }
+
+    int fd_ = -1;
+};
+
+// A bare entry name: not empty, no folder part, not "." or "..".
+bool isPlainEntryName(const QString &name);
+
+} // namespace platform

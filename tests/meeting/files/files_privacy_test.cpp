@@ -1,0 +1,105 @@
+// Everything Parlio leaves in its folders is its user's alone: 0600 files, 0700 folders, from
+// the moment each is made (under a umask that would give everybody everything), and what an
+// older version left wider is narrowed at the next start.
+#include "files_rig.h"
+
+#include "meeting/launch_tidy.h"
+#include "platform/output_mute.h"
+#include "store/file_writer.h"
+
+#include "support/folder_snapshot.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class FilesPrivacy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto mute = std::make_unique<fakes::FakeOutputMute>();
+        output_ = mute.get();
+        platform::OutputMute::install(std::move(mute));
+    }
+
+    fakes::FakeSecretStore secrets_;
+    fakes::FakeOutputMute *output_ = nullptr;
+};
+
+TEST_F(FilesPrivacy, EveryFileAndFolderOfARunIsPrivateWhateverTheUmask)
+{
+    const mode_t umaskBefore = ::umask(0);
+    const files_rig::Run run = files_rig::runParlio(QDateTime::currentDateTimeUtc(), secrets_, *output_);
+    ::umask(umaskBefore);
+
+    // The run made what it should, so the walk below has the files to look at.
+    ASSERT_TRUE(run.takeRecorded);
+    ASSERT_TRUE(run.kept);
+    ASSERT_TRUE(run.meetingRecorded);
+    ASSERT_TRUE(run.backendStarted);
+    ASSERT_TRUE(run.modelMarked);
+    ASSERT_TRUE(run.liveFolder && run.gapFolder);
+    const QString support = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Parlio");
+    for (const char *made : {"/history.json", "/stats.json", "/meetings.json", "/session.json",
+             "/stats-envoi.json", "/stats-autres.json", "/reunions", "/audio", "/models", "/backend-local"})
+        ASSERT_TRUE(QFileInfo::exists(support + QString::fromLatin1(made))) << made;
+    ASSERT_EQ(QDir(support + QStringLiteral("/reunions")).entryList(QDir::Files).size(), 2);
+    ASSERT_TRUE(
+        QFile::exists(qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio/parlio-son-coupe")));
+    ASSERT_TRUE(
+        QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio/settings.json")));
+
+    for (const QString &root : files_rig::ownedRoots())
+        EXPECT_EQ(files_rig::notPrivate(root), QStringList()) << root.toStdString();
+}
+
+// What older versions wrote with the umask's modes, or a user copied in, is narrowed at the
+// next start; temporaries of writes a kill interrupted are gone.
+TEST_F(FilesPrivacy, AStartNarrowsWhatOlderRunsLeftWideAndRemovesInterruptedWrites)
+{
+    const QString support = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Parlio");
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio");
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio");
+    const QStringList wide{support + QStringLiteral("/meetings.json"),
+        support + QStringLiteral("/stats-envoi.json"),
+        support + QStringLiteral("/audio/0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.m4a"),
+        support + QStringLiteral("/reunions/0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D-micro.m4a"),
+        support + QStringLiteral("/models/base/ggml-base.bin"), support + QStringLiteral("/models/base.ok"),
+        support + QStringLiteral("/backend-local/account.json"), config + QStringLiteral("/settings.json"),
+        state + QStringLiteral("/parlio-son-coupe")};
+    const QStringList interrupted{support + QStringLiteral("/meetings.json.Ab12Cd"),
+        support + QStringLiteral("/history.json.Ab12Cd"), support + QStringLiteral("/stats.json.Ab12Cd"),
+        support + QStringLiteral("/session.json.Ab12Cd"),
+        support + QStringLiteral("/stats-envoi.json.Ab12Cd"),
+        support + QStringLiteral("/stats-autres.json.Ab12Cd"),
+        config + QStringLiteral("/settings.json.Ab12Cd")};
+    for (const QString &path : wide + interrupted) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[]");
+        file.close();
+        ::chmod(QFile::encodeName(path).constData(), 0664);
+    }
+    for (const QString &folder :
+        QStringList{support, support + QStringLiteral("/audio"), support + QStringLiteral("/reunions"),
+            support + QStringLiteral("/models"), support + QStringLiteral("/models/base"), config, state})
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+
+    launch_tidy::run();
+    store::FileWriter::shared().flush();
+
+    for (const QString &path : interrupted)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    for (const QString &path : wide)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    for (const QString &root : files_rig::ownedRoots())
+        EXPECT_EQ(files_rig::notPrivate(root), QStringList()) << root.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// Each folder Parlio owns in turn is a link to another program's folder of old things: a
+// whole run (start, dictation, purge, meeting, statistics, settings) leaves every entry of
+// that folder as it was, says once in the log that the folder is refused, and the dictation
+// is still recorded, without its recording kept and with the reason shown.
+#include "files_rig.h"
+
+#include "meeting/meeting_store.h"
+#include "platform/output_mute.h"
+
+#include "support/folder_snapshot.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <ostream>
+
+namespace {
+
+struct RefusedFolder {
+    const char *name;
+    // Where Parlio's folder is: under the folder this environment variable names.
+    const char *base;
+    const char *below;
+
+    QString place() const { return qEnvironmentVariable(base) + QString::fromLatin1(below); }
+};
+
+void PrintTo(const RefusedFolder &folder, std::ostream *os)
+{
+    *os << folder.name;
+}
+
+QString underData(const char *name)
+{
+    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Parlio") + QString::fromLatin1(name);
+}
+
+// The log lines of the run, to count what it says about the refused folder.
+std::mutex logMutex;
+QStringList logged;
+QtMessageHandler previousHandler = nullptr;
+
+void keepLogLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        const std::lock_guard lock(logMutex);
+        logged.append(message);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+class RefusedFolders : public ::testing::TestWithParam<RefusedFolder> {
+protected:
+    void SetUp() override
+    {
+        auto mute = std::make_unique<fakes::FakeOutputMute>();
+        output_ = mute.get();
+        platform::OutputMute::install(std::move(mute));
+        logged.clear();
+        previousHandler = qInstallMessageHandler(keepLogLine);
+    }
+    void TearDown() override { qInstallMessageHandler(previousHandler); }
+
+    fakes::FakeSecretStore secrets_;
+    fakes::FakeOutputMute *output_ = nullptr;
+};
+
+TEST_P(RefusedFolders, ARunLeavesEverythingInTheLinkedFolderAsItWas)
+{
+    const QString place = GetParam().place();
+    const QString outside = test_support::tempHome() + QStringLiteral("/autre-programme");
+    test_support::fillWithOldThings(outside);
+    const QMap<QString, QString> before = test_support::folderSnapshot(outside);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(place).absolutePath()));
+    ASSERT_TRUE(QFile::link(outside, place));
+
+    const files_rig::Run run = files_rig::runParlio(QDateTime::currentDateTimeUtc(), secrets_, *output_);
+
+    EXPECT_EQ(test_support::folderSnapshot(outside), before);
+    EXPECT_TRUE(QFileInfo(place).isSymLink()) << "the link itself was replaced";
+    const QStringList said = logged.filter(QStringLiteral("dossier refusé"));
+    EXPECT_EQ(said.filter(place).size(), 1) << said.join(u'\n').toStdString();
+    // Only that folder and those it holds are refused: the rest of the run goes on.
+    EXPECT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOwnedFolder, RefusedFolders,
+    ::testing::Values(RefusedFolder{"support", "XDG_DATA_HOME", "/Parlio"},
+        RefusedFolder{"audio", "XDG_DATA_HOME", "/Parlio/audio"},
+        RefusedFolder{"reunions", "XDG_DATA_HOME", "/Parlio/reunions"},
+        RefusedFolder{"models", "XDG_DATA_HOME", "/Parlio/models"},
+        RefusedFolder{"backend-local", "XDG_DATA_HOME", "/Parlio/backend-local"},
+        RefusedFolder{"state", "XDG_STATE_HOME", "/Parlio"},
+        RefusedFolder{"scratch", "XDG_RUNTIME_DIR", "/parlio"},
+        RefusedFolder{"settings", "XDG_CONFIG_HOME", "/Parlio"}));
+
+class RefusedFolderSays : public RefusedFolders { };
+
+// With the audio folder a link, the dictation is recorded and kept in the history, without
+// its recording, and the history page's store says why; the meetings' folder refused, a
+// meeting says why it cannot record.
+TEST_F(RefusedFolderSays, TheTakeStillRecordsWithKeptAudioOffAndTheReasonShown)
+{
+    const QString outside = test_support::tempHome() + QStringLiteral("/autre-programme");
+    test_support::fillWithOldThings(outside);
+    ASSERT_TRUE(QDir().mkpath(underData("")));
+    ASSERT_TRUE(QFile::link(outside, underData("/audio")));
+
+    const files_rig::Run run = files_rig::runParlio(QDateTime::currentDateTimeUtc(), secrets_, *output_);
+    EXPECT_TRUE(run.takeRecorded);
+    EXPECT_FALSE(run.kept);
+    ASSERT_FALSE(run.store->items().isEmpty());
+    EXPECT_EQ(run.store->items().first().raw, QStringLiteral("Bonjour à tous"));
+    EXPECT_FALSE(run.store->items().first().audio);
+    EXPECT_EQ(run.store->keptAudioOff(),
+        QStringLiteral("Enregistrements non conservés : le dossier audio est un lien."));
+    EXPECT_TRUE(run.meetingRecorded) << "the meetings' folder is another";
+    EXPECT_EQ(MeetingStore::recordingsRefusal(), QString());
+}
+
+TEST_F(RefusedFolderSays, AMeetingSaysWhyItCannotRecord)
+{
+    const QString outside = test_support::tempHome() + QStringLiteral("/autre-programme");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(underData("")));
+    ASSERT_TRUE(QFile::link(outside, underData("/reunions")));
+
+    const files_rig::Run run = files_rig::runParlio(QDateTime::currentDateTimeUtc(), secrets_, *output_);
+    EXPECT_FALSE(run.meetingRecorded);
+    EXPECT_EQ(MeetingStore::recordingsRefusal(), QStringLiteral("Le dossier des réunions est un lien"));
+    EXPECT_TRUE(run.kept) << "the audio folder is another";
+    EXPECT_EQ(run.store->keptAudioOff(), QString());
+    EXPECT_TRUE(QDir(outside).isEmpty());
+}
+
+} // namespace
