@@ -1,5 +1,12 @@
 #include "meeting_bench_data.h"
 
+#include <QJsonObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace meeting_bench {
 
 namespace {
@@ -44,6 +51,42 @@ Meeting twoHourMeeting(int number)
     meeting.actions = {{QStringLiteral("Toi"), sentences[4], false}};
     meeting.lines = twoHourLines();
     return meeting;
+}
+
+bool writeSpeechLikeRecording(const QString &path, double seconds, platform::M4aWriter::Layout layout)
+{
+    auto writer = platform::M4aWriter::create(path, 16000, 1, platform::M4aWriter::meetingBitRate, layout);
+    if (!writer)
+        return false;
+    std::vector<float> block(16000);
+    for (qint64 second = 0; second < qint64(seconds); ++second) {
+        for (size_t i = 0; i < block.size(); ++i) {
+            const double t = double(second) + double(i) / 16000;
+            const double syllables = std::max(0.0, std::sin(2 * M_PI * 3 * t)) * (second % 7 == 6 ? 0 : 1);
+            block[i] = float(
+                syllables * (0.3 * std::sin(2 * M_PI * 160 * t) + 0.1 * std::sin(2 * M_PI * 900 * t)));
+        }
+        if (!writer->write(block.data(), qsizetype(block.size())))
+            return false;
+    }
+    return writer->finish();
+}
+
+QJsonArray segmentsEverySixSeconds(const QString &side, double seconds)
+{
+    QJsonArray segments;
+    for (int i = 0; i < int(seconds / 6); ++i) {
+        segments.append(QJsonObject{{QStringLiteral("debut"), i * 6.0}, {QStringLiteral("fin"), i * 6.0 + 5},
+            {QStringLiteral("texte"),
+                QString(side + QStringLiteral(" : on reprend le point ") + QString::number(i)
+                    + QStringLiteral(" du budget avec l'équipe et on fixe la date de livraison"))}});
+    }
+    return segments;
+}
+
+void ImmediateTimeline::after(std::chrono::milliseconds, QObject *context, std::function<void()> work)
+{
+    QTimer::singleShot(0, context, std::move(work));
 }
 
 } // namespace meeting_bench

@@ -7,6 +7,7 @@
 #include "meeting/meeting_processor.h"
 #include "meeting/meeting_store.h"
 #include "meeting/meeting_tracks.h"
+#include "meeting_bench_data.h"
 
 #include "audio/local_whisper.h"
 #include "audio/relay/relay.h"
@@ -37,23 +38,6 @@ namespace {
 constexpr double hour = 3600;
 constexpr std::chrono::milliseconds relayDelay{300};
 
-// Pauses that end at once, so only the relay's answers take time.
-class ImmediateTimeline final : public platform::Timeline {
-public:
-    qint64 nowMs() const override { return clock_.elapsed(); }
-    void after(std::chrono::milliseconds, QObject *context, std::function<void()> work) override
-    {
-        QTimer::singleShot(0, context, std::move(work));
-    }
-
-private:
-    QElapsedTimer clock_ = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-};
-
 // Kilobytes of /proc/self/status's `field` ("VmRSS", "VmHWM").
 long memoryKb(const std::string &field)
 {
@@ -72,39 +56,6 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// An hour of speech-like sound (a voice's pitch, syllables, pauses) as the recorders write it.
-bool writeHour(const QString &path)
-{
-    auto writer = platform::M4aWriter::create(path, 16000, 1, 24000);
-    if (!writer)
-        return false;
-    std::vector<float> block(16000);
-    for (qint64 second = 0; second < qint64(hour); ++second) {
-        for (size_t i = 0; i < block.size(); ++i) {
-            const double t = double(second) + double(i) / 16000;
-            const double syllables = std::max(0.0, std::sin(2 * M_PI * 3 * t)) * (second % 7 == 6 ? 0 : 1);
-            block[i] = float(
-                syllables * (0.3 * std::sin(2 * M_PI * 160 * t) + 0.1 * std::sin(2 * M_PI * 900 * t)));
-        }
-        if (!writer->write(block.data(), qsizetype(block.size())))
-            return false;
-    }
-    return writer->finish();
-}
-
-// A timed transcript of one side of an hour: a line of about fifteen words every 6 s.
-QJsonArray hourOfSegments(const QString &side)
-{
-    QJsonArray segments;
-    for (int i = 0; i < int(hour / 6); ++i) {
-        segments.append(QJsonObject{{QStringLiteral("debut"), i * 6.0}, {QStringLiteral("fin"), i * 6.0 + 5},
-            {QStringLiteral("texte"),
-                QString(side + QStringLiteral(" : on reprend le point ") + QString::number(i)
-                    + QStringLiteral(" du budget avec l'équipe et on fixe la date de livraison"))}});
-    }
-    return segments;
-}
-
 struct Fixture {
     QString mic;
     QString sound;
@@ -115,7 +66,7 @@ const Fixture &fixture(const Meeting &meeting)
 {
     static Fixture made = [&] {
         Fixture f{MeetingStore::micRecording(meeting.id), MeetingStore::soundRecording(meeting.id), 0};
-        if (writeHour(f.mic) && QFile::copy(f.mic, f.sound))
+        if (meeting_bench::writeSpeechLikeRecording(f.mic, hour) && QFile::copy(f.mic, f.sound))
             f.bytes = QFileInfo(f.mic).size() + QFileInfo(f.sound).size();
         return f;
     }();
@@ -125,13 +76,13 @@ const Fixture &fixture(const Meeting &meeting)
 void BM_ProcessOneHourMeeting(benchmark::State &state)
 {
     fakes::resetAccountServices();
-    platform::Timeline::install(std::make_unique<ImmediateTimeline>());
+    platform::Timeline::install(std::make_unique<meeting_bench::ImmediateTimeline>());
     LocalWhisper::install(std::make_unique<fakes::ScriptedLocalWhisper>(LocalWhisper::State::Failed));
     fakes::FakeRelay relay;
-    const fakes::ScriptedAnswer mine
-        = fakes::FakeRelay::timed(QStringLiteral("…"), hourOfSegments(QStringLiteral("moi")));
-    const fakes::ScriptedAnswer theirs
-        = fakes::FakeRelay::timed(QStringLiteral("…"), hourOfSegments(QStringLiteral("eux")));
+    const fakes::ScriptedAnswer mine = fakes::FakeRelay::timed(
+        QStringLiteral("…"), meeting_bench::segmentsEverySixSeconds(QStringLiteral("moi"), hour));
+    const fakes::ScriptedAnswer theirs = fakes::FakeRelay::timed(
+        QStringLiteral("…"), meeting_bench::segmentsEverySixSeconds(QStringLiteral("eux"), hour));
     const QString summary = QStringLiteral(
         R"({"titre":"Budget","resume":["Le budget est revu."],"decisions":["Livraison fixée"],"actions":[]})");
     relay.handle([=](const fakes::RecordedRequest &request) {

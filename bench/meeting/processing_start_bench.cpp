@@ -12,6 +12,7 @@
 #include "meeting/meeting_processor.h"
 #include "meeting/meeting_store.h"
 #include "meeting/meeting_tracks.h"
+#include "meeting_bench_data.h"
 
 #include "account/device.h"
 #include "audio/local_whisper.h"
@@ -40,58 +41,6 @@ namespace {
 
 constexpr double twoHoursOfAudio = 7200;
 constexpr std::chrono::milliseconds startRelayDelay{300};
-
-// Two hours of speech-like sound (a voice's pitch, syllables, pauses), fragmented as the
-// meeting's recorders write it.
-bool writeTwoHourRecording(const QString &path)
-{
-    auto writer = platform::M4aWriter::create(
-        path, 16000, 1, platform::M4aWriter::meetingBitRate, platform::M4aWriter::Layout::Fragmented);
-    if (!writer)
-        return false;
-    std::vector<float> block(16000);
-    for (qint64 second = 0; second < qint64(twoHoursOfAudio); ++second) {
-        for (size_t i = 0; i < block.size(); ++i) {
-            const double t = double(second) + double(i) / 16000;
-            const double syllables = std::max(0.0, std::sin(2 * M_PI * 3 * t)) * (second % 7 == 6 ? 0 : 1);
-            block[i] = float(
-                syllables * (0.3 * std::sin(2 * M_PI * 160 * t) + 0.1 * std::sin(2 * M_PI * 900 * t)));
-        }
-        if (!writer->write(block.data(), qsizetype(block.size())))
-            return false;
-    }
-    return writer->finish();
-}
-
-// Pauses that end at once: the summary's parts follow each other without their minute apart.
-class NoPauseTimeline final : public platform::Timeline {
-public:
-    qint64 nowMs() const override { return clock_.elapsed(); }
-    void after(std::chrono::milliseconds, QObject *context, std::function<void()> work) override
-    {
-        QTimer::singleShot(0, context, std::move(work));
-    }
-
-private:
-    QElapsedTimer clock_ = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-};
-
-// A line every 6 s of one side of two hours.
-QJsonArray twoHoursOfSegments(const QString &side)
-{
-    QJsonArray segments;
-    for (int i = 0; i < int(twoHoursOfAudio / 6); ++i) {
-        segments.append(QJsonObject{{QStringLiteral("debut"), i * 6.0}, {QStringLiteral("fin"), i * 6.0 + 5},
-            {QStringLiteral("texte"),
-                QString(side + QStringLiteral(" : point ") + QString::number(i)
-                    + QStringLiteral(" du budget, on fixe la date de livraison"))}});
-    }
-    return segments;
-}
 
 // How long the main thread's event loop went without turning, from a precise timer that asks
 // to tick every millisecond. The wall-clock gap between two ticks counts the time the thread
@@ -199,7 +148,9 @@ const TwoHourRecordings &twoHourRecordings()
         TwoHourRecordings m;
         const QString mic = MeetingStore::micRecording(m.meeting.id);
         const QString sound = MeetingStore::soundRecording(m.meeting.id);
-        if (writeTwoHourRecording(mic) && QFile::copy(mic, sound))
+        if (meeting_bench::writeSpeechLikeRecording(
+                mic, twoHoursOfAudio, platform::M4aWriter::Layout::Fragmented)
+            && QFile::copy(mic, sound))
             m.bytes = QFileInfo(mic).size() + QFileInfo(sound).size();
         return m;
     }();
@@ -218,13 +169,13 @@ void BM_TwoHourMeetingStartKeepsTheMainThreadFree(benchmark::State &state)
     // used Parlio before: without a machine id (as here) its fallback is made and saved once,
     // with a flush to disk, at the very first request ever, which is no meeting's end.
     benchmark::DoNotOptimize(Device::hash());
-    platform::Timeline::install(std::make_unique<NoPauseTimeline>());
+    platform::Timeline::install(std::make_unique<meeting_bench::ImmediateTimeline>());
     LocalWhisper::install(std::make_unique<fakes::ScriptedLocalWhisper>(LocalWhisper::State::Failed));
     fakes::FakeRelay relay;
-    const fakes::ScriptedAnswer mine
-        = fakes::FakeRelay::timed(QStringLiteral("…"), twoHoursOfSegments(QStringLiteral("moi")));
-    const fakes::ScriptedAnswer theirs
-        = fakes::FakeRelay::timed(QStringLiteral("…"), twoHoursOfSegments(QStringLiteral("eux")));
+    const fakes::ScriptedAnswer mine = fakes::FakeRelay::timed(
+        QStringLiteral("…"), meeting_bench::segmentsEverySixSeconds(QStringLiteral("moi"), twoHoursOfAudio));
+    const fakes::ScriptedAnswer theirs = fakes::FakeRelay::timed(
+        QStringLiteral("…"), meeting_bench::segmentsEverySixSeconds(QStringLiteral("eux"), twoHoursOfAudio));
     const QString summary = QStringLiteral(
         R"({"titre":"Budget","resume":["Le budget est revu."],"decisions":[],"actions":[]})");
     relay.handle([=](const fakes::RecordedRequest &request) {

@@ -113,6 +113,19 @@ void narrowEntry(int folder, const QByteArray &name, mode_t wanted)
     ::close(path);
 }
 
+// `fd` when it is open on a folder of this user's; otherwise closed, and -1.
+int ownedFolderOrClose(int fd)
+{
+    if (fd < 0)
+        return -1;
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::getuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 mode_t privateMode(const struct stat &info)
 {
     // A folder must stay usable by its owner; a file keeps the owner's rights it has.
@@ -127,14 +140,9 @@ std::optional<OwnFolder> OwnFolder::open(const QString &path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    const int fd = ::open(QFile::encodeName(path).constData(), folderFlags);
+    const int fd = ownedFolderOrClose(::open(QFile::encodeName(path).constData(), folderFlags));
     if (fd < 0)
         return std::nullopt;
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || info.st_uid != ::getuid()) {
-        ::close(fd);
-        return std::nullopt;
-    }
     return OwnFolder(fd);
 }
 
@@ -142,14 +150,9 @@ std::optional<OwnFolder> OwnFolder::child(const QString &name) const
 {
     if (fd_ < 0 || !isPlainEntryName(name))
         return std::nullopt;
-    const int fd = ::openat(fd_, QFile::encodeName(name).constData(), folderFlags);
+    const int fd = ownedFolderOrClose(::openat(fd_, QFile::encodeName(name).constData(), folderFlags));
     if (fd < 0)
         return std::nullopt;
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || info.st_uid != ::getuid()) {
-        ::close(fd);
-        return std::nullopt;
-    }
     return OwnFolder(fd);
 }
 

@@ -16,19 +16,27 @@
 
 namespace test_support {
 
+// Calls `visit(path, info)` for `root` itself, then every entry under it, each as lstat finds
+// it: a link is seen as a link and never followed.
+template <typename Visit> void walkWithoutFollowing(const QString &root, Visit visit)
+{
+    QDirIterator walk(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    for (QString path = root; !path.isEmpty(); path = walk.hasNext() ? walk.next() : QString()) {
+        struct stat info { };
+        if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
+            visit(path, info);
+    }
+}
+
 // `root` and every entry under it as found without following links: its path below `root` and what
 // it is (kind, permission bits, size, modification time in ms, a digest of a file's bytes).
 // Two snapshots are equal when nothing below `root` was added, removed, changed or touched.
 inline QMap<QString, QString> folderSnapshot(const QString &root)
 {
     QMap<QString, QString> found;
-    QDirIterator walk(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
     // The folder itself first: its mode and date count too.
-    for (QString path = root; !path.isEmpty(); path = walk.hasNext() ? walk.next() : QString()) {
-        struct stat info { };
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-            continue;
+    walkWithoutFollowing(root, [&](const QString &path, const struct stat &info) {
         QString what = QStringLiteral("%1 %2 %3 %4")
                            .arg(S_ISLNK(info.st_mode)      ? QStringLiteral("link")
                                    : S_ISDIR(info.st_mode) ? QStringLiteral("folder")
@@ -44,7 +52,7 @@ inline QMap<QString, QString> folderSnapshot(const QString &root)
                         QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
         }
         found.insert(path.mid(root.size()), what);
-    }
+    });
     return found;
 }
 

@@ -17,8 +17,8 @@
 #include "store/prefs.h"
 
 #include "fakes/fake_clock.h"
+#include "support/folder_snapshot.h"
 
-#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -163,17 +163,12 @@ QStringList ownedRoots()
 QStringList notPrivate(const QString &root)
 {
     QStringList wrong;
-    QDirIterator walk(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    for (QString path = root; !path.isEmpty(); path = walk.hasNext() ? walk.next() : QString()) {
-        struct stat info { };
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-            continue;
+    test_support::walkWithoutFollowing(root, [&](const QString &path, const struct stat &info) {
         const mode_t mode = info.st_mode & 07777;
         const bool right = (S_ISDIR(info.st_mode) && mode == 0700) || (S_ISREG(info.st_mode) && mode == 0600);
         if (!right)
             wrong.append(QStringLiteral("%1 %2").arg(path).arg(info.st_mode, 0, 8));
-    }
+    });
     return wrong;
 }
 
