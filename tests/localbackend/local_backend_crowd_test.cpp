@@ -116,6 +116,12 @@ TEST_F(LocalBackendFixture, OneSourcesGuessesDelayNeitherAnotherSourceNorTheNext
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     account->signOut(std::nullopt, false);
     const quint16 port = backend->port();
+    // What one right password takes on this machine at this moment (a slow hash, by design):
+    // the guesses may add at most 2 s to it.
+    QElapsedTimer alone;
+    alone.start();
+    ASSERT_EQ(statusOfExchange(port, signInRequest("secret", "b")), 200);
+    const qint64 oneCheck = alone.elapsed();
 
     std::atomic<int> evaluated{0};
     std::atomic<int> refused{0};
@@ -130,7 +136,7 @@ TEST_F(LocalBackendFixture, OneSourcesGuessesDelayNeitherAnotherSourceNorTheNext
     QElapsedTimer spent;
     spent.start();
     EXPECT_EQ(statusOfExchange(port, signInRequest("secret", "b")), 200);
-    EXPECT_LT(spent.elapsed(), 2000);
+    EXPECT_LT(spent.elapsed(), oneCheck + 2000);
     for (std::thread &one : guesses)
         one.join();
     EXPECT_GE(evaluated, 1);
@@ -139,7 +145,7 @@ TEST_F(LocalBackendFixture, OneSourcesGuessesDelayNeitherAnotherSourceNorTheNext
 
     spent.restart();
     EXPECT_EQ(statusOfExchange(port, signInRequest("secret", "a")), 200);
-    EXPECT_LT(spent.elapsed(), 2000);
+    EXPECT_LT(spent.elapsed(), oneCheck + 2000);
 }
 
 // Without a source chosen by the test: every process here is this machine's user, one source.

@@ -114,6 +114,13 @@ TEST_F(LocalBackendFixture, RepeatedWrongPasswordsAreSlowedDown)
     startBackend({});
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     account->signOut(std::nullopt, false);
+    // What one right password takes on this machine at this moment (a slow hash, by design).
+    QElapsedTimer alone;
+    alone.start();
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    ASSERT_TRUE(account->state().isConnected());
+    const qint64 oneCheck = alone.elapsed();
+    account->signOut(std::nullopt, false);
     QElapsedTimer spent;
     spent.start();
     // The pause counts from when the wrong password was sent, whatever its check took.
@@ -126,8 +133,9 @@ TEST_F(LocalBackendFixture, RepeatedWrongPasswordsAreSlowedDown)
     EXPECT_GE(spent.elapsed(), 800);
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     EXPECT_TRUE(account->state().isConnected());
+    // The last wrong password's check and the right one's, with the pause running meanwhile.
     EXPECT_GE(sinceLastGuess.elapsed(), 400);
-    EXPECT_LT(sinceLastGuess.elapsed(), 2000);
+    EXPECT_LT(sinceLastGuess.elapsed(), 2 * oneCheck + 1500);
 }
 
 // Sixty guesses at once from one source: one is evaluated and the others refused at once

@@ -39,10 +39,12 @@ TEST(SettingsScreens, WritesTheEightSectionsNumberedInBarOrder)
     ASSERT_FALSE(general.isNull());
     EXPECT_EQ(general.width(), general.height());
 
-    // A section taller than the square keeps the window's size and scrolls inside it.
+    // A section taller than the square grows its picture downwards to show its last rows,
+    // rather than cutting them at the window's frame.
     const QImage dictation(QDir(out).filePath(QStringLiteral("12-reglages-3-dictation.png")));
     ASSERT_FALSE(dictation.isNull());
-    EXPECT_EQ(dictation.size(), general.size());
+    EXPECT_EQ(dictation.width(), general.width());
+    EXPECT_GT(dictation.height(), general.height());
 }
 
 } // namespace
