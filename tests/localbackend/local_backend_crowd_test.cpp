@@ -149,11 +149,18 @@ TEST_F(LocalBackendFixture, OneSourcesGuessesDelayNeitherAnotherSourceNorTheNext
 }
 
 // Without a source chosen by the test: every process here is this machine's user, one source.
-// Its thirty guesses at once end quickly, and the user's client then signs in within two
-// seconds.
+// Its thirty guesses at once end quickly, and the user's client then signs in at most two
+// seconds later than it would have without them.
 TEST_F(LocalBackendFixture, ThirtyGuessesAtOnceDelayTheUsersNextSignInByAtMostAPause)
 {
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    account->signOut(std::nullopt, false);
+    // What one right password takes on this machine at this moment (a slow hash, by design).
+    QElapsedTimer alone;
+    alone.start();
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    ASSERT_TRUE(account->state().isConnected());
+    const qint64 oneCheck = alone.elapsed();
     account->signOut(std::nullopt, false);
     const quint16 port = backend->port();
     std::vector<std::thread> guesses;
@@ -174,5 +181,5 @@ TEST_F(LocalBackendFixture, ThirtyGuessesAtOnceDelayTheUsersNextSignInByAtMostAP
     spent.restart();
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     EXPECT_TRUE(account->state().isConnected());
-    EXPECT_LT(spent.elapsed(), 2000);
+    EXPECT_LT(spent.elapsed(), oneCheck + 2000);
 }
