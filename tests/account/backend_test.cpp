@@ -254,8 +254,7 @@ TEST_F(BackendTest, AnEndlessAnswerIsGivenUpWithoutHoldingIt)
     const std::optional<qint64> growth = test_support::PeakMemory::growthWhile([&] {
         answer = QCoro::waitFor(Backend::send(Backend::request(path, {}, {}, QStringLiteral("jeton"))));
     });
-    ASSERT_TRUE(growth.has_value());
-    EXPECT_LT(*growth, test_support::refusedAnswerMemoryBytes);
+    ASSERT_NO_FATAL_FAILURE(test_support::expectRefusedAnswerHeldLittle(growth));
     EXPECT_TRUE(answer.reached);
     EXPECT_TRUE(answer.tooLarge);
     EXPECT_TRUE(answer.body.isEmpty());

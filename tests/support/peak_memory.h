@@ -59,4 +59,20 @@ public:
 // What reading a refused answer may cost at most, whatever its length.
 inline constexpr qint64 refusedAnswerMemoryBytes = qint64{16} << 20;
 
+// Set only in a process that carries AddressSanitizer's runtime (the sanitized build links it
+// into every test program, whether or not the program's own sources are instrumented).
+extern "C" void __asan_init() __attribute__((weak));
+
+// Expects `growth` (from growthWhile) to be there and under what a refused answer may cost.
+// Under AddressSanitizer the high-water mark counts its quarantine of freed memory, red zones
+// and shadow memory rather than what the program holds, so there only the figure's presence is
+// checked; the plain build checks the bound.
+inline void expectRefusedAnswerHeldLittle(const std::optional<qint64> &growth, const std::string &what = {})
+{
+    ASSERT_TRUE(growth.has_value()) << what;
+    if (__asan_init != nullptr)
+        return;
+    EXPECT_LT(*growth, refusedAnswerMemoryBytes) << what;
+}
+
 } // namespace test_support

@@ -201,8 +201,7 @@ TEST_F(FeedControllerTest, AnEndlessFeedIsGivenUpWithoutHoldingIt)
 
     FeedLogCapture log;
     const std::optional<qint64> growth = test_support::PeakMemory::growthWhile([&] { run(true); });
-    ASSERT_TRUE(growth.has_value());
-    EXPECT_LT(*growth, test_support::refusedAnswerMemoryBytes);
+    ASSERT_NO_FATAL_FAILURE(test_support::expectRefusedAnswerHeldLittle(growth));
     EXPECT_EQ(delegate.calls, update_doubles::texts({"unreachable"}));
     EXPECT_FALSE(controller.lastCheck().has_value());
     EXPECT_TRUE(controller.canCheckForUpdates());

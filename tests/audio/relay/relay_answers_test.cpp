@@ -266,8 +266,7 @@ TEST_F(RelayExchangeTest, AnEndlessAnswerWithoutALengthIsRefusedWithoutHoldingIt
         std::optional<Relay::Result<QString>> answer;
         const std::optional<qint64> growth = test_support::PeakMemory::growthWhile(
             [&] { answer.emplace(c.request()); }, std::string("peak_growth_bytes, ") + c.what);
-        ASSERT_TRUE(growth.has_value()) << c.what;
-        EXPECT_LT(*growth, test_support::refusedAnswerMemoryBytes) << c.what;
+        ASSERT_NO_FATAL_FAILURE(test_support::expectRefusedAnswerHeldLittle(growth, c.what));
         ASSERT_FALSE(answer->ok()) << c.what;
         EXPECT_EQ(answer->failure(), RelayFailure::oversizedAnswer()) << c.what;
     }

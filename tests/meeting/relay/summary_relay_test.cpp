@@ -87,8 +87,7 @@ TEST_F(SummaryRelayTest, AnEndlessAnswerIsRefusedWithoutHoldingItAndTheMeetingFa
     std::optional<Relay::Result<QString>> answer;
     const std::optional<qint64> growth = test_support::PeakMemory::growthWhile(
         [&] { answer.emplace(run(MeetingProcessor::relayAsk(QStringLiteral("s"), QStringLiteral("t")))); });
-    ASSERT_TRUE(growth.has_value());
-    EXPECT_LT(*growth, test_support::refusedAnswerMemoryBytes);
+    ASSERT_NO_FATAL_FAILURE(test_support::expectRefusedAnswerHeldLittle(growth));
     ASSERT_FALSE(answer->ok());
     EXPECT_EQ(answer->failure(), RelayFailure::oversizedAnswer());
 
