@@ -155,13 +155,8 @@ TEST_F(LocalBackendFixture, ThirtyGuessesAtOnceDelayTheUsersNextSignInByAtMostAP
 {
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     account->signOut(std::nullopt, false);
-    // What one right password takes on this machine at this moment (a slow hash, by design).
-    QElapsedTimer alone;
-    alone.start();
-    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
-    ASSERT_TRUE(account->state().isConnected());
-    const qint64 oneCheck = alone.elapsed();
-    account->signOut(std::nullopt, false);
+    const qint64 oneCheck = msOfOneRightSignIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    ASSERT_GE(oneCheck, 0);
     const quint16 port = backend->port();
     std::vector<std::thread> guesses;
     std::atomic<int> answered{0};

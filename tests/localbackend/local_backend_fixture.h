@@ -9,6 +9,7 @@
 #include "fakes/fake_secret_store.h"
 #include "support/temp_home.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -51,6 +52,20 @@ protected:
     void signIn(const QString &email, const QString &password)
     {
         QCoro::waitFor(account->login(email, password));
+    }
+
+    // How long one right password takes on this machine at this moment (a slow hash, by
+    // design), in ms, signed out again after; -1 when it did not sign in. Delays the backend
+    // adds are measured on top of it.
+    qint64 msOfOneRightSignIn(const QString &email, const QString &password)
+    {
+        QElapsedTimer alone;
+        alone.start();
+        signIn(email, password);
+        const qint64 spent = alone.elapsed();
+        const bool connected = account->state().isConnected();
+        account->signOut(std::nullopt, false);
+        return connected ? spent : -1;
     }
 
     // One authorised call of the real client, with its status and JSON answer.

@@ -114,13 +114,8 @@ TEST_F(LocalBackendFixture, RepeatedWrongPasswordsAreSlowedDown)
     startBackend({});
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     account->signOut(std::nullopt, false);
-    // What one right password takes on this machine at this moment (a slow hash, by design).
-    QElapsedTimer alone;
-    alone.start();
-    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
-    ASSERT_TRUE(account->state().isConnected());
-    const qint64 oneCheck = alone.elapsed();
-    account->signOut(std::nullopt, false);
+    const qint64 oneCheck = msOfOneRightSignIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    ASSERT_GE(oneCheck, 0);
     QElapsedTimer spent;
     spent.start();
     // The pause counts from when the wrong password was sent, whatever its check took.

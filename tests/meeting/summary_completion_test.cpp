@@ -2,6 +2,7 @@
 #include "meeting_test_support.h"
 
 #include "meeting/meeting_processor.h"
+#include "support/log_lines.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,32 +28,6 @@ Meeting earlier()
 
 const QString generic
     = QStringLiteral("Transcription faite, mais le résumé n'a pas pu être rédigé. Réessaie.");
-
-// The meeting notes' log lines written while it lives.
-class SummaryLogCapture {
-public:
-    SummaryLogCapture()
-    {
-        lines().clear();
-        previous_
-            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
-                  if (context.category && QByteArrayView(context.category) == "parlio.meeting")
-                      lines().append(text);
-              });
-    }
-    ~SummaryLogCapture() { qInstallMessageHandler(previous_); }
-    SummaryLogCapture(const SummaryLogCapture &) = delete;
-    SummaryLogCapture &operator=(const SummaryLogCapture &) = delete;
-
-    static QStringList &lines()
-    {
-        static QStringList kept;
-        return kept;
-    }
-
-private:
-    QtMessageHandler previous_;
-};
 
 TEST(SummaryCompletion, AnswersThatAreNotAnObjectOrFailuresKeepTheMeetingAndSayWhy)
 {
@@ -146,14 +121,13 @@ TEST(SummaryCompletion, AnAnswerOfTheWrongShapeFailsTheMeeting)
     };
     for (const auto &c : cases) {
         Meeting meeting = earlier();
-        SummaryLogCapture log;
+        const test_support::LogLines log("parlio.meeting");
         MeetingProcessor::complete(meeting, Outcome(QString::fromUtf8(c.answer)));
         Meeting expected = earlier();
         expected.status = meeting_status::failed;
         expected.note = generic;
         EXPECT_EQ(meeting, expected) << c.what;
-        EXPECT_EQ(SummaryLogCapture::lines(),
-            QStringList{QStringLiteral("Parlio : résumé illisible (") + c.logged + u')'})
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Parlio : résumé illisible (") + c.logged + u')'})
             << c.what;
     }
 }

@@ -1,6 +1,7 @@
 #include "store/defaults.h"
 #include "store/file_writer.h"
 
+#include "support/log_lines.h"
 #include "support/printers.h"
 #include "support/temp_home.h"
 
@@ -63,29 +64,6 @@ TEST(Defaults, AValueOfAnotherKindReadsAsUnset)
     EXPECT_FALSE(defaults.text(QStringLiteral("k")));
 }
 
-// The log lines of the store's category while it lives.
-class StoreLogLines {
-public:
-    StoreLogLines()
-    {
-        lines().clear();
-        previous_
-            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
-                  if (QByteArray(context.category) == "parlio.store")
-                      lines().append(text);
-              });
-    }
-    ~StoreLogLines() { qInstallMessageHandler(previous_); }
-    static QStringList &lines()
-    {
-        static QStringList all;
-        return all;
-    }
-
-private:
-    QtMessageHandler previous_;
-};
-
 QStringList asideFiles()
 {
     return QDir(test_support::tempHome())
@@ -103,7 +81,7 @@ TEST(Defaults, ADamagedFileIsSetAsideUnderADatedNameBeforeAnythingReplacesIt)
         for (const QString &old : asideFiles())
             QFile::remove(QDir(test_support::tempHome()).filePath(old));
         writeFile(settingsPath(), bytes);
-        StoreLogLines log;
+        const test_support::LogLines log("parlio.store");
         const qint64 before = QDateTime::currentSecsSinceEpoch();
 
         store::Defaults defaults(settingsPath());
@@ -121,9 +99,9 @@ TEST(Defaults, ADamagedFileIsSetAsideUnderADatedNameBeforeAnythingReplacesIt)
         EXPECT_EQ(kept.readAll(), bytes);
         store::Defaults reread(settingsPath());
         EXPECT_EQ(reread.integer(QStringLiteral("a")), 1);
-        ASSERT_EQ(StoreLogLines::lines().size(), 1) << StoreLogLines::lines().join(u'|').toStdString();
-        EXPECT_TRUE(StoreLogLines::lines().first().startsWith(QStringLiteral("Parlio : ")));
-        EXPECT_TRUE(StoreLogLines::lines().first().contains(aside.first()));
+        ASSERT_EQ(log.lines().size(), 1) << log.lines().join(u'|').toStdString();
+        EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Parlio : ")));
+        EXPECT_TRUE(log.lines().first().contains(aside.first()));
     }
 }
 
@@ -131,12 +109,12 @@ TEST(Defaults, ADamagedFileIsSetAsideUnderADatedNameBeforeAnythingReplacesIt)
 TEST(Defaults, AnEmptyFileIsReplacedWithoutACopy)
 {
     writeFile(settingsPath(), QByteArray());
-    StoreLogLines log;
+    const test_support::LogLines log("parlio.store");
     store::Defaults defaults(settingsPath());
     defaults.setValue(QStringLiteral("a"), 1);
     EXPECT_TRUE(asideFiles().isEmpty());
     EXPECT_EQ(store::Defaults(settingsPath()).integer(QStringLiteral("a")), 1);
-    EXPECT_TRUE(StoreLogLines::lines().isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
 }
 
 TEST(Defaults, HandEditedValuesKeepTheirKinds)

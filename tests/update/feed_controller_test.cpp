@@ -12,6 +12,7 @@
 
 #include "store/defaults.h"
 #include "store/prefs.h"
+#include "support/log_lines.h"
 #include "support/peak_memory.h"
 #include "support/printers.h"
 
@@ -47,32 +48,6 @@ public:
         calls << (result == UserCheckResult::upToDate ? QStringLiteral("up to date")
                                                       : QStringLiteral("unreachable"));
     }
-};
-
-// The update log's lines written while it lives.
-class FeedLogCapture {
-public:
-    FeedLogCapture()
-    {
-        lines().clear();
-        previous_
-            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
-                  if (context.category && QByteArrayView(context.category) == "parlio.update")
-                      lines().append(text);
-              });
-    }
-    ~FeedLogCapture() { qInstallMessageHandler(previous_); }
-    FeedLogCapture(const FeedLogCapture &) = delete;
-    FeedLogCapture &operator=(const FeedLogCapture &) = delete;
-
-    static QStringList &lines()
-    {
-        static QStringList kept;
-        return kept;
-    }
-
-private:
-    QtMessageHandler previous_;
 };
 
 QByteArray feedWith(const char *version)
@@ -199,14 +174,13 @@ TEST_F(FeedControllerTest, AnEndlessFeedIsGivenUpWithoutHoldingIt)
     endless.contentType = QByteArrayLiteral("application/rss+xml");
     server.setAnswer(QStringLiteral("/appcast.xml"), endless);
 
-    FeedLogCapture log;
+    const test_support::LogLines log("parlio.update");
     const std::optional<qint64> growth = test_support::PeakMemory::growthWhile([&] { run(true); });
     ASSERT_NO_FATAL_FAILURE(test_support::expectRefusedAnswerHeldLittle(growth));
     EXPECT_EQ(delegate.calls, update_doubles::texts({"unreachable"}));
     EXPECT_FALSE(controller.lastCheck().has_value());
     EXPECT_TRUE(controller.canCheckForUpdates());
-    EXPECT_EQ(FeedLogCapture::lines(),
-        QStringList{QStringLiteral("Parlio : flux des mises à jour trop long, ignoré")});
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Parlio : flux des mises à jour trop long, ignoré")});
 }
 
 // Installing a release already found opens its page at once, even with the feed down.

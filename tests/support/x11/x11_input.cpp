@@ -8,6 +8,23 @@
 
 namespace test_x11 {
 
+bool askToClose(unsigned long window, const QByteArray &display)
+{
+    Display *x = XOpenDisplay(display.isEmpty() ? nullptr : display.constData());
+    if (!x)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &event);
+    XCloseDisplay(x);
+    return true;
+}
+
 struct XTestInput::Connection {
     Display *display = nullptr;
 };

@@ -8,6 +8,10 @@
 // Test clients of the X server named by $DISPLAY, each on a connection of its own.
 namespace test_x11 {
 
+// Asks `window` to close, as a window manager's close button does, on $DISPLAY or on
+// `display` when given; false when that server cannot be reached.
+bool askToClose(unsigned long window, const QByteArray &display = {});
+
 // Plays the physical keyboard and mouse through XTest.
 class XTestInput {
 public:

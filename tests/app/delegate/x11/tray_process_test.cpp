@@ -3,6 +3,8 @@
 // it running, and a second start exits at once and brings the first one's window back.
 #include "status_notifier_watcher.h"
 
+#include "support/x11/x11_input.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -48,22 +50,6 @@ QStringList parlioWindows()
     }
     XCloseDisplay(display);
     return wide;
-}
-
-// Asks the window to close, as a window manager's close button does.
-void closeWindow(unsigned long window)
-{
-    Display *display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XCloseDisplay(display);
 }
 
 QVariant itemProperty(const QString &service, const QString &name)
@@ -177,7 +163,7 @@ protected:
         ASSERT_TRUE(first.waitForStarted(5000));
         ASSERT_TRUE(QTest::qWaitFor([] { return !parlioWindows().isEmpty(); }, 60000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, 10000));
-        closeWindow(parlioWindows().first().toULong());
+        ASSERT_TRUE(test_x11::askToClose(parlioWindows().first().toULong()));
         ASSERT_TRUE(QTest::qWaitFor([] { return parlioWindows().isEmpty(); }, 10000));
     }
 

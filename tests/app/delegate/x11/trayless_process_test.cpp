@@ -162,22 +162,6 @@ void pressCtrlQ()
     keys.sync();
 }
 
-// Asks the window to close, as a window manager's close button does.
-void closeWindow(unsigned long window, const QString &display = {})
-{
-    Display *x = XOpenDisplay(display.isEmpty() ? nullptr : display.toLocal8Bit().constData());
-    ASSERT_NE(x, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, window, False, NoEventMask, &event);
-    XCloseDisplay(x);
-}
-
 class TraylessProcess : public ::testing::Test {
 protected:
     void SetUp() override { seedSignedInUser(); }
@@ -227,7 +211,7 @@ TEST_F(TraylessProcess, TheSidebarOffersQuitterParlioWhichEndsIt)
 
     const std::optional<unsigned long> window = mainWindow();
     ASSERT_TRUE(window);
-    closeWindow(*window);
+    ASSERT_TRUE(test_x11::askToClose(*window));
     ASSERT_TRUE(waitFor([] { return !mainWindow(); }, 10000));
     QTest::qWait(1000);
     EXPECT_EQ(parlio.state(), QProcess::Running);
@@ -362,7 +346,7 @@ TEST_P(XServerLoss, ParlioEndsWithoutACrash)
     std::optional<unsigned long> window;
     ASSERT_TRUE(waitFor([&] { return (window = mainWindow(server.display())).has_value(); }, 60000));
     if (c.windowClosed) {
-        ASSERT_NO_FATAL_FAILURE(closeWindow(*window, server.display()));
+        ASSERT_TRUE(test_x11::askToClose(*window, server.display().toLocal8Bit()));
         ASSERT_TRUE(waitFor([&] { return !mainWindow(server.display()); }, 10000));
     }
     // Settled: the views shown, the pill up, the services started.
