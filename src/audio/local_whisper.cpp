@@ -40,7 +40,7 @@ QString LocalWhisper::installedFolder()
 
 bool LocalWhisper::onDisk() const
 {
-    return !installedFolder().isEmpty();
+    return !installedFolder().isEmpty() || audio::local::model_files::placedFile(variant()).has_value();
 }
 
 qint64 LocalWhisper::diskSize()

@@ -45,8 +45,8 @@ public:
 
     // Starts preparing the model; nothing when already under way or ready.
     virtual void start() = 0;
-    // Whether the model's file is on this computer, so that start() only loads it, in seconds,
-    // instead of downloading it first.
+    // Whether the model's file is on this computer, installed or put in place by hand, so that
+    // start() only loads it, in seconds, instead of downloading it first.
     virtual bool onDisk() const;
     // Cancels the preparation under way, forgets the model, then starts again.
     virtual void retry() = 0;

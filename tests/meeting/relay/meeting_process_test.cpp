@@ -455,7 +455,9 @@ protected:
     }
 
     // A model file on disk, as an earlier download left it.
-    static QString installModel()
+    // A model file in its variant's folder, with the marker of a finished download when
+    // `marked`, else as a user puts one there by hand.
+    static QString installModel(bool marked = true)
     {
         namespace files = audio::local::model_files;
         const QString folder = files::variantDir(QStringLiteral("tiny"));
@@ -465,7 +467,7 @@ protected:
         if (!out.open(QIODevice::WriteOnly) || out.write("ggml") != 4)
             return {};
         out.close();
-        return files::writeMarker(QStringLiteral("tiny"), folder) ? file : QString();
+        return !marked || files::writeMarker(QStringLiteral("tiny"), folder) ? file : QString();
     }
 
     Meeting meeting;
@@ -517,9 +519,14 @@ TEST_F(MeetingWithoutRelayTest, EndsFailedWithTheRelaysReasonInSecondsThenARetry
 
 // With a copy of the model on disk the fallback loads it (seconds, no download) and its
 // segments make the transcript.
-TEST_F(MeetingWithoutRelayTest, AModelOnDiskIsStartedAndTranscribesTheTrack)
+class MeetingWithoutRelayModelOnDisk : public MeetingWithoutRelayTest,
+                                       public ::testing::WithParamInterface<bool> { };
+
+// Downloaded (with its marker) or put in place by hand, a model file on disk is loaded and
+// answers the stretches the relay does not.
+TEST_P(MeetingWithoutRelayModelOnDisk, IsStartedAndTranscribesTheTrack)
 {
-    const QString file = installModel();
+    const QString file = installModel(GetParam());
     ASSERT_FALSE(file.isEmpty());
     audio::local::EngineResult heard;
     heard.text = QStringLiteral("du modèle");
@@ -537,5 +544,7 @@ TEST_F(MeetingWithoutRelayTest, AModelOnDiskIsStartedAndTranscribesTheTrack)
     EXPECT_EQ(model->state(), LocalWhisper::State::Ready);
     EXPECT_EQ(loader->files(), QStringList{file});
 }
+
+INSTANTIATE_TEST_SUITE_P(MarkedOrPlacedByHand, MeetingWithoutRelayModelOnDisk, ::testing::Bool());
 
 } // namespace
