@@ -41,6 +41,14 @@ void CallMemory::notesEnded(const QSet<QString> &active, double now)
         refuse(id, now);
 }
 
+void CallMemory::stillHeld(const QSet<QString> &holding, double now)
+{
+    for (const QString &id : holding) {
+        if (refused.contains(id))
+            lastSteady.insert(id, now);
+    }
+}
+
 double CallMemory::secondsBetween(double later, double earlier)
 {
     return std::round((later - earlier) * 1000.0) / 1000.0;

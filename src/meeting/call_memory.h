@@ -29,6 +29,10 @@ struct CallMemory {
     void refuse(const QString &id, double now);
     // Notes ended while `active` still recorded: their current calls are not offered again.
     void notesEnded(const QSet<QString> &active, double now);
+    // `holding` still hold the microphone, recording or corked. A call application corks its
+    // capture while its user is muted, and the call goes on: so does a refusal of it, as
+    // though it had been in steady use now. Call before observe().
+    void stillHeld(const QSet<QString> &holding, double now);
 
     // Seconds from `earlier` to `later`, to the millisecond. The times come from a
     // millisecond clock read in seconds: the plain difference of two of them may miss the

@@ -152,7 +152,10 @@ void MeetingController::tick()
     const double t = now();
     const QList<CallApp> active = parts_.callsUsingMic();
     const QSet<QString> ids = idsOf(active);
-    // Remembered whatever the phase, so that counts and refusals follow the calls.
+    // Remembered whatever the phase, so that counts and refusals follow the calls, muted
+    // stretches included.
+    if (!memory_.refused.isEmpty())
+        memory_.stillHeld(callsHoldingMic(ids), t);
     memory_.observe(ids, t);
     // A start that opens its microphone decides the phase once it has.
     if (opening_)
@@ -189,9 +192,7 @@ void MeetingController::tickRecording(const QList<CallApp> &active, double t)
     if (callBundle_) {
         // A call whose user muted themselves may pause its capture: it still holds the
         // microphone and the call goes on.
-        const QSet<QString> holding
-            = parts_.callsHoldingMic ? idsOf(parts_.callsHoldingMic()) : idsOf(active);
-        if (holding.contains(*callBundle_)) {
+        if (callsHoldingMic(idsOf(active)).contains(*callBundle_)) {
             silentSince_.reset();
         } else if (!silentSince_) {
             silentSince_ = t;
@@ -202,6 +203,11 @@ void MeetingController::tickRecording(const QList<CallApp> &active, double t)
     }
     if (CallMemory::secondsBetween(t, startedAt_) > longestRecording)
         stop();
+}
+
+QSet<QString> MeetingController::callsHoldingMic(const QSet<QString> &using_) const
+{
+    return parts_.callsHoldingMic ? idsOf(parts_.callsHoldingMic()) : using_;
 }
 
 void MeetingController::dismiss()

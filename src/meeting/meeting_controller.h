@@ -28,7 +28,7 @@
 // One controller lives for the whole run (shared(); the application makes it with the
 // desktop's parts). Main thread only: its timers, the microphone's opening, the
 // participants' start and the end-of-meeting work come back here before they touch it.
-// Durations run on the monotonic clock of the parts' timeline, never on wall dates.
+// Durations run on the monotonic clock of MeetingParts::timeline, never on wall dates.
 class MeetingController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -177,6 +177,9 @@ private:
     void schedulePoll();
     void tick();
     void tickRecording(const QList<CallApp> &active, double now);
+    // The call applications holding the microphone, recording or corked (their user muted);
+    // `using_` when no list of the holders is plugged in.
+    QSet<QString> callsHoldingMic(const QSet<QString> &using_) const;
     void scheduleClock(int run);
     void keepParticipantsOffset();
     QCoro::Task<> open(Meeting meeting);

@@ -35,11 +35,12 @@ void MeetingController::stop()
         return;
     }
     const double t = now();
-    // Calls still under way count as refused: ending notes does not bring the offer back.
+    // Calls still under way count as refused: ending notes does not bring the offer back. A
+    // call whose user is muted right now is under way too.
     QSet<QString> active;
     for (const CallApp &app : parts_.callsUsingMic())
         active.insert(app.id);
-    memory_.notesEnded(active, t);
+    memory_.notesEnded(callsHoldingMic(active), t);
     ++clockRun_;
 
     std::unique_ptr<LiveTranscript> live = std::move(live_);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using namespace meeting_rig;
@@ -279,6 +281,85 @@ TEST(MeetingDetection, EndingNotesDuringTheCallKeepsTheOfferAwayForThatCall)
     rig.advance(60);
     EXPECT_EQ(rig.controller().currentPhase().kind, Kind::idle);
 }
+
+// A call application corks its capture while its user is muted: the call goes on, and what
+// the user said of it holds through the muted stretch, however long, and after it.
+struct MutedCallCase {
+    const char *label;
+    void (*turnDown)(Rig &); // with the call recording and its offer on screen
+    double mutedFor;
+};
+
+void mute(Rig &rig)
+{
+    rig.using_.clear();
+    rig.holding = QList<CallApp>{zoom()};
+}
+
+void PrintTo(const MutedCallCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class MutedCall : public ::testing::TestWithParam<MutedCallCase> { };
+
+TEST_P(MutedCall, IsNotOfferedAgainWhenItsUserSpeaksAgainNorAfterItEnds)
+{
+    const MutedCallCase &c = GetParam();
+    Rig rig;
+    rig.controller().startWatching();
+    rig.using_ = {zoom()};
+    rig.polls(3);
+    ASSERT_EQ(rig.controller().currentPhase().kind, Kind::prompt);
+    c.turnDown(rig);
+    ASSERT_EQ(rig.controller().currentPhase().kind, Kind::idle);
+    ASSERT_TRUE(rig.holding) << "the case mutes the call";
+
+    rig.advance(c.mutedFor);
+    rig.using_ = {zoom()};
+    rig.holding.reset();
+    rig.advance(60);
+    EXPECT_EQ(rig.controller().currentPhase().kind, Kind::idle) << "offered again once unmuted";
+
+    // The call ends; the same application's next call, two minutes on, is offered.
+    rig.using_.clear();
+    rig.advance(122);
+    rig.using_ = {zoom()};
+    rig.polls(3);
+    EXPECT_EQ(rig.controller().currentPhase().kind, Kind::prompt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, MutedCall,
+    ::testing::Values(MutedCallCase{"NotesStoppedWhileCorked",
+                          [](Rig &rig) {
+                              rig.controller().start(QString(), QString());
+                              rig.polls(2);
+                              mute(rig);
+                              rig.polls(2);
+                              rig.controller().stop();
+                              MeetingStore::flush();
+                              Rig::settle();
+                              rig.controller().hideShown(rig.controller().phaseName());
+                          },
+                          30},
+        MutedCallCase{"NotesStoppedWhileCorkedForTenMinutes",
+            [](Rig &rig) {
+                rig.controller().start(QString(), QString());
+                rig.polls(2);
+                mute(rig);
+                rig.controller().stop();
+                MeetingStore::flush();
+                Rig::settle();
+                rig.controller().hideShown(rig.controller().phaseName());
+            },
+            600},
+        MutedCallCase{"OfferRefusedThenCorkedForTenMinutes",
+            [](Rig &rig) {
+                rig.controller().dismiss();
+                mute(rig);
+            },
+            600}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST(MeetingDetection, TheCardTrialSwitchReadsOneOrTrue)
 {
