@@ -12,6 +12,9 @@ namespace {
 using Polished = Transcriber::Polished;
 
 const QString untranslated = QStringLiteral("Traduction impossible, texte d'origine collé");
+// This computer's own backend has no language model to translate with.
+const QString needsHostedService
+    = QStringLiteral("Traduction : il faut le service hébergé, texte d'origine collé");
 
 int wordCount(const QString &text)
 {
@@ -50,6 +53,11 @@ Polished afterFailure(const RelayFailure &failure, const QString &raw, bool tran
                         : QStringLiteral("Nimbo est très demandé, texte brut collé")};
     case RelayFailure::Kind::DailyLimit:
         return {TextRules::applySnippets(raw), QStringLiteral("Limite du jour atteinte")};
+    case RelayFailure::Kind::HostedOnly:
+        // The clean-up is a nicety the text does without; a translation the user asked for
+        // is said to need the hosted service, which no second try would change.
+        return {
+            TextRules::applySnippets(raw), translating ? std::optional(needsHostedService) : std::nullopt};
     default:
         return fallBack(raw, translating);
     }

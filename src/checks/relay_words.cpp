@@ -21,6 +21,8 @@ QString failureName(const RelayFailure &failure)
         return QStringLiteral("unreadableAnswer");
     case RelayFailure::Kind::OversizedAnswer:
         return QStringLiteral("oversizedAnswer");
+    case RelayFailure::Kind::HostedOnly:
+        return QStringLiteral("hostedOnly");
     }
     return {};
 }

@@ -160,6 +160,9 @@ void fail(Meeting &meeting, const QString &note)
 
 const QString generic
     = QStringLiteral("Transcription faite, mais le résumé n'a pas pu être rédigé. Réessaie.");
+// Said when this computer's own backend answered: asking it again would never help.
+const QString hostedOnly = QStringLiteral("Transcription faite, mais le résumé demande le service "
+                                          "hébergé : le service local de cet ordinateur n'en rédige pas.");
 
 } // namespace
 
@@ -174,6 +177,8 @@ void MeetingProcessor::complete(Meeting &meeting, const SummaryOutcome &outcome)
                 QStringLiteral(
                     "Transcription faite, mais la limite du jour est atteinte : le résumé sera rédigé si "
                     "tu réessaies demain."));
+        else if (relay && relay->kind == RelayFailure::Kind::HostedOnly)
+            fail(meeting, hostedOnly);
         else
             fail(meeting, generic);
         return;

@@ -192,7 +192,7 @@ TEST_F(LocalBackendFixture, TextRequestsAreRefusedWithTheTextUnchanged)
     const auto result = test_support::waitTask(Relay::ask(body, std::chrono::seconds(10)));
 
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.failure(), RelayFailure::service(501));
+    EXPECT_EQ(result.failure(), RelayFailure::hostedOnly());
 }
 
 TEST_F(LocalBackendFixture, TheRelayRefusesAnUnknownToken)

@@ -41,6 +41,9 @@ QString RelayFailure::message() const
         return Dictation::unreadableAnswerFailure();
     case Kind::OversizedAnswer:
         return Dictation::oversizedAnswerFailure();
+    case Kind::HostedOnly:
+        return QStringLiteral(
+            "Il faut le service hébergé : le service local de cet ordinateur ne le fait pas");
     }
     return {};
 }
@@ -48,7 +51,8 @@ QString RelayFailure::message() const
 QString RelayFailure::practiceMessage() const
 {
     // The connection worked when an answer came: checking it would not help.
-    const bool answered = kind == Kind::UnreadableAnswer || kind == Kind::OversizedAnswer;
+    const bool answered
+        = kind == Kind::UnreadableAnswer || kind == Kind::OversizedAnswer || kind == Kind::HostedOnly;
     if (cause != LocalCause::None || answered)
         return QStringLiteral("Ça n'a pas marché. ") + message() + u'.';
     return QStringLiteral("Ça n'a pas marché. Vérifie ta connexion à internet, puis réessaie.");

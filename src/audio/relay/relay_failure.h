@@ -14,6 +14,9 @@ struct RelayFailure {
         Offline, // no answer at all: no network, a time limit, any transport error
         UnreadableAnswer, // a success status whose body holds no text where the text belongs
         OversizedAnswer, // an answer longer than any the relay gives, given up as it arrived
+        // This computer's own backend answered: what was asked needs the hosted service's
+        // language model, which it does not have. Asking again cannot help.
+        HostedOnly,
     };
 
     // What this computer's own backend said of its on-device model, when it is the cause.
@@ -39,6 +42,7 @@ struct RelayFailure {
     static RelayFailure offline() { return {Kind::Offline, 0, LocalCause::None}; }
     static RelayFailure unreadableAnswer() { return {Kind::UnreadableAnswer, 0, LocalCause::None}; }
     static RelayFailure oversizedAnswer() { return {Kind::OversizedAnswer, 0, LocalCause::None}; }
+    static RelayFailure hostedOnly() { return {Kind::HostedOnly, 0, LocalCause::None}; }
     static RelayFailure local(LocalCause cause)
     {
         switch (cause) {

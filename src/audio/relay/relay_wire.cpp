@@ -180,6 +180,11 @@ Relay::Result<QString> Relay::decode(int status, const QByteArray &data)
         }
         return RelayFailure::service(502);
     }
+    case 501:
+        // This computer's own backend has no language model for text requests.
+        if (code == u"service_heberge")
+            return RelayFailure::hostedOnly();
+        return RelayFailure::service(501);
     case 401:
         return RelayFailure::notConnected();
     case 403:

@@ -65,6 +65,9 @@ TEST(RelayDecode, EveryStatusMapsToItsFailure)
             RelayFailure::local(RelayFailure::LocalCause::ModelUnreadable)},
         {503, R"({"erreur": "occupe"})", RelayFailure::local(RelayFailure::LocalCause::Busy)},
         {500, R"({"erreur": "modele_absent"})", RelayFailure::service(500)},
+        {501, R"({"erreur": "service_heberge", "texte": "euh bonjour"})", RelayFailure::hostedOnly()},
+        {501, R"({"erreur": "autre"})", RelayFailure::service(501)},
+        {500, R"({"erreur": "service_heberge"})", RelayFailure::service(500)},
     };
     for (const Case &c : cases) {
         const auto decoded = Relay::decode(c.status, c.body);
