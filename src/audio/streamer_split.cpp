@@ -63,7 +63,7 @@ std::optional<qint64> Streamer::splitPoint(const std::vector<float> &samples, qi
 
 std::optional<QString> Streamer::write(const std::vector<float> &samples)
 {
-    const QString folder = platform::folders::privateTempDir();
+    const QString folder = platform::folders::scratchDir();
     if (folder.isEmpty())
         return std::nullopt;
     const QString path = QDir(folder).filePath(QStringLiteral("parlio-morceau-")

@@ -39,6 +39,10 @@ void run()
         qCInfo(meetingLog).noquote() << QStringLiteral(
             "Parlio : %1 dossiers de réunion laissés par un arrêt brutal supprimés")
                                             .arg(swept);
+    if (const int swept = platform::folders::sweepAbandonedScratch(); swept > 0)
+        qCInfo(meetingLog).noquote() << QStringLiteral(
+            "Parlio : %1 dossiers de travail de secours laissés par un arrêt brutal supprimés")
+                                            .arg(swept);
 
     // Every write this run asked so far is finished: what is left beside a file is an
     // interrupted write's. The files outside the writer are written on this thread.

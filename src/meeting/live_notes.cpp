@@ -60,7 +60,7 @@ LiveNotes::LiveNotes(double meetingStart, LiveMicrophone::Factory microphone, Se
     : microphoneFactory_(std::move(microphone))
     , model_(setup.model ? setup.model : &LocalWhisper::shared())
     , language_(spokenLanguage())
-    , held_(meeting_scratch::liveFolder(setup.scratch.value_or(platform::folders::privateTempDir())))
+    , held_(meeting_scratch::liveFolder(setup.scratch.value_or(platform::folders::scratchDir())))
     , folder_(held_ ? held_->path() : QString())
 {
     const bool whisper = Prefs::d().boolean(QStringLiteral("whisperMode")).value_or(false);

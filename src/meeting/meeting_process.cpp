@@ -77,7 +77,7 @@ QCoro::Task<TrackResult> noTrack()
 class RunFolder {
 public:
     RunFolder()
-        : held_(meeting_scratch::gapFolder(platform::folders::privateTempDir()))
+        : held_(meeting_scratch::gapFolder(platform::folders::scratchDir()))
     {
     }
 

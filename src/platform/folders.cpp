@@ -1,5 +1,6 @@
 #include "platform/folders.h"
 
+#include "platform/held_folder.h"
 #include "platform/platform_log.h"
 #include "platform/reset_registry.h"
 
@@ -10,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <memory>
 #include <mutex>
 
 #include <fcntl.h>
@@ -90,6 +92,39 @@ Refusal examineFolder(const QString &path)
     return refusal;
 }
 
+const QString ownScratchPrefix = QStringLiteral("parlio-secours-");
+
+// The runtime folder of the session, when it is set; it belongs to the user alone.
+QString runtimeDir()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.startsWith('/') || !QDir(QString::fromLocal8Bit(runtime)).exists())
+        return {};
+    return QString::fromLocal8Bit(runtime);
+}
+
+// The folder this run made for itself when the shared scratch folder was refused.
+struct OwnScratch {
+    std::mutex mutex;
+    std::unique_ptr<HeldFolder> held;
+};
+
+OwnScratch &ownScratch()
+{
+    static OwnScratch scratch;
+    return scratch;
+}
+
+// A test's run-alone folder goes with it.
+void noteOwnScratch()
+{
+    OwnScratch *scratch = &ownScratch();
+    resets::record(scratch, [scratch] {
+        const std::lock_guard lock(scratch->mutex);
+        scratch->held.reset();
+    });
+}
+
 } // namespace
 
 QString configDir()
@@ -120,13 +155,41 @@ QString stateDir()
 
 QString privateTempDir()
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    QString dir;
-    if (runtime.startsWith('/') && QDir(QString::fromLocal8Bit(runtime)).exists())
-        dir = QString::fromLocal8Bit(runtime) + QStringLiteral("/parlio");
-    else
-        dir = QStringLiteral("/tmp/parlio-") + QString::number(::getuid());
+    const QString runtime = runtimeDir();
+    const QString dir = runtime.isEmpty() ? QStringLiteral("/tmp/parlio-") + QString::number(::getuid())
+                                          : runtime + QStringLiteral("/parlio");
     return ensurePrivateDir(dir) ? dir : QString();
+}
+
+QString scratchDir()
+{
+    if (QString shared = privateTempDir(); !shared.isEmpty())
+        return shared;
+    // A take must not be lost to a folder Parlio may not use: the run makes one of its own,
+    // where nobody else can have put anything.
+    OwnScratch &scratch = ownScratch();
+    const std::lock_guard lock(scratch.mutex);
+    if (!scratch.held) {
+        const QString runtime = runtimeDir();
+        if (runtime.isEmpty())
+            return {};
+        scratch.held = HeldFolder::make(runtime, ownScratchPrefix);
+        if (!scratch.held) {
+            qCWarning(platformLog).noquote()
+                << QStringLiteral("Parlio : aucun dossier de travail possible dans ") + runtime;
+            return {};
+        }
+        noteOwnScratch();
+        qCInfo(platformLog).noquote()
+            << QStringLiteral("Parlio : dossier de travail de secours : ") + scratch.held->path();
+    }
+    return scratch.held->path();
+}
+
+int sweepAbandonedScratch()
+{
+    const QString runtime = runtimeDir();
+    return runtime.isEmpty() ? 0 : sweepAbandonedFolders(runtime, ownScratchPrefix);
 }
 
 Refusal claimFolder(const QString &path)

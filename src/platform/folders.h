@@ -38,6 +38,15 @@ QString stateDir();
 // somebody else already sits at that name).
 QString privateTempDir();
 
+// Where a run writes its passing files (a take, its pieces, a meeting's live and gap
+// folders): privateTempDir(), or, when that folder is refused, a folder of this run alone
+// under $XDG_RUNTIME_DIR ("parlio-secours-" and six letters or digits, 0700), made at the
+// first need, held for the rest of the run and removed at its end. Empty when neither can
+// be had. Any thread.
+QString scratchDir();
+// Removes the run-alone scratch folders that killed runs left; how many went.
+int sweepAbandonedScratch();
+
 // Makes `path` (an absolute path) a private folder of this user: creates it and any missing
 // parents when it is missing (the folder itself 0700), narrows a wider mode to 0700, and
 // refuses it when it is a link, not a folder, or another user's. Only the last component is

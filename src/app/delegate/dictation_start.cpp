@@ -234,10 +234,15 @@ void AppDelegate::begin(bool handsFree, bool translate)
         return;
     }
     if (!micOpen && !recorder_.start()) {
-        overlay_->show(OverlayPhase::error(QStringLiteral("Micro indisponible")));
+        // Without a private folder to write the take in, no microphone would help.
+        const bool noFolder = recorder_.url().isEmpty();
+        overlay_->show(OverlayPhase::error(noFolder
+                ? QStringLiteral("Impossible d'enregistrer : aucun dossier privé où écrire la dictée")
+                : QStringLiteral("Micro indisponible")));
         overlay_->hide(2.5);
-        services_.onboarding().dictationFailed(
-            QStringLiteral("Je n'arrive pas à utiliser le micro. Reviens à l'étape du micro."));
+        services_.onboarding().dictationFailed(noFolder
+                ? QStringLiteral("Je n'ai aucun dossier privé où écrire ta dictée sur cet ordinateur.")
+                : QStringLiteral("Je n'arrive pas à utiliser le micro. Reviens à l'étape du micro."));
         return;
     }
 

@@ -24,7 +24,7 @@ QString stored(const QString &key)
 
 QString takePath()
 {
-    const QString folder = platform::folders::privateTempDir();
+    const QString folder = platform::folders::scratchDir();
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/parlio.m4a");
 }
 
@@ -32,7 +32,6 @@ QString takePath()
 
 Recorder::Recorder(const platform::Clock &clock)
     : clock_(clock)
-    , url_(takePath())
 {
 }
 
@@ -60,6 +59,8 @@ bool Recorder::start()
 {
     if (engine_ || recorder_)
         cancel();
+    // Asked again at each take: the scratch folder may have been refused since the last.
+    url_ = takePath();
     if (!url_.isEmpty())
         QFile::remove(url_);
     kept_.clear();

@@ -76,6 +76,8 @@ public:
     bool usingChosen() const { return usingChosen_; }
     bool fellBack() const { return fellBack_; }
     QString listeningTo() const { return listeningTo_; }
+    // Where the take is written, chosen at each start: empty when no private folder could be
+    // had for it, and then start() fails whatever the microphone.
     QString url() const { return url_; }
 
     // A louder copy ("parlio-fort.m4a" beside the file) of a quiet take: its peak brought to

@@ -37,6 +37,8 @@
 #include "fakes/manual_timeline.h"
 #include "fakes/scripted_local_whisper.h"
 #include "meeting_doubles.h"
+#include "support/folder_snapshot.h"
+#include "support/temp_home.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -49,6 +51,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -918,6 +923,83 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusals,
         RefusalCase{"NoAccessibility", "Autorise Parlio dans Accessibilité"},
         RefusalCase{"NoMicrophone", "Micro indisponible"}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// --- the scratch folder ---
+
+// Another program's folder of old things, linked in at the place of Parlio's scratch folder.
+struct LinkedScratch {
+    QString outside = test_support::tempHome() + QStringLiteral("/autre-programme");
+    QString place = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/parlio");
+    QMap<QString, QString> before;
+
+    LinkedScratch()
+    {
+        QDir(place).removeRecursively(); // what the fixture's start may have made there
+        test_support::fillWithOldThings(outside);
+        before = test_support::folderSnapshot(outside);
+        EXPECT_TRUE(QFile::link(outside, place));
+    }
+    bool untouched() const
+    {
+        return test_support::folderSnapshot(outside) == before && QFileInfo(place).isSymLink();
+    }
+};
+
+TEST_F(DictationRoad, WithTheScratchFolderALinkTheTakeIsStillRecordedTranscribedAndPasted)
+{
+    const LinkedScratch linked;
+    dictate(1.0);
+    ASSERT_TRUE(settled());
+
+    EXPECT_EQ(pastes(), 1);
+    EXPECT_EQ(phase(), Kind::done);
+    ASSERT_EQ(history().size(), 1);
+    EXPECT_EQ(history().first().text, QStringLiteral("Bonjour à tous"));
+    EXPECT_TRUE(history().first().audio.has_value()) << "the recording was kept";
+    bool audioSent = false;
+    for (const fakes::RecordedRequest &post : relay->posts()) {
+        for (const auto &[name, data] : FakeRelay::form(post))
+            audioSent = audioSent || (name == u"fichier" && !data.isEmpty());
+    }
+    EXPECT_TRUE(audioSent) << "the take's recording went to the service";
+    EXPECT_TRUE(linked.untouched());
+    // The take went to a folder of this run's own making, beside the refused one.
+    const QStringList own
+        = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR"))
+              .entryList({QStringLiteral("parlio-secours-*")}, QDir::Dirs | QDir::NoSymLinks);
+    EXPECT_EQ(own.size(), 1) << own.join(u' ').toStdString();
+}
+
+// Where not even a folder of its own can be made, the pill says why instead of listening to
+// a take that would go nowhere.
+TEST_F(DictationRoad, WithNoPrivateFolderAtAllThePillSaysWhy)
+{
+    const LinkedScratch linked;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    // Root may write anywhere, but not make a folder of its own inside another user's.
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(root ? ::chown(runtime.constData(), 65534, 65534) : ::chmod(runtime.constData(), 0500), 0);
+    struct Restore {
+        QByteArray runtime;
+        bool root;
+        ~Restore()
+        {
+            if (root)
+                EXPECT_EQ(::chown(runtime.constData(), 0, 0), 0);
+            else
+                EXPECT_EQ(::chmod(runtime.constData(), 0700), 0);
+        }
+    } restore{runtime, root};
+
+    delegate->keyDown(false);
+    EXPECT_EQ(phase(), Kind::error);
+    EXPECT_EQ(
+        phaseText(), QStringLiteral("Impossible d'enregistrer : aucun dossier privé où écrire la dictée"));
+    EXPECT_EQ(sources->openCount(), 0);
+    delegate->keyUp();
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_TRUE(linked.untouched());
+}
 
 // --- the small rules ---
 

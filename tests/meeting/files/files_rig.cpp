@@ -93,7 +93,7 @@ Run runParlio(const QDateTime &now, fakes::FakeSecretStore &secrets, fakes::Fake
 
     // A dictation: the take in the scratch folder, kept beside the history; then a purge
     // that removes an older record and its recording.
-    const QString scratch = platform::folders::privateTempDir();
+    const QString scratch = platform::folders::scratchDir();
     run.takeRecorded = !scratch.isEmpty() && writeRecording(scratch + QStringLiteral("/parlio.m4a"), false);
     Dictation take;
     take.date = now;

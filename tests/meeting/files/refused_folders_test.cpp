@@ -84,6 +84,7 @@ TEST_P(RefusedFolders, ARunLeavesEverythingInTheLinkedFolderAsItWas)
 
     EXPECT_EQ(test_support::folderSnapshot(outside), before);
     EXPECT_TRUE(QFileInfo(place).isSymLink()) << "the link itself was replaced";
+    EXPECT_TRUE(run.takeRecorded) << "a take has a folder whichever folder is refused";
     const QStringList said = logged.filter(QStringLiteral("dossier refusé"));
     EXPECT_EQ(said.filter(place).size(), 1) << said.join(u'\n').toStdString();
     // Only that folder and those it holds are refused: the rest of the run goes on.

@@ -79,6 +79,32 @@ TEST(ScratchSweep, AtLaunchAKilledRunsFoldersGoAndARunningOnesStay)
     EXPECT_FALSE(QFileInfo::exists(runningGaps.folder));
 }
 
+// With the shared scratch folder a link, each run writes in a folder of its own: the next
+// launch removes a killed run's, leaves a running one's, and the linked folder as it was.
+TEST(ScratchSweep, AtLaunchAKilledRunsOwnScratchFolderGoesAndARunningOnesStays)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString outside = test_support::tempHome() + QStringLiteral("/ailleurs");
+    test_support::fillWithOldThings(outside);
+    const QMap<QString, QString> before = test_support::folderSnapshot(outside);
+    ASSERT_TRUE(QFile::link(outside, runtime + QStringLiteral("/parlio")));
+    Holder killed = startHolder(QStringLiteral("-"), "own");
+    Holder running = startHolder(QStringLiteral("-"), "own");
+    ASSERT_TRUE(killed.folder.startsWith(runtime + QStringLiteral("/parlio-secours-")))
+        << killed.folder.toStdString();
+    ASSERT_NE(killed.folder, running.folder);
+    killHolder(killed);
+    ASSERT_TRUE(QFile::exists(killed.folder + QStringLiteral("/micro-1.m4a"))) << "a kill removes nothing";
+
+    launch_tidy::run();
+
+    EXPECT_FALSE(QFileInfo::exists(killed.folder));
+    EXPECT_TRUE(QFile::exists(running.folder + QStringLiteral("/micro-1.m4a")));
+    EXPECT_EQ(test_support::folderSnapshot(outside), before);
+    killHolder(running);
+    EXPECT_EQ(platform::folders::sweepAbandonedScratch(), 1);
+}
+
 // The folders of this process stay while it holds them, and go with their owners.
 TEST(ScratchSweep, AFolderHeldInThisProcessStaysUntilItsOwnerGoes)
 {

@@ -1,8 +1,10 @@
-// Holds a meeting's scratch folder the way a running Parlio does (a live transcript's, or an
-// end-of-meeting run's), with a slice in it, for a test that kills it. Prints the folder's
-// path once it is held, then waits to be killed.
+// Holds a scratch folder the way a running Parlio does (a meeting's live transcript's, an
+// end-of-meeting run's, or the run's own when the shared one is refused), with a slice in it,
+// for a test that kills it. Prints the folder's path once it is held, then waits to be killed.
 //   meeting_scratch_holder <scratch folder> live|gap
+//   meeting_scratch_holder - own
 #include "meeting/meeting_scratch.h"
+#include "platform/folders.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,16 +19,22 @@ int main(int argc, char **argv)
     if (argc != 3)
         return 2;
     const QString scratch = QString::fromLocal8Bit(argv[1]);
-    const std::unique_ptr<platform::HeldFolder> held = QByteArray(argv[2]) == "live"
-        ? meeting_scratch::liveFolder(scratch)
-        : meeting_scratch::gapFolder(scratch);
-    if (!held)
+    const QByteArray kind(argv[2]);
+    std::unique_ptr<platform::HeldFolder> held;
+    QString folder;
+    if (kind == "own") {
+        folder = platform::folders::scratchDir();
+    } else {
+        held = kind == "live" ? meeting_scratch::liveFolder(scratch) : meeting_scratch::gapFolder(scratch);
+        folder = held ? held->path() : QString();
+    }
+    if (folder.isEmpty())
         return 3;
-    QFile slice(held->path() + QStringLiteral("/micro-1.m4a"));
+    QFile slice(folder + QStringLiteral("/micro-1.m4a"));
     if (!slice.open(QIODevice::WriteOnly) || slice.write("aac") != 3)
         return 4;
     slice.close();
-    std::printf("%s\n", QFile::encodeName(held->path()).constData());
+    std::printf("%s\n", QFile::encodeName(folder).constData());
     std::fflush(stdout);
     for (;;)
         ::pause();
