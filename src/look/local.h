@@ -12,7 +12,7 @@ namespace look {
 // does not, so a toggle showing a copy of a setting keeps the copy (or what the user made
 // of it) until the view is destroyed, and the next view made reads the setting anew.
 //
-//     Local { id: pill; initial: () => LocalStarts.pill() }
+//     Local { id: pill; initial: () => settings.pill }
 //     Switch { checked: pill.value; onToggled: pill.value = checked }
 //
 // `initial` is either a function, called once when the Local gets it (use this form for

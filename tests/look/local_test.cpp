@@ -3,9 +3,6 @@
 #include "look/engine_setup.h"
 #include "look/local.h"
 
-#include "store/defaults.h"
-#include "store/prefs.h"
-
 #include "support/printers.h"
 
 #include <QCoreApplication>
@@ -39,8 +36,6 @@ protected:
         return found;
     }
 
-    static void setWhisper(bool on) { Prefs::d().setValue(QStringLiteral("whisperMode"), on); }
-
     QQmlEngine engine;
 };
 
@@ -49,13 +44,14 @@ protected:
 const QByteArray page = R"(
 Item {
     id: root
+    property bool setting: true
     property int calls: 0
     property int redraws: 0
     property string shown: String(copy.value) + root.redraws
     Local {
         id: copy
         objectName: "local"
-        initial: () => { root.calls++; return LocalStarts.whisper() }
+        initial: () => { root.calls++; return root.setting }
     }
     Local {
         objectName: "plain"
@@ -66,14 +62,13 @@ Item {
 
 TEST_F(LocalTest, InitialValueIsTakenOnceWhenTheViewIsMade)
 {
-    setWhisper(true);
     const auto root = load(page);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->property("calls").toInt(), 1);
     EXPECT_EQ(local(root.get())->value(), QVariant(true));
     EXPECT_EQ(local(root.get(), "plain")->value(), QVariant(QStringLiteral("first")));
 
-    setWhisper(false);
+    root->setProperty("setting", false);
     for (int i = 1; i <= 3; ++i)
         root->setProperty("redraws", i);
     EXPECT_EQ(root->property("shown").toString(), QStringLiteral("true3"));
@@ -114,12 +109,14 @@ TEST_F(LocalTest, ViewMadeAgainTakesItsValueAnew)
 {
     const auto root = load(R"(
 Item {
+    id: root
     property bool installed: true
+    property bool setting: false
     property int calls: 0
     Loader {
         active: parent.installed
         sourceComponent: Item {
-            Local { objectName: "local"; initial: () => { calls++; return LocalStarts.whisper() } }
+            Local { objectName: "local"; initial: () => { calls++; return root.setting } }
         }
     }
 })");
@@ -127,7 +124,7 @@ Item {
     EXPECT_EQ(local(root.get())->value(), QVariant(false));
     local(root.get())->setValue(QStringLiteral("edited"));
 
-    setWhisper(true);
+    root->setProperty("setting", true);
     root->setProperty("installed", false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(root->findChild<look::Local *>(QStringLiteral("local")));
@@ -142,38 +139,6 @@ TEST_F(LocalTest, FailingInitialLeavesTheValueUndefined)
 Item { Local { objectName: "local"; initial: () => { throw new Error("no device") } } })");
     ASSERT_TRUE(root);
     EXPECT_FALSE(local(root.get())->value().isValid());
-}
-
-TEST_F(LocalTest, StartsReachQmlInTheirStoredShapes)
-{
-    Prefs::d().setValue(QStringLiteral("vocabulary"), QStringLiteral(" Zoé ,, Lyon"));
-    Prefs::d().setValue(QStringLiteral("style.email"), QStringLiteral("casual"));
-    Prefs::setSnippets({Snippet::make(QStringLiteral("adr"), QStringLiteral("1 rue"))});
-    const auto root = load(R"(
-Item {
-    property string words: LocalStarts.dictionaryWords().join("|")
-    property string firstKey: LocalStarts.hotkeys()[0].label + "/" + LocalStarts.hotkeys()[0].keyCode
-    property bool noTranslateKey: LocalStarts.translateHotkey() === null
-    property string email: LocalStarts.styles().email
-    property string snippet: LocalStarts.snippets()[0].trigger + "=" + LocalStarts.snippets()[0].text
-    property bool idIsUpper: LocalStarts.snippets()[0].id === LocalStarts.snippets()[0].id.toUpperCase()
-})");
-    ASSERT_TRUE(root);
-    EXPECT_EQ(root->property("words").toString(), QStringLiteral("Zoé|Lyon"));
-    EXPECT_EQ(root->property("firstKey").toString(), QStringLiteral("⌃ droite/62"));
-    EXPECT_TRUE(root->property("noTranslateKey").toBool());
-    EXPECT_EQ(root->property("email").toString(), QStringLiteral("casual"));
-    EXPECT_EQ(root->property("snippet").toString(), QStringLiteral("adr=1 rue"));
-    EXPECT_TRUE(root->property("idIsUpper").toBool());
-}
-
-TEST_F(LocalTest, DemoRunStartsFromTheDemoSettings)
-{
-    setWhisper(true);
-    Prefs::useDemoDefaults();
-    const auto root = load(page);
-    ASSERT_TRUE(root);
-    EXPECT_EQ(local(root.get())->value(), QVariant(false));
 }
 
 } // namespace

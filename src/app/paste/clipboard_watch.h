@@ -57,8 +57,8 @@ public:
     QDateTime changedAt() const { return changedAt_; }
 
 private:
-    // Password managers and the Parts' concealed and transient types mark copies that must
-    // never be taken as the user's text.
+    // Password managers mark copies that must never be taken as the user's text: KDE's
+    // password hint, and the concealed and transient types that KeePassXC and others set.
     bool concealed() const;
 
     QClipboard *clipboard_;
