@@ -9,6 +9,7 @@
 
 #include "fakes/fake_accessibility_bus.h"
 #include "support/markup_check.h"
+#include "support/printers.h"
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
@@ -16,6 +17,9 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QSignalSpy>
+
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -114,6 +118,82 @@ TEST_F(AccountViews, TheFieldsStayPutWhenAProblemOrALinksNoteAppears)
     EXPECT_EQ(named(code, QStringLiteral("codeField"))->mapToScene(QPointF(0, 0)).y(), field);
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
+
+// The sign-in form keeps a line's room for a problem under its fields, and the code entry under
+// its field: a one-line problem appears in it, and the button stays where the user aims, both
+// when the problem comes while the screen is shown and on a screen drawn with it. With this
+// computer's own backend the form says more around the fields and has its own problems' texts.
+struct StillButtonCase {
+    const char *name;
+    bool localBackend;
+    bool localAccountMade;
+    const char *code; // the pending e-mail of the code entry, empty for the sign-in form
+    const char *issue;
+    const char *button;
+};
+
+void PrintTo(const StillButtonCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class StillButton : public AccountViews, public ::testing::WithParamInterface<StillButtonCase> { };
+
+TEST_P(StillButton, AOneLineProblemLeavesTheButtonWhereItIs)
+{
+    const StillButtonCase &row = GetParam();
+    const QString local = platform::folders::supportDir() + QStringLiteral("/backend-local");
+    if (row.localBackend) {
+        ASSERT_TRUE(QDir().mkpath(local));
+    }
+    if (row.localAccountMade) {
+        QFile made(local + QStringLiteral("/compte.json"));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    QVariantMap preview{{QStringLiteral("state"), signedOut}};
+    if (*row.code)
+        preview.insert(QStringLiteral("code"), QString::fromLatin1(row.code));
+    QVariantMap withIssue = preview;
+    withIssue.insert(QStringLiteral("issue"), QString::fromLatin1(row.issue));
+    const QString buttonName = QString::fromLatin1(row.button);
+    const auto buttonArea = [&buttonName](QQuickItem *view) {
+        QQuickItem *button = test_support::shownNamed(view, buttonName);
+        return button ? button->mapRectToScene(QRectF(0, 0, button->width(), button->height())) : QRectF();
+    };
+    const auto noteLines = [](QQuickItem *view) {
+        QQuickItem *note = test_support::shownNamed(view, QStringLiteral("issueNote"));
+        const QList<QQuickItem *> texts = test_support::shownTextItems(note);
+        return texts.size() == 1 ? texts.first()->property("lineCount").toInt() : 0;
+    };
+
+    // The frame the sign-in screens are drawn in.
+    QQuickItem *view = load(QStringLiteral("AccountGateView"), gate(preview));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(test_support::shownNamed(view, QStringLiteral("issueNote")), nullptr);
+    const QRectF resting = buttonArea(view);
+    ASSERT_FALSE(resting.isEmpty());
+
+    view->setProperty("preview", withIssue);
+    ASSERT_TRUE(views.settle());
+    ASSERT_EQ(noteLines(view), 1) << "the problem shows, on one line";
+    EXPECT_EQ(buttonArea(view), resting) << "the problem came while the screen was shown";
+
+    view = load(QStringLiteral("AccountGateView"), gate(withIssue));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(noteLines(view), 1);
+    EXPECT_EQ(buttonArea(view), resting) << "the screen drawn with the problem";
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Gate, StillButton, ::testing::Values(
+    StillButtonCase{"BadEmail",                false, false, "", "badEmail",       "signInButton"},
+    StillButtonCase{"BadCredentials",          false, false, "", "badCredentials", "signInButton"},
+    StillButtonCase{"LocalFirstBadEmail",      true,  false, "", "badEmail",       "signInButton"},
+    StillButtonCase{"LocalMadeEmptyPassword",  true,  true,  "", "emptyPassword",  "signInButton"},
+    StillButtonCase{"CodeSentAgain",           false, false, "ana@example.org", "codeSent", "confirmButton"}),
+    [](const ::testing::TestParamInfo<StillButtonCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 // With this computer's own backend the first screen says what signing in does here: before
 // the account exists, that any address and password make it; once it exists, which one to use.

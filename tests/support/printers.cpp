@@ -38,3 +38,10 @@ void PrintTo(const QJsonValue &value, std::ostream *os)
     QDebug(&text).nospace() << value;
     *os << text.toStdString();
 }
+
+void PrintTo(const QRectF &value, std::ostream *os)
+{
+    QString text;
+    QDebug(&text).nospace() << value;
+    *os << text.toStdString();
+}

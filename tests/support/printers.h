@@ -3,6 +3,7 @@
 // GoogleTest printers for Qt types, so failures show readable values.
 #include <QByteArray>
 #include <QJsonValue>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,3 +15,4 @@ void PrintTo(const QByteArray &value, std::ostream *os);
 void PrintTo(const QStringList &value, std::ostream *os);
 void PrintTo(const QVariant &value, std::ostream *os);
 void PrintTo(const QJsonValue &value, std::ostream *os);
+void PrintTo(const QRectF &value, std::ostream *os);

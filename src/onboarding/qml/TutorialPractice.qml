@@ -18,10 +18,12 @@ Column {
         id: box
         objectName: "practiceBox"
         // Grows with the text up to about four lines, then scrolls: a long take must not push
-        // the status line and the bottom bar out of the window.
+        // the status line and the bottom bar out of the window. The empty box holds the hint
+        // whole, on as many lines as it wraps over, inside the same margins as the text; it
+        // keeps that height when the first words arrive, so nothing under it jumps.
         readonly property real tallest: 146
         width: parent.width
-        height: Math.min(tallest, Math.max(66, field.contentHeight + 32))
+        height: Math.min(tallest, Math.max(66, hint.contentHeight + 32, field.contentHeight + 32))
 
         Rectangle {
             anchors.fill: parent
@@ -89,6 +91,7 @@ Column {
         }
 
         Text {
+            id: hint
             objectName: "placeholder"
             x: 20
             y: 16

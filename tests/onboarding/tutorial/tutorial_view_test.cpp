@@ -17,6 +17,8 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
+#include <string>
 
 using Mic = onboarding::MicStatus;
 using test_support::shownNamed;
@@ -206,6 +208,65 @@ TEST_F(TutorialView, ALongTranscriptScrollsInsideTheFieldInsteadOfGrowingPastThe
     EXPECT_LE(statusArea.bottom(), primaryArea.top()) << "the text runs under Continuer";
     EXPECT_LE(primaryArea.bottom(), view->height());
 }
+
+// The hint of the empty practice field, on as many lines as it wraps over in the field's width,
+// is shown whole, inside the field's border, with as much room under it as above it, at both
+// window sizes of the tutorial and whatever the status line says. The first words dictated do not
+// shrink the field, so nothing under it jumps.
+struct PracticeHintCase {
+    const char *name;
+    QSize window;
+    const char *failure;
+};
+
+void PrintTo(const PracticeHintCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class PracticeHint : public TutorialView, public ::testing::WithParamInterface<PracticeHintCase> { };
+
+TEST_P(PracticeHint, TheHintLiesWholeInsideTheFieldsBorder)
+{
+    model->go(1);
+    if (*GetParam().failure)
+        model->dictationFailed(QString::fromUtf8(GetParam().failure));
+    QQuickItem *view = loader.load(QStringLiteral("OnboardingView"),
+        {{QStringLiteral("onboarding"), QVariant::fromValue(model.get())}}, GetParam().window);
+    ASSERT_NE(view, nullptr) << loader.warningText();
+    QQuickItem *hint = shownNamed(view, QStringLiteral("placeholder"));
+    QQuickItem *border = shownNamed(view, QStringLiteral("practiceBorder"));
+    QQuickItem *box = shownNamed(view, QStringLiteral("practiceBox"));
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(border, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(hint->property("text").toString(), tutorial::placeholder(tutorial::keyLabel()));
+    EXPECT_FALSE(hint->property("truncated").toBool());
+    EXPECT_EQ(hint->property("elide").toInt(), int(Qt::ElideNone));
+
+    const qreal lineWidth = border->property("border").value<QObject *>()->property("width").toReal();
+    const QRectF inside = border->mapRectToScene(QRectF(0, 0, border->width(), border->height()))
+                              .adjusted(lineWidth, lineWidth, -lineWidth, -lineWidth);
+    const QRectF lines = hint->mapRectToScene(
+        QRectF(0, 0, hint->property("contentWidth").toReal(), hint->property("contentHeight").toReal()));
+    EXPECT_LE(lines.width(), hint->width());
+    EXPECT_TRUE(inside.contains(lines)) << "the hint's lines lie on or past the field's border";
+    EXPECT_GE(inside.bottom() - lines.bottom(), lines.top() - inside.top())
+        << "the hint is crowded against the bottom";
+
+    const qreal empty = box->height();
+    model->setPracticeText(QStringLiteral("Bonjour"));
+    ASSERT_TRUE(loader.settle());
+    EXPECT_EQ(shownNamed(view, QStringLiteral("placeholder")), nullptr);
+    EXPECT_EQ(box->height(), empty);
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PracticeHint,
+    ::testing::Values(PracticeHintCase{"Wide", {1060, 760}, ""},
+        PracticeHintCase{"SmallestAfterAFailure", {900, 720},
+            "Il me manque l'accès pour écrire dans tes apps. Reviens au premier écran pour l'allumer."}),
+    [](const ::testing::TestParamInfo<PracticeHintCase> &info) { return std::string(info.param.name); });
 
 TEST_F(TutorialView, AFailureIsShownVerbatim)
 {

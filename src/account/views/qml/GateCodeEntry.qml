@@ -8,8 +8,9 @@ ColumnLayout {
     id: entry
 
     required property AccountGate gate
-    // The problem's note appears under the code field: the gate grows downwards by it.
-    readonly property real appearingHeight: issueNote.visible ? issueNote.height + 12 : 0
+    // The problem's note appears under the code field, in the room kept for its first line:
+    // the gate grows downwards by its further lines.
+    readonly property real appearingHeight: issueNote.extraHeight
 
     spacing: 18
 

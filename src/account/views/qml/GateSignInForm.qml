@@ -10,9 +10,9 @@ ColumnLayout {
 
     required property AccountGate gate
     // The height of the notes that appear under the fields while the form is in use (the
-    // sign-in's problem, what a link says applies): the gate grows downwards by it, so the
-    // fields above stay where the user aims.
-    readonly property real appearingHeight: (issueNote.visible ? issueNote.height + 12 : 0)
+    // lines of the sign-in's problem beyond the one whose room is kept, what a link says
+    // applies): the gate grows downwards by it, so the fields above stay where the user aims.
+    readonly property real appearingHeight: issueNote.extraHeight
         + (linkNote.visible ? linkNote.height + spacing : 0)
 
     spacing: 18

@@ -10,11 +10,15 @@ RowLayout {
     property string text
     property string icon
     property color color: UI.soft
+    // The note's height on a single line: a form keeps that room for a note to come.
+    readonly property real lineHeight: Math.ceil(Math.max(firstLine.height,
+                                                          symbol.Layout.topMargin + symbol.size))
 
     spacing: 8
     Layout.fillWidth: true
 
     Symbol {
+        id: symbol
         Layout.alignment: Qt.AlignTop
         // Lowered to sit on the first line of text.
         Layout.topMargin: 1 + (firstLine.height - size) / 2
