@@ -19,10 +19,10 @@ export GSETTINGS_BACKEND=memory
 dbus-run-session -- sh -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   launcher=$!
-  tries=0
+  # A loaded machine may take seconds: the bus is given a minute.
+  give_up=$(($(date +%s) + 60))
   until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ "$tries" -ge 100 ] && { echo "with-accessibility: no accessibility bus appeared" >&2; kill "$launcher"; exit 1; }
+    [ "$(date +%s)" -ge "$give_up" ] && { echo "with-accessibility: no accessibility bus appeared in 60 s" >&2; kill "$launcher"; exit 1; }
     sleep 0.05
   done
   status=0

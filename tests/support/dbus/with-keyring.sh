@@ -16,12 +16,12 @@ unset DISPLAY WAYLAND_DISPLAY
 
 dbus-run-session -- sh -c '
   printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-  # The daemon claims its bus name shortly after it forks: wait for it (at most 5 s).
-  tries=0
+  # The daemon claims its bus name shortly after it forks: wait for it (a minute at most, for
+  # a loaded machine).
+  give_up=$(($(date +%s) + 60))
   until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true; do
-    tries=$((tries + 1))
-    [ "$tries" -ge 100 ] && { echo "with-keyring: no Secret Service appeared" >&2; exit 1; }
+    [ "$(date +%s)" -ge "$give_up" ] && { echo "with-keyring: no Secret Service appeared in 60 s" >&2; exit 1; }
     sleep 0.05
   done
   exec "$@"

@@ -41,8 +41,9 @@ pulseaudio "${args[@]}" >"$dir/start.log" 2>&1 || {
     exit 1
 }
 
-# Wait until the socket answers.
-for _ in $(seq 1 100); do
+# Wait until the socket answers: a minute at most, for a loaded machine.
+give_up=$(($(date +%s) + 60))
+while [ "$(date +%s)" -lt "$give_up" ]; do
     if PULSE_SERVER="unix:$socket" pactl info >/dev/null 2>&1; then
         PULSE_SERVER="unix:$socket" pactl set-default-sink parlio_out >/dev/null
         echo "export PULSE_SERVER=unix:$socket"
@@ -51,6 +52,6 @@ for _ in $(seq 1 100); do
     fi
     sleep 0.05
 done
-echo "start-pulse.sh: the daemon did not answer on $socket" >&2
+echo "start-pulse.sh: the daemon did not answer on $socket in 60 s" >&2
 cat "$dir/pulse.log" >&2 2>/dev/null || true
 exit 1

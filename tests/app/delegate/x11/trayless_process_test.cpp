@@ -291,22 +291,30 @@ public:
             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
                 QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
                 QStringLiteral("0"), QStringLiteral("1600x1200x24")});
-        if (!server_.waitForStarted(5000))
+        if (!server_.waitForStarted(5000)) {
+            said_ = server_.errorString();
             return;
+        }
+        // A loaded machine may take several seconds to start a server: it is given a minute,
+        // unless it ends first.
         QByteArray number;
         waitFor(
             [&] {
                 server_.waitForReadyRead(100);
                 number += server_.readAllStandardOutput();
-                return number.contains('\n');
+                return number.contains('\n') || server_.state() == QProcess::NotRunning;
             },
-            10000);
-        if (!number.trimmed().isEmpty())
+            60000);
+        if (number.contains('\n') && !number.trimmed().isEmpty())
             display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        else
+            said_ = QString::fromLocal8Bit(server_.readAllStandardError());
     }
     ~PrivateXServer() { kill(); }
 
     QString display() const { return display_; }
+    // What the server printed when it did not start.
+    QString said() const { return said_; }
     void kill()
     {
         if (server_.state() == QProcess::NotRunning)
@@ -318,6 +326,7 @@ public:
 private:
     QProcess server_;
     QString display_;
+    QString said_;
 };
 
 struct ServerLossCase {
@@ -336,7 +345,7 @@ TEST_P(XServerLoss, ParlioEndsWithoutACrash)
     if (c.signedIn)
         seedSignedInUser();
     PrivateXServer server;
-    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start: " << server.said().toStdString();
 
     QProcess parlio;
     parlio.setProcessEnvironment(parlioEnvironment(server.display()));
