@@ -33,6 +33,10 @@ bool waitUntil(const std::function<bool()> &done, int ms)
 }
 
 // The watchdogs watching process `pid`: shells whose arguments are "parlio-son <pid> …".
+// A watchdog looks for its run once a second and may be running pactl when the run dies; on
+// a loaded machine starting pactl alone can take seconds. What counts is that it ends.
+constexpr int watchdogEndsWithinMs = 15000;
+
 int watchdogsOf(qint64 pid)
 {
     int count = 0;
@@ -182,7 +186,7 @@ TEST_F(MutePulseTest, AWatchdogThatCannotUnmuteLeavesTheMarkerForTheNextLaunch)
 
     ::kill(pid_t(pid), SIGKILL);
     helper.waitForFinished(5000);
-    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, watchdogEndsWithinMs));
     EXPECT_TRUE(muted(PrivatePulse::outputSink()));
     EXPECT_TRUE(QFile::exists(SystemAudio::markerPath())) << "no unmute, so the marker stays";
 
@@ -224,7 +228,7 @@ TEST_F(MutePulseTest, AKillAtTheMomentOfTheMuteNeverLeavesTheSoundOff)
         Prefs::resetForTesting();
         SystemAudio::restoreAfterCrash();
         EXPECT_TRUE(waitUntil([] { return !muted(PrivatePulse::outputSink()); }, 2500));
-        ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, watchdogEndsWithinMs));
         EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
         pulse->pactl({QStringLiteral("set-sink-mute"), PrivatePulse::outputSink(), QStringLiteral("0")});
         QFile::remove(SystemAudio::markerPath());
