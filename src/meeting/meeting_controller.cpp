@@ -155,7 +155,7 @@ void MeetingController::tick()
     // Remembered whatever the phase, so that counts and refusals follow the calls, muted
     // stretches included.
     if (!memory_.refused.isEmpty())
-        memory_.stillHeld(callsHoldingMic(ids), t);
+        memory_.stillHeld(callsHoldingMic(), t);
     memory_.observe(ids, t);
     // A start that opens its microphone decides the phase once it has.
     if (opening_)
@@ -180,19 +180,19 @@ void MeetingController::tick()
         }
         break;
     case MeetingPhase::Kind::recording:
-        tickRecording(active, t);
+        tickRecording(t);
         break;
     default:
         break;
     }
 }
 
-void MeetingController::tickRecording(const QList<CallApp> &active, double t)
+void MeetingController::tickRecording(double t)
 {
     if (callBundle_) {
         // A call whose user muted themselves may pause its capture: it still holds the
         // microphone and the call goes on.
-        if (callsHoldingMic(idsOf(active)).contains(*callBundle_)) {
+        if (callsHoldingMic().contains(*callBundle_)) {
             silentSince_.reset();
         } else if (!silentSince_) {
             silentSince_ = t;
@@ -205,9 +205,9 @@ void MeetingController::tickRecording(const QList<CallApp> &active, double t)
         stop();
 }
 
-QSet<QString> MeetingController::callsHoldingMic(const QSet<QString> &using_) const
+QSet<QString> MeetingController::callsHoldingMic() const
 {
-    return parts_.callsHoldingMic ? idsOf(parts_.callsHoldingMic()) : using_;
+    return idsOf(parts_.callsHoldingMic ? parts_.callsHoldingMic() : parts_.callsUsingMic());
 }
 
 void MeetingController::dismiss()

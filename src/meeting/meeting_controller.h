@@ -176,10 +176,10 @@ private:
     double now() const;
     void schedulePoll();
     void tick();
-    void tickRecording(const QList<CallApp> &active, double now);
+    void tickRecording(double now);
     // The call applications holding the microphone, recording or corked (their user muted);
-    // `using_` when no list of the holders is plugged in.
-    QSet<QString> callsHoldingMic(const QSet<QString> &using_) const;
+    // those recording when no list of the holders is plugged in.
+    QSet<QString> callsHoldingMic() const;
     void scheduleClock(int run);
     void keepParticipantsOffset();
     QCoro::Task<> open(Meeting meeting);

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QPointer>
-#include <QSet>
 
 #include <algorithm>
 
@@ -37,10 +36,7 @@ void MeetingController::stop()
     const double t = now();
     // Calls still under way count as refused: ending notes does not bring the offer back. A
     // call whose user is muted right now is under way too.
-    QSet<QString> active;
-    for (const CallApp &app : parts_.callsUsingMic())
-        active.insert(app.id);
-    memory_.notesEnded(callsHoldingMic(active), t);
+    memory_.notesEnded(callsHoldingMic(), t);
     ++clockRun_;
 
     std::unique_ptr<LiveTranscript> live = std::move(live_);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -103,5 +104,23 @@ inline void fillWithOldThings(const QString &folder)
         ageEntry(path, 8 * 24 * 3600);
     ageEntry(folder, 8 * 24 * 3600);
 }
+
+// Another program's folder of old things at `outside`, linked in at `place` (its parent made
+// if missing): what Parlio does through `place` shows against `before`.
+struct LinkedOldThings {
+    QString place;
+    QString outside;
+    QMap<QString, QString> before;
+    bool linked = false;
+
+    LinkedOldThings(QString at, QString elsewhere)
+        : place(std::move(at))
+        , outside(std::move(elsewhere))
+    {
+        fillWithOldThings(outside);
+        before = folderSnapshot(outside);
+        linked = QDir().mkpath(QFileInfo(place).absolutePath()) && QFile::link(outside, place);
+    }
+};
 
 } // namespace test_support

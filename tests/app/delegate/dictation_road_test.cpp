@@ -927,27 +927,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusals,
 // --- the scratch folder ---
 
 // Another program's folder of old things, linked in at the place of Parlio's scratch folder.
-struct LinkedScratch {
-    QString outside = test_support::tempHome() + QStringLiteral("/autre-programme");
-    QString place = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/parlio");
-    QMap<QString, QString> before;
-
+struct LinkedScratch : test_support::LinkedOldThings {
     LinkedScratch()
+        : LinkedOldThings(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/parlio"),
+            test_support::tempHome() + QStringLiteral("/autre-programme"))
     {
-        QDir(place).removeRecursively(); // what the fixture's start may have made there
-        test_support::fillWithOldThings(outside);
-        before = test_support::folderSnapshot(outside);
-        EXPECT_TRUE(QFile::link(outside, place));
-    }
-    bool untouched() const
-    {
-        return test_support::folderSnapshot(outside) == before && QFileInfo(place).isSymLink();
     }
 };
 
 TEST_F(DictationRoad, WithTheScratchFolderALinkTheTakeIsStillRecordedTranscribedAndPasted)
 {
     const LinkedScratch linked;
+    ASSERT_TRUE(linked.linked);
     dictate(1.0);
     ASSERT_TRUE(settled());
 
@@ -962,7 +953,8 @@ TEST_F(DictationRoad, WithTheScratchFolderALinkTheTakeIsStillRecordedTranscribed
             audioSent = audioSent || (name == u"fichier" && !data.isEmpty());
     }
     EXPECT_TRUE(audioSent) << "the take's recording went to the service";
-    EXPECT_TRUE(linked.untouched());
+    EXPECT_EQ(test_support::folderSnapshot(linked.outside), linked.before);
+    EXPECT_TRUE(QFileInfo(linked.place).isSymLink());
     // The take went to a folder of this run's own making, beside the refused one.
     const QStringList own
         = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR"))
@@ -975,6 +967,7 @@ TEST_F(DictationRoad, WithTheScratchFolderALinkTheTakeIsStillRecordedTranscribed
 TEST_F(DictationRoad, WithNoPrivateFolderAtAllThePillSaysWhy)
 {
     const LinkedScratch linked;
+    ASSERT_TRUE(linked.linked);
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     // Root may write anywhere, but not make a folder of its own inside another user's.
     const bool root = ::geteuid() == 0;
@@ -998,7 +991,8 @@ TEST_F(DictationRoad, WithNoPrivateFolderAtAllThePillSaysWhy)
     EXPECT_EQ(sources->openCount(), 0);
     delegate->keyUp();
     EXPECT_TRUE(history().isEmpty());
-    EXPECT_TRUE(linked.untouched());
+    EXPECT_EQ(test_support::folderSnapshot(linked.outside), linked.before);
+    EXPECT_TRUE(QFileInfo(linked.place).isSymLink());
 }
 
 // --- the small rules ---

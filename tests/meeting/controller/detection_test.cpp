@@ -265,6 +265,15 @@ TEST(MeetingDetection, WithDetectionOffARecordingStillStopsPastTwoHours)
     EXPECT_EQ(rig.processed[0].meeting.id, id);
 }
 
+// The user ends the notes, their end is kept, and the card that says so is closed.
+void endNotes(Rig &rig)
+{
+    rig.controller().stop();
+    MeetingStore::flush();
+    Rig::settle();
+    rig.controller().hideShown(rig.controller().phaseName());
+}
+
 TEST(MeetingDetection, EndingNotesDuringTheCallKeepsTheOfferAwayForThatCall)
 {
     Rig rig;
@@ -273,10 +282,7 @@ TEST(MeetingDetection, EndingNotesDuringTheCallKeepsTheOfferAwayForThatCall)
     rig.polls(3);
     rig.controller().start(QString(), QString());
     rig.polls(2);
-    rig.controller().stop();
-    MeetingStore::flush();
-    Rig::settle();
-    rig.controller().hideShown(rig.controller().phaseName());
+    endNotes(rig);
     ASSERT_EQ(rig.controller().currentPhase().kind, Kind::idle);
     rig.advance(60);
     EXPECT_EQ(rig.controller().currentPhase().kind, Kind::idle);
@@ -336,10 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, MutedCall,
                               rig.polls(2);
                               mute(rig);
                               rig.polls(2);
-                              rig.controller().stop();
-                              MeetingStore::flush();
-                              Rig::settle();
-                              rig.controller().hideShown(rig.controller().phaseName());
+                              endNotes(rig);
                           },
                           30},
         MutedCallCase{"NotesStoppedWhileCorkedForTenMinutes",
@@ -347,10 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, MutedCall,
                 rig.controller().start(QString(), QString());
                 rig.polls(2);
                 mute(rig);
-                rig.controller().stop();
-                MeetingStore::flush();
-                Rig::settle();
-                rig.controller().hideShown(rig.controller().phaseName());
+                endNotes(rig);
             },
             600},
         MutedCallCase{"OfferRefusedThenCorkedForTenMinutes",

@@ -74,15 +74,13 @@ protected:
 TEST_P(RefusedFolders, ARunLeavesEverythingInTheLinkedFolderAsItWas)
 {
     const QString place = GetParam().place();
-    const QString outside = test_support::tempHome() + QStringLiteral("/autre-programme");
-    test_support::fillWithOldThings(outside);
-    const QMap<QString, QString> before = test_support::folderSnapshot(outside);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(place).absolutePath()));
-    ASSERT_TRUE(QFile::link(outside, place));
+    const test_support::LinkedOldThings linked(
+        place, test_support::tempHome() + QStringLiteral("/autre-programme"));
+    ASSERT_TRUE(linked.linked);
 
     const files_rig::Run run = files_rig::runParlio(QDateTime::currentDateTimeUtc(), secrets_, *output_);
 
-    EXPECT_EQ(test_support::folderSnapshot(outside), before);
+    EXPECT_EQ(test_support::folderSnapshot(linked.outside), linked.before);
     EXPECT_TRUE(QFileInfo(place).isSymLink()) << "the link itself was replaced";
     EXPECT_TRUE(run.takeRecorded) << "a take has a folder whichever folder is refused";
     const QStringList said = logged.filter(QStringLiteral("dossier refusé"));

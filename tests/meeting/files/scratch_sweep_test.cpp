@@ -58,10 +58,9 @@ TEST(ScratchSweep, AtLaunchAKilledRunsFoldersGoAndARunningOnesStay)
         << "a kill removes nothing";
 
     // Another program's folder, linked in under one of those names, is not Parlio's to empty.
-    const QString outside = test_support::tempHome() + QStringLiteral("/ailleurs");
-    test_support::fillWithOldThings(outside);
-    const QMap<QString, QString> before = test_support::folderSnapshot(outside);
-    ASSERT_TRUE(QFile::link(outside, scratch + QStringLiteral("/parlio-direct-LIEN12")));
+    const test_support::LinkedOldThings linked(scratch + QStringLiteral("/parlio-direct-LIEN12"),
+        test_support::tempHome() + QStringLiteral("/ailleurs"));
+    ASSERT_TRUE(linked.linked);
 
     launch_tidy::run();
 
@@ -70,7 +69,7 @@ TEST(ScratchSweep, AtLaunchAKilledRunsFoldersGoAndARunningOnesStay)
     EXPECT_TRUE(QFile::exists(runningLive.folder + QStringLiteral("/micro-1.m4a")));
     EXPECT_TRUE(QFile::exists(runningGaps.folder + QStringLiteral("/micro-1.m4a")));
     EXPECT_TRUE(QFileInfo(scratch + QStringLiteral("/parlio-direct-LIEN12")).isSymLink());
-    EXPECT_EQ(test_support::folderSnapshot(outside), before);
+    EXPECT_EQ(test_support::folderSnapshot(linked.outside), linked.before);
 
     killHolder(runningLive);
     killHolder(runningGaps);
@@ -84,10 +83,9 @@ TEST(ScratchSweep, AtLaunchAKilledRunsFoldersGoAndARunningOnesStay)
 TEST(ScratchSweep, AtLaunchAKilledRunsOwnScratchFolderGoesAndARunningOnesStays)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString outside = test_support::tempHome() + QStringLiteral("/ailleurs");
-    test_support::fillWithOldThings(outside);
-    const QMap<QString, QString> before = test_support::folderSnapshot(outside);
-    ASSERT_TRUE(QFile::link(outside, runtime + QStringLiteral("/parlio")));
+    const test_support::LinkedOldThings linked(
+        runtime + QStringLiteral("/parlio"), test_support::tempHome() + QStringLiteral("/ailleurs"));
+    ASSERT_TRUE(linked.linked);
     Holder killed = startHolder(QStringLiteral("-"), "own");
     Holder running = startHolder(QStringLiteral("-"), "own");
     ASSERT_TRUE(killed.folder.startsWith(runtime + QStringLiteral("/parlio-secours-")))
@@ -100,7 +98,8 @@ TEST(ScratchSweep, AtLaunchAKilledRunsOwnScratchFolderGoesAndARunningOnesStays)
 
     EXPECT_FALSE(QFileInfo::exists(killed.folder));
     EXPECT_TRUE(QFile::exists(running.folder + QStringLiteral("/micro-1.m4a")));
-    EXPECT_EQ(test_support::folderSnapshot(outside), before);
+    EXPECT_EQ(test_support::folderSnapshot(linked.outside), linked.before);
+    EXPECT_TRUE(QFileInfo(linked.place).isSymLink());
     killHolder(running);
     EXPECT_EQ(platform::folders::sweepAbandonedScratch(), 1);
 }
