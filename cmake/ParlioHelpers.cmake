@@ -4,7 +4,10 @@ add_library(parlio_options INTERFACE)
 target_compile_options(parlio_options INTERFACE
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
 if(PARLIO_WERROR)
-  target_compile_options(parlio_options INTERFACE -Werror)
+  # GCC 12 takes the move of a std::variant held in a coroutine frame for a read of
+  # uninitialised memory, depending on what it inlined: the same source fails in one build
+  # configuration and not in another. That one warning stays a warning.
+  target_compile_options(parlio_options INTERFACE -Werror -Wno-error=maybe-uninitialized)
 endif()
 # In a unity build a source is included by the batch's file, so GCC takes a test fixture of an
 # anonymous namespace for one declared in a header and warns that the test derived from it
