@@ -66,23 +66,16 @@ std::optional<Refusal> parseRequestLine(std::string_view line, HttpRequest &requ
     return std::nullopt;
 }
 
-std::optional<Refusal> parseHead(std::string_view head, const ReadLimits &limits, HttpRequest &request)
+// Reads a head whose every line the assembler has seen end with CR LF, up to its empty line.
+std::optional<Refusal> parseHead(std::string_view head, HttpRequest &request)
 {
     std::vector<std::string_view> lines;
-    while (!head.empty()) {
-        const auto end = head.find('\n');
-        std::string_view line = head.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.empty())
-            break; // the end of the head
-        lines.push_back(line);
-        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+    for (auto end = head.find("\r\n"); end != 0 && end != std::string_view::npos; end = head.find("\r\n")) {
+        lines.push_back(head.substr(0, end));
+        head.remove_prefix(end + 2);
     }
     if (lines.empty())
         return Refusal{400, QByteArrayLiteral("empty request")};
-    if (lines.size() - 1 > limits.headerCount)
-        return Refusal{431, QByteArrayLiteral("too many headers")};
     if (auto refused = parseRequestLine(lines.front(), request))
         return refused;
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -115,26 +108,37 @@ std::size_t HeadAssembler::room() const
 
 std::variant<std::monostate, RequestHead, Refusal> HeadAssembler::scan()
 {
-    // Only the new bytes are searched (with the three before them, where an end may begin), so
-    // that a head trickled a byte at a time costs no more than one sent at once.
-    const auto end = buffer_.find("\r\n\r\n", searched_ > 3 ? searched_ - 3 : 0);
-    const auto bareEnd = buffer_.find("\n\n", searched_ > 1 ? searched_ - 1 : 0);
-    const auto stop = std::min(
-        end == std::string::npos ? end : end + 4, bareEnd == std::string::npos ? bareEnd : bareEnd + 2);
-    if (stop != std::string::npos) {
-        if (stop > limits_.head)
+    // Only the new bytes are judged, so that a head trickled a byte at a time costs no more
+    // than one sent at once.
+    for (; scanned_ < buffer_.size(); ++scanned_) {
+        if (scanned_ >= limits_.head)
             return Refusal{431, QByteArrayLiteral("request head too large")};
-        RequestHead read;
-        if (auto refused = parseHead(std::string_view(buffer_).substr(0, stop), limits_, read.request))
-            return *refused;
-        read.rest = buffer_.substr(stop);
-        return read;
+        const char c = buffer_[scanned_];
+        // Every LF follows a CR and every CR comes before a LF. A lone LF or CR is where
+        // readers of HTTP disagree on where a line ends; none is accepted.
+        if (afterCarriageReturn_ != (c == '\n'))
+            return Refusal{400, QByteArrayLiteral("line not ended by CR LF")};
+        if (c == '\r') {
+            afterCarriageReturn_ = true;
+        } else if (c != '\n') {
+            ++lineLength_;
+            if (lines_ == 0 && lineLength_ > limits_.requestLine)
+                return Refusal{414, QByteArrayLiteral("request line too long")};
+        } else if (lineLength_ == 0) {
+            const std::size_t end = scanned_ + 1;
+            RequestHead read;
+            if (auto refused = parseHead(std::string_view(buffer_).substr(0, end), read.request))
+                return *refused;
+            read.rest = buffer_.substr(end);
+            return read;
+        } else {
+            afterCarriageReturn_ = false;
+            lineLength_ = 0;
+            const std::size_t headers = ++lines_ - 1; // the request line is not one
+            if (headers > limits_.headerCount)
+                return Refusal{431, QByteArrayLiteral("too many headers")};
+        }
     }
-    searched_ = buffer_.size();
-    if (buffer_.find('\n') == std::string::npos && buffer_.size() > limits_.requestLine)
-        return Refusal{414, QByteArrayLiteral("request line too long")};
-    if (buffer_.size() > limits_.head)
-        return Refusal{431, QByteArrayLiteral("request head too large")};
     return std::monostate{};
 }
 
@@ -189,19 +193,24 @@ public:
         return std::nullopt;
     }
 
-    // One line of the chunked framing, without its end.
+    // One line of the chunked framing, without its end. Its lines end with CR LF like the
+    // head's, and are bounded alike whether they came whole or in pieces.
     std::variant<std::string, Refusal> line()
     {
+        const Refusal malformed{400, QByteArrayLiteral("malformed chunk")};
         while (true) {
             if (const auto end = pending_.find('\n'); end != std::string::npos) {
-                std::string line = pending_.substr(0, end);
+                if (end == 0 || pending_[end - 1] != '\r')
+                    return malformed;
+                std::string line = pending_.substr(0, end - 1);
                 pending_.erase(0, end + 1);
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
+                if (line.size() > chunkLineLimit || line.find('\r') != std::string::npos)
+                    return malformed;
                 return line;
             }
-            if (pending_.size() > chunkLineLimit)
-                return Refusal{400, QByteArrayLiteral("malformed chunk")};
+            // No line within its bound can have more before its LF than itself and its CR.
+            if (pending_.size() > chunkLineLimit + 1)
+                return malformed;
             const SocketIo::Result result = io_.receive(pending_, chunkLineLimit, deadline_);
             if (result != SocketIo::Result::Ok)
                 return refusalOf(result);

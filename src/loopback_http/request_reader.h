@@ -33,7 +33,10 @@ struct RequestHead {
 };
 
 // Gathers a request's line and headers from the bytes of its connection as they arrive, in
-// whatever pieces, within the head's bounds.
+// whatever pieces, within the head's bounds. Every line of a head ends with CR LF; a lone CR or
+// LF refuses the request, so that no reader of it can see its headers end elsewhere.
+// The bytes are judged one by one in their order, each from those before it alone, so that a
+// head is served or refused alike whether it came whole or a byte at a time.
 class HeadAssembler {
 public:
     explicit HeadAssembler(const ReadLimits &limits)
@@ -43,13 +46,17 @@ public:
     // Where the next bytes are appended, at most `room()` of them.
     std::string &buffer() { return buffer_; }
     std::size_t room() const;
-    // The head once all of it has come (or why it cannot be served); nothing while more is needed.
+    // The head once all of it has come (or why it cannot be served); nothing while more is
+    // needed. Once it has answered something else, the assembler is done with this request.
     std::variant<std::monostate, RequestHead, Refusal> scan();
 
 private:
     ReadLimits limits_;
     std::string buffer_;
-    std::size_t searched_ = 0; // the bytes already looked through for the head's end
+    std::size_t scanned_ = 0; // the bytes already judged
+    std::size_t lineLength_ = 0; // of the line being read, its end not counted
+    std::size_t lines_ = 0; // those ended so far, the request line included
+    bool afterCarriageReturn_ = false;
 };
 
 // How the body is framed: none, a length, or chunks.

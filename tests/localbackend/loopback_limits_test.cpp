@@ -10,7 +10,13 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using loopback_http::HttpAnswer;
 using loopback_http::HttpRequest;
@@ -113,6 +119,72 @@ TEST(LoopbackLimits, WellFormedBodiesOfEveryFramingReachTheHandler)
         ASSERT_TRUE(client.send(one.request));
         EXPECT_EQ(statusOf(client.readAnswer(5s)), 200) << one.request.constData();
         EXPECT_EQ(seen, one.body);
+    }
+}
+
+// Every line of a request, in its head and in its chunked framing, ends with CR LF, and is
+// bounded alike whether the request comes in one write or a byte at a time: the handler sees
+// the same request, or none and the same refusal.
+TEST(LoopbackLimits, BareLineFeedsAreRefusedWholeOrByteByByte)
+{
+    struct Seen {
+        QByteArray body;
+        QByteArray length;
+    };
+    std::optional<Seen> seen;
+    std::mutex seenLock;
+    LoopbackHttpServer server(
+        [&](const HttpRequest &request) {
+            const std::lock_guard guard(seenLock);
+            seen = Seen{request.body, request.header("content-length")};
+            return HttpAnswer::json(200, QJsonObject{});
+        },
+        small());
+    ASSERT_TRUE(server.start());
+    const QByteArray chunked = "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const struct {
+        const char *what;
+        QByteArray request;
+        int status;
+        QByteArray body;
+    } cases[] = {
+        {"a length", "POST /x HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\nhello", 200, "hello"},
+        {"a length after a bare line feed", "POST /x HTTP/1.1\r\nHost: a\n\r\nContent-Length: 5\r\n\r\nhello",
+            400, {}},
+        {"chunks", chunked + "5\r\nhello\r\n0\r\n\r\n", 200, "hello"},
+        {"a chunk size ended by a bare line feed", chunked + "5\nhello\r\n0\r\n\r\n", 400, {}},
+        {"a chunk ended by a bare line feed", chunked + "5\r\nhello\n0\r\n\r\n", 400, {}},
+        {"a trailer ended by a bare line feed", chunked + "5\r\nhello\r\n0\r\nT: v\n\r\n", 400, {}},
+        {"a chunk line over its bound", chunked + "5;" + QByteArray(1100, 'x') + "\r\nhello\r\n0\r\n\r\n",
+            400, {}},
+    };
+    for (const auto &one : cases) {
+        for (const bool byteByByte : {false, true}) {
+            const std::string how = std::string(one.what) + (byteByByte ? ", byte by byte" : ", whole");
+            seen.reset();
+            RawHttpClient client(server.port());
+            if (byteByByte) {
+                // Each byte in a segment of its own, with time for the server to read it alone.
+                const int noDelay = 1;
+                ::setsockopt(client.socket(), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
+                for (const char byte : one.request) {
+                    if (!client.send(QByteArray(1, byte)))
+                        break;
+                    std::this_thread::sleep_for(200us);
+                }
+            } else {
+                client.send(one.request);
+            }
+            EXPECT_EQ(statusOf(client.readAnswer(5s)), one.status) << how;
+            const std::lock_guard guard(seenLock);
+            if (one.status != 200) {
+                EXPECT_FALSE(seen.has_value()) << how;
+                continue;
+            }
+            ASSERT_TRUE(seen.has_value()) << how;
+            EXPECT_EQ(seen->body, one.body) << how;
+            EXPECT_EQ(seen->length, one.request.contains("Content-Length") ? "5" : "") << how;
+        }
     }
 }
 
