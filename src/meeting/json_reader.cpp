@@ -1,5 +1,9 @@
 #include "meeting/json_reader.h"
 
+#include "store/json_scan.h"
+
+#include <QByteArrayView>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,8 +20,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-constexpr int maxDepth = 64;
 
 } // namespace
 
@@ -72,8 +74,11 @@ std::optional<QString> JsonReader::string()
     if (p_ == end_)
         return std::nullopt;
     if (*p_ == '"') {
+        const QByteArrayView text(start, p_);
         ++p_;
-        return QString::fromUtf8(start, p_ - start - 1);
+        if (!text.isValidUtf8())
+            return std::nullopt;
+        return QString::fromUtf8(text);
     }
     QByteArray bytes(start, p_ - start);
     while (p_ < end_ && *p_ != '"') {
@@ -145,7 +150,8 @@ std::optional<QString> JsonReader::string()
             return std::nullopt;
         }
     }
-    if (p_ == end_)
+    // Escapes give whole characters, so a byte that is not UTF-8 is one the file held.
+    if (p_ == end_ || !bytes.isValidUtf8())
         return std::nullopt;
     ++p_;
     return QString::fromUtf8(bytes);
@@ -218,73 +224,11 @@ bool JsonReader::null()
     return word("null");
 }
 
-bool JsonReader::skipString()
-{
-    if (!take('"'))
-        return false;
-    while (p_ < end_ && *p_ != '"') {
-        if (static_cast<unsigned char>(*p_) < 0x20)
-            return false;
-        if (*p_ == '\\') {
-            ++p_;
-            if (p_ == end_)
-                return false;
-        }
-        ++p_;
-    }
-    if (p_ == end_)
-        return false;
-    ++p_;
-    return true;
-}
-
 bool JsonReader::skip()
 {
-    // Nesting is followed with a small stack of closers, not recursion, so that a hostile
-    // file cannot exhaust the stack.
-    char closers[maxDepth];
-    int depth = 0;
-    do {
-        blanks();
-        if (p_ == end_)
-            return false;
-        const char c = *p_;
-        if (c == '{' || c == '[') {
-            if (depth == maxDepth)
-                return false;
-            closers[depth++] = c == '{' ? '}' : ']';
-            ++p_;
-            if (take(closers[depth - 1])) {
-                --depth;
-            } else {
-                if (c == '{' && (!skipString() || !take(':')))
-                    return false;
-                continue;
-            }
-        } else if (c == '"') {
-            if (!skipString())
-                return false;
-        } else if (c == 't' || c == 'f') {
-            if (!boolean())
-                return false;
-        } else if (c == 'n') {
-            if (!null())
-                return false;
-        } else if (!skipNumber()) {
-            return false;
-        }
-        // After a value: a comma (then a key inside an object) or the closers of finished
-        // containers.
-        while (depth > 0) {
-            if (take(',')) {
-                if (closers[depth - 1] == '}' && (!skipString() || !take(':')))
-                    return false;
-                break;
-            }
-            if (!take(closers[depth - 1]))
-                return false;
-            --depth;
-        }
-    } while (depth > 0);
+    const char *after = json_scan::valueEnd(p_, end_);
+    if (!after)
+        return false;
+    p_ = after;
     return true;
 }

@@ -6,8 +6,9 @@
 
 // A strict reader of JSON text (UTF-8), value by value, for files too large for a document
 // tree to be built first: the meetings file holds hours of transcript per meeting. Every
-// call leaves the reader after what it read; a call that fails leaves it where it stopped
-// and the caller gives up on the value (the enclosing record or the whole text).
+// call leaves the reader after what it read; after a call that fails the reader stands
+// somewhere in that value and the caller gives up on it (the enclosing record or the whole
+// text). A string holding bytes that are not UTF-8 does not read.
 class JsonReader {
 public:
     JsonReader(const char *begin, const char *end)
@@ -27,7 +28,8 @@ public:
     std::optional<bool> boolean();
     // Takes "null" when it comes next.
     bool null();
-    // Steps over one value of any kind, checking its syntax.
+    // Steps over one value of any kind, however deep it nests, checking its structure only:
+    // nothing of it is kept, so what its strings and numbers hold is not looked at.
     bool skip();
 
     const char *position() const { return p_; }
@@ -36,7 +38,6 @@ public:
 private:
     void blanks();
     bool word(const char *text);
-    bool skipString();
     bool skipNumber();
 
     const char *p_;

@@ -1,6 +1,7 @@
 #include "meeting/meeting_json.h"
 
 #include "meeting/json_reader.h"
+#include "store/json_scan.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -258,33 +259,58 @@ QByteArray encodeFile(const QList<Meeting> &meetings)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-Decoded decodeFile(const QByteArray &bytes)
+namespace {
+
+// The meeting one record's bytes hold, when they read whole as one.
+std::optional<Meeting> meetingFrom(const char *begin, const char *end)
 {
-    const Decoded unreadable{{}, true};
-    JsonReader reader(bytes.constData(), bytes.constData() + bytes.size());
-    Decoded decoded;
+    JsonReader record(begin, end);
+    Meeting meeting;
+    if (readMeeting(record, meeting) && record.atEnd())
+        return meeting;
+    return std::nullopt;
+}
+
+// Reads the file as the array it should be, each record's extent first so that a record of
+// the wrong shape is left out alone. Answers where the text stops being that array, or
+// nullptr when it is one to the end.
+const char *readArrayOfRecords(JsonReader &reader, Decoded &decoded)
+{
     if (!reader.take('['))
-        return unreadable;
+        return reader.position();
     if (reader.take(']'))
-        return reader.atEnd() ? decoded : Decoded{{}, true};
+        return reader.atEnd() ? nullptr : reader.position();
     do {
-        // Each record's extent first: a record of the wrong shape is left out alone. Where
-        // the text stops being JSON (a file cut short by a full disk or a crash), the whole
-        // records before are kept and nothing after is trusted.
         const char *start = reader.position();
-        if (!reader.skip()) {
-            decoded.damaged = true;
-            return decoded;
-        }
-        JsonReader record(start, reader.position());
-        Meeting meeting;
-        if (readMeeting(record, meeting) && record.atEnd())
-            decoded.meetings.append(std::move(meeting));
+        if (!reader.skip())
+            return start;
+        if (std::optional<Meeting> meeting = meetingFrom(start, reader.position()))
+            decoded.meetings.append(std::move(*meeting));
         else
             decoded.damaged = true;
     } while (reader.take(','));
     if (!reader.take(']') || !reader.atEnd())
-        decoded.damaged = true;
+        return reader.position();
+    return nullptr;
+}
+
+} // namespace
+
+Decoded decodeFile(const QByteArray &bytes)
+{
+    const char *const end = bytes.constData() + bytes.size();
+    JsonReader reader(bytes.constData(), end);
+    Decoded decoded;
+    const char *brokenAt = readArrayOfRecords(reader, decoded);
+    if (!brokenAt)
+        return decoded;
+    // From where the text stops being JSON (a file cut short by a full disk or a crash, a value
+    // or a byte no JSON holds), every whole record further on is still kept.
+    decoded.damaged = true;
+    json_scan::forEachWholeObject(QByteArrayView(brokenAt, end), [&decoded](QByteArrayView object) {
+        if (std::optional<Meeting> meeting = meetingFrom(object.begin(), object.end()))
+            decoded.meetings.append(std::move(*meeting));
+    });
     return decoded;
 }
 

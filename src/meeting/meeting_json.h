@@ -28,8 +28,9 @@ QJsonObject encode(const MeetingAction &action);
 QByteArray encodeFile(const QList<Meeting> &meetings);
 
 // What a file's bytes give, record by record. Read straight from the bytes, without a
-// document tree: a file of a hundred long meetings opens in a fraction of the time. A file
-// cut short keeps the whole records before the cut.
+// document tree: a file of a hundred long meetings opens in a fraction of the time. A record
+// that does not read is left out, and every whole record before and after it is kept, also
+// where the text stops being JSON (a record cut short, a value or a byte no JSON holds).
 struct Decoded {
     QList<Meeting> meetings; // every whole record that decodes, in file order
     bool damaged = false; // not an array, cut short, or at least one record left out

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "store/defaults.h"
 #include "store/file_writer.h"
+#include "store/json_scan.h"
 #include "store/prefs.h"
 
 #include <QFile>
@@ -71,70 +72,32 @@ std::optional<QList<Dictation>> decode(const QByteArray &data)
     return records;
 }
 
-namespace {
-
-// The elements of a JSON array that are whole objects, up to where the text is cut off or
-// damaged: a file cut short by a full disk or a crash still gives back the records before
-// the cut.
-QJsonArray wholeObjects(const QByteArray &data)
-{
-    QJsonArray whole;
-    qsizetype at = data.indexOf('[');
-    if (at < 0)
-        return whole;
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    qsizetype start = -1;
-    for (++at; at < data.size(); ++at) {
-        const char c = data.at(at);
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (depth == 0 && c == '{')
-                start = at;
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (--depth < 0)
-                break; // the end of the array
-            if (depth == 0 && start >= 0) {
-                const QJsonDocument one = QJsonDocument::fromJson(data.mid(start, at - start + 1));
-                if (!one.isObject())
-                    break;
-                whole.append(one.object());
-                start = -1;
-            }
-        }
-    }
-    return whole;
-}
-
-} // namespace
-
 QList<Dictation> salvage(const QString &path)
 {
     const std::optional<QByteArray> data = readAll(path);
     if (!data)
         return {};
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
-    const QJsonArray elements = error.error == QJsonParseError::NoError && document.isArray()
-        ? document.array()
-        : wholeObjects(*data);
     QList<Dictation> records;
-    for (const QJsonValue element : elements) {
+    const auto keep = [&records](const QJsonValue &element) {
         if (std::optional<Dictation> d = Dictation::fromJson(element))
             records.append(std::move(*d));
+    };
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
+    if (error.error == QJsonParseError::NoError && document.isArray()) {
+        for (const QJsonValue element : document.array())
+            keep(element);
+        return records;
     }
+    // Text that is not JSON throughout (cut short by a full disk or a crash, or holding a value
+    // or a byte no JSON holds) still gives back every whole record in it, before and after the
+    // damage.
+    json_scan::forEachWholeObject(*data, [&keep](QByteArrayView object) {
+        const QJsonDocument one
+            = QJsonDocument::fromJson(QByteArray::fromRawData(object.data(), object.size()));
+        if (one.isObject())
+            keep(one.object());
+    });
     return records;
 }
 

@@ -18,7 +18,8 @@ namespace history_file {
 QByteArray encode(const QList<Dictation> &records);
 // Every element must decode; one bad element makes the whole array undecodable.
 std::optional<QList<Dictation>> decode(const QByteArray &data);
-// The records of a damaged file that still decode one by one, in file order.
+// The records of a damaged file that still decode one by one, in file order: every whole
+// record, wherever the damage lies.
 QList<Dictation> salvage(const QString &path);
 // Atomic write (temporary file, then rename): a reader never sees half a file.
 bool write(const QString &path, const QList<Dictation> &records);

@@ -1,0 +1,170 @@
+// A damaged "meetings.json" gives back every whole meeting it holds, before and after the
+// damage, and is set aside byte for byte; a valid file is read whole however deep a key this
+// version does not know nests, and hostile nesting neither crashes nor stalls the reading.
+#include "meeting_test_support.h"
+
+#include "fakes/fake_clock.h"
+#include "meeting/meeting_json.h"
+#include "meeting/meeting_store.h"
+#include "store/store.h"
+
+#include <QDir>
+#include <QList>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+using namespace meeting_test;
+
+QString meetingsPath()
+{
+    return Store::supportDir() + QStringLiteral("/meetings.json");
+}
+
+QString asidePath()
+{
+    return Store::supportDir() + QStringLiteral("/meetings-illisible-1780000000.json");
+}
+
+const fakes::ManualClock &clock()
+{
+    static const fakes::ManualClock fixed(QDateTime::fromSecsSinceEpoch(1'780'000'000, QTimeZone::utc()));
+    return fixed;
+}
+
+void writeMeetingsFile(const QByteArray &bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(Store::supportDir()));
+    writeFile(meetingsPath(), bytes);
+}
+
+// One meeting as the file writes it, without the array around it.
+QByteArray recordText(const Meeting &meeting)
+{
+    return meeting_json::encodeFile({meeting}).chopped(1).mid(1);
+}
+
+QByteArray arrayOf(const QByteArrayList &records)
+{
+    return '[' + records.join(',') + ']';
+}
+
+// Five meetings; the third, its seconds 1234.5 and its title "troisième", is damaged as the
+// case says. Its transcript comes before its seconds and title in the file, so a search that
+// resumes inside it meets the transcript's objects first.
+struct Damage {
+    const char *name;
+    QByteArray from; // replaced in the third record's text, every time it occurs…
+    QByteArray to;
+    QByteArray cutBefore; // … or, when set, the record ends just before this
+};
+
+void PrintTo(const Damage &damage, std::ostream *os)
+{
+    *os << damage.name;
+}
+
+class MeetingSalvage : public ::testing::TestWithParam<Damage> {
+protected:
+    const QList<Meeting> meetings{sampleMeeting(QStringLiteral("première {\"id\":\"x\"} [}")),
+        sampleMeeting(QStringLiteral("deux")), third(), sampleMeeting(QStringLiteral("quatre \"}],{\"")),
+        sampleMeeting(QStringLiteral("cinq"))};
+
+    static Meeting third()
+    {
+        Meeting meeting = sampleMeeting(QStringLiteral("troisième"));
+        meeting.seconds = 1234.5;
+        meeting.lines[1].text = QStringLiteral("Salut la troisième");
+        return meeting;
+    }
+
+    QByteArray fileWithThirdDamaged(const Damage &damage) const
+    {
+        QByteArrayList texts;
+        for (const Meeting &meeting : meetings)
+            texts.append(recordText(meeting));
+        QByteArray &bad = texts[2];
+        if (!damage.cutBefore.isEmpty()) {
+            EXPECT_TRUE(bad.contains(damage.cutBefore)) << bad.toStdString();
+            bad.truncate(bad.indexOf(damage.cutBefore));
+        } else {
+            EXPECT_TRUE(bad.contains(damage.from)) << bad.toStdString();
+            bad.replace(damage.from, damage.to);
+        }
+        return arrayOf(texts);
+    }
+};
+
+TEST_P(MeetingSalvage, EveryWholeMeetingBeforeAndAfterTheDamagedOneIsKept)
+{
+    const QByteArray damaged = fileWithThirdDamaged(GetParam());
+    writeMeetingsFile(damaged);
+    QList<Meeting> kept = meetings;
+    kept.removeAt(2);
+
+    {
+        MeetingStore store(clock());
+        EXPECT_FALSE(store.unreadable());
+        EXPECT_EQ(store.items(), kept);
+    }
+    EXPECT_EQ(readFile(asidePath()), damaged);
+    const meeting_json::Decoded written = meeting_json::decodeFile(readFile(meetingsPath()));
+    EXPECT_FALSE(written.damaged);
+    EXPECT_EQ(written.meetings, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, MeetingSalvage,
+    ::testing::Values(Damage{"NaN", "1234.5", "NaN", {}},
+        Damage{"Latin1ByteInATranscriptLine", "la troisième", "la troisi\xE8me", {}},
+        Damage{"RawTabInTheTitle", "\"troisième\"", "\"trois\tième\"", {}},
+        Damage{"TitleAsANumber", "\"troisième\"", "3", {}},
+        Damage{"CutInsideATranscriptLine", {}, {}, "troisième\""},
+        Damage{"CutAfterANumber", {}, {}, ",\"status\""},
+        Damage{"CutAfterItsOpening", {}, {}, "\"actions\""}),
+    [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
+
+// A key this version does not know, holding objects and arrays `depth` deep.
+QByteArray withDeepUnknownKey(const Meeting &meeting, int depth)
+{
+    const QByteArray opening("{\"plus tard\":[");
+    const QByteArray deep = opening.repeated(depth / 2) + "null" + QByteArray("]}").repeated(depth / 2);
+    const QByteArray key = "\"inconnu\":" + deep + ",\"title\"";
+    return recordText(meeting).replace("\"title\"", key);
+}
+
+TEST(MeetingSalvageDepth, AValidFileWhoseUnknownKeyNestsDeepIsReadWhole)
+{
+    for (const int depth : {70, 100000}) {
+        SCOPED_TRACE(depth);
+        QDir(Store::supportDir()).removeRecursively();
+        const QList<Meeting> meetings{
+            sampleMeeting(QStringLiteral("une")), sampleMeeting(QStringLiteral("deux"))};
+        const QByteArray file = arrayOf({withDeepUnknownKey(meetings[0], depth), recordText(meetings[1])});
+        writeMeetingsFile(file);
+
+        MeetingStore store(clock());
+        EXPECT_EQ(store.items(), meetings);
+        EXPECT_TRUE(supportEntries(QStringLiteral("meetings-illisible-")).isEmpty());
+        EXPECT_EQ(readFile(meetingsPath()), file);
+    }
+}
+
+// Nesting opened and never closed, in a record between two whole ones.
+TEST(MeetingSalvageDepth, HostileNestingKeepsTheMeetingsAroundItWithoutCrashingOrStalling)
+{
+    const Meeting before = sampleMeeting(QStringLiteral("avant"));
+    const Meeting after = sampleMeeting(QStringLiteral("après"));
+    for (const QByteArray &opening : {QByteArray("{\"a\":["), QByteArray("["), QByteArray("{\"a\":")}) {
+        SCOPED_TRACE(opening.toStdString());
+        const QByteArray bad = "{\"x\":" + opening.repeated(100000);
+        const meeting_json::Decoded decoded
+            = meeting_json::decodeFile(arrayOf({recordText(before), bad, recordText(after)}));
+        EXPECT_TRUE(decoded.damaged);
+        EXPECT_EQ(decoded.meetings, (QList<Meeting>{before, after}));
+    }
+}
+
+} // namespace
