@@ -1,7 +1,9 @@
 import QtQuick
 import Parlio.Look
+import Parlio.Meeting
 
-// The cards' close icon: "xmark" in an 18-point square that is clickable as a whole.
+// The cards' close icon: "xmark" in an 18-point square that is clickable as a whole. `help`
+// is its tooltip and its accessible name.
 Item {
     id: button
 
@@ -20,14 +22,20 @@ Item {
         color: button.color
     }
     TapHandler {
+        id: tap
         onTapped: button.action()
     }
     HoverHandler {
         id: pointer
     }
+    PanelTooltip {
+        objectName: "closeTooltip"
+        target: button
+        text: button.help
+        hovered: pointer.hovered
+        pressed: tap.pressed
+    }
 
-    // No tooltip: inside the panel's own small window it would cover the card and take the
-    // click meant for the button.
     Accessible.role: Accessible.Button
     Accessible.name: help
     Accessible.onPressAction: action()

@@ -10,6 +10,9 @@ Item {
 
     property QtObject controller: null
     property MeetingPanelUI ui: null
+    // The tooltip, and the description screen readers give.
+    readonly property string help: ui && ui.expanded ? "Clic : replier · glisse pour déplacer"
+        : "Notes en cours · clic : texte en direct · glisse pour déplacer"
 
     implicitWidth: row.implicitWidth
     implicitHeight: 46
@@ -76,12 +79,16 @@ Item {
                 handle.ui.handleLost()
         }
     }
+    PanelTooltip {
+        objectName: "handleTooltip"
+        target: handle
+        text: handle.help
+        hovered: pointer.containsMouse
+        pressed: pointer.pressed
+    }
     // A handle that leaves its window (the bar folds, the panel hides) loses its press.
     onVisibleChanged: if (!visible && ui) ui.handleLost()
     Component.onDestruction: if (ui) ui.handleLost()
 
-    // No tooltip: it would be drawn inside the panel's own small window, over the bar, and
-    // take the next press. The help goes to screen readers.
-    Accessible.description: ui && ui.expanded ? "Clic : replier · glisse pour déplacer"
-        : "Notes en cours · clic : texte en direct · glisse pour déplacer"
+    Accessible.description: help
 }

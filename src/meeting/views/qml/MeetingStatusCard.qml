@@ -136,6 +136,7 @@ Item {
                 onAction: card.open()
             }
             MeetingCloseButton {
+                objectName: "doneClose"
                 color: card.soft
                 onAction: card.close()
             }

@@ -1,9 +1,13 @@
 import QtQuick
 import Parlio.Look
+import Parlio.Meeting
 
 // "Terminer": ends the meeting and starts writing its report.
 Rectangle {
     id: button
+
+    // The tooltip, and the description screen readers give.
+    readonly property string help: "Arrêter et rédiger le compte rendu"
 
     signal action()
 
@@ -31,14 +35,20 @@ Rectangle {
         }
     }
     TapHandler {
+        id: tap
         onTapped: button.action()
     }
     HoverHandler {
         id: pointer
     }
-    // No tooltip: inside the panel's own small window it would cover the bar and take the
-    // click meant for the button.
-    Accessible.description: "Arrêter et rédiger le compte rendu"
+    PanelTooltip {
+        objectName: "stopTooltip"
+        target: button
+        text: button.help
+        hovered: pointer.hovered
+        pressed: tap.pressed
+    }
+    Accessible.description: help
     Accessible.role: Accessible.Button
     Accessible.name: "Terminer"
     Accessible.onPressAction: action()

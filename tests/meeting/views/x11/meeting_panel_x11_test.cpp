@@ -2,18 +2,24 @@
 // "Oui" and dragging the recording bar leave the keyboard focus with the user's window; the
 // work area a top panel leaves is read without a window manager; a phase change during the
 // slide-in leaves the panel hidden; without a compositor the window is cut to the view each
-// phase shows; and a screenshot of the offer card at its default spot.
+// phase shows; the tooltips of the cards, the bar and its handle are windows of their own
+// beside the panel; and a screenshot of the offer card at its default spot.
+#include "../shown_tooltips.h"
+
 #include "look/desktop_space.h"
 #include "meeting/meeting_controller.h"
 #include "meeting/views/meeting_panel.h"
+#include "meeting/views/panel_tooltip.h"
 #include "platform/floating_panels.h"
 #include "support/x11/x11_input.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
+#include <QUuid>
 
 #include <xcb/xcb.h>
 
@@ -215,6 +221,102 @@ TEST_F(MeetingPanelX11Test, WithoutACompositorTheWindowIsCutToTheViewOfEachPhase
     ASSERT_FALSE(pill.isEmpty());
     EXPECT_NE(pill, card);
     EXPECT_TRUE(sameWithinAPixel(panel.quickWindow()->mask().boundingRect(), pill));
+}
+
+TEST_F(MeetingPanelX11Test, TooltipsOfTheCardsBarAndHandleAreWindowsOfTheirOwnBesideThePanel)
+{
+    test_x11::TypingWindow typing;
+    ASSERT_TRUE(typing.ok());
+    typing.show();
+    QTest::qWait(200);
+    const xcb_window_t focused = server.focus();
+    ASSERT_NE(focused, xcb_window_t(XCB_NONE));
+    const QPoint away(1000, 500); // on no window
+
+    // Rests the pointer on the item until its tooltip shows, then checks it against the panel.
+    const auto tooltipOf = [&](const char *item, const char *expected) {
+        SCOPED_TRACE(item);
+        QQuickWindow *window = panel.quickWindow();
+        const QPoint on = centreOf(QString::fromLatin1(item));
+        ASSERT_FALSE(on.isNull());
+        input.moveTo(on.x(), on.y());
+        input.sync();
+        QElapsedTimer rested;
+        rested.start();
+        QRect before = window->geometry();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QList<QLabel *> shown = shownTooltipWindows();
+                if (!shown.isEmpty() && shown.at(0)->text() == QString::fromUtf8(expected))
+                    return true;
+                before = window->geometry();
+                return false;
+            },
+            5000));
+        EXPECT_GE(rested.elapsed(), PanelTooltip::delayMs());
+        QTest::qWait(150);
+        const QList<QLabel *> shown = shownTooltipWindows();
+        ASSERT_EQ(shown.size(), 1);
+        const QLabel *tip = shown.at(0);
+        EXPECT_EQ(tip->text(), QString::fromUtf8(expected));
+        // A window of its own, outside the panel's, on the screen; the panel is as it was.
+        EXPECT_NE(tip->windowHandle(), window);
+        EXPECT_NE(tip->winId(), window->winId());
+        EXPECT_FALSE(tip->geometry().intersects(window->geometry()))
+            << tip->geometry().y() << " " << window->geometry().y();
+        EXPECT_TRUE(window->screen()->geometry().contains(tip->geometry()));
+        EXPECT_EQ(window->geometry(), before);
+        EXPECT_TRUE(window->isVisible());
+        // Nobody took the focus from the user's window.
+        EXPECT_EQ(server.focus(), focused);
+        EXPECT_NE(QGuiApplication::focusWindow(), window);
+    };
+    const auto pointerAway = [&] {
+        input.moveTo(away.x(), away.y());
+        input.sync();
+        EXPECT_TRUE(QTest::qWaitFor([] { return shownTooltipWindows().isEmpty(); }, 1000));
+    };
+
+    controller.setPhase(MeetingPhase::prompt(QStringLiteral("Discord"), QString()));
+    QTest::qWait(500);
+    ASSERT_TRUE(panel.quickWindow() && panel.quickWindow()->isVisible());
+    tooltipOf("closeButton", "Fermer : ne plus proposer pendant cet appel");
+    pointerAway();
+
+    controller.setPhase(MeetingPhase::done(QUuid::createUuid()));
+    QTest::qWait(400);
+    tooltipOf("doneClose", "Fermer");
+    pointerAway();
+    controller.setPhase(MeetingPhase::failed(QStringLiteral("Échec de la transcription")));
+    QTest::qWait(400);
+    tooltipOf("failedClose", "Fermer");
+    pointerAway();
+
+    // The folded bar: "Terminer" shows once the pointer rests on the pill.
+    controller.setPhase(MeetingPhase::recording());
+    QTest::qWait(400);
+    tooltipOf("compactHandle", "Notes en cours · clic : texte en direct · glisse pour déplacer");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !centreOf(QStringLiteral("compactStop")).isNull(); }, 2000));
+    QTest::qWait(200);
+    tooltipOf("compactStop", "Arrêter et rédiger le compte rendu");
+
+    // A press on the handle takes its tooltip away; the click unfolds the bar.
+    tooltipOf("compactHandle", "Notes en cours · clic : texte en direct · glisse pour déplacer");
+    input.button(1, true);
+    input.sync();
+    EXPECT_TRUE(QTest::qWaitFor([] { return shownTooltipWindows().isEmpty(); }, 300));
+    input.button(1, false);
+    input.sync();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !centreOf(QStringLiteral("expandedHandle")).isNull(); }, 2000));
+    QTest::qWait(2 * PanelTooltip::delayMs());
+    EXPECT_TRUE(shownTooltipWindows().isEmpty());
+    pointerAway();
+    QTest::qWait(500);
+    tooltipOf("expandedHandle", "Clic : replier · glisse pour déplacer");
+    tooltipOf("expandedStop", "Arrêter et rédiger le compte rendu");
+    pointerAway();
+    EXPECT_EQ(server.focus(), focused);
 }
 
 TEST_F(MeetingPanelX11Test, ScreenshotOfTheOfferAtItsDefaultSpot)
