@@ -2,6 +2,8 @@
 
 #include "store/dictation.h"
 #include "store/report_calendar.h"
+#include "store/stats_bounds.h"
+#include "store/store_log.h"
 
 #include <algorithm>
 
@@ -23,6 +25,26 @@ int digits(QStringView text)
 void appendNumber(QString &out, int value, int width)
 {
     out += QString::number(value).rightJustified(width, u'0');
+}
+
+// Says in the log what of a counted record the statistics keep otherwise than it is: the
+// file could not hold it as it is, and leaving it so would make the whole file unreadable.
+void warnOfWhatIsStoredOtherwise(const Dictation &d)
+{
+    if (!stats_bounds::secondsFit(d.seconds)) {
+        qCWarning(storeLog).noquote()
+            << QStringLiteral("Parlio : durée de dictée hors limites (%1 s), comptée pour %2 s : %3")
+                   .arg(d.seconds)
+                   .arg(stats_bounds::boundedSeconds(d.seconds))
+                   .arg(d.id.toString(QUuid::WithoutBraces));
+    }
+    if (stats_bounds::storableText(d.appName) != d.appName
+        || stats_bounds::storableText(d.appPath) != d.appPath) {
+        qCWarning(storeLog).noquote()
+            << QStringLiteral(
+                   "Parlio : application mal encodée, comptée avec un caractère de remplacement : ")
+                + d.id.toString(QUuid::WithoutBraces);
+    }
 }
 
 } // namespace
@@ -53,7 +75,7 @@ std::optional<QDate> DayKeyFormat::parseDay(QStringView key) const
             return std::nullopt;
     }
     const QDate day(digits(key.mid(0, 4)), digits(key.mid(5, 2)), digits(key.mid(8, 2)));
-    if (!day.isValid())
+    if (!stats_bounds::dayFits(day))
         return std::nullopt;
     return day;
 }
@@ -96,7 +118,7 @@ QString Stats::hourKey(const QDateTime &date)
 QString Stats::appKey(const Dictation &d)
 {
     if (!d.appName.isEmpty())
-        return QStringLiteral("app:") + d.appName;
+        return QStringLiteral("app:") + stats_bounds::storableText(d.appName);
     if (d.isNote())
         return QStringLiteral("?carnet");
     return QStringLiteral("?inconnue");
@@ -104,22 +126,32 @@ QString Stats::appKey(const Dictation &d)
 
 void Stats::add(const Dictation &d)
 {
-    if (!countsInStats(d))
+    if (!countsInStats(d)) {
+        if (d.counts())
+            qCWarning(storeLog).noquote()
+                << QStringLiteral(
+                       "Parlio : dictée non comptée, sa date tombe hors des jours des statistiques : ")
+                    + d.id.toString(QUuid::WithoutBraces);
         return;
+    }
+    warnOfWhatIsStoredOtherwise(d);
     const Tally c = Tally::contribution(d);
     DayStats &day = days[Report::cal().day(d.date)];
     day.total += c;
     if (d.translated)
-        day.translated = day.translated.value_or(0) + 1;
+        day.translated = stats_bounds::boundedCount(day.translated.value_or(0) + 1);
     day.hours[hourKey(d.date)] += c;
 
     const QString key = appKey(d);
     auto app = day.apps.find(key);
-    if (app == day.apps.end())
-        app = day.apps.insert(key, AppTally{d.appName, d.appPath, d.isNote(), {}});
+    if (app == day.apps.end()) {
+        app = day.apps.insert(key,
+            AppTally{stats_bounds::storableText(d.appName), stats_bounds::storableText(d.appPath), d.isNote(),
+                {}});
+    }
     app->tally += c;
     if (!d.appPath.isEmpty())
-        app->path = d.appPath;
+        app->path = stats_bounds::storableText(d.appPath);
 
     all += c;
     if (!last || *last < d.date)
@@ -178,7 +210,7 @@ bool Stats::seedTranslated(qint64 n, const QDateTime &date)
     const auto day = days.find(Report::cal().day(date));
     if (day == days.end() || day->translated)
         return false;
-    day->translated = n;
+    day->translated = stats_bounds::boundedCount(n);
     return true;
 }
 

@@ -91,6 +91,11 @@ struct Stats {
     // The file's bytes as save() writes them.
     QByteArray toFileBytes(bool *ok = nullptr) const;
     static std::optional<Stats> fromFileBytes(const QByteArray &bytes);
+    // What a file that fromFileBytes() rejects still holds: every day that reads whole (its
+    // key a date of the key format, its object with its total, hours and applications
+    // valid), and `last` when a number for it reads whole; nothing from a file whose
+    // version reads below 1.
+    static Stats salvageFileBytes(const QByteArray &bytes);
 
     // Compact numbers of the local day that contains `date`, bounded for upload.
     DayNumbers numbers(const QDateTime &date) const;

@@ -4,14 +4,18 @@
 
 #include "store/file_writer.h"
 #include "store/reference_time.h"
-
-#include <cmath>
-#include <limits>
+#include "store/stats_bounds.h"
 
 namespace {
 
-void writeString(QByteArray &out, const QString &text)
+// Every value is written only when the reader takes it back as it is (stats_bounds): the
+// counting keeps to those bounds, so a value beyond them is a fault, and a file holding it
+// would be unreadable as a whole at the next start. The write fails instead and the file
+// on disk stays as it was.
+
+void writeString(QByteArray &out, const QString &written)
 {
+    const QString text = stats_bounds::storableText(written);
     out += '"';
     qsizetype plainFrom = -1; // start of a run of characters written as they are
     auto flush = [&](qsizetype to) {
@@ -70,23 +74,45 @@ void writeKey(QByteArray &out, const QString &key)
     out += ':';
 }
 
-bool writeNumber(QByteArray &out, double value)
+void writeNumber(QByteArray &out, double value)
 {
-    if (!std::isfinite(value))
-        return false;
     out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+bool writeSeconds(QByteArray &out, double seconds)
+{
+    if (!stats_bounds::secondsFit(seconds))
+        return false;
+    writeNumber(out, seconds);
+    return true;
+}
+
+bool writeCount(QByteArray &out, qint64 n)
+{
+    if (!stats_bounds::countFits(n))
+        return false;
+    out += QByteArray::number(n);
     return true;
 }
 
 bool writeTally(QByteArray &out, const Tally &t)
 {
-    out += "{\"n\":" + QByteArray::number(t.count) + ",\"s\":";
-    if (!writeNumber(out, t.speak))
+    out += "{\"n\":";
+    if (!writeCount(out, t.count))
+        return false;
+    out += ",\"s\":";
+    if (!writeSeconds(out, t.speak))
         return false;
     out += ",\"ts\":";
-    if (!writeNumber(out, t.timedSecs))
+    if (!writeSeconds(out, t.timedSecs))
         return false;
-    out += ",\"tw\":" + QByteArray::number(t.timedWords) + ",\"w\":" + QByteArray::number(t.words) + '}';
+    out += ",\"tw\":";
+    if (!writeCount(out, t.timedWords))
+        return false;
+    out += ",\"w\":";
+    if (!writeCount(out, t.words))
+        return false;
+    out += '}';
     return true;
 }
 
@@ -165,8 +191,11 @@ bool writeDay(QByteArray &out, const DayStats &day)
     out += ",\"total\":";
     if (!writeTally(out, day.total))
         return false;
-    if (day.translated)
-        out += ",\"translated\":" + QByteArray::number(*day.translated);
+    if (day.translated) {
+        out += ",\"translated\":";
+        if (!writeCount(out, *day.translated))
+            return false;
+    }
     out += '}';
     return true;
 }
@@ -185,13 +214,16 @@ QByteArray Stats::toFileBytes(bool *ok) const
         if (!first)
             out += ',';
         first = false;
+        good = stats_bounds::dayFits(it.key());
         writeKey(out, keyFormat().text(it.key()));
-        good = writeDay(out, it.value());
+        good = good && writeDay(out, it.value());
     }
     out += '}';
     if (good && last) {
+        const double seconds = reference_time::toSeconds(*last);
+        good = last->isValid() && reference_time::fromSeconds(seconds).isValid();
         out += ",\"last\":";
-        good = writeNumber(out, reference_time::toSeconds(*last));
+        writeNumber(out, seconds);
     }
     out += ",\"version\":1}";
     if (ok)

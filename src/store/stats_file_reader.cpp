@@ -1,10 +1,13 @@
 // Reading "stats.json". The file can hold years of days, and it is read at every start, so
 // it is decoded straight into the statistics in one pass, without building a JSON document
 // first. The reading is strict: the file must be valid JSON, every required key must be
-// there with its type, and any fault rejects the whole file (it is then set aside).
+// there with its type, and any fault rejects the whole file (it is then set aside). What a
+// rejected file still holds is then salvaged day by day: the file is the only lasting
+// record of past days, and one bad byte must not cost more than the day that holds it.
 #include "store/stats.h"
 
 #include "store/reference_time.h"
+#include "store/stats_bounds.h"
 
 #include <QFile>
 #include <QHash>
@@ -23,8 +26,9 @@ constexpr int maxDepth = 128;
 
 class Reader {
 public:
-    explicit Reader(const QByteArray &bytes)
-        : m_p(bytes.constData())
+    explicit Reader(const QByteArray &bytes, qsizetype from = 0)
+        : m_begin(bytes.constData())
+        , m_p(bytes.constData() + from)
         , m_end(bytes.constData() + bytes.size())
     {
     }
@@ -33,6 +37,20 @@ public:
     {
         skipSpace();
         return m_p == m_end;
+    }
+
+    // Where the reading stands, from the start of the bytes.
+    qsizetype offset() const { return m_p - m_begin; }
+
+    // A member's name and its colon.
+    bool name(QByteArray &buffer, QByteArrayView &out) { return stringView(buffer, out) && consume(':'); }
+
+    // Whether the value just read is followed by the next member or the end of its object:
+    // a number cut short by the end of a damaged file reads as a number too.
+    bool memberEnds()
+    {
+        skipSpace();
+        return m_p < m_end && (*m_p == ',' || *m_p == '}');
     }
 
     // Walks the members of an object; `member(key)` must read exactly one value.
@@ -360,7 +378,7 @@ private:
                 m_p = mark;
         }
         if (code >= 0xD800 && code <= 0xDFFF)
-            code = 0xFFFD; // a lone surrogate cannot be held as text
+            code = stats_bounds::replacement; // a lone surrogate cannot be held as text
         out += QString::fromUcs4(&code, 1).toUtf8();
         return true;
     }
@@ -377,6 +395,7 @@ private:
         return true;
     }
 
+    const char *m_begin;
     const char *m_p;
     const char *m_end;
     QByteArray scratch_;
@@ -396,19 +415,15 @@ bool mark(unsigned &seen, unsigned bit)
     return true;
 }
 
-// No person dictates more in a lifetime: a count or a duration beyond these is damage, and
-// refusing it here keeps every sum of days and hours far from overflowing.
-constexpr qint64 mostCounted = 1'000'000'000'000;
-constexpr double mostStatSeconds = 1e12;
-
+// A count or a duration beyond the file's bounds is damage (the counting never reaches them).
 bool count(Reader &r, qint64 &out)
 {
-    return r.integer(out) && out >= 0 && out <= mostCounted;
+    return r.integer(out) && stats_bounds::countFits(out);
 }
 
 bool seconds(Reader &r, double &out)
 {
-    return r.number(out) && out >= 0 && out <= mostStatSeconds;
+    return r.number(out) && stats_bounds::secondsFit(out);
 }
 
 // Each reader below checks that every required member was met; unknown ones are skipped.
@@ -496,6 +511,56 @@ bool readDay(Reader &r, DayStats &day)
     return ok && seen == 7;
 }
 
+// Stores a day under the start of its key's date. A day whose key is not a date of the key
+// format, or that counts nothing, cannot be placed and is dropped.
+void place(Stats &stats, QByteArrayView dayKey, const DayStats &day)
+{
+    const auto date = Stats::keyFormat().parseDay(QString::fromUtf8(dayKey));
+    if (date && day.total.count >= 1)
+        stats.days.insert(stats.days.cend(), *date, day);
+}
+
+// The overall totals are not stored: they are the sum of the days kept.
+void sumDays(Stats &stats)
+{
+    for (const DayStats &day : std::as_const(stats.days))
+        stats.all += day.total;
+}
+
+// A day member as this program writes it begins with its key in the key format, without
+// escapes: a quote, "yyyy-MM-dd", a quote.
+bool dayKeyAt(const QByteArray &bytes, qsizetype at)
+{
+    constexpr qsizetype keyLength = 10;
+    if (bytes.size() - at < keyLength + 2 || bytes[at] != '"' || bytes[at + keyLength + 1] != '"')
+        return false;
+    for (qsizetype i = 1; i <= keyLength; ++i) {
+        const char c = bytes[at + i];
+        const bool dash = i == 5 || i == 8;
+        if (dash ? c != '-' : (c < '0' || c > '9'))
+            return false;
+    }
+    return true;
+}
+
+// In a file that does not read whole, the value of the last member `quotedName` (its name
+// with its quotes) that reads whole and is followed by the next member or the end of its
+// object.
+template <typename Value, typename Read>
+std::optional<Value> lastMemberValue(const QByteArray &bytes, const char *quotedName, Read read)
+{
+    std::optional<Value> found;
+    QByteArray buffer;
+    for (qsizetype at = bytes.indexOf(quotedName); at >= 0; at = bytes.indexOf(quotedName, at + 1)) {
+        Reader r(bytes, at);
+        QByteArrayView name;
+        Value value{};
+        if (r.name(buffer, name) && read(r, value) && r.memberEnds())
+            found = value;
+    }
+    return found;
+}
+
 } // namespace
 
 std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
@@ -503,7 +568,8 @@ std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
     Reader r(bytes);
     Stats stats;
     qint64 version = 0;
-    std::optional<double> lastSeconds;
+    double lastSeconds = 0;
+    bool lastGiven = false; // null counts as absent
     unsigned seen = 0;
     const bool ok = r.object([&](QByteArrayView key) {
         if (is(key, "version"))
@@ -516,35 +582,61 @@ std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
                 DayStats day;
                 if (!readDay(r, day))
                     return false;
-                const auto date = keyFormat().parseDay(QString::fromUtf8(dayKey));
-                if (date && day.total.count >= 1)
-                    stats.days.insert(stats.days.cend(), *date, day);
+                place(stats, dayKey, day);
                 return true;
             });
         }
         if (is(key, "last")) {
-            if (r.null()) {
-                lastSeconds.reset();
-                return true;
-            }
-            double seconds = 0;
-            if (!r.number(seconds))
-                return false;
-            lastSeconds = seconds;
-            return true;
+            lastGiven = !r.null();
+            return !lastGiven || r.number(lastSeconds);
         }
         return r.skipValue();
     });
     if (!ok || seen != 3 || !r.atEnd() || version < 1)
         return std::nullopt;
-    // The overall totals are not stored: they are the sum of the days kept.
-    for (const DayStats &day : std::as_const(stats.days))
-        stats.all += day.total;
-    if (lastSeconds) {
-        stats.last = reference_time::fromSeconds(*lastSeconds);
+    sumDays(stats);
+    if (lastGiven) {
+        stats.last = reference_time::fromSeconds(lastSeconds);
         if (!stats.last->isValid())
             return std::nullopt;
     }
+    return stats;
+}
+
+Stats Stats::salvageFileBytes(const QByteArray &bytes)
+{
+    Stats stats;
+    // A version below 1 says the file is not of this format: its days may not mean ours.
+    const auto version = lastMemberValue<qint64>(
+        bytes, "\"version\"", [](Reader &r, qint64 &out) { return r.integer(out); });
+    if (version && *version < 1)
+        return stats;
+
+    // Each day read whole, wherever the damage left it: after a day that does not read, the
+    // next day key is looked for from the byte after the failed one's key. A key that only
+    // looks like one (inside a damaged day) is followed by no whole day and is passed over.
+    QByteArray buffer;
+    for (qsizetype at = bytes.indexOf('"'); at >= 0; at = bytes.indexOf('"', at)) {
+        if (!dayKeyAt(bytes, at)) {
+            ++at;
+            continue;
+        }
+        Reader r(bytes, at);
+        QByteArrayView dayKey;
+        DayStats day;
+        if (r.name(buffer, dayKey) && readDay(r, day)) {
+            place(stats, dayKey, day);
+            at = r.offset();
+        } else {
+            ++at;
+        }
+    }
+    sumDays(stats);
+
+    const auto lastSeconds = lastMemberValue<double>(bytes, "\"last\"",
+        [](Reader &r, double &out) { return r.number(out) && reference_time::fromSeconds(out).isValid(); });
+    if (lastSeconds)
+        stats.last = reference_time::fromSeconds(*lastSeconds);
     return stats;
 }
 

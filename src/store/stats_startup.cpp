@@ -6,8 +6,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -15,13 +17,15 @@ namespace {
 constexpr qint64 alreadyCountedMs = 1;
 
 // Moves an unreadable statistics file aside; whether it is gone from its place.
-bool moveAside(const QString &statsFile, const QDateTime &now)
+bool moveAside(const QString &statsFile, const QDateTime &now, qsizetype daysKept)
 {
     const QString aside = QFileInfo(statsFile).absolutePath() + QStringLiteral("/stats-illisible-")
         + QString::number(now.toSecsSinceEpoch()) + QStringLiteral(".json");
     const bool moved = QFile::rename(statsFile, aside);
     qCWarning(storeLog).noquote() << (moved
-            ? QStringLiteral("Parlio : statistiques illisibles, mises de côté : ") + aside
+            ? QStringLiteral("Parlio : statistiques illisibles, mises de côté : %1 (%2 jours récupérés)")
+                  .arg(aside)
+                  .arg(daysKept)
             : QStringLiteral("Parlio : statistiques illisibles, laissées telles quelles : ") + statsFile);
     return moved;
 }
@@ -31,67 +35,102 @@ bool newerThan(const Dictation &d, const QDateTime &last)
     return last.msecsTo(d.date) > alreadyCountedMs;
 }
 
-} // namespace
+struct CatchUp {
+    bool counted = false; // some records were counted
+    bool seeded = false; // today's translated count was set
+};
 
-StatsStartup loadStatsAtStartup(
-    const QString &statsFile, const QList<Dictation> &history, bool historyUnreadable, const QDateTime &now)
+// Counts into `stats` the counted records of `history` that `holds` says it does not hold
+// yet, oldest first. The records it holds seed today's translated count when the file has
+// none for today, and, when the file has no last date, give it theirs.
+CatchUp catchUp(Stats &stats, const QList<Dictation> &history, const QDateTime &now,
+    const std::function<bool(const Dictation &)> &holds)
 {
-    StatsStartup result;
-    std::optional<Stats> loaded = Stats::load(statsFile);
-
-    if (!loaded) {
-        // Without a readable history a rebuild would replace the only record of past days
-        // with nothing: leave the file for a later run.
-        if (historyUnreadable)
-            return result;
-        // Same when an unreadable file cannot be set aside: never overwrite it.
-        if (QFileInfo::exists(statsFile) && !moveAside(statsFile, now))
-            return result;
-        result.stats = Stats::fromItems(history);
-        result.counted = true;
-        result.statsSaved = result.stats.save(statsFile);
-        return result;
-    }
-
-    result.counted = true;
-    const std::optional<QDateTime> last = loaded->last;
-    // A file without a date that counted nothing yet (written at the very first start, the
-    // run then killed during its first dictations) has counted none of the history: every
-    // record is new. Only a file that holds counts without a date took them from the history.
-    const bool countedNothing = !last && loaded->days.isEmpty() && loaded->all == Tally{};
-
+    const bool lastKnown = stats.last.has_value();
     QList<const Dictation *> newer;
     qint64 translatedToday = 0;
     const QDate today = Report::cal().day(now);
     for (const Dictation &d : history) {
         if (!countsInStats(d))
             continue;
-        if (countedNothing || (last && newerThan(d, *last))) {
+        if (!holds(d)) {
             newer.append(&d);
             continue;
         }
         if (d.translated && Report::cal().day(d.date) == today)
             ++translatedToday;
+        if (!lastKnown && (!stats.last || *stats.last < d.date))
+            stats.last = d.date;
     }
-    const bool seeded = loaded->seedTranslated(translatedToday, now);
+    CatchUp done;
+    done.seeded = stats.seedTranslated(translatedToday, now);
 
     std::stable_sort(
         newer.begin(), newer.end(), [](const Dictation *a, const Dictation *b) { return a->date < b->date; });
     for (const Dictation *d : newer)
-        loaded->add(*d);
+        stats.add(*d);
+    done.counted = !newer.isEmpty();
+    return done;
+}
 
-    if (!last && !countedNothing) {
-        // The history's records are taken as counted already; only the date is learnt.
-        for (const Dictation &d : history) {
-            if (countsInStats(d) && (!loaded->last || *loaded->last < d.date))
-                loaded->last = d.date;
-        }
+std::optional<QByteArray> readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+} // namespace
+
+StatsStartup loadStatsAtStartup(
+    const QString &statsFile, const QList<Dictation> &history, bool historyUnreadable, const QDateTime &now)
+{
+    StatsStartup result;
+    const std::optional<QByteArray> bytes = readFile(statsFile);
+    std::optional<Stats> loaded = bytes ? Stats::fromFileBytes(*bytes) : std::nullopt;
+
+    if (loaded) {
+        result.counted = true;
+        const std::optional<QDateTime> last = loaded->last;
+        // A file without a date that counted nothing yet (written at the very first start, the
+        // run then killed during its first dictations) has counted none of the history: every
+        // record is new. Only a file that holds counts without a date took them from the
+        // history, and then holds all of it.
+        const bool countedNothing = !last && loaded->days.isEmpty() && loaded->all == Tally{};
+        const CatchUp done = catchUp(*loaded, history, now,
+            [&](const Dictation &d) { return !countedNothing && (!last || !newerThan(d, *last)); });
+        result.stats = std::move(*loaded);
+        if (!done.counted && last && !done.seeded)
+            result.statsSaved = true;
+        else
+            result.statsSaved = result.stats.save(statsFile);
+        return result;
     }
 
-    result.stats = std::move(*loaded);
-    if (newer.isEmpty() && last && !seeded)
-        result.statsSaved = true;
-    else
-        result.statsSaved = result.stats.save(statsFile);
+    // Without a readable history a rebuild would replace the only record of past days
+    // with nothing: leave the file for a later run.
+    if (historyUnreadable)
+        return result;
+    Stats kept;
+    if (QFileInfo::exists(statsFile)) {
+        if (bytes)
+            kept = Stats::salvageFileBytes(*bytes);
+        // Same when an unreadable file cannot be set aside: never overwrite it.
+        if (!moveAside(statsFile, now, kept.days.size()))
+            return result;
+    }
+    // The days kept hold the history's records up to the file's last date, as a whole file
+    // would; a record of a day that was lost is counted again from the history, which is
+    // all that is left of that day. Without a last date that reads, the records of a kept
+    // day are taken as held: counting one twice would be worse than missing one.
+    const std::optional<QDateTime> last = kept.last;
+    const QSet<QDate> keptDays(kept.days.keyBegin(), kept.days.keyEnd());
+    catchUp(kept, history, now, [&](const Dictation &d) {
+        return keptDays.contains(Report::cal().day(d.date)) && (!last || !newerThan(d, *last));
+    });
+    result.stats = std::move(kept);
+    result.counted = true;
+    result.statsSaved = result.stats.save(statsFile);
     return result;
 }
