@@ -1,5 +1,6 @@
 #include "store/defaults.h"
 #include "store/file_writer.h"
+#include "store/object_salvage.h"
 #include "store/save_trouble.h"
 #include "store/store_log.h"
 
@@ -344,14 +345,25 @@ void Defaults::load() const
     const QByteArray bytes = file.readAll();
     file.close();
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    if (!document.isObject()) {
-        // An empty file holds nothing to lose; anything else is the user's settings, damaged:
-        // keep it whole beside the new file rather than let the next write replace it.
-        if (!bytes.trimmed().isEmpty())
-            setAside();
+    if (document.isObject()) {
+        take(document.object());
         return;
     }
-    const QJsonObject object = document.object();
+    // An empty file holds nothing to lose; anything else is the user's settings, damaged: one
+    // bad byte must not cost every other setting, so each one that reads whole is kept, and the
+    // file itself is kept whole beside the new one rather than replaced.
+    if (bytes.trimmed().isEmpty())
+        return;
+    take(wholeMembers(bytes));
+    setAside();
+    // Written at once: the damaged file has left its place, and a run that changes nothing
+    // would otherwise leave the next one without the settings kept here.
+    if (!values_.isEmpty())
+        save();
+}
+
+void Defaults::take(const QJsonObject &object) const
+{
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QVariant v = fromJson(it.value());
         if (v.isValid())
@@ -369,7 +381,9 @@ void Defaults::setAside() const
         aside = stem + u'-' + QString::number(n) + QStringLiteral(".json");
     if (QFile::rename(path_, aside)) {
         qCWarning(storeLog).noquote()
-            << QStringLiteral("Parlio : réglages illisibles, mis de côté : ") + aside;
+            << QStringLiteral("Parlio : réglages illisibles, mis de côté : %1 (réglages gardés : %2)")
+                   .arg(aside)
+                   .arg(values_.size());
         return;
     }
     keepFile_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -12,10 +13,11 @@ namespace store {
 // A typed key-value settings file. Each value keeps its kind (Boolean, text, integer,
 // number, list, data) through the file, because readers treat "a value of another kind"
 // like "no value". Every change rewrites the whole file atomically. A file that does not
-// parse counts as empty, but it is first moved aside whole as "<name>-illisible-<Unix
-// seconds>.json" beside it (said once in the log); when it can be neither read nor moved,
-// this run never writes over it and keeps its changes in memory. A file that cannot be written
-// keeps its changes in memory too, is written again a little later and told once (SaveTrouble).
+// parse keeps every setting whose key and value read whole (the others count as unset); the
+// file is moved aside whole as "<name>-illisible-<Unix seconds>.json" beside it (said once in
+// the log) and the settings kept are written at once in its place. When it can be neither
+// read nor moved, this run never writes over it and keeps its changes in memory. A file that cannot be
+// written keeps its changes in memory too, is written again a little later and told once (SaveTrouble).
 //
 // File form: one JSON object; Booleans, texts, numbers and lists are plain JSON values,
 // data is {"$data": "<base64>"}. Integral numbers read back as integers.
@@ -58,6 +60,7 @@ Q_SIGNALS:
 
 private:
     void load() const;
+    void take(const QJsonObject &object) const;
     void setAside() const;
     void save() const;
     // The result of a write of the file (main thread): a failure is told once

@@ -1,6 +1,5 @@
 #include "store/hotkey_def.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cmath>
@@ -51,20 +50,9 @@ std::optional<HotkeyDef> HotkeyDef::decode(const QByteArray &data)
     return fromJson(document.object());
 }
 
-std::optional<QList<HotkeyDef>> HotkeyDef::decodeList(const QByteArray &data)
+std::optional<StoredList<HotkeyDef>> HotkeyDef::decodeList(const QByteArray &data)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    QList<HotkeyDef> keys;
-    for (const QJsonValue element : document.array()) {
-        const auto key = fromJson(element);
-        if (!key)
-            return std::nullopt;
-        keys.append(*key);
-    }
-    return keys;
+    return decodeStoredList<HotkeyDef>(data, &HotkeyDef::fromJson);
 }
 
 QByteArray HotkeyDef::encode() const
@@ -72,10 +60,7 @@ QByteArray HotkeyDef::encode() const
     return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
 }
 
-QByteArray HotkeyDef::encodeList(const QList<HotkeyDef> &keys)
+QByteArray HotkeyDef::encodeList(const QList<HotkeyDef> &keys, const QJsonArray &carried)
 {
-    QJsonArray array;
-    for (const HotkeyDef &key : keys)
-        array.append(key.toJson());
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return encodeStoredList(keys, carried, [](const HotkeyDef &key) { return key.toJson(); });
 }

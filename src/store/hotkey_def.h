@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/stored_list.h"
+
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -23,9 +26,12 @@ struct HotkeyDef {
     static std::optional<HotkeyDef> fromJson(const QJsonValue &json);
 
     static std::optional<HotkeyDef> decode(const QByteArray &data);
-    static std::optional<QList<HotkeyDef>> decodeList(const QByteArray &data);
+    // A JSON array of keys; an element that does not read is kept aside in `unreadable` and
+    // hides no other. None when the data is not a JSON array.
+    static std::optional<StoredList<HotkeyDef>> decodeList(const QByteArray &data);
     QByteArray encode() const;
-    static QByteArray encodeList(const QList<HotkeyDef> &keys);
+    // The keys in order, then the `carried` elements as they were read.
+    static QByteArray encodeList(const QList<HotkeyDef> &keys, const QJsonArray &carried = {});
 
     // The modifier keys a "mod" hotkey can be: key code, own flag bit and label.
     struct Modifier {

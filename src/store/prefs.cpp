@@ -53,6 +53,31 @@ std::optional<QList<double>> numbers(const QString &key, qsizetype count)
     return result;
 }
 
+// The list of the user's own entries stored under `key`, as far as it reads; none when the key
+// holds no JSON array.
+template <typename Entry>
+std::optional<StoredList<Entry>> storedList(
+    const QString &key, std::optional<StoredList<Entry>> (*decode)(const QByteArray &))
+{
+    const std::optional<QByteArray> data = Prefs::d().data(key);
+    return data ? decode(*data) : std::nullopt;
+}
+
+// What a write of the list under `key` carries on: the elements stored there that do not read.
+template <typename Entry>
+QJsonArray unreadableUnder(const QString &key, std::optional<StoredList<Entry>> (*decode)(const QByteArray &))
+{
+    const std::optional<StoredList<Entry>> stored = storedList(key, decode);
+    return stored ? stored->unreadable : QJsonArray();
+}
+
+// The "history" list as stored, elements of every kind included; empty when it is no list.
+QVariantList storedHistory()
+{
+    const QVariant stored = Prefs::d().value(QStringLiteral("history"));
+    return stored.typeId() == QMetaType::QVariantList ? stored.toList() : QVariantList();
+}
+
 std::optional<ScreenSpot> spot(const QString &key)
 {
     const auto list = numbers(key, 3);
@@ -114,18 +139,16 @@ QList<HotkeyDef> Prefs::builtInHotkeys()
 
 QList<HotkeyDef> Prefs::hotkeys()
 {
-    const auto data = d().data(QStringLiteral("hotkeys"));
-    if (!data)
+    const auto stored = storedList(QStringLiteral("hotkeys"), &HotkeyDef::decodeList);
+    if (!stored || stored->entries.isEmpty())
         return builtInHotkeys();
-    const auto keys = HotkeyDef::decodeList(*data);
-    if (!keys || keys->isEmpty())
-        return builtInHotkeys();
-    return *keys;
+    return stored->entries;
 }
 
 void Prefs::setHotkeys(const QList<HotkeyDef> &keys)
 {
-    d().setValue(QStringLiteral("hotkeys"), HotkeyDef::encodeList(keys.mid(0, 2)));
+    const QString key = QStringLiteral("hotkeys");
+    d().setValue(key, HotkeyDef::encodeList(keys.mid(0, 2), unreadableUnder(key, &HotkeyDef::decodeList)));
 }
 
 QString Prefs::hotkeyHint()
@@ -227,7 +250,13 @@ std::optional<QPointF> Prefs::pillPosition()
 
 QStringList Prefs::history()
 {
-    return d().stringList(QStringLiteral("history")).value_or(QStringList());
+    // An element of another kind (a hand edit) hides no text beside it.
+    QStringList texts;
+    for (const QVariant &element : storedHistory()) {
+        if (element.typeId() == QMetaType::QString)
+            texts.append(element.toString());
+    }
+    return texts;
 }
 
 void Prefs::setHistory(const QStringList &texts)
@@ -237,7 +266,10 @@ void Prefs::setHistory(const QStringList &texts)
 
 void Prefs::remember(const QString &text)
 {
-    setHistory(QStringList{text} + history());
+    // Elements that are not texts keep their places and leave by age, as the texts do.
+    QVariantList recent = storedHistory();
+    recent.prepend(text);
+    d().setValue(QStringLiteral("history"), recent.mid(0, 10));
     const qint64 words = d().integer(QStringLiteral("words")).value_or(0);
     d().setValue(QStringLiteral("words"), words + countWords(text));
 }
@@ -259,15 +291,14 @@ QString Prefs::demoFirstName()
 
 QList<Snippet> Prefs::snippets()
 {
-    const auto data = d().data(QStringLiteral("snippets"));
-    if (!data)
-        return {};
-    return Snippet::decodeList(*data).value_or(QList<Snippet>());
+    const auto stored = storedList(QStringLiteral("snippets"), &Snippet::decodeList);
+    return stored ? stored->entries : QList<Snippet>();
 }
 
 void Prefs::setSnippets(const QList<Snippet> &snippets)
 {
-    d().setValue(QStringLiteral("snippets"), Snippet::encodeList(snippets));
+    const QString key = QStringLiteral("snippets");
+    d().setValue(key, Snippet::encodeList(snippets, unreadableUnder(key, &Snippet::decodeList)));
 }
 
 const QList<std::pair<QString, QString>> &Prefs::translateOptions()

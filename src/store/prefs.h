@@ -43,6 +43,8 @@ public:
     static void resetForTesting();
 
     static QList<HotkeyDef> builtInHotkeys();
+    // The stored keys that read (the built-in ones when none does); setHotkeys() stores the
+    // first two given and carries the stored elements that do not read, as setSnippets() does.
     static QList<HotkeyDef> hotkeys();
     static void setHotkeys(const QList<HotkeyDef> &keys);
     static QString hotkeyHint();
@@ -65,6 +67,8 @@ public:
     static std::optional<ScreenSpot> meetingSpot();
     static std::optional<QPointF> pillPosition();
 
+    // The texts of the "history" list; elements of another kind are skipped, and kept in place
+    // by remember().
     static QStringList history();
     static void setHistory(const QStringList &texts);
     static void remember(const QString &text);
@@ -73,6 +77,9 @@ public:
     // The first name the demo data greets.
     static QString demoFirstName();
 
+    // The snippets that read, in stored order. A stored element that does not read hides none
+    // of them, and setSnippets() writes it back after the given list, as it was: no save loses
+    // an entry this version could not show.
     static QList<Snippet> snippets();
     static void setSnippets(const QList<Snippet> &snippets);
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "store/stored_list.h"
+
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -17,10 +21,15 @@ struct Snippet {
 
     static Snippet make(QString trigger, QString text);
 
-    // The stored list: a JSON array of {"id", "trigger", "text"}; one damaged element
-    // makes the whole list unreadable.
-    static std::optional<QList<Snippet>> decodeList(const QByteArray &data);
-    static QByteArray encodeList(const QList<Snippet> &snippets);
+    // {"id", "trigger", "text"}: all three required, texts, the id in its 36-character form.
+    QJsonObject toJson() const;
+    static std::optional<Snippet> fromJson(const QJsonValue &json);
+
+    // The stored list: a JSON array of those objects. An element that does not read is kept
+    // aside in `unreadable` and hides no other; none when the data is not a JSON array.
+    static std::optional<StoredList<Snippet>> decodeList(const QByteArray &data);
+    // The snippets in order, then the `carried` elements as they were read.
+    static QByteArray encodeList(const QList<Snippet> &snippets, const QJsonArray &carried = {});
 };
 
 // "8E1F…" style: the upper-case textual form used in every stored file.

@@ -61,13 +61,11 @@ TEST(Snippets, RoundTripKeepsIdsAndOrder)
     EXPECT_EQ(uuidText(list[0].id), uuidText(list[0].id).toUpper());
 }
 
-TEST(Snippets, OneDamagedElementEmptiesTheList)
+// Data that is not a JSON array holds no element to read or carry: no snippet shows.
+TEST(Snippets, DataThatIsNoListReadsEmpty)
 {
     const QByteArray cases[] = {
         "not json",
-        R"([{"id":"8E1F3C52-8E1F-4C52-8E1F-3C528E1F3C52","trigger":"a","text":"b"},
-            {"id":"8E1F3C52-8E1F-4C52-8E1F-3C528E1F3C53","trigger":"a"}])",
-        R"([{"id":"pas-un-uuid","trigger":"a","text":"b"}])",
         R"({"id":"8E1F3C52-8E1F-4C52-8E1F-3C528E1F3C52","trigger":"a","text":"b"})",
     };
     for (const QByteArray &stored : cases) {

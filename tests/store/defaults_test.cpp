@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 
 #include <sys/stat.h>
@@ -102,6 +104,98 @@ TEST(Defaults, ADamagedFileIsSetAsideUnderADatedNameBeforeAnythingReplacesIt)
         ASSERT_EQ(log.lines().size(), 1) << log.lines().join(u'|').toStdString();
         EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Parlio : ")));
         EXPECT_TRUE(log.lines().first().contains(aside.first()));
+    }
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every key of `written` but those `lost` reads back as written; the lost ones read unset.
+void expectKeptBut(const store::Defaults &defaults, const QVariantMap &written, const QStringList &lost)
+{
+    for (auto it = written.begin(); it != written.end(); ++it) {
+        if (lost.contains(it.key()))
+            EXPECT_FALSE(defaults.contains(it.key())) << it.key().toStdString();
+        else
+            EXPECT_EQ(defaults.value(it.key()), it.value()) << it.key().toStdString();
+    }
+}
+
+// One bad byte, or a file cut short, costs the settings it touches and never the others: each
+// key whose value reads whole is kept, the damaged file is set aside byte for byte, and the
+// settings file holds the kept keys at once, for the next launch and every later write.
+TEST(Defaults, DamagedSettingsKeepEveryKeyThatReadsWhole)
+{
+    const QVariantMap written{
+        {QStringLiteral("cleanupLevel"), QStringLiteral("light")},
+        {QStringLiteral("displayName"), QStringLiteral("Camille")},
+        {QStringLiteral("hotkeys"), QByteArray(R"([{"kind":"mod","keyCode":62,"label":"x","mask":8192}])")},
+        {QStringLiteral("language"), QStringLiteral("en")},
+        {QStringLiteral("snippets"), QByteArray(R"([{"id":"8E1F3C52-8E1F-4C52-8E1F-3C528E1F3C52"}])")},
+        {QStringLiteral("style.email"), QStringLiteral("casual")},
+        // Commas, quotes and braces inside a text are no boundaries between settings.
+        {QStringLiteral("vocabulary"), QStringLiteral("Nimbo, \"Parlio\", {Lustrin}")},
+        {QStringLiteral("words"), 42},
+    };
+    const auto cutAfter = [](const QByteArray &bytes, const char *mark) {
+        return bytes.left(bytes.indexOf(mark) + qstrlen(mark));
+    };
+    struct Case {
+        const char *name;
+        std::function<QByteArray(const QByteArray &)> damage;
+        QStringList lost;
+    };
+    const Case cases[] = {
+        {"an invalid UTF-8 byte in one text",
+            [](QByteArray bytes) {
+                return bytes.replace("Camille",
+                    "Cam\xff"
+                    "ille");
+            },
+            {QStringLiteral("displayName")}},
+        {"cut inside a text", [&](const QByteArray &bytes) { return cutAfter(bytes, "\\\"Parl"); },
+            {QStringLiteral("vocabulary"), QStringLiteral("words")}},
+        {"cut inside a nested value",
+            [&](const QByteArray &bytes) { return cutAfter(bytes, "\"snippets\": {"); },
+            {QStringLiteral("snippets"), QStringLiteral("style.email"), QStringLiteral("vocabulary"),
+                QStringLiteral("words")}},
+        // The number may have lost digits at the cut.
+        {"cut right after a number",
+            [&](const QByteArray &bytes) { return cutAfter(bytes, "\"words\": 42"); },
+            {QStringLiteral("words")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(settingsPath());
+        for (const QString &old : asideFiles())
+            QFile::remove(QDir(test_support::tempHome()).filePath(old));
+        {
+            store::Defaults defaults(settingsPath());
+            for (auto it = written.begin(); it != written.end(); ++it)
+                defaults.setValue(it.key(), it.value());
+        }
+        const QByteArray damaged = c.damage(readFile(settingsPath()));
+        ASSERT_FALSE(QJsonDocument::fromJson(damaged).isObject());
+        writeFile(settingsPath(), damaged);
+
+        expectKeptBut(store::Defaults(settingsPath()), written, c.lost);
+
+        const QStringList aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(readFile(QDir(test_support::tempHome()).filePath(aside.first())), damaged);
+        EXPECT_TRUE(QJsonDocument::fromJson(readFile(settingsPath())).isObject());
+        {
+            store::Defaults relaunched(settingsPath());
+            expectKeptBut(relaunched, written, c.lost);
+            relaunched.setValue(QStringLiteral("translateTo"), QStringLiteral("de"));
+        }
+        const store::Defaults later(settingsPath());
+        expectKeptBut(later, written, c.lost);
+        EXPECT_EQ(later.text(QStringLiteral("translateTo")), QStringLiteral("de"));
+        EXPECT_EQ(asideFiles(), aside) << "a file that reads is never set aside";
     }
 }
 

@@ -187,7 +187,7 @@ TEST(Prefs, RememberKeepsTenTextsAndCountsWords)
 
 TEST(Prefs, HistoryOfAnotherKindReadsEmpty)
 {
-    d().setValue(QStringLiteral("history"), QVariantList{QStringLiteral("a"), 3});
+    d().setValue(QStringLiteral("history"), QStringLiteral("a"));
     EXPECT_TRUE(Prefs::history().isEmpty());
     Prefs::remember(QStringLiteral("un"));
     EXPECT_EQ(Prefs::history(), QStringList{QStringLiteral("un")});

@@ -1,7 +1,11 @@
 #include "pages/snippets_editor.h"
 #include "pages/snippets_rules.h"
+#include "store/defaults.h"
 #include "store/prefs.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -114,6 +118,33 @@ TEST(SnippetsEditorTest, ReadsTheStoredListOnceAndDeletesById)
     // Text that is no id touches nothing.
     editor.remove(QStringLiteral("not an id"));
     EXPECT_EQ(itemsSpy.count(), 2);
+}
+
+// A stored list with an entry this version cannot read (an id in braces): the page shows the
+// others, and "Ajouter" stores the new one on top of every entry, the unreadable one included.
+TEST(SnippetsEditorTest, UnreadableEntryHidesNoRowAndAddingKeepsEveryEntry)
+{
+    const Snippet a = Snippet::make(QStringLiteral("a"), QStringLiteral("A"));
+    const Snippet b = Snippet::make(QStringLiteral("b"), QStringLiteral("B"));
+    const QJsonObject unreadable{
+        {QStringLiteral("id"), QStringLiteral("{8E1F3C52-8E1F-4C52-8E1F-3C528E1F3C52}")},
+        {QStringLiteral("trigger"), QStringLiteral("c")}, {QStringLiteral("text"), QStringLiteral("C")}};
+    Prefs::d().setValue(QStringLiteral("snippets"),
+        QJsonDocument(QJsonArray{a.toJson(), unreadable, b.toJson()}).toJson(QJsonDocument::Compact));
+
+    SnippetsEditor editor;
+    EXPECT_EQ(editor.snippets(), (QList<Snippet>{a, b}));
+    EXPECT_EQ(editor.countText(), QStringLiteral("2"));
+
+    editor.setTrigger(QStringLiteral("d"));
+    editor.setText(QStringLiteral("D"));
+    editor.add();
+    const QList<Snippet> stored = Prefs::snippets();
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored[0].trigger, QStringLiteral("d"));
+    EXPECT_EQ(stored.mid(1), (QList<Snippet>{a, b}));
+    const QJsonArray elements = QJsonDocument::fromJson(*Prefs::d().data(QStringLiteral("snippets"))).array();
+    EXPECT_TRUE(elements.contains(unreadable));
 }
 
 TEST(SnippetsEditorTest, IdeaReplacesTheFormWithoutAdding)
