@@ -7,9 +7,11 @@
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace {
 
@@ -62,6 +64,14 @@ QCoro::Task<bool> LocalWhisper::waitUntilReady(double seconds)
     if (state() == State::Waiting)
         start();
     const QDeadlineTimer deadline(milliseconds(qint64(std::max(0.0, seconds) * 1000.0)));
+    // Set for the deadline, and rearmed to fire at once by each change of state (or the model's
+    // end), so that the answer comes as soon as the preparation ends. Resuming from the timer
+    // rather than from the signal keeps the caller's code out of the model's own state change.
+    QTimer wake;
+    wake.setSingleShot(true);
+    const auto soon = [&wake] { wake.start(0); };
+    QObject::connect(this, &LocalWhisper::stateChanged, &wake, soon);
+    QObject::connect(this, &QObject::destroyed, &wake, soon);
     while (self && !deadline.hasExpired()) {
         switch (state()) {
         case State::Ready:
@@ -72,11 +82,10 @@ QCoro::Task<bool> LocalWhisper::waitUntilReady(double seconds)
         default:
             break;
         }
-        // Looked at once a second. (Waking on stateChanged would resume this coroutine inside
-        // the signal's own emission and free the connection while it runs.)
-        const milliseconds left(std::max<qint64>(1, deadline.remainingTime()));
-        auto pause = QCoro::sleepFor(std::min(left, milliseconds(1000)));
-        co_await pause;
+        // A timer's interval is an int of milliseconds: a longer wait goes round again.
+        const qint64 left = std::clamp<qint64>(deadline.remainingTime(), 1, std::numeric_limits<int>::max());
+        wake.start(int(left));
+        co_await wake;
     }
     co_return self &&state() == State::Ready;
 }

@@ -65,7 +65,8 @@ public:
         QString file, std::optional<QString> language, bool background, std::stop_token stop);
 
     // True once the model is ready, false when it failed, is unsupported, or `seconds` passed
-    // first. A model that waits is started; a failed one is not started again.
+    // first; answers on the model's change of state, not some time after. A model that waits is
+    // started; a failed one is not started again.
     QCoro::Task<bool> waitUntilReady(double seconds);
     // Seconds the last successful load took; 0 until then.
     virtual double loadSeconds() const { return 0; }

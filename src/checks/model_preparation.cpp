@@ -40,6 +40,7 @@ QCoro::Task<> prepareLocalWhisper()
     report();
     QObject::connect(&model, &LocalWhisper::stateChanged, &progress, report);
     model.start();
+    // Answers as soon as the preparation ends, so that the time printed is the preparation's own.
     co_await model.waitUntilReady(preparationLimitSeconds);
     QObject::disconnect(&model, nullptr, &progress, nullptr);
 
@@ -50,9 +51,10 @@ QCoro::Task<> prepareLocalWhisper()
         break;
     case LocalWhisper::State::Ready:
         printLine(QStringLiteral("MOTEUR LOCAL : ") + LocalWhisper::variant() + QStringLiteral(" prêt en ")
-            + QString::number(double(elapsed.elapsed()) / 1000, 'f', 2) + QStringLiteral(" s (chargement ")
-            + QString::number(model.loadSeconds(), 'f', 2) + QStringLiteral(" s, ")
-            + QString::number(LocalWhisper::diskSize() / 1000000) + QStringLiteral(" Mo sur le disque)"));
+            + QString::number(double(elapsed.nsecsElapsed()) / 1e9, 'f', 2)
+            + QStringLiteral(" s (chargement ") + QString::number(model.loadSeconds(), 'f', 2)
+            + QStringLiteral(" s, ") + QString::number(LocalWhisper::diskSize() / 1000000)
+            + QStringLiteral(" Mo sur le disque)"));
         break;
     default:
         printLine(QStringLiteral("MOTEUR LOCAL : pas prêt, passage en ligne"));

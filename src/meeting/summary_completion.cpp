@@ -170,8 +170,12 @@ void MeetingProcessor::complete(Meeting &meeting, const SummaryOutcome &outcome)
 {
     if (!outcome) {
         const std::optional<RelayFailure> &relay = outcome.failure().relay;
-        qCWarning(meetingLog).noquote() << QStringLiteral("Parlio : résumé non rédigé (")
-                + (relay ? relay->message() : QStringLiteral("attente interrompue")) + u')';
+        // A hosted-only refusal's own message speaks of voice commands, the one request that shows it.
+        const QString why = !relay ? QStringLiteral("attente interrompue")
+            : relay->kind == RelayFailure::Kind::HostedOnly
+            ? QStringLiteral("le service local de cet ordinateur n'en rédige pas")
+            : relay->message();
+        qCWarning(meetingLog).noquote() << QStringLiteral("Parlio : résumé non rédigé (") + why + u')';
         if (relay && relay->kind == RelayFailure::Kind::DailyLimit)
             fail(meeting,
                 QStringLiteral(

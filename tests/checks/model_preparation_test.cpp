@@ -3,11 +3,18 @@
 #include "checks/console.h"
 #include "checks/dictation_checks.h"
 
+#include "audio/local/model_files.h"
+#include "audio/local/on_device_model.h"
 #include "audio/local_whisper.h"
+#include "fakes/fake_speech_engine.h"
+#include "platform/folders.h"
 
 #include "support/printers.h"
 
 #include <QCoro/QCoroTask>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -133,6 +140,46 @@ TEST_F(ModelPreparation, AnUnsupportedMachineIsNotReady)
         State::Waiting, std::vector<SteppingModel::Step>{{State::Unsupported}}));
     QCoro::waitFor(checks::prepareLocalWhisper());
     EXPECT_EQ(lines, QStringList{QStringLiteral("MOTEUR LOCAL : pas prêt, passage en ligne")});
+}
+
+// The smallest model variant, for the length of a test.
+struct TinyVariant {
+    TinyVariant() { qputenv("PL_WHISPER_VARIANT", "tiny"); }
+    ~TinyVariant() { qunsetenv("PL_WHISPER_VARIANT"); }
+    TinyVariant(const TinyVariant &) = delete;
+    TinyVariant &operator=(const TinyVariant &) = delete;
+};
+
+// The program's own model, with a file put in place by hand that loads in a tenth of a second:
+// the preparation is that load and nothing more, and the ready line says so. A wait that looked
+// at the model only now and then would add its own pause to the time printed.
+TEST_F(ModelPreparation, PreparationTimeIsThePreparationsOwnForAModelOnDisk)
+{
+    namespace files = audio::local::model_files;
+    const TinyVariant variant;
+    const QString folder = files::variantDir(QStringLiteral("tiny"));
+    ASSERT_TRUE(platform::folders::ensurePrivateDir(files::modelsDir()));
+    ASSERT_TRUE(platform::folders::ensurePrivateDir(folder));
+    QFile model(folder + QStringLiteral("/ggml-tiny.bin"));
+    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+    ASSERT_EQ(model.write(QByteArray(2'500'000, 'm')), 2'500'000);
+    model.close();
+    auto loader = std::make_shared<fakes::FakeEngineLoader>();
+    loader->during = [](const QString &) { QThread::msleep(100); };
+    LocalWhisper::install(std::make_unique<audio::local::OnDeviceModel>(loader));
+
+    QCoro::waitFor(checks::prepareLocalWhisper());
+
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    static const QRegularExpression ready(QStringLiteral(
+        R"(^MOTEUR LOCAL : tiny prêt en (\d+\.\d\d) s \(chargement (\d+\.\d\d) s, 2 Mo sur le disque\)$)"));
+    const QRegularExpressionMatch match = ready.match(lines.at(0));
+    ASSERT_TRUE(match.hasMatch()) << lines.at(0).toStdString();
+    const double preparation = match.captured(1).toDouble();
+    const double load = match.captured(2).toDouble();
+    EXPECT_GE(load, 0.10);
+    EXPECT_GE(preparation, load) << "the load is part of the preparation";
+    EXPECT_LT(preparation, load + 0.5) << lines.at(0).toStdString();
 }
 
 struct TimeCase {

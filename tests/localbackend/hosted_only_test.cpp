@@ -1,7 +1,7 @@
 // What the user reads when this computer's own backend is asked for what only the hosted
 // service's language model does: a meeting's summary, a voice command, a translation. Each
-// says plainly that the hosted service is needed; none asks for a second try that cannot
-// work, nor blames the connection. The clean-up of a dictation does without, silently.
+// names what was asked and says plainly that the hosted service is needed; none asks for a
+// second try that cannot work, nor blames the connection. The clean-up of a dictation does without, silently.
 #include "local_backend_fixture.h"
 
 #include "app/commands/transformer.h"
@@ -22,6 +22,7 @@ struct Said {
 struct HostedOnlyCase {
     const char *label;
     std::function<Said()> ask;
+    const char *refused; // the words that name what was asked
 };
 
 Said summary()
@@ -63,14 +64,17 @@ TEST_P(HostedOnly, SaysTheHostedServiceIsNeededWithoutAskingToRetry)
     const Said said = GetParam().ask();
 
     EXPECT_TRUE(said.words.contains(QStringLiteral("service hébergé"))) << said.words.toStdString();
+    EXPECT_TRUE(said.words.contains(QString::fromUtf8(GetParam().refused), Qt::CaseInsensitive))
+        << GetParam().refused << " not in: " << said.words.toStdString();
     for (const char *wrong : {"réessaie", "connexion", "internet", "réseau", "n'a pas répondu"})
         EXPECT_FALSE(said.words.contains(QString::fromUtf8(wrong), Qt::CaseInsensitive))
             << wrong << " in: " << said.words.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, HostedOnly,
-    ::testing::Values(HostedOnlyCase{"Summary", summary}, HostedOnlyCase{"VoiceCommand", voiceCommand},
-        HostedOnlyCase{"Translation", translation}),
+    ::testing::Values(HostedOnlyCase{"Summary", summary, "le résumé"},
+        HostedOnlyCase{"VoiceCommand", voiceCommand, "les commandes vocales"},
+        HostedOnlyCase{"Translation", translation, "traduction"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(LocalBackendFixture, ATranslationPastesTheTextAsHeard)

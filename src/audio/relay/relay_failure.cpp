@@ -41,9 +41,11 @@ QString RelayFailure::message() const
         return Dictation::unreadableAnswerFailure();
     case Kind::OversizedAnswer:
         return Dictation::oversizedAnswerFailure();
+    // Only a voice command shows this: the clean-up does without, and the translation and the
+    // summary say it in their own words.
     case Kind::HostedOnly:
-        return QStringLiteral(
-            "Il faut le service hébergé : le service local de cet ordinateur ne le fait pas");
+        return QStringLiteral("Les commandes vocales demandent le service hébergé : le service local de "
+                              "cet ordinateur ne les fait pas");
     }
     return {};
 }

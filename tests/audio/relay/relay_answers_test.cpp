@@ -102,6 +102,9 @@ TEST(RelayDecode, FailuresSayTheirFrenchMessage)
         {RelayFailure::local(RelayFailure::LocalCause::Busy),
             QStringLiteral(
                 "Une autre transcription est en cours sur cet ordinateur : réessaie dans un instant")},
+        {RelayFailure::hostedOnly(),
+            QStringLiteral("Les commandes vocales demandent le service hébergé : le service local de cet "
+                           "ordinateur ne les fait pas")},
     };
     for (const auto &[failure, message] : cases)
         EXPECT_EQ(failure.message(), message);
