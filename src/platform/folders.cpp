@@ -103,6 +103,24 @@ QString runtimeDir()
     return QString::fromLocal8Bit(runtime);
 }
 
+// The folder of passing files the system gives everybody: $TMPDIR when it names one, else
+// /tmp. Shared with the other users unless the session gave each its own.
+QString tempRoot()
+{
+    const QByteArray temp = qgetenv("TMPDIR");
+    if (!temp.startsWith('/') || !QDir(QString::fromLocal8Bit(temp)).exists())
+        return QStringLiteral("/tmp");
+    return QDir::cleanPath(QString::fromLocal8Bit(temp));
+}
+
+// Where the run makes a folder of its own when the shared scratch folder is refused: beside
+// that folder.
+QString ownScratchParent()
+{
+    const QString runtime = runtimeDir();
+    return runtime.isEmpty() ? tempRoot() : runtime;
+}
+
 // The folder this run made for itself when the shared scratch folder was refused.
 struct OwnScratch {
     std::mutex mutex;
@@ -156,8 +174,9 @@ QString stateDir()
 QString privateTempDir()
 {
     const QString runtime = runtimeDir();
-    const QString dir = runtime.isEmpty() ? QStringLiteral("/tmp/parlio-") + QString::number(::getuid())
-                                          : runtime + QStringLiteral("/parlio");
+    const QString dir = runtime.isEmpty()
+        ? QString(tempRoot() + QStringLiteral("/parlio-") + QString::number(::getuid()))
+        : QString(runtime + QStringLiteral("/parlio"));
     return ensurePrivateDir(dir) ? dir : QString();
 }
 
@@ -166,17 +185,16 @@ QString scratchDir()
     if (QString shared = privateTempDir(); !shared.isEmpty())
         return shared;
     // A take must not be lost to a folder Parlio may not use: the run makes one of its own,
-    // where nobody else can have put anything.
+    // where nobody else can have put anything. Another user may take /tmp/parlio-<uid> first;
+    // a fresh name made by this run cannot be taken so.
     OwnScratch &scratch = ownScratch();
     const std::lock_guard lock(scratch.mutex);
     if (!scratch.held) {
-        const QString runtime = runtimeDir();
-        if (runtime.isEmpty())
-            return {};
-        scratch.held = HeldFolder::make(runtime, ownScratchPrefix);
+        const QString parent = ownScratchParent();
+        scratch.held = HeldFolder::make(parent, ownScratchPrefix);
         if (!scratch.held) {
             qCWarning(platformLog).noquote()
-                << QStringLiteral("Parlio : aucun dossier de travail possible dans ") + runtime;
+                << QStringLiteral("Parlio : aucun dossier de travail possible dans ") + parent;
             return {};
         }
         noteOwnScratch();
@@ -188,8 +206,7 @@ QString scratchDir()
 
 int sweepAbandonedScratch()
 {
-    const QString runtime = runtimeDir();
-    return runtime.isEmpty() ? 0 : sweepAbandonedFolders(runtime, ownScratchPrefix);
+    return sweepAbandonedFolders(ownScratchParent(), ownScratchPrefix);
 }
 
 Refusal claimFolder(const QString &path)

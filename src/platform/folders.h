@@ -33,18 +33,19 @@ QString supportDir();
 // such as the marker of a muted output. Created on demand, 0700; empty when it cannot be.
 QString stateDir();
 
-// A private per-user scratch folder: $XDG_RUNTIME_DIR/parlio, else /tmp/parlio-<uid>.
-// Returns an empty text when no safe folder can be had (for instance one owned by
-// somebody else already sits at that name).
+// A private per-user scratch folder: $XDG_RUNTIME_DIR/parlio, else parlio-<uid> in the
+// temporary folder ($TMPDIR when it names a folder, else /tmp). Returns an empty text when no
+// safe folder can be had (for instance one owned by somebody else already sits at that name).
 QString privateTempDir();
 
 // Where a run writes its passing files (a take, its pieces, a meeting's live and gap
 // folders): privateTempDir(), or, when that folder is refused, a folder of this run alone
-// under $XDG_RUNTIME_DIR ("parlio-secours-" and six letters or digits, 0700), made at the
-// first need, held for the rest of the run and removed at its end. Empty when neither can
-// be had. Any thread.
+// beside it, under $XDG_RUNTIME_DIR or else the temporary folder ("parlio-secours-" and six
+// letters or digits, 0700), made at the first need, held for the rest of the run and removed
+// at its end. Empty when neither can be had. Any thread.
 QString scratchDir();
-// Removes the run-alone scratch folders that killed runs left; how many went.
+// Removes the run-alone scratch folders of this user that killed runs left where this run
+// would make its own; folders other runs still hold stay. How many went.
 int sweepAbandonedScratch();
 
 // Makes `path` (an absolute path) a private folder of this user: creates it and any missing

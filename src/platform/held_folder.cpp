@@ -19,13 +19,14 @@ constexpr int heldFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // A few tries: each lost race means a sweep took the new folder before it was held.
 constexpr int heldFolderTries = 5;
 
-// Whether the folder open at `fd` still stands under `parent` as `name`: a sweep that took
-// it before it was held removed it (no links left) or another took its name.
+// Whether the folder open at `fd` is this user's and still stands under `parent` as `name`:
+// a sweep that took it before it was held removed it (no links left) or another took its
+// name.
 bool stillStands(int parent, const QByteArray &name, int fd)
 {
     struct stat opened { };
     struct stat named { };
-    return ::fstat(fd, &opened) == 0 && opened.st_nlink > 0
+    return ::fstat(fd, &opened) == 0 && opened.st_nlink > 0 && opened.st_uid == ::getuid()
         && ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
         && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
@@ -51,7 +52,7 @@ HeldFolder::HeldFolder(OwnFolder parent, QString name, QString path, int fd)
 
 std::unique_ptr<HeldFolder> HeldFolder::make(const QString &parent, const QString &prefix)
 {
-    std::optional<OwnFolder> folder = OwnFolder::open(parent);
+    std::optional<OwnFolder> folder = OwnFolder::openShared(parent);
     if (!folder || prefix.contains(u'/'))
         return nullptr;
     for (int attempt = 0; attempt < heldFolderTries; ++attempt) {
@@ -87,7 +88,7 @@ HeldFolder::~HeldFolder()
 
 int sweepAbandonedFolders(const QString &parent, const QString &prefix)
 {
-    const std::optional<OwnFolder> folder = OwnFolder::open(parent);
+    const std::optional<OwnFolder> folder = OwnFolder::openShared(parent);
     if (!folder)
         return 0;
     const QRegularExpression named(

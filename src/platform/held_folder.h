@@ -17,7 +17,9 @@ namespace platform {
 class HeldFolder {
 public:
     // Null when no folder can be made or held there (`parent` missing, a link, another
-    // user's). `parent` is the caller's to claim.
+    // user's). `parent` is the caller's to claim: a private folder of this user, or a shared
+    // one such as /tmp where nobody else can remove or rename this user's entries
+    // (OwnFolder::openShared).
     static std::unique_ptr<HeldFolder> make(const QString &parent, const QString &prefix);
     // Removes the folder with everything in it, then lets it go.
     ~HeldFolder();
@@ -35,10 +37,10 @@ private:
     int fd_ = -1;
 };
 
-// Removes, under `parent`, every folder of this user named `prefix` plus six letters or
-// digits that no process holds: what runs killed before they could remove their own left.
-// Held folders, links, others' entries and other names are left; nothing is followed. Returns
-// how many folders were removed.
+// Removes, under `parent` (a folder as make() takes), every folder of this user named
+// `prefix` plus six letters or digits that no process holds: what runs killed before they
+// could remove their own left. Held folders, links, others' entries and other names are left;
+// nothing is followed. Returns how many folders were removed.
 int sweepAbandonedFolders(const QString &parent, const QString &prefix);
 
 } // namespace platform

@@ -126,6 +126,18 @@ int ownedFolderOrClose(int fd)
     return fd;
 }
 
+// Whether the folder open at `fd` is one where this user's entries stay this user's: this
+// user's own, or root's and either closed to other writers or with the sticky bit, which
+// lets only an entry's owner remove or rename it.
+bool keepsEachUsersEntries(int fd)
+{
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    return info.st_uid == ::getuid()
+        || (info.st_uid == 0 && ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info.st_mode & S_ISVTX) != 0));
+}
+
 mode_t privateMode(const struct stat &info)
 {
     // A folder must stay usable by its owner; a file keeps the owner's rights it has.
@@ -146,6 +158,20 @@ std::optional<OwnFolder> OwnFolder::open(const QString &path)
     return OwnFolder(fd);
 }
 
+std::optional<OwnFolder> OwnFolder::openShared(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), folderFlags);
+    if (fd < 0)
+        return std::nullopt;
+    if (!keepsEachUsersEntries(fd)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return OwnFolder(fd, true);
+}
+
 std::optional<OwnFolder> OwnFolder::child(const QString &name) const
 {
     if (fd_ < 0 || !isPlainEntryName(name))
@@ -158,6 +184,7 @@ std::optional<OwnFolder> OwnFolder::child(const QString &name) const
 
 OwnFolder::OwnFolder(OwnFolder &&other) noexcept
     : fd_(std::exchange(other.fd_, -1))
+    , shared_(other.shared_)
 {
 }
 
@@ -167,6 +194,7 @@ OwnFolder &OwnFolder::operator=(OwnFolder &&other) noexcept
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
+        shared_ = other.shared_;
     }
     return *this;
 }
@@ -214,7 +242,8 @@ bool OwnFolder::remove(const QString &name) const
 
 void OwnFolder::tighten(bool deep) const
 {
-    if (fd_ < 0)
+    // A shared folder's mode is its owner's; what others keep in it is theirs.
+    if (fd_ < 0 || shared_)
         return;
     struct stat self { };
     if (::fstat(fd_, &self) == 0 && (self.st_mode & 07777) != 0700)

@@ -26,6 +26,11 @@ public:
 
     // Nothing when `path` is missing, a link, not a folder, or another user's.
     static std::optional<OwnFolder> open(const QString &path);
+    // A folder other users may write in too, such as /tmp, opened the same way: accepted when
+    // it is this user's, or root's where nobody else can remove or rename this user's entries
+    // (the sticky bit, or nobody else may write in it). Only this user's entries are ever
+    // removed through it, and tighten() leaves it as it is, even when it is this user's.
+    static std::optional<OwnFolder> openShared(const QString &path);
     // A folder inside this one, opened the same way.
     std::optional<OwnFolder> child(const QString &name) const;
 
@@ -56,12 +61,14 @@ public:
     int descriptor() const { return fd_; }
 
 private:
-    explicit OwnFolder(int fd)
+    explicit OwnFolder(int fd, bool shared = false)
         : fd_(fd)
+        , shared_(shared)
     {
     }
 
     int fd_ = -1;
+    bool shared_ = false; // opened by openShared(): its mode is never narrowed
 };
 
 // A bare entry name: not empty, no folder part, not "." or "..".

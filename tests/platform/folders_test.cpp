@@ -2,6 +2,7 @@
 #include "platform/user_account.h"
 
 #include "support/printers.h"
+#include "support/scratch_places.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -59,6 +60,16 @@ TEST(Folders, PrivateTempDirLivesInRuntimeDir)
 {
     const QString dir = platform::folders::privateTempDir();
     EXPECT_EQ(dir, qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/parlio"));
+    EXPECT_EQ(modeOf(dir), 0700u);
+}
+
+// Without a runtime folder the scratch folder is in the temporary folder the session names,
+// like every other program's passing files.
+TEST(Folders, NoRuntimeDirThePrivateTempDirIsParlioUidInTheTemporaryFolder)
+{
+    const test_support::WithoutRuntimeDir session;
+    const QString dir = platform::folders::privateTempDir();
+    EXPECT_EQ(dir, session.shared());
     EXPECT_EQ(modeOf(dir), 0700u);
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +123,35 @@ TEST(OwnFolder, TighteningNarrowsFilesAndFoldersButLeavesWhatLinksName)
     EXPECT_EQ(test_support::modeOf(mine + QStringLiteral("/tool")), 0700) << "the owner's rights are kept";
     expectOutsideIntact(outside);
     EXPECT_EQ(test_support::modeOf(outside + QStringLiteral("/sub")), 0755);
+}
+
+// A folder everybody writes in, such as /tmp (root's, and so this user's when the program
+// runs as root), keeps its mode and what others put in it whatever is tidied through it; and
+// another user's is not one, however open.
+TEST(OwnFolder, ASharedFolderIsNeverNarrowedAndAnotherUsersIsNotTaken)
+{
+    const QString shared = test_support::tempHome() + QStringLiteral("/partage");
+    putFile(shared + QStringLiteral("/theirs.txt"));
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    ::chmod(QFile::encodeName(shared + QStringLiteral("/theirs.txt")).constData(), 0644);
+
+    const std::optional<platform::OwnFolder> folder = platform::OwnFolder::openShared(shared);
+    ASSERT_TRUE(folder);
+    folder->tighten(true);
+    EXPECT_EQ(test_support::modeOf(shared), 01777);
+    EXPECT_EQ(test_support::modeOf(shared + QStringLiteral("/theirs.txt")), 0644);
+    EXPECT_TRUE(platform::HeldFolder::make(shared, QStringLiteral("run-")));
+
+    if (::geteuid() != 0)
+        return; // only root can give the folder away
+    // Whoever owns the folder may move what is in it: nothing of this user's goes there, and
+    // nothing is removed through it.
+    putFile(shared + QStringLiteral("/run-abc123/slice.m4a"));
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 4242, 4242), 0);
+    EXPECT_FALSE(platform::OwnFolder::openShared(shared));
+    EXPECT_FALSE(platform::HeldFolder::make(shared, QStringLiteral("run-")));
+    EXPECT_EQ(platform::sweepAbandonedFolders(shared, QStringLiteral("run-")), 0);
+    EXPECT_TRUE(QFile::exists(shared + QStringLiteral("/run-abc123/slice.m4a")));
 }
 
 TEST(HeldFolder, ASweepLeavesHeldFoldersAndRemovesTheOthersOfThatName)

@@ -70,6 +70,10 @@ bool Recorder::start()
     fellBack_ = false;
     usingChosen_ = false;
     openDevice_.reset();
+    // Without a folder for the file no microphone can help: say so now, rather than after
+    // the chosen microphone's retries and a note that blames it.
+    if (url_.isEmpty())
+        return false;
 
     if (!stored(QStringLiteral("micUID")).isEmpty()) {
         for (int attempt = 0; attempt < tries; ++attempt) {

@@ -43,8 +43,10 @@ public:
     Recorder(const Recorder &) = delete;
     Recorder &operator=(const Recorder &) = delete;
 
-    // Starts a take; false when no way of recording started. Blocks 0.12 s before each
-    // retry of a chosen microphone that does not open (0.24 s at most).
+    // Starts a take; false when no way of recording started, and at once, before any
+    // microphone is tried, when no private folder can be had for the file (url() empty).
+    // Blocks 0.12 s before each retry of a chosen microphone that does not open (0.24 s at
+    // most).
     bool start();
     // Ends the take and completes the file; keeps the samples. Returns the wall-clock
     // seconds since start(), even when the file is shorter. Main thread.

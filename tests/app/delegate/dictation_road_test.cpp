@@ -37,12 +37,16 @@
 #include "fakes/manual_timeline.h"
 #include "fakes/scripted_local_whisper.h"
 #include "meeting_doubles.h"
+#include "support/file_mode.h"
 #include "support/folder_snapshot.h"
+#include "support/log_lines.h"
+#include "support/scratch_places.h"
 #include "support/temp_home.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -51,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,13 +148,18 @@ protected:
         QGuiApplication::clipboard()->setText(QStringLiteral("ce que j'avais copié"));
     }
 
-    void TearDown() override
+    void TearDown() override { endParlio(); }
+
+    // What the program's end does to what the run made: the delegate and its services go,
+    // then everything the run made once for the rest of its life. The clipboard watch
+    // installed above reads this fixture's clock: what the test made goes now, while the
+    // clock and the relay still exist.
+    void endParlio()
     {
-        waitUntil([&] { return !delegate->busy(); });
+        if (delegate)
+            waitUntil([&] { return !delegate->busy(); });
         delegate.reset();
         services.reset();
-        // The clipboard watch installed above reads this fixture's clock: what the test made
-        // goes now, while the clock and the relay still exist.
         platform::resets::undoAll();
     }
 
@@ -968,21 +978,8 @@ TEST_F(DictationRoad, WithNoPrivateFolderAtAllThePillSaysWhy)
 {
     const LinkedScratch linked;
     ASSERT_TRUE(linked.linked);
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    // Root may write anywhere, but not make a folder of its own inside another user's.
-    const bool root = ::geteuid() == 0;
-    ASSERT_EQ(root ? ::chown(runtime.constData(), 65534, 65534) : ::chmod(runtime.constData(), 0500), 0);
-    struct Restore {
-        QByteArray runtime;
-        bool root;
-        ~Restore()
-        {
-            if (root)
-                EXPECT_EQ(::chown(runtime.constData(), 0, 0), 0);
-            else
-                EXPECT_EQ(::chmod(runtime.constData(), 0700), 0);
-        }
-    } restore{runtime, root};
+    const test_support::RuntimeDirClosed closed;
+    ASSERT_TRUE(closed.closed);
 
     delegate->keyDown(false);
     EXPECT_EQ(phase(), Kind::error);
@@ -994,6 +991,89 @@ TEST_F(DictationRoad, WithNoPrivateFolderAtAllThePillSaysWhy)
     EXPECT_EQ(test_support::folderSnapshot(linked.outside), linked.before);
     EXPECT_TRUE(QFileInfo(linked.place).isSymLink());
 }
+
+// A chosen microphone is retried for a quarter of a second before the default stands in; with
+// no folder for the take, none of that is tried and nothing blames the microphone.
+TEST_F(DictationRoad, WithNoPrivateFolderAtAllAndAMicrophoneChosenThePillSaysWhyAtOnce)
+{
+    Prefs::d().setValue(QStringLiteral("micUID"), QStringLiteral("usb-mic"));
+    Prefs::d().setValue(QStringLiteral("micName"), QStringLiteral("Micro USB"));
+    const LinkedScratch linked;
+    ASSERT_TRUE(linked.linked);
+    const test_support::RuntimeDirClosed closed;
+    ASSERT_TRUE(closed.closed);
+    const test_support::LogLines audioLog("parlio.audio");
+
+    QElapsedTimer pressed;
+    pressed.start();
+    delegate->keyDown(false);
+    const qint64 shownAfter = pressed.elapsed();
+    EXPECT_EQ(
+        phaseText(), QStringLiteral("Impossible d'enregistrer : aucun dossier privé où écrire la dictée"));
+    EXPECT_LT(shownAfter, 200) << "the chosen microphone's retries were waited for";
+    EXPECT_TRUE(audioLog.lines().isEmpty()) << audioLog.lines().join(u'\n').toStdString();
+    EXPECT_EQ(sources->openCount(), 0);
+    delegate->keyUp();
+    EXPECT_TRUE(history().isEmpty());
+}
+
+// Without a runtime folder the shared scratch folder is parlio-<uid> in the temporary folder
+// everybody writes in, where another user can take the name first. The run then records in
+// a folder of its own there, which goes with the run.
+struct TakenTempCase {
+    const char *label;
+    bool anotherUsers; // else a link to another program's folder
+};
+
+class DictationRoadNoRuntimeDir : public DictationRoad,
+                                  public ::testing::WithParamInterface<TakenTempCase> { };
+
+TEST_P(DictationRoadNoRuntimeDir, TheTakeIsRecordedTranscribedAndPastedFromAFolderOfTheRunsOwnThatGoesWithIt)
+{
+    if (GetParam().anotherUsers && !test_support::canGiveAway())
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const test_support::WithoutRuntimeDir session;
+    const QString taken = session.shared();
+    std::optional<test_support::LinkedOldThings> linked;
+    if (GetParam().anotherUsers) {
+        test_support::fillWithOldThings(taken);
+        ASSERT_TRUE(test_support::giveAway(taken));
+    } else {
+        linked.emplace(taken, test_support::tempHome() + QStringLiteral("/autre-programme"));
+        ASSERT_TRUE(linked->linked);
+    }
+    const QString seen = linked ? linked->outside : taken;
+    const QMap<QString, QString> before = test_support::folderSnapshot(seen);
+
+    dictate(1.0);
+    ASSERT_TRUE(settled());
+
+    EXPECT_EQ(pastes(), 1);
+    EXPECT_EQ(phase(), Kind::done);
+    ASSERT_EQ(history().size(), 1);
+    EXPECT_EQ(history().first().text, QStringLiteral("Bonjour à tous"));
+    EXPECT_TRUE(history().first().audio.has_value()) << "the recording was kept";
+    bool audioSent = false;
+    for (const fakes::RecordedRequest &post : relay->posts()) {
+        for (const auto &[name, data] : FakeRelay::form(post))
+            audioSent = audioSent || (name == u"fichier" && !data.isEmpty());
+    }
+    EXPECT_TRUE(audioSent) << "the take's recording went to the service";
+    EXPECT_EQ(test_support::folderSnapshot(seen), before) << "something was written in the taken folder";
+    const QStringList own = session.ownFolders();
+    ASSERT_EQ(own.size(), 1) << own.join(u' ').toStdString();
+    const QString ownFolder = session.temp + u'/' + own.first();
+    EXPECT_EQ(QFileInfo(ownFolder).ownerId(), ::getuid());
+    EXPECT_EQ(test_support::modeOf(ownFolder), 0700);
+
+    endParlio();
+    EXPECT_FALSE(QFileInfo::exists(ownFolder)) << "the run's own folder outlived it";
+    EXPECT_EQ(test_support::folderSnapshot(seen), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedFolderTaken, DictationRoadNoRuntimeDir,
+    ::testing::Values(TakenTempCase{"ByAnotherUser", true}, TakenTempCase{"ByALink", false}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 // --- the small rules ---
 

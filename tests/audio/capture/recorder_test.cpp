@@ -5,6 +5,9 @@
 #include "platform/m4a_writer.h"
 
 #include "fakes/fake_clock.h"
+#include "support/folder_snapshot.h"
+#include "support/scratch_places.h"
+#include "support/temp_home.h"
 
 #include "capture_fixture.h"
 
@@ -172,6 +175,50 @@ TEST_F(RecorderTest, StopKeepsTheTakeAndReturnsItsWallClockLength)
     EXPECT_NEAR(double(recorder.pcm(-5, 100000).size()), 5333, 40);
     EXPECT_NEAR(platform::probeAudioFile(recorder.url())->seconds, 1.0 / 3, 0.05);
 }
+
+// With no private folder for the file, a take fails before any microphone is tried: neither
+// the chosen microphone's retries (a quarter of a second on the main thread) nor its note.
+struct NoFolderCase {
+    const char *label;
+    bool chosenPresent;
+};
+
+class RecorderWithoutFolder : public RecorderTest, public ::testing::WithParamInterface<NoFolderCase> { };
+
+TEST_P(RecorderWithoutFolder, ATakeFailsAtOnceWithoutTryingAMicrophone)
+{
+    laptopWithHeadset();
+    if (GetParam().chosenPresent)
+        addMic(5, QStringLiteral("usb-rode"), QStringLiteral("Rode NT"));
+    choose(QStringLiteral("usb-rode"), QStringLiteral("Rode NT"));
+    const test_support::LinkedOldThings linked(
+        qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/parlio"),
+        test_support::tempHome() + QStringLiteral("/autre-programme"));
+    ASSERT_TRUE(linked.linked);
+    Recorder recorder(clock);
+    {
+        const test_support::RuntimeDirClosed closed;
+        ASSERT_TRUE(closed.closed);
+        QElapsedTimer spent;
+        spent.start();
+        EXPECT_FALSE(recorder.start());
+        EXPECT_LT(spent.elapsed(), 200) << "the chosen microphone was waited for";
+        EXPECT_TRUE(recorder.url().isEmpty());
+        EXPECT_TRUE(streams->opened.isEmpty());
+        EXPECT_TRUE(logged.isEmpty()) << logged.join(u'\n').toStdString();
+        EXPECT_FALSE(recorder.fellBack());
+    }
+    // The folder is asked again at the next take: one of the run's own will do.
+    ASSERT_TRUE(recorder.start());
+    EXPECT_TRUE(recorder.url().contains(QStringLiteral("/parlio-secours-"))) << recorder.url().toStdString();
+    recorder.cancel();
+    EXPECT_EQ(test_support::folderSnapshot(linked.outside), linked.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecorderWithoutFolder,
+    ::testing::Values(
+        NoFolderCase{"ChosenMicrophonePresent", true}, NoFolderCase{"ChosenMicrophoneMissing", false}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(RecorderTest, AskingPermissionAnswersYesAtOnce)
 {

@@ -4,17 +4,24 @@
 #include "meeting/meeting_scratch.h"
 #include "platform/folders.h"
 
+#include "support/file_mode.h"
 #include "support/folder_snapshot.h"
+#include "support/scratch_places.h"
 #include "support/temp_home.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +47,14 @@ void killHolder(Holder &holder)
 {
     holder.process->kill();
     holder.process->waitForFinished();
+}
+
+// Ends the holder as the session's end or a Ctrl+C ends Parlio.
+bool endHolder(Holder &holder)
+{
+    holder.process->terminate();
+    return holder.process->waitForFinished(10000) && holder.process->exitStatus() == QProcess::NormalExit
+        && holder.process->exitCode() == 0;
 }
 
 TEST(ScratchSweep, AtLaunchAKilledRunsFoldersGoAndARunningOnesStay)
@@ -102,6 +117,140 @@ TEST(ScratchSweep, AtLaunchAKilledRunsOwnScratchFolderGoesAndARunningOnesStays)
     EXPECT_TRUE(QFileInfo(linked.place).isSymLink());
     killHolder(running);
     EXPECT_EQ(platform::folders::sweepAbandonedScratch(), 1);
+}
+
+// Without a runtime folder, the runs make their own folders in the temporary folder that
+// every user writes in, beside a parlio-<uid> another user took: a run that ends removes its
+// own, the next launch removes a killed run's, and leaves a running one's and whatever there
+// is not this user's folder of that name.
+TEST(ScratchSweep, NoRuntimeDirAKilledRunsOwnTemporaryFolderGoesAndNothingElseThere)
+{
+    const test_support::WithoutRuntimeDir session;
+    const test_support::LinkedOldThings taken(
+        session.shared(), test_support::tempHome() + QStringLiteral("/ailleurs"));
+    ASSERT_TRUE(taken.linked);
+    // Under the name of a run's own folder: a link to another program's folder, and, where
+    // the test may give it away, another user's folder.
+    const test_support::LinkedOldThings linkedOwn(session.temp + QStringLiteral("/parlio-secours-LIEN12"),
+        test_support::tempHome() + QStringLiteral("/autre-programme"));
+    ASSERT_TRUE(linkedOwn.linked);
+    const QString othersOwn = session.temp + QStringLiteral("/parlio-secours-AUTRE1");
+    const bool givenAway = test_support::canGiveAway();
+    if (givenAway) {
+        test_support::fillWithOldThings(othersOwn);
+        ASSERT_TRUE(test_support::giveAway(othersOwn));
+    }
+    const QMap<QString, QString> othersBefore = test_support::folderSnapshot(othersOwn);
+
+    Holder killed = startHolder(QStringLiteral("-"), "own");
+    Holder running = startHolder(QStringLiteral("-"), "own");
+    Holder ended = startHolder(QStringLiteral("-"), "own");
+    for (const Holder *holder : {&killed, &running, &ended}) {
+        ASSERT_TRUE(holder->folder.startsWith(session.temp + QStringLiteral("/parlio-secours-")))
+            << holder->folder.toStdString();
+        EXPECT_EQ(test_support::modeOf(holder->folder), 0700);
+    }
+    ASSERT_TRUE(endHolder(ended)) << ended.process->readAllStandardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ended.folder)) << "an ended run left its own folder";
+    killHolder(killed);
+    ASSERT_TRUE(QFile::exists(killed.folder + QStringLiteral("/micro-1.m4a"))) << "a kill removes nothing";
+
+    launch_tidy::run();
+
+    EXPECT_FALSE(QFileInfo::exists(killed.folder));
+    EXPECT_TRUE(QFile::exists(running.folder + QStringLiteral("/micro-1.m4a")));
+    EXPECT_TRUE(QFileInfo(taken.place).isSymLink());
+    EXPECT_EQ(test_support::folderSnapshot(taken.outside), taken.before);
+    EXPECT_TRUE(QFileInfo(linkedOwn.place).isSymLink());
+    EXPECT_EQ(test_support::folderSnapshot(linkedOwn.outside), linkedOwn.before);
+    if (givenAway) {
+        EXPECT_EQ(test_support::folderSnapshot(othersOwn), othersBefore) << "another user's folder was swept";
+    }
+    killHolder(running);
+    EXPECT_EQ(platform::folders::sweepAbandonedScratch(), 1);
+    EXPECT_FALSE(QFileInfo::exists(running.folder));
+}
+
+// A user who is not root makes its own folder in /tmp, root's: only where the sticky bit
+// keeps anyone else from removing or renaming it and putting something else at its name.
+struct SharedTempCase {
+    const char *what;
+    uid_t owner;
+    mode_t mode;
+    bool made;
+};
+
+// Whether someone who is neither the owner nor in the group may reach `path` through every
+// folder above it.
+bool othersReach(const QString &path)
+{
+    for (QString at = QFileInfo(path).absolutePath(); at.size() > 1; at = QFileInfo(at).absolutePath()) {
+        struct stat info { };
+        if (::stat(QFile::encodeName(at).constData(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
+            return false;
+    }
+    return QFileInfo(path).permissions().testFlag(QFileDevice::ExeOther);
+}
+
+TEST(ScratchSweep, NoRuntimeDirAnotherUsersRunMakesItsOwnFolderOnlyWhereNobodyElseCanMoveIt)
+{
+    if (!test_support::canGiveAway())
+        GTEST_SKIP() << "only root can run the holder as another user";
+    if (!othersReach(QStringLiteral(PARLIO_SCRATCH_HOLDER)))
+        GTEST_SKIP() << "another user cannot reach the holder program in the build tree";
+    // Reached by the other user, unlike the test's own temporary home.
+    QTemporaryDir base(QDir::tempPath() + QStringLiteral("/parlio-partage-XXXXXX"));
+    ASSERT_TRUE(base.isValid());
+    ::chmod(QFile::encodeName(base.path()).constData(), 0711);
+    const SharedTempCase cases[] = {
+        {"root's, sticky", 0, 01777, true},
+        {"root's, not sticky", 0, 0777, false},
+        {"a third user's, sticky", 4242, 01777, false},
+    };
+    int index = 0;
+    for (const SharedTempCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString temp = base.path() + QStringLiteral("/tmp-") + QString::number(++index);
+        ASSERT_TRUE(QDir().mkpath(temp));
+        // The other user's shared scratch folder, taken first by root.
+        const QString taken = temp + QStringLiteral("/parlio-") + QString::number(test_support::otherUser);
+        ASSERT_TRUE(QDir().mkpath(taken));
+        ASSERT_EQ(::chmod(QFile::encodeName(temp).constData(), c.mode), 0);
+        ASSERT_TRUE(test_support::giveAway(temp, c.owner));
+
+        Holder holder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), temp);
+        holder.process->setProcessEnvironment(environment);
+        holder.process->setChildProcessModifier([] {
+            const gid_t group = test_support::otherUser;
+            if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(test_support::otherUser) != 0)
+                ::_exit(9);
+        });
+        holder.process->start(
+            QStringLiteral(PARLIO_SCRATCH_HOLDER), {QStringLiteral("-"), QStringLiteral("own")});
+        ASSERT_TRUE(holder.process->waitForStarted());
+        if (!c.made) {
+            ASSERT_TRUE(holder.process->waitForFinished(10000));
+            EXPECT_EQ(holder.process->exitCode(), 3) << holder.process->readAllStandardError().toStdString();
+            EXPECT_TRUE(
+                QDir(temp).entryList({QStringLiteral("parlio-secours-*")}, QDir::AllEntries).isEmpty());
+        } else {
+            while (!holder.process->canReadLine() && holder.process->state() == QProcess::Running)
+                holder.process->waitForReadyRead(10000);
+            holder.folder = QString::fromLocal8Bit(holder.process->readLine()).trimmed();
+            ASSERT_TRUE(holder.folder.startsWith(temp + QStringLiteral("/parlio-secours-")))
+                << holder.folder.toStdString() << holder.process->readAllStandardError().toStdString();
+            EXPECT_EQ(QFileInfo(holder.folder).ownerId(), test_support::otherUser);
+            EXPECT_EQ(test_support::modeOf(holder.folder), 0700);
+            EXPECT_TRUE(QFile::exists(holder.folder + QStringLiteral("/micro-1.m4a")));
+            EXPECT_TRUE(endHolder(holder));
+            EXPECT_FALSE(QFileInfo::exists(holder.folder)) << "the run's own folder outlived it";
+        }
+        EXPECT_TRUE(QDir(taken).isEmpty()) << "something was written in the folder root took";
+        EXPECT_EQ(QFileInfo(taken).ownerId(), 0u);
+    }
 }
 
 // The folders of this process stay while it holds them, and go with their owners.

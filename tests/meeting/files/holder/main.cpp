@@ -1,21 +1,23 @@
 // Holds a scratch folder the way a running Parlio does (a meeting's live transcript's, an
 // end-of-meeting run's, or the run's own when the shared one is refused), with a slice in it,
-// for a test that kills it. Prints the folder's path once it is held, then waits to be killed.
+// for a test that kills it. Prints the folder's path once it is held, then waits to be killed,
+// or, at SIGTERM, ends as Parlio does. Without a folder, exits with status 3.
 //   meeting_scratch_holder <scratch folder> live|gap
 //   meeting_scratch_holder - own
 #include "meeting/meeting_scratch.h"
 #include "platform/folders.h"
+#include "platform/termination_signals.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
 
-#include <unistd.h>
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Before the path is printed: a test may end the holder as soon as it reads it.
+    platform::quitOnTerminationSignals();
     if (argc != 3)
         return 2;
     const QString scratch = QString::fromLocal8Bit(argv[1]);
@@ -36,6 +38,5 @@ int main(int argc, char **argv)
     slice.close();
     std::printf("%s\n", QFile::encodeName(folder).constData());
     std::fflush(stdout);
-    for (;;)
-        ::pause();
+    return QCoreApplication::exec();
 }
