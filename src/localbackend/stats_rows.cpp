@@ -42,6 +42,23 @@ bool validHours(const QJsonValue &value)
     return true;
 }
 
+// The hours a row keeps: the three counts of each hour and nothing else of what was sent.
+// Whatever more an hour held would be stored deeper than it came (the file nests the row in an
+// array): a body nested as deep as the parser allows would then make the whole file, every
+// device's days, unreadable at the next read.
+QJsonObject storedHours(const QJsonObject &hours)
+{
+    QJsonObject stored;
+    for (auto it = hours.begin(); it != hours.end(); ++it) {
+        const QJsonObject counts = it.value().toObject();
+        QJsonObject kept;
+        for (const char *key : {"m", "d", "s"})
+            kept.insert(QLatin1String(key), counts.value(QLatin1String(key)).toInteger());
+        stored.insert(it.key(), kept);
+    }
+    return stored;
+}
+
 } // namespace
 
 StatsRows::StatsRows(QString file, const platform::Clock &clock)
@@ -74,7 +91,7 @@ QJsonObject StatsRows::put(const QJsonObject &body)
         {QStringLiteral("mots"), body.value(QStringLiteral("p_mots")).toInteger()},
         {QStringLiteral("dictees"), body.value(QStringLiteral("p_dictees")).toInteger()},
         {QStringLiteral("secondes"), body.value(QStringLiteral("p_secondes")).toInteger()},
-        {QStringLiteral("heures"), body.value(QStringLiteral("p_heures"))},
+        {QStringLiteral("heures"), storedHours(body.value(QStringLiteral("p_heures")).toObject())},
         {QStringLiteral("maj"), clock_.now().toUTC().toString(Qt::ISODate)}};
     std::lock_guard guard(lock_);
     QJsonArray rows = load();

@@ -18,9 +18,10 @@ public:
     StatsRows(QString file, const platform::Clock &clock);
 
     // Stores the day of an upload body ("p_device_hash", "p_jour", "p_mots", …), replacing that
-    // device's row of the day. The answer body: {"ok": true}, or {"ok": false, "raison": …}
-    // with "jour", "quantite" or "heures" for a row that can never be accepted, and "stockage"
-    // when it could not be kept (the client tries again later).
+    // device's row of the day; of each hour only its "m", "d" and "s" are kept. The answer
+    // body: {"ok": true}, or {"ok": false, "raison": …} with "jour", "quantite" or "heures" for
+    // a row that can never be accepted, and "stockage" when it could not be kept (the client
+    // tries again later).
     QJsonObject put(const QJsonObject &body);
     // The rows of every device but the one of the body's "p_device_hash".
     QJsonArray others(const QJsonObject &body) const;

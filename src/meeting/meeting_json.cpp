@@ -2,6 +2,7 @@
 
 #include "meeting/json_reader.h"
 #include "store/json_scan.h"
+#include "store/stats_bounds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -203,11 +204,27 @@ bool readMeeting(JsonReader &reader, Meeting &meeting)
     return read && goodId && seen == (1 << 11) - 1 && std::isfinite(meeting.date);
 }
 
+// What the writing puts in the file is what the reading gives back, so that no value a
+// meeting holds can make its record unreadable at the next launch (JSON has no number that is
+// not finite: it would be written as null).
+
+// A lone surrogate, which UTF-8 cannot hold, is read back as the replacement character.
+QString storable(const QString &text)
+{
+    return stats_bounds::storableText(text);
+}
+
+// A date that is not finite tells no moment: it is written as the one `Meeting::started` shows.
+double storableDate(double date)
+{
+    return std::isfinite(date) ? date : 0;
+}
+
 QJsonArray textArray(const QStringList &texts)
 {
     QJsonArray array;
     for (const QString &text : texts)
-        array.append(text);
+        array.append(storable(text));
     return array;
 }
 
@@ -215,12 +232,12 @@ QJsonArray textArray(const QStringList &texts)
 
 QJsonObject encode(const MeetingLine &line)
 {
-    return QJsonObject{{kT, line.t}, {kWho, line.who}, {kText, line.text}};
+    return QJsonObject{{kT, clampedTime(line.t)}, {kWho, storable(line.who)}, {kText, storable(line.text)}};
 }
 
 QJsonObject encode(const MeetingAction &action)
 {
-    return QJsonObject{{kWho, action.who}, {kWhat, action.what}, {kDone, action.done}};
+    return QJsonObject{{kWho, storable(action.who)}, {kWhat, storable(action.what)}, {kDone, action.done}};
 }
 
 QJsonObject encode(const Meeting &meeting)
@@ -233,21 +250,21 @@ QJsonObject encode(const Meeting &meeting)
         lines.append(encode(line));
     QJsonObject object{
         {kId, Meeting::idText(meeting.id)},
-        {kDate, meeting.date},
-        {kSeconds, meeting.seconds},
-        {kAppName, meeting.appName},
-        {kAppPath, meeting.appPath},
-        {kStatus, meeting.status},
-        {kTitle, meeting.title},
+        {kDate, storableDate(meeting.date)},
+        {kSeconds, clampedTime(meeting.seconds)},
+        {kAppName, storable(meeting.appName)},
+        {kAppPath, storable(meeting.appPath)},
+        {kStatus, storable(meeting.status)},
+        {kTitle, storable(meeting.title)},
         {kSummary, textArray(meeting.summary)},
         {kDecisions, textArray(meeting.decisions)},
         {kActions, actions},
         {kLines, lines},
     };
     if (meeting.note)
-        object.insert(kNote, *meeting.note);
-    if (meeting.systemOffset != 0)
-        object.insert(kSystemOffset, meeting.systemOffset);
+        object.insert(kNote, storable(*meeting.note));
+    if (const double offset = clampedTime(meeting.systemOffset); offset != 0)
+        object.insert(kSystemOffset, offset);
     return object;
 }
 

@@ -14,7 +14,8 @@
 // and when the offset is 0). Unknown keys are ignored; a missing key, a value of the wrong kind
 // or an id that is not a hyphenated UUID makes a record undecodable. Times ("t", "seconds",
 // "systemOffset") are brought into [0, 10^7] seconds, so that no later arithmetic meets a
-// negative or absurd length.
+// negative or absurd length. Encoding writes only what decoding reads back the same: times
+// brought into that range, a date that is not finite as 0, a lone surrogate as U+FFFD.
 namespace meeting_json {
 
 // The largest time kept, in seconds (about 115 days).

@@ -52,6 +52,8 @@ struct Dictation {
 
     // JSON form of one record in "history.json". Optional fields that are absent are left
     // out; decoding fails when a required key is missing or any known key has the wrong type.
+    // Encoding writes only what decoding reads back: a length that is not finite as 0, a date
+    // beyond the few thousand years a date of the file reaches as the nearest one it reaches.
     QJsonObject toJson() const;
     static std::optional<Dictation> fromJson(const QJsonValue &value);
 };

@@ -5,6 +5,8 @@
 #include "store/reference_time.h"
 #include "store/snippet.h"
 
+#include <cmath>
+
 namespace {
 
 // Keys of the record, exactly the field names.
@@ -66,16 +68,25 @@ bool optionalDate(const QJsonObject &object, const QString &key, std::optional<Q
     return out->isValid();
 }
 
+// JSON has no number that is not finite (it would be written as null, which the record's reader
+// refuses): a length that is not a number or infinite is no length known.
+double storableLength(double seconds)
+{
+    return std::isfinite(seconds) ? seconds : 0;
+}
+
 } // namespace
 
+// Everything written here reads back as written: one value the reader refuses would cost the
+// whole record at the next launch.
 QJsonObject Dictation::toJson() const
 {
     QJsonObject object{
         {kId, uuidText(id)},
-        {kDate, reference_time::toSeconds(date)},
+        {kDate, reference_time::storableSeconds(date)},
         {kText, text},
         {kRaw, raw},
-        {kSeconds, seconds},
+        {kSeconds, storableLength(seconds)},
         {kAppName, appName},
         {kAppPath, appPath},
     };
@@ -91,7 +102,7 @@ QJsonObject Dictation::toJson() const
         object.insert(kNote, *note);
     putText(kTransform, transform);
     if (recovered)
-        object.insert(kRecovered, reference_time::toSeconds(*recovered));
+        object.insert(kRecovered, reference_time::storableSeconds(*recovered));
     if (migrated)
         object.insert(kMigrated, *migrated);
     return object;

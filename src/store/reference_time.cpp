@@ -1,5 +1,6 @@
 #include "store/reference_time.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace reference_time {
@@ -13,6 +14,16 @@ constexpr double mostSeconds = 1e11;
 double toSeconds(const QDateTime &date)
 {
     return static_cast<double>(date.toMSecsSinceEpoch() - referenceEpochMs) / 1000.0;
+}
+
+double storableSeconds(const QDateTime &date)
+{
+    // Clamped as milliseconds, before the subtraction, which the far ends of QDateTime's range
+    // would overflow.
+    constexpr qint64 mostMs = static_cast<qint64>(mostSeconds) * 1000;
+    const qint64 ms
+        = std::clamp(date.toMSecsSinceEpoch(), referenceEpochMs - mostMs, referenceEpochMs + mostMs);
+    return static_cast<double>(ms - referenceEpochMs) / 1000.0;
 }
 
 QDateTime fromSeconds(double seconds)

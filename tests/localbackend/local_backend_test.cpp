@@ -2,6 +2,7 @@
 // account, another address or a wrong password is refused, a session outlives a restart of
 // the backend, and the statistics rows round-trip between two devices.
 #include "local_backend_fixture.h"
+#include "localbackend/stats_rows.h"
 #include "localbackend/token_book.h"
 #include "support/file_mode.h"
 
@@ -278,6 +279,42 @@ TEST(TokenBookClock, AnAccessTokenEndsAfterAnHourOfItsClockWhileItsRefreshTokenS
     // A refresh token ends too, after thirty days.
     clock.advance(localbackend::TokenBook::refreshLifetime);
     EXPECT_FALSE(book.renew(renewed->second.refresh));
+}
+
+// An upload whose ninth hour carries, beside its counts, arrays nested `depth` deep.
+QByteArray uploadNested(const QByteArray &day, int depth)
+{
+    return QByteArrayLiteral(R"({"p_device_hash":"laptop","p_jour":")") + day
+        + QByteArrayLiteral(R"(","p_mots":1,"p_dictees":1,"p_secondes":1,"p_heures":{"9":)")
+        + QByteArrayLiteral(R"({"m":1,"d":1,"s":1,"x":)") + QByteArray(depth, '[') + QByteArray(depth, ']')
+        + QByteArrayLiteral("}}}");
+}
+
+// Whatever a body the server reads carries, the rows' file stays one its reader reads: the next
+// write still finds every day in it.
+TEST(StatsRowsFile, AnUploadNestedAsDeepAsABodyMayBeLeavesTheFileReadable)
+{
+    fakes::ManualClock clock;
+    const QString folder = test_support::tempHome();
+    localbackend::StatsRows rows(folder + QStringLiteral("/stats.json"), clock);
+    // Request bodies are read as the file is: this one is as deep as they may be.
+    constexpr int deepest = 1024 - 3;
+    ASSERT_TRUE(QJsonDocument::fromJson(uploadNested("2026-12-11", deepest)).isObject());
+    ASSERT_TRUE(QJsonDocument::fromJson(uploadNested("2026-12-11", deepest + 1)).isNull());
+    const QJsonObject deep = QJsonDocument::fromJson(uploadNested("2026-12-11", deepest)).object();
+
+    EXPECT_TRUE(rows.put(deep).value(QStringLiteral("ok")).toBool());
+    EXPECT_TRUE(rows.put(upload(QStringLiteral("laptop"), QStringLiteral("2026-12-12"), 5))
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+
+    const QJsonArray stored = rows.others(reader(QStringLiteral("desktop")));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].toObject().value(QStringLiteral("jour")).toString(), QStringLiteral("2026-12-11"));
+    EXPECT_EQ(stored[0].toObject().value(QStringLiteral("heures")).toObject(),
+        (QJsonObject{{QStringLiteral("9"),
+            QJsonObject{{QStringLiteral("m"), 1}, {QStringLiteral("d"), 1}, {QStringLiteral("s"), 1}}}}));
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("stats-illisible-*")}, QDir::Files).isEmpty());
 }
 
 // A damaged statistics or sessions file is kept aside whole, never replaced by the next write.

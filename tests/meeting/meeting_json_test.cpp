@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 namespace {
 
 using namespace meeting_test;
@@ -129,6 +132,67 @@ TEST(MeetingJson, UnknownKeysAreIgnoredAndTimesBroughtIntoRange)
     farAway.date = 1e300;
     EXPECT_TRUE(farAway.started().isValid());
     EXPECT_FALSE(farAway.markdown().isEmpty());
+}
+
+// A meeting holding a value the file cannot say, or its reader reads otherwise (JSON has no
+// number that is not finite; times are read within [0, 10^7] s; UTF-8 has no lone surrogate), is
+// written as the reader reads it: the file reads whole at the next launch, that meeting and the
+// ones beside it come back, and writing what was read gives the same bytes.
+TEST(MeetingJson, OnlyWhatItsReaderReadsBackIsWritten)
+{
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC01);
+    const QString replaced = QStringLiteral("a\uFFFDb\uFFFD");
+    const struct {
+        const char *what;
+        std::function<void(Meeting &)> put; // the value the meeting holds in memory
+        std::function<void(Meeting &)> readBack; // what the file gives back for it
+    } cases[] = {
+        {"length not a number", [](Meeting &m) { m.seconds = std::nan(""); },
+            [](Meeting &m) { m.seconds = 0; }},
+        {"infinite length", [](Meeting &m) { m.seconds = HUGE_VAL; },
+            [](Meeting &m) { m.seconds = meeting_json::maxSeconds; }},
+        {"negative length", [](Meeting &m) { m.seconds = -5; }, [](Meeting &m) { m.seconds = 0; }},
+        {"line time not a number", [](Meeting &m) { m.lines[1].t = std::nan(""); },
+            [](Meeting &m) { m.lines[1].t = 0; }},
+        {"line time past the longest meeting", [](Meeting &m) { m.lines[1].t = 2e7; },
+            [](Meeting &m) { m.lines[1].t = meeting_json::maxSeconds; }},
+        {"offset not a number", [](Meeting &m) { m.systemOffset = std::nan(""); },
+            [](Meeting &m) { m.systemOffset = 0; }},
+        {"offset minus infinity", [](Meeting &m) { m.systemOffset = -HUGE_VAL; },
+            [](Meeting &m) { m.systemOffset = 0; }},
+        {"date not a number", [](Meeting &m) { m.date = std::nan(""); }, [](Meeting &m) { m.date = 0; }},
+        {"infinite date", [](Meeting &m) { m.date = HUGE_VAL; }, [](Meeting &m) { m.date = 0; }},
+        {"lone surrogates in every kind of text",
+            [&lone](Meeting &m) {
+                m.appName = m.appPath = m.title = lone;
+                m.summary = m.decisions = QStringList{lone};
+                m.actions = {{lone, lone, true}};
+                m.lines[1].who = m.lines[1].text = lone;
+                m.note = lone;
+            },
+            [&replaced](Meeting &m) {
+                m.appName = m.appPath = m.title = replaced;
+                m.summary = m.decisions = QStringList{replaced};
+                m.actions = {{replaced, replaced, true}};
+                m.lines[1].who = m.lines[1].text = replaced;
+                m.note = replaced;
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Meeting before = sampleMeeting(QStringLiteral("Avant"));
+        const Meeting after = sampleMeeting(QStringLiteral("Après"));
+        Meeting held = sampleMeeting();
+        c.put(held);
+        Meeting expected = held;
+        c.readBack(expected);
+
+        const QByteArray written = meeting_json::encodeFile({before, held, after});
+        const meeting_json::Decoded read = meeting_json::decodeFile(written);
+        EXPECT_FALSE(read.damaged) << written.toStdString();
+        EXPECT_EQ(read.meetings, (QList<Meeting>{before, expected, after}));
+        EXPECT_EQ(meeting_json::encodeFile(read.meetings), written);
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // Opening "history.json": normal load, salvage of a damaged file, the file that cannot be
-// moved aside, and the one-time migration of the older list of recent texts.
+// moved aside, records written only as they read back, and the one-time migration of the older
+// list of recent texts.
 #include "history_test_support.h"
 
 #include "store/defaults.h"
 #include "store/history_file.h"
 #include "store/prefs.h"
+#include "store/reference_time.h"
 #include "store/store.h"
 
 #include "support/printers.h"
@@ -12,8 +14,13 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <ostream>
 
 namespace {
 
@@ -112,6 +119,67 @@ TEST_P(HistoryFileDamaged, IsMovedAsideAndReplacedByAnEmptyArray)
 INSTANTIATE_TEST_SUITE_P(Cases, HistoryFileDamaged,
     ::testing::Values(QByteArray("Ceci n'est pas du JSON."), QByteArray(), QByteArray(R"({"records":[]})"),
         QByteArray("[{\"id\":")));
+
+// A record holding a value the file cannot say, or its reader refuses (JSON has no number that
+// is not finite; a date of the file reaches a few thousand years), is written as the reader
+// reads it: the file reads whole at the next launch, that record and the ones beside it come
+// back, and writing what was read gives the same bytes.
+struct UnwritableValue {
+    const char *what;
+    std::function<void(Dictation &)> put; // the value the record holds in memory
+    std::function<void(Dictation &)> readBack; // what the file gives back for it
+};
+
+void PrintTo(const UnwritableValue &value, std::ostream *os)
+{
+    *os << value.what;
+}
+
+class HistoryFileWrites : public ::testing::TestWithParam<UnwritableValue> { };
+
+TEST_P(HistoryFileWrites, OnlyWhatItsReaderReadsBack)
+{
+    const UnwritableValue &value = GetParam();
+    const Dictation before = record(QStringLiteral("avant"), 30);
+    const Dictation after = record(QStringLiteral("après"), 10);
+    Dictation held = record(QStringLiteral("la dictée"), 20);
+    value.put(held);
+    Dictation expected = held;
+    value.readBack(expected);
+
+    const QByteArray written = history_file::encode({before, held, after});
+    const std::optional<QList<Dictation>> read = history_file::decode(written);
+    ASSERT_TRUE(read) << written.toStdString();
+    EXPECT_EQ(*read, (QList<Dictation>{before, expected, after}));
+    EXPECT_EQ(history_file::encode(*read), written);
+}
+
+const auto keptAsItIs = [](Dictation &) {};
+const QDateTime farAhead = QDateTime(QDate(7026, 3, 10), QTime(12, 0), QTimeZone::utc());
+const QDateTime farBack = QDateTime(QDate(-2974, 3, 10), QTime(12, 0), QTimeZone::utc());
+// The furthest dates the file holds, either side of 2001.
+const QDateTime lastStorable = reference_time::fromSeconds(1e11);
+const QDateTime firstStorable = reference_time::fromSeconds(-1e11);
+
+INSTANTIATE_TEST_SUITE_P(Cases, HistoryFileWrites,
+    ::testing::Values(UnwritableValue{"length not a number", [](Dictation &d) { d.seconds = std::nan(""); },
+                          [](Dictation &d) { d.seconds = 0; }},
+        UnwritableValue{"infinite length", [](Dictation &d) { d.seconds = HUGE_VAL; },
+            [](Dictation &d) { d.seconds = 0; }},
+        UnwritableValue{"length minus infinity", [](Dictation &d) { d.seconds = -HUGE_VAL; },
+            [](Dictation &d) { d.seconds = 0; }},
+        UnwritableValue{"date 5,000 years ahead", [](Dictation &d) { d.date = farAhead; },
+            [](Dictation &d) { d.date = lastStorable; }},
+        UnwritableValue{"date 5,000 years back", [](Dictation &d) { d.date = farBack; },
+            [](Dictation &d) { d.date = firstStorable; }},
+        UnwritableValue{"recovery date 5,000 years ahead", [](Dictation &d) { d.recovered = farAhead; },
+            [](Dictation &d) { d.recovered = lastStorable; }},
+        UnwritableValue{"lone surrogates in the texts, which JSON escapes",
+            [](Dictation &d) {
+                d.text = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+                d.appName = QString(QChar(0xDC00)) + QStringLiteral("Zed");
+            },
+            keptAsItIs}));
 
 TEST(HistoryFile, WhenTheDamagedFileCannotBeMovedNothingIsWrittenOrPurgedThatRun)
 {
