@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 
 const QString accessKey = QStringLiteral("accessToken");
@@ -14,6 +16,9 @@ const QString userKey = QStringLiteral("userID");
 const QString firstNameKey = QStringLiteral("firstName");
 
 constexpr double defaultLifetime = 3600;
+// Far beyond any token's life, and far within what a time in milliseconds holds: a lifetime
+// the server states beyond it would not convert to one.
+constexpr double longestLifetime = 1e10;
 
 } // namespace
 
@@ -23,7 +28,8 @@ StoredSession StoredSession::fromAnswer(const SessionBody &answer, const QString
     StoredSession session;
     session.accessToken = answer.accessToken;
     session.refreshToken = answer.refreshToken;
-    const double lifetime = answer.expiresIn.value_or(defaultLifetime);
+    const double lifetime
+        = std::clamp(answer.expiresIn.value_or(defaultLifetime), -longestLifetime, longestLifetime);
     session.expiresAt = now.addMSecs(static_cast<qint64>(lifetime * 1000));
 
     const auto &user = answer.user;

@@ -36,6 +36,18 @@ TEST(StoredSessionTest, WithoutLifetimeExpiresAfterAnHour)
         StoredSession::fromAnswer(answer({}, 90.5), {}, std::nullopt, now).expiresAt, now.addMSecs(90500));
 }
 
+// A lifetime no token has is held at the longest one, in both directions, instead of
+// overflowing its conversion to milliseconds, which is undefined.
+TEST(StoredSessionTest, AnAbsurdLifetimeIsHeldAtTheLongestOne)
+{
+    const qint64 longestMs = qint64(1e10) * 1000;
+    EXPECT_EQ(StoredSession::fromAnswer(answer({}, 1e300), {}, std::nullopt, now).expiresAt,
+        now.addMSecs(longestMs));
+    EXPECT_EQ(StoredSession::fromAnswer(answer({}, -1e300), {}, std::nullopt, now).expiresAt,
+        now.addMSecs(-longestMs));
+    EXPECT_EQ(StoredSession::fromAnswer(answer({}, -5), {}, std::nullopt, now).expiresAt, now.addSecs(-5));
+}
+
 TEST(StoredSessionTest, AnswerWithoutUserKeepsWhoThePreviousSessionNamed)
 {
     const auto session = StoredSession::fromAnswer(answer(), QStringLiteral("f@example.org"), previous, now);
