@@ -19,11 +19,6 @@ namespace {
 
 using namespace meeting_test;
 
-QString meetingsPath()
-{
-    return Store::supportDir() + QStringLiteral("/meetings.json");
-}
-
 QString asidePath()
 {
     return Store::supportDir() + QStringLiteral("/meetings-illisible-1780000000.json");

@@ -25,11 +25,6 @@ namespace {
 
 using namespace meeting_test;
 
-QString meetingsPath()
-{
-    return Store::supportDir() + QStringLiteral("/meetings.json");
-}
-
 void touch(const QString &path)
 {
     writeFile(path, "m4a");

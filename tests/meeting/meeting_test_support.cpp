@@ -9,6 +9,11 @@
 
 namespace meeting_test {
 
+QString meetingsPath()
+{
+    return Store::supportDir() + QStringLiteral("/meetings.json");
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);

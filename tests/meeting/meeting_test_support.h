@@ -7,6 +7,8 @@
 
 namespace meeting_test {
 
+// The meetings file in the support folder.
+QString meetingsPath();
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray fixture(const QString &name);

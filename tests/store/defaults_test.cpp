@@ -1,6 +1,8 @@
 #include "store/defaults.h"
 #include "store/file_writer.h"
 
+#include "history_test_support.h"
+
 #include "support/log_lines.h"
 #include "support/printers.h"
 #include "support/temp_home.h"
@@ -19,6 +21,8 @@
 #include <sys/stat.h>
 
 namespace {
+
+using history_test::readFile;
 
 QString settingsPath()
 {
@@ -105,12 +109,6 @@ TEST(Defaults, ADamagedFileIsSetAsideUnderADatedNameBeforeAnythingReplacesIt)
         EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Parlio : ")));
         EXPECT_TRUE(log.lines().first().contains(aside.first()));
     }
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Every key of `written` but those `lost` reads back as written; the lost ones read unset.

@@ -26,12 +26,6 @@ namespace {
 
 using namespace history_test;
 
-QString asideName()
-{
-    return QStringLiteral("history-illisible-") + QString::number(noon().toSecsSinceEpoch())
-        + QStringLiteral(".json");
-}
-
 QByteArray arrayOf(const QList<QJsonValue> &elements)
 {
     QJsonArray array;

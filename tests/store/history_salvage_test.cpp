@@ -17,12 +17,6 @@ namespace {
 
 using namespace history_test;
 
-QString asideName()
-{
-    return QStringLiteral("history-illisible-") + QString::number(noon().toSecsSinceEpoch())
-        + QStringLiteral(".json");
-}
-
 // Six records; the third, its seconds 1234.5 and its text "troisième" (last key of the compact
 // form), is damaged as the case says.
 struct Damage {

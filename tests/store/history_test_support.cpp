@@ -76,6 +76,12 @@ QStringList entriesStartingWith(const QString &prefix)
     return QDir(Store::supportDir()).entryList({prefix + u'*'}, QDir::Files | QDir::Hidden);
 }
 
+QString asideName()
+{
+    return QStringLiteral("history-illisible-") + QString::number(noon().toSecsSinceEpoch())
+        + QStringLiteral(".json");
+}
+
 } // namespace history_test
 
 void PrintTo(const Dictation &d, std::ostream *os)

@@ -30,6 +30,8 @@ void writeFile(const QString &path, const QByteArray &bytes);
 void touch(const QString &path, const QDateTime &when);
 // Names of the support folder's entries that start with `prefix`.
 QStringList entriesStartingWith(const QString &prefix);
+// The name a damaged history file is set aside under at noon().
+QString asideName();
 
 } // namespace history_test
 

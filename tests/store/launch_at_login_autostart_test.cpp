@@ -6,6 +6,8 @@
 
 #include "fakes/fake_install_location.h"
 
+#include "history_test_support.h"
+
 #include "support/printers.h"
 #include "support/temp_home.h"
 
@@ -19,6 +21,8 @@ using ItemStatus = platform::LoginItem::Status;
 
 namespace {
 
+using history_test::readFile;
+
 QString autostartDir()
 {
     return QFileInfo(platform::XdgAutostart::filePath()).absolutePath();
@@ -30,12 +34,6 @@ void writeWithFolders(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QHash<QString, QString> ourKeys()

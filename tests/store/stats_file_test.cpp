@@ -17,7 +17,7 @@ using namespace stats_test;
 
 namespace {
 
-QString statsPath()
+QString statsFileInHome()
 {
     return test_support::tempHome() + QStringLiteral("/stats.json");
 }
@@ -40,7 +40,7 @@ Stats sample()
 
 TEST(StatsFile, WritesCompactSortedBytes)
 {
-    ASSERT_TRUE(sample().save(statsPath()));
+    ASSERT_TRUE(sample().save(statsFileInHome()));
     const QByteArray expected
         = R"({"days":{"2023-12-31":{"apps":{"app:Kate":{"name":"Kate","note":false,"path":"/k",)"
           R"("tally":{"n":1,"s":1.25,"ts":1.25,"tw":1,"w":1}}},)"
@@ -52,13 +52,13 @@ TEST(StatsFile, WritesCompactSortedBytes)
           R"("hours":{"10":{"n":1,"s":2.5,"ts":2.5,"tw":3,"w":3},"14":{"n":1,"s":0.5,"ts":0,"tw":0,"w":2}},)"
           R"("total":{"n":2,"s":3,"ts":2.5,"tw":3,"w":5},"translated":1}},)"
           R"("last":731682000.25,"version":1})";
-    EXPECT_EQ(readAll(statsPath()), expected);
+    EXPECT_EQ(readAll(statsFileInHome()), expected);
 }
 
 TEST(StatsFile, EmptyStatisticsHaveNoLast)
 {
-    ASSERT_TRUE(Stats{}.save(statsPath()));
-    EXPECT_EQ(readAll(statsPath()), QByteArray(R"({"days":{},"version":1})"));
+    ASSERT_TRUE(Stats{}.save(statsFileInHome()));
+    EXPECT_EQ(readAll(statsFileInHome()), QByteArray(R"({"days":{},"version":1})"));
 }
 
 TEST(StatsFile, ReadsBackWhatItWrote)
@@ -68,8 +68,8 @@ TEST(StatsFile, ReadsBackWhatItWrote)
     stats.add(dictation(at(2024, 3, 9, 20), 4, 0.1 + 0.2, QStringLiteral("Quo\"te\\ \n 😀 é"),
         QStringLiteral("/chemin/à/l'app")));
     stats.add(dictation(at(2024, 3, 9, 21), 4, 1e-7, QStringLiteral("\u0001ctrl")));
-    ASSERT_TRUE(stats.save(statsPath()));
-    const auto loaded = Stats::load(statsPath());
+    ASSERT_TRUE(stats.save(statsFileInHome()));
+    const auto loaded = Stats::load(statsFileInHome());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded, stats);
 }
@@ -86,11 +86,11 @@ TEST(StatsFile, KeysOutsideTheBasicPlaneSortByCodePoint)
 
 TEST(StatsFile, NumbersThatCannotBeWrittenFailWithoutTouchingTheFile)
 {
-    writeAll(statsPath(), "previous");
+    writeAll(statsFileInHome(), "previous");
     Stats stats = sample();
     stats.days.first().total.speak = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(stats.save(statsPath()));
-    EXPECT_EQ(readAll(statsPath()), QByteArray("previous"));
+    EXPECT_FALSE(stats.save(statsFileInHome()));
+    EXPECT_EQ(readAll(statsFileInHome()), QByteArray("previous"));
     EXPECT_FALSE(sample().save(test_support::tempHome() + QStringLiteral("/missing/stats.json")));
 }
 
@@ -103,8 +103,8 @@ class StatsFileRejects : public ::testing::TestWithParam<RejectCase> { };
 
 TEST_P(StatsFileRejects, AnyWrongPartRejectsTheWholeFile)
 {
-    writeAll(statsPath(), GetParam().json);
-    EXPECT_FALSE(Stats::load(statsPath()));
+    writeAll(statsFileInHome(), GetParam().json);
+    EXPECT_FALSE(Stats::load(statsFileInHome()));
 }
 
 #define TALLY R"({"n":1,"s":1,"ts":1,"tw":1,"w":1})"
@@ -160,14 +160,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatsFileRejects,
 
 TEST(StatsFile, DropsDaysItCannotPlaceAndRebuildsTotals)
 {
-    writeAll(statsPath(),
+    writeAll(statsFileInHome(),
         R"({"days":{)"
         R"("2024-03-09":{"apps":{},"hours":{},"total":{"n":2,"s":3.5,"ts":3,"tw":7,"w":9}},)"
         R"("2024-03-10":{"apps":{},"hours":{},"total":{"n":0,"s":1,"ts":1,"tw":1,"w":100}},)"
         R"("10/03/2024":{"apps":{},"hours":{},"total":{"n":5,"s":1,"ts":1,"tw":1,"w":100}},)"
         R"("2024-03-11":{"apps":{},"hours":{},"total":{"n":1,"s":1,"ts":0,"tw":0,"w":4},"translated":2,"extra":true}},)"
         R"("all":{"n":999},"version":7})");
-    const auto loaded = Stats::load(statsPath());
+    const auto loaded = Stats::load(statsFileInHome());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->days.keys(), (QList<QDate>{QDate(2024, 3, 9), QDate(2024, 3, 11)}));
     EXPECT_EQ(loaded->all, (Tally{13, 3, 4.5, 7, 3}));
@@ -179,13 +179,13 @@ TEST(StatsFile, ToleratesWhatValidJsonMayHold)
 {
     // Spaces, unknown members of any kind, escapes, integers written with a fraction or an
     // exponent, and null for the optional members.
-    writeAll(statsPath(), QByteArray(R"( { "extra" : [1, -2.5e3, "x", {"y": [true, false, null]}],
+    writeAll(statsFileInHome(), QByteArray(R"( { "extra" : [1, -2.5e3, "x", {"y": [true, false, null]}],
         "days" : { "2024-03-09" : { "apps" : { "app:\u00c9\ud83d\ude00\/" : { "name" : "\u00c9\ud83d\ude00\/",
         "note" : false, "path" : "", "tally" : { "n" : 1.0, "s" : 2, "ts" : 0, "tw" : 0, "w" : 3e0 } } },
         "hours" : { "10" : { "n" : 1, "s" : 2, "ts" : 0, "tw" : 0, "w" : 3 } },
         "total" : { "n" : 1, "s" : 2, "ts" : 0, "tw" : 0, "w" : 3 }, "translated" : null } },
         "last" : null, "version" : 2 } )"));
-    const auto loaded = Stats::load(statsPath());
+    const auto loaded = Stats::load(statsFileInHome());
     ASSERT_TRUE(loaded);
     const DayStats &day = loaded->days.value(QDate(2024, 3, 9));
     EXPECT_EQ(day.apps.keys(), QStringList{QStringLiteral("app:É😀/")});
@@ -198,7 +198,7 @@ TEST(StatsFile, ToleratesWhatValidJsonMayHold)
 TEST(StatsFile, MembersOutOfOrderOrMetTwiceKeepTheirLastValue)
 {
     // This program writes members sorted and once; another writer may not.
-    writeAll(statsPath(),
+    writeAll(statsFileInHome(),
         R"({"version":1,"days":{)"
         R"("2024-03-10":{"total":{"n":1,"s":1,"ts":0,"tw":0,"w":1},"hours":{},"apps":{}},)"
         R"("2024-03-09":{"total":{"n":3,"s":1,"ts":0,"tw":0,"w":6},"apps":{)"
@@ -206,7 +206,7 @@ TEST(StatsFile, MembersOutOfOrderOrMetTwiceKeepTheirLastValue)
         R"("app:Kate":{"name":"Kate","note":false,"path":"/b","tally":{"n":2,"s":1,"ts":0,"tw":0,"w":4}}},)"
         R"("hours":{"9":{"n":1,"s":1,"ts":0,"tw":0,"w":1},"10":{"n":2,"s":1,"ts":0,"tw":0,"w":5},)"
         R"("9":{"n":1,"s":1,"ts":0,"tw":0,"w":2}}}}})");
-    const auto loaded = Stats::load(statsPath());
+    const auto loaded = Stats::load(statsFileInHome());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->days.keys(), (QList<QDate>{QDate(2024, 3, 9), QDate(2024, 3, 10)}));
     const DayStats &day = loaded->days.value(QDate(2024, 3, 9));
@@ -225,15 +225,15 @@ TEST(StatsFile, UnknownMembersMayNestButNotWithoutEnd)
         json.append(depth, '[').append(depth, ']').append('}');
         return json;
     };
-    writeAll(statsPath(), nested(50));
-    EXPECT_TRUE(Stats::load(statsPath()));
-    writeAll(statsPath(), nested(100000)); // would exhaust the stack if followed
-    EXPECT_FALSE(Stats::load(statsPath()));
+    writeAll(statsFileInHome(), nested(50));
+    EXPECT_TRUE(Stats::load(statsFileInHome()));
+    writeAll(statsFileInHome(), nested(100000)); // would exhaust the stack if followed
+    EXPECT_FALSE(Stats::load(statsFileInHome()));
 }
 
 TEST(StatsFile, MissingFileReadsAsNothing)
 {
-    EXPECT_FALSE(Stats::load(statsPath()));
+    EXPECT_FALSE(Stats::load(statsFileInHome()));
 }
 
 } // namespace
