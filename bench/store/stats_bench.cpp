@@ -1,5 +1,6 @@
-// Loading "stats.json" of ten years of days with five applications a day; writing it back
-// (what every change of the history does) and merging the other computers' days.
+// Loading "stats.json" of ten years of days with five applications a day, and reading what a
+// damaged one still holds; writing it back (what every change of the history does) and
+// merging the other computers' days.
 #include "store_bench_data.h"
 
 #include "store/dictation.h"
@@ -8,6 +9,7 @@
 #include "store/stats.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
@@ -39,6 +41,37 @@ void BM_LoadTenYearsOfStats(benchmark::State &state)
     state.counters["days"] = tenYearsOfDays;
 }
 BENCHMARK(BM_LoadTenYearsOfStats)->Unit(benchmark::kMillisecond);
+
+// A damaged file of ten years read day by day: one bad byte in the middle (what a disk or an
+// editor does), or every closing brace gone (the worst a day-by-day reading can meet: no day
+// ends where it should).
+void BM_SalvageTenYearsOfStats(benchmark::State &state)
+{
+    if (!tenYears().save(statsPath())) {
+        state.SkipWithError("could not write stats.json");
+        return;
+    }
+    QFile file(statsPath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("could not read stats.json");
+        return;
+    }
+    QByteArray damaged = file.readAll();
+    const bool everyBraceGone = state.range(0) == 1;
+    if (everyBraceGone)
+        damaged.replace('}', ' ');
+    else
+        damaged[damaged.size() / 2] = '\xff';
+    qsizetype kept = 0;
+    for (auto _ : state) {
+        const Stats salvaged = Stats::salvageFileBytes(damaged);
+        kept = salvaged.days.size();
+        benchmark::DoNotOptimize(kept);
+    }
+    state.counters["days kept"] = static_cast<double>(kept);
+    state.counters["bytes"] = static_cast<double>(damaged.size());
+}
+BENCHMARK(BM_SalvageTenYearsOfStats)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SaveTenYearsOfStats(benchmark::State &state)
 {
