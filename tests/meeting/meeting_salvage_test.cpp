@@ -7,13 +7,12 @@
 #include "meeting/meeting_json.h"
 #include "meeting/meeting_store.h"
 #include "store/store.h"
+#include "support/record_damage.h"
 
 #include <QDir>
 #include <QList>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 namespace {
 
@@ -50,17 +49,7 @@ QByteArray arrayOf(const QByteArrayList &records)
 // Five meetings; the third, its seconds 1234.5 and its title "troisième", is damaged as the
 // case says. Its transcript comes before its seconds and title in the file, so a search that
 // resumes inside it meets the transcript's objects first.
-struct Damage {
-    const char *name;
-    QByteArray from; // replaced in the third record's text, every time it occurs…
-    QByteArray to;
-    QByteArray cutBefore; // … or, when set, the record ends just before this
-};
-
-void PrintTo(const Damage &damage, std::ostream *os)
-{
-    *os << damage.name;
-}
+using Damage = test_support::RecordDamage;
 
 class MeetingSalvage : public ::testing::TestWithParam<Damage> {
 protected:
@@ -81,14 +70,7 @@ protected:
         QByteArrayList texts;
         for (const Meeting &meeting : meetings)
             texts.append(recordText(meeting));
-        QByteArray &bad = texts[2];
-        if (!damage.cutBefore.isEmpty()) {
-            EXPECT_TRUE(bad.contains(damage.cutBefore)) << bad.toStdString();
-            bad.truncate(bad.indexOf(damage.cutBefore));
-        } else {
-            EXPECT_TRUE(bad.contains(damage.from)) << bad.toStdString();
-            bad.replace(damage.from, damage.to);
-        }
+        texts[2] = damage.appliedTo(texts[2]);
         return arrayOf(texts);
     }
 };

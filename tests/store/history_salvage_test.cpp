@@ -6,12 +6,11 @@
 #include "store/store.h"
 
 #include "support/printers.h"
+#include "support/record_damage.h"
 
 #include <QList>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 namespace {
 
@@ -19,17 +18,7 @@ using namespace history_test;
 
 // Six records; the third, its seconds 1234.5 and its text "troisième" (last key of the compact
 // form), is damaged as the case says.
-struct Damage {
-    const char *name;
-    QByteArray from; // replaced in the third record's text, every time it occurs…
-    QByteArray to;
-    QByteArray cutBefore; // … or, when set, the record ends just before this
-};
-
-void PrintTo(const Damage &damage, std::ostream *os)
-{
-    *os << damage.name;
-}
+using Damage = test_support::RecordDamage;
 
 class HistorySalvage : public ::testing::TestWithParam<Damage> {
 protected:
@@ -51,15 +40,8 @@ protected:
         QByteArrayList texts;
         for (const Dictation &d : records)
             texts.append(history_file::encode({d}).chopped(1).mid(1));
-        QByteArray &bad = texts[2];
-        EXPECT_TRUE(bad.endsWith("\"text\":\"troisième\"}")) << bad.toStdString();
-        if (!damage.cutBefore.isEmpty()) {
-            EXPECT_TRUE(bad.contains(damage.cutBefore));
-            bad.truncate(bad.indexOf(damage.cutBefore));
-        } else {
-            EXPECT_TRUE(bad.contains(damage.from));
-            bad.replace(damage.from, damage.to);
-        }
+        EXPECT_TRUE(texts[2].endsWith("\"text\":\"troisième\"}")) << texts[2].toStdString();
+        texts[2] = damage.appliedTo(texts[2]);
         return '[' + texts.join(',') + ']';
     }
 };
