@@ -1,5 +1,6 @@
 #include "store/object_salvage.h"
 
+#include "support/case_names.h"
 #include "support/printers.h"
 
 #include <QJsonDocument>
@@ -47,12 +48,6 @@ TEST_P(ObjectSalvage, KeepsTheMembersThatReadWhole)
     EXPECT_EQ(QJsonDocument(store::wholeMembers(c.text)).toJson(), expected.toJson());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ObjectSalvage, ::testing::ValuesIn(salvageCases), [](const auto &info) {
-    std::string name = info.param.name;
-    for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectSalvage, ::testing::ValuesIn(salvageCases), test_support::byCaseName);
 
 } // namespace

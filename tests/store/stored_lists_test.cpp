@@ -3,6 +3,7 @@
 #include "store/prefs.h"
 #include "store/snippet.h"
 
+#include "support/case_names.h"
 #include "support/printers.h"
 
 #include <QJsonArray>
@@ -125,12 +126,6 @@ TEST_P(OtherList, UnreadableEntryHidesNoneAndOutlivesAChange)
     EXPECT_TRUE(storedElements(c.key).toArray().contains(unreadable)) << c.key.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, OtherList, ::testing::ValuesIn(otherListCases), [](const auto &info) {
-    std::string name = info.param.name;
-    for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Lists, OtherList, ::testing::ValuesIn(otherListCases), test_support::byCaseName);
 
 } // namespace

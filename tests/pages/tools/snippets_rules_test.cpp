@@ -2,6 +2,7 @@
 #include "pages/snippets_rules.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
+#include "support/case_names.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,13 +68,7 @@ TEST_P(FormRuleTest, AddsOnlyWhatTheRulesAllow)
     EXPECT_FALSE(editor.canAdd());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FormRuleTest, ::testing::ValuesIn(kFormCases), [](const auto &info) {
-    std::string name = info.param.name;
-    for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, FormRuleTest, ::testing::ValuesIn(kFormCases), test_support::byCaseName);
 
 TEST(SnippetsEditorTest, SameTriggerTwiceGivesTwoRowsNewestOnTop)
 {

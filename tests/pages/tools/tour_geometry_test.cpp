@@ -1,4 +1,5 @@
 #include "pages/tour_geometry.h"
+#include "support/case_names.h"
 
 #include <QPainterPath>
 
@@ -44,13 +45,8 @@ TEST_P(BubblePlacementTest, SitsBesideTheHoleWithinTheMargins)
     EXPECT_DOUBLE_EQ(origin.y(), c.expectedY);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BubblePlacementTest, ::testing::ValuesIn(kBubbleCases), [](const auto &info) {
-    std::string name = info.param.name;
-    for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BubblePlacementTest, ::testing::ValuesIn(kBubbleCases), test_support::byCaseName);
 
 TEST(TourGeometryTest, ArrowBobsBetweenTwelveAndTwentyTwoRightOfTheHole)
 {
