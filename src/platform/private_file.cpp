@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,29 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
+// A temporary is locked for as long as it is written, so that another Parlio process sweeping
+// the leftovers of killed writes beside the same file (a console check started while the
+// application runs, two screen generators side by side) leaves it alone.
+constexpr int temporaryTries = 3;
+
+// A new temporary beside `target`, created 0600 and locked; -1 when none can be made. One a
+// sweep removed between its creation and its lock is made again.
+int lockedTemporary(const QByteArray &target, QByteArray &temporary)
+{
+    for (int attempt = 0; attempt < temporaryTries; ++attempt) {
+        temporary = target + ".XXXXXX";
+        // mkostemp creates the file with O_EXCL and mode 0600, whatever the umask.
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        struct stat info { };
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
 // Whether the folder `path` lies in is itself a symbolic link: its files are elsewhere.
 bool folderIsALink(const QString &path)
 {
@@ -51,18 +75,17 @@ bool writePrivateFile(const QString &path, const QByteArray &data)
     if (path.isEmpty() || !QDir::isAbsolutePath(path) || folderIsALink(path))
         return false;
     const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary = target + ".XXXXXX";
-    // mkostemp creates the file with O_EXCL and mode 0600, whatever the umask.
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    QByteArray temporary;
+    const int fd = lockedTemporary(target, temporary);
     if (fd < 0)
         return false;
+    // Renamed while still open, so still locked: a sweep never meets it unlocked by its name.
     const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.constData(), target.constData()) != 0) {
+    const bool renamed = written && ::rename(temporary.constData(), target.constData()) == 0;
+    if (!renamed)
         ::unlink(temporary.constData());
-        return false;
-    }
-    return true;
+    const bool closed = ::close(fd) == 0;
+    return renamed && closed;
 }
 
 bool overwritePrivateFile(const QString &path, const QByteArray &data)
@@ -152,8 +175,16 @@ void removeLeftoverTemporaries(const QString &path)
     if (!folder)
         return;
     for (const OwnFolder::Entry &entry : folder->entries()) {
-        if (entry.kind == OwnFolder::Kind::File && entry.ours && temporary.match(entry.name).hasMatch())
+        if (entry.kind != OwnFolder::Kind::File || !entry.ours || !temporary.match(entry.name).hasMatch())
+            continue;
+        // Locked: another process is writing it right now.
+        const QByteArray name = QFile::encodeName(entry.name);
+        const int fd = ::openat(folder->descriptor(), name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             folder->remove(entry.name);
+        ::close(fd);
     }
 }
 

@@ -50,6 +50,7 @@ void tightenPrivateFile(const QString &path);
 
 // Removes the temporary files writePrivateFile leaves for `path` when the process dies between
 // creating one and renaming it ("<name>.XXXXXX" beside it). Call before any write of this run.
+// A temporary another process is writing (it holds it locked) is left alone.
 void removeLeftoverTemporaries(const QString &path);
 
 } // namespace platform

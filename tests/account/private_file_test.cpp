@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +105,26 @@ TEST(PrivateFileTest, LeftoverTemporariesGoAndOnlyThey)
     EXPECT_EQ(left,
         (QStringList{QStringLiteral("meetings.json"), QStringLiteral("meetings.json.Ab12Cde"),
             QStringLiteral("meetings.json.bak"), QStringLiteral("other.json.Ab12Cd")}));
+}
+
+// Another process writing beside the same file at the moment of the sweep (a console check
+// started while the application runs) keeps its temporary: it holds it locked while writing.
+TEST(PrivateFileTest, ATemporaryBeingWrittenIsLeftToItsWriter)
+{
+    const QString folder = test_support::tempHome();
+    const QString path = folder + QStringLiteral("/settings.json");
+    const QString writing = path + QStringLiteral(".Wr1t3s");
+    const int fd
+        = ::open(QFile::encodeName(writing).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    platform::removeLeftoverTemporaries(path);
+    EXPECT_TRUE(QFileInfo::exists(writing)) << "a write under way lost its temporary";
+
+    ::close(fd);
+    platform::removeLeftoverTemporaries(path);
+    EXPECT_FALSE(QFileInfo::exists(writing)) << "its writer is gone: a leftover";
 }
 
 // The writers that cannot go through a temporary: a marker written in place, a download
