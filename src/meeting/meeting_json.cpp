@@ -2,7 +2,7 @@
 
 #include "meeting/json_reader.h"
 #include "store/json_scan.h"
-#include "store/stats_bounds.h"
+#include "store/lone_surrogates.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -211,7 +211,7 @@ bool readMeeting(JsonReader &reader, Meeting &meeting)
 // A lone surrogate, which UTF-8 cannot hold, is read back as the replacement character.
 QString storable(const QString &text)
 {
-    return stats_bounds::storableText(text);
+    return lone_surrogates::replaced(text);
 }
 
 // A date that is not finite tells no moment: it is written as the one `Meeting::started` shows.

@@ -16,8 +16,9 @@ namespace store {
 // parse keeps every setting whose key and value read whole (the others count as unset); the
 // file is moved aside whole as "<name>-illisible-<Unix seconds>.json" beside it (said once in
 // the log) and the settings kept are written at once in its place. When it can be neither
-// read nor moved, this run never writes over it and keeps its changes in memory. A file that cannot be
-// written keeps its changes in memory too, is written again a little later and told once (SaveTrouble).
+// read nor moved, this run never writes over it and keeps its changes in memory. A file that
+// cannot be written keeps its changes in memory too, is written again a little later and told
+// once (SaveTrouble).
 //
 // File form: one JSON object; Booleans, texts, numbers and lists are plain JSON values,
 // data is {"$data": "<base64>"}. Integral numbers read back as integers.

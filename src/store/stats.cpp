@@ -1,6 +1,7 @@
 #include "store/stats.h"
 
 #include "store/dictation.h"
+#include "store/lone_surrogates.h"
 #include "store/report_calendar.h"
 #include "store/stats_bounds.h"
 #include "store/store_log.h"
@@ -38,8 +39,8 @@ void warnOfWhatIsStoredOtherwise(const Dictation &d)
                    .arg(stats_bounds::boundedSeconds(d.seconds))
                    .arg(d.id.toString(QUuid::WithoutBraces));
     }
-    if (stats_bounds::storableText(d.appName) != d.appName
-        || stats_bounds::storableText(d.appPath) != d.appPath) {
+    if (lone_surrogates::replaced(d.appName) != d.appName
+        || lone_surrogates::replaced(d.appPath) != d.appPath) {
         qCWarning(storeLog).noquote()
             << QStringLiteral(
                    "Parlio : application mal encodée, comptée avec un caractère de remplacement : ")
@@ -118,7 +119,7 @@ QString Stats::hourKey(const QDateTime &date)
 QString Stats::appKey(const Dictation &d)
 {
     if (!d.appName.isEmpty())
-        return QStringLiteral("app:") + stats_bounds::storableText(d.appName);
+        return QStringLiteral("app:") + lone_surrogates::replaced(d.appName);
     if (d.isNote())
         return QStringLiteral("?carnet");
     return QStringLiteral("?inconnue");
@@ -146,12 +147,12 @@ void Stats::add(const Dictation &d)
     auto app = day.apps.find(key);
     if (app == day.apps.end()) {
         app = day.apps.insert(key,
-            AppTally{stats_bounds::storableText(d.appName), stats_bounds::storableText(d.appPath), d.isNote(),
-                {}});
+            AppTally{
+                lone_surrogates::replaced(d.appName), lone_surrogates::replaced(d.appPath), d.isNote(), {}});
     }
     app->tally += c;
     if (!d.appPath.isEmpty())
-        app->path = stats_bounds::storableText(d.appPath);
+        app->path = lone_surrogates::replaced(d.appPath);
 
     all += c;
     if (!last || *last < d.date)

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QString>
 #include <QtGlobal>
 
 // What "stats.json" can hold, one definition for the counting, the writing and the reading.
@@ -19,9 +18,6 @@ inline constexpr double mostSeconds = 1e12;
 // Day keys are written with four digits for the year ("yyyy-MM-dd"); there is no year 0.
 inline constexpr int firstYear = 1;
 inline constexpr int lastYear = 9999;
-
-// What a lone surrogate, which UTF-8 cannot hold, reads back as.
-inline constexpr char16_t replacement = u'\uFFFD';
 
 constexpr bool countFits(qint64 n)
 {
@@ -42,8 +38,5 @@ bool dayFits(QDate day);
 // Whether a dictation at `date` can be counted: the day that holds it has a key the file can
 // hold, and the date itself reads back as "last".
 bool dateFits(const QDateTime &date);
-
-// `text` as the file reads it back: each lone surrogate becomes the replacement character.
-QString storableText(const QString &text);
 
 } // namespace stats_bounds

@@ -3,6 +3,7 @@
 #include "store/stats.h"
 
 #include "store/file_writer.h"
+#include "store/lone_surrogates.h"
 #include "store/reference_time.h"
 #include "store/stats_bounds.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 void writeString(QByteArray &out, const QString &written)
 {
-    const QString text = stats_bounds::storableText(written);
+    const QString text = lone_surrogates::replaced(written);
     out += '"';
     qsizetype plainFrom = -1; // start of a run of characters written as they are
     auto flush = [&](qsizetype to) {

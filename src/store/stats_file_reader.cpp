@@ -6,6 +6,7 @@
 // record of past days, and one bad byte must not cost more than the day that holds it.
 #include "store/stats.h"
 
+#include "store/lone_surrogates.h"
 #include "store/reference_time.h"
 #include "store/stats_bounds.h"
 
@@ -378,7 +379,7 @@ private:
                 m_p = mark;
         }
         if (code >= 0xD800 && code <= 0xDFFF)
-            code = stats_bounds::replacement; // a lone surrogate cannot be held as text
+            code = lone_surrogates::replacement; // a lone surrogate cannot be held as text
         out += QString::fromUcs4(&code, 1).toUtf8();
         return true;
     }

@@ -25,8 +25,9 @@ struct StatsStartup {
 // unreadable file aside as "stats-illisible-<unix seconds>.json", keeps every day of it
 // that reads whole and counts the history's records that those days do not hold (all of
 // them when nothing could be kept). `history` holds only the records that may be counted
-// (migrated records left out by the caller). `historyUnreadable`: the history file could neither be read nor
-// moved aside, so an unreadable statistics file must not be replaced by a rebuild.
+// (migrated records left out by the caller). `historyUnreadable`: the history file could
+// neither be read nor moved aside, so an unreadable statistics file must not be replaced by a
+// rebuild.
 // `now` dates today's translated count and the name of a file moved aside.
 StatsStartup loadStatsAtStartup(
     const QString &statsFile, const QList<Dictation> &history, bool historyUnreadable, const QDateTime &now);

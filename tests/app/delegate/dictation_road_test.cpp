@@ -238,6 +238,23 @@ protected:
 
     QList<Dictation> history() { return Store::shared().items(); }
 
+    // One dictation of the scripted "Bonjour à tous": pasted, kept in the history with its
+    // recording, and that recording sent to the service.
+    void expectOneTakeRecordedTranscribedAndPasted()
+    {
+        EXPECT_EQ(pastes(), 1);
+        EXPECT_EQ(phase(), Kind::done);
+        ASSERT_EQ(history().size(), 1);
+        EXPECT_EQ(history().first().text, QStringLiteral("Bonjour à tous"));
+        EXPECT_TRUE(history().first().audio.has_value()) << "the recording was kept";
+        bool audioSent = false;
+        for (const fakes::RecordedRequest &post : relay->posts()) {
+            for (const auto &[name, data] : FakeRelay::form(post))
+                audioSent = audioSent || (name == u"fichier" && !data.isEmpty());
+        }
+        EXPECT_TRUE(audioSent) << "the take's recording went to the service";
+    }
+
     int pastes() const
     {
         return int(
@@ -952,17 +969,7 @@ TEST_F(DictationRoad, WithTheScratchFolderALinkTheTakeIsStillRecordedTranscribed
     dictate(1.0);
     ASSERT_TRUE(settled());
 
-    EXPECT_EQ(pastes(), 1);
-    EXPECT_EQ(phase(), Kind::done);
-    ASSERT_EQ(history().size(), 1);
-    EXPECT_EQ(history().first().text, QStringLiteral("Bonjour à tous"));
-    EXPECT_TRUE(history().first().audio.has_value()) << "the recording was kept";
-    bool audioSent = false;
-    for (const fakes::RecordedRequest &post : relay->posts()) {
-        for (const auto &[name, data] : FakeRelay::form(post))
-            audioSent = audioSent || (name == u"fichier" && !data.isEmpty());
-    }
-    EXPECT_TRUE(audioSent) << "the take's recording went to the service";
+    expectOneTakeRecordedTranscribedAndPasted();
     EXPECT_EQ(test_support::folderSnapshot(linked.outside), linked.before);
     EXPECT_TRUE(QFileInfo(linked.place).isSymLink());
     // The take went to a folder of this run's own making, beside the refused one.
@@ -1048,17 +1055,7 @@ TEST_P(DictationRoadNoRuntimeDir, TheTakeIsRecordedTranscribedAndPastedFromAFold
     dictate(1.0);
     ASSERT_TRUE(settled());
 
-    EXPECT_EQ(pastes(), 1);
-    EXPECT_EQ(phase(), Kind::done);
-    ASSERT_EQ(history().size(), 1);
-    EXPECT_EQ(history().first().text, QStringLiteral("Bonjour à tous"));
-    EXPECT_TRUE(history().first().audio.has_value()) << "the recording was kept";
-    bool audioSent = false;
-    for (const fakes::RecordedRequest &post : relay->posts()) {
-        for (const auto &[name, data] : FakeRelay::form(post))
-            audioSent = audioSent || (name == u"fichier" && !data.isEmpty());
-    }
-    EXPECT_TRUE(audioSent) << "the take's recording went to the service";
+    expectOneTakeRecordedTranscribedAndPasted();
     EXPECT_EQ(test_support::folderSnapshot(seen), before) << "something was written in the taken folder";
     const QStringList own = session.ownFolders();
     ASSERT_EQ(own.size(), 1) << own.join(u' ').toStdString();
