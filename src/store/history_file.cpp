@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "store/defaults.h"
+#include "store/file_bytes.h"
 #include "store/file_writer.h"
 #include "store/json_scan.h"
 #include "store/prefs.h"
@@ -14,14 +15,6 @@
 namespace history_file {
 
 namespace {
-
-std::optional<QByteArray> readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
 
 // One record per older recent text, oldest-first order of the list kept as it is.
 QList<Dictation> migrateRecentTexts(const platform::Clock &clock)
@@ -74,7 +67,7 @@ std::optional<QList<Dictation>> decode(const QByteArray &data)
 
 QList<Dictation> salvage(const QString &path)
 {
-    const std::optional<QByteArray> data = readAll(path);
+    const std::optional<QByteArray> data = store::fileBytes(path);
     if (!data)
         return {};
     QList<Dictation> records;
@@ -119,7 +112,7 @@ Opened open(const QString &path, const QString &supportDir, const platform::Cloc
             flags.setValue(migratedFlagKey(), true);
     };
 
-    if (const std::optional<QByteArray> data = readAll(path)) {
+    if (const std::optional<QByteArray> data = store::fileBytes(path)) {
         if (std::optional<QList<Dictation>> records = decode(*data)) {
             opened.records = std::move(*records);
             rememberMigration();

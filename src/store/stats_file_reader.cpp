@@ -6,11 +6,11 @@
 // record of past days, and one bad byte must not cost more than the day that holds it.
 #include "store/stats.h"
 
+#include "store/file_bytes.h"
 #include "store/lone_surrogates.h"
 #include "store/reference_time.h"
 #include "store/stats_bounds.h"
 
-#include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -643,8 +643,6 @@ Stats Stats::salvageFileBytes(const QByteArray &bytes)
 
 std::optional<Stats> Stats::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return fromFileBytes(file.readAll());
+    const std::optional<QByteArray> bytes = store::fileBytes(path);
+    return bytes ? fromFileBytes(*bytes) : std::nullopt;
 }

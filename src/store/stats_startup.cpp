@@ -1,6 +1,7 @@
 #include "store/stats_startup.h"
 
 #include "store/dictation.h"
+#include "store/file_bytes.h"
 #include "store/report_calendar.h"
 #include "store/store_log.h"
 
@@ -73,21 +74,13 @@ CatchUp catchUp(Stats &stats, const QList<Dictation> &history, const QDateTime &
     return done;
 }
 
-std::optional<QByteArray> readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 } // namespace
 
 StatsStartup loadStatsAtStartup(
     const QString &statsFile, const QList<Dictation> &history, bool historyUnreadable, const QDateTime &now)
 {
     StatsStartup result;
-    const std::optional<QByteArray> bytes = readFile(statsFile);
+    const std::optional<QByteArray> bytes = store::fileBytes(statsFile);
     std::optional<Stats> loaded = bytes ? Stats::fromFileBytes(*bytes) : std::nullopt;
 
     if (loaded) {
