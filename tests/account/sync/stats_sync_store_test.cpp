@@ -40,9 +40,10 @@ TEST_F(SharedStatsSync, ADictationGoesUpAndOtherRowsOnlyReachTheShownFigures)
     Account::install(std::move(account));
     StatsSync &sync = StatsSync::shared();
     sync.setDelaysForTesting(60ms, 1h);
+    // Watched before the sync starts: the rows may arrive while the read is waited for.
+    QSignalSpy others(&Store::shared(), &Store::othersChanged);
     sync.start();
     ASSERT_TRUE(server.waitForRequests(readPath, 1));
-    QSignalSpy others(&Store::shared(), &Store::othersChanged);
     ASSERT_TRUE(others.count() > 0 || others.wait(3000));
 
     Store::shared().add(dictation(QDateTime::currentDateTime(), 7));
