@@ -154,7 +154,7 @@ std::optional<QString> JsonReader::string()
     return decoded(bytes);
 }
 
-// Escapes give whole characters, so a byte that is not UTF-8 is one the file held: it costs that
+// A byte that is not UTF-8 is one the file held (escapes give whole characters): it costs that
 // character alone (the decoder puts U+FFFD in its place), and the text is known to differ from
 // what was written.
 QString JsonReader::decoded(QByteArrayView bytes)
