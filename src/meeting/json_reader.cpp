@@ -76,9 +76,7 @@ std::optional<QString> JsonReader::string()
     if (*p_ == '"') {
         const QByteArrayView text(start, p_);
         ++p_;
-        if (!text.isValidUtf8())
-            return std::nullopt;
-        return QString::fromUtf8(text);
+        return decoded(text);
     }
     QByteArray bytes(start, p_ - start);
     while (p_ < end_ && *p_ != '"') {
@@ -150,10 +148,19 @@ std::optional<QString> JsonReader::string()
             return std::nullopt;
         }
     }
-    // Escapes give whole characters, so a byte that is not UTF-8 is one the file held.
-    if (p_ == end_ || !bytes.isValidUtf8())
+    if (p_ == end_)
         return std::nullopt;
     ++p_;
+    return decoded(bytes);
+}
+
+// A byte that is not UTF-8 is one the file held (escapes give whole characters): it costs that
+// character alone (the decoder puts U+FFFD in its place), and the text is known to differ from
+// what was written.
+QString JsonReader::decoded(QByteArrayView bytes)
+{
+    if (!bytes.isValidUtf8())
+        replaced_ = true;
     return QString::fromUtf8(bytes);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -8,7 +9,8 @@
 // tree to be built first: the meetings file holds hours of transcript per meeting. Every
 // call leaves the reader after what it read; after a call that fails the reader stands
 // somewhere in that value and the caller gives up on it (the enclosing record or the whole
-// text). A string holding bytes that are not UTF-8 does not read.
+// text). A string holding bytes that are not UTF-8 reads with U+FFFD in their place, and the
+// reader remembers it met one: the text is then not what was written.
 class JsonReader {
 public:
     JsonReader(const char *begin, const char *end)
@@ -35,11 +37,16 @@ public:
     const char *position() const { return p_; }
     void moveTo(const char *position) { p_ = position; }
 
+    // Whether a string read so far held a byte that is not UTF-8.
+    bool replacedBytes() const { return replaced_; }
+
 private:
+    QString decoded(QByteArrayView bytes);
     void blanks();
     bool word(const char *text);
     bool skipNumber();
 
     const char *p_;
     const char *end_;
+    bool replaced_ = false;
 };

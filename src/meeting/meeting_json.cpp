@@ -278,14 +278,16 @@ QByteArray encodeFile(const QList<Meeting> &meetings)
 
 namespace {
 
-// The meeting one record's bytes hold, when they read whole as one.
-std::optional<Meeting> meetingFrom(const char *begin, const char *end)
+// The meeting one record's bytes hold, when they read whole as one. A text holding a byte that
+// is not UTF-8 costs that character, not the meeting; the file is then not as it was written.
+std::optional<Meeting> meetingFrom(const char *begin, const char *end, Decoded &decoded)
 {
     JsonReader record(begin, end);
     Meeting meeting;
-    if (readMeeting(record, meeting) && record.atEnd())
-        return meeting;
-    return std::nullopt;
+    if (!readMeeting(record, meeting) || !record.atEnd())
+        return std::nullopt;
+    decoded.damaged = decoded.damaged || record.replacedBytes();
+    return meeting;
 }
 
 // Reads the file as the array it should be, each record's extent first so that a record of
@@ -301,7 +303,7 @@ const char *readArrayOfRecords(JsonReader &reader, Decoded &decoded)
         const char *start = reader.position();
         if (!reader.skip())
             return start;
-        if (std::optional<Meeting> meeting = meetingFrom(start, reader.position()))
+        if (std::optional<Meeting> meeting = meetingFrom(start, reader.position(), decoded))
             decoded.meetings.append(std::move(*meeting));
         else
             decoded.damaged = true;
@@ -325,7 +327,7 @@ Decoded decodeFile(const QByteArray &bytes)
     // or a byte no JSON holds), every whole record further on is still kept.
     decoded.damaged = true;
     json_scan::forEachWholeObject(QByteArrayView(brokenAt, end), [&decoded](QByteArrayView object) {
-        if (std::optional<Meeting> meeting = meetingFrom(object.begin(), object.end()))
+        if (std::optional<Meeting> meeting = meetingFrom(object.begin(), object.end(), decoded))
             decoded.meetings.append(std::move(*meeting));
     });
     return decoded;

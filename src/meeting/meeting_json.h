@@ -31,10 +31,13 @@ QByteArray encodeFile(const QList<Meeting> &meetings);
 // What a file's bytes give, record by record. Read straight from the bytes, without a
 // document tree: a file of a hundred long meetings opens in a fraction of the time. A record
 // that does not read is left out, and every whole record before and after it is kept, also
-// where the text stops being JSON (a record cut short, a value or a byte no JSON holds).
+// where the text stops being JSON (a record cut short, a value or a byte no JSON holds). A byte
+// that is not UTF-8 in a text costs that character alone: it reads as U+FFFD.
 struct Decoded {
     QList<Meeting> meetings; // every whole record that decodes, in file order
-    bool damaged = false; // not an array, cut short, or at least one record left out
+    // Not an array, cut short, at least one record left out, or a text that held a byte that is
+    // not UTF-8.
+    bool damaged = false;
 };
 Decoded decodeFile(const QByteArray &bytes);
 

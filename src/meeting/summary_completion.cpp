@@ -9,8 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
-
 namespace {
 
 // What is wrong with an answer, for the log.
@@ -61,7 +59,7 @@ SummaryRead<QString> textOf(const QJsonObject &object, const QString &key)
 }
 
 // A list of texts. A null among them is a slot the model left empty and is skipped; any
-// other kind of item means the model did not write what it was asked for.
+// other kind of item means the model did not write this list as asked.
 SummaryRead<QStringList> pointsOf(const QJsonObject &answer, const QString &key)
 {
     const QJsonValue value = answer.value(key);
@@ -82,7 +80,9 @@ SummaryRead<QStringList> pointsOf(const QJsonObject &answer, const QString &key)
     return out;
 }
 
-SummaryRead<QList<MeetingAction>> actionsOf(const QJsonObject &answer)
+// The actions, each with its "qui" and "quoi" when they are texts: one of them mistyped
+// leaves that half of its action empty, as one left out does. `faults` gathers what was wrong.
+SummaryRead<QList<MeetingAction>> actionsOf(const QJsonObject &answer, QStringList &faults)
 {
     const QString key = QStringLiteral("actions");
     const QJsonValue value = answer.value(key);
@@ -98,46 +98,60 @@ SummaryRead<QList<MeetingAction>> actionsOf(const QJsonObject &answer)
         if (!item.isObject())
             return SummaryFault{namedKey(key) + QStringLiteral(" contient autre chose que des actions")};
         const QJsonObject object = item.toObject();
-        const SummaryRead<QString> who = textOf(object, QStringLiteral("qui"));
-        if (!who)
-            return SummaryFault{who.failure().why + QStringLiteral(" dans une action")};
-        const SummaryRead<QString> what = textOf(object, QStringLiteral("quoi"));
-        if (!what)
-            return SummaryFault{what.failure().why + QStringLiteral(" dans une action")};
+        const auto half = [&object, &faults](const QString &name) {
+            const SummaryRead<QString> text = textOf(object, name);
+            if (text)
+                return text.value();
+            faults.append(text.failure().why + QStringLiteral(" dans une action"));
+            return QString();
+        };
+        const QString who = half(QStringLiteral("qui"));
+        const QString what = half(QStringLiteral("quoi"));
         if (out.size() < MeetingProcessor::maxPoints)
-            out.append({who.value(), what.value(), false});
+            out.append({who, what, false});
     }
     return out;
 }
 
-// The four fields the answer fills, read together: the first fault wins.
+// The four fields the answer fills, each read on its own: a key left out or of the wrong kind
+// leaves its field empty and the others stand.
 struct SummaryFields {
     QString title;
     QStringList summary;
     QStringList decisions;
     QList<MeetingAction> actions;
+    // How many of the four keys were there with the kind asked for.
+    int read = 0;
+    // What was wrong with the others (for the log).
+    QStringList faults;
 };
 
-SummaryRead<SummaryFields> fieldsOf(const QJsonObject &answer)
+// Puts a key's value in its field when it reads; otherwise the field stays empty and what was
+// wrong is noted. `given`: the key was there (not left out nor null).
+template <typename T> void keepField(SummaryFields &fields, bool given, const SummaryRead<T> &value, T &field)
 {
-    const QStringList keys{QStringLiteral("titre"), QStringLiteral("resume"), QStringLiteral("decisions"),
-        QStringLiteral("actions")};
-    // An object that holds none of them answers something else than what was asked.
-    if (std::all_of(keys.begin(), keys.end(), [&](const QString &key) { return leftOut(answer.value(key)); }))
-        return SummaryFault{QStringLiteral("aucune des clés attendues")};
-    const SummaryRead<QString> title = textOf(answer, keys[0]);
-    if (!title)
-        return title.failure();
-    const SummaryRead<QStringList> summary = pointsOf(answer, keys[1]);
-    if (!summary)
-        return summary.failure();
-    const SummaryRead<QStringList> decisions = pointsOf(answer, keys[2]);
-    if (!decisions)
-        return decisions.failure();
-    const SummaryRead<QList<MeetingAction>> actions = actionsOf(answer);
-    if (!actions)
-        return actions.failure();
-    return SummaryFields{title.value(), summary.value(), decisions.value(), actions.value()};
+    if (!value) {
+        fields.faults.append(value.failure().why);
+        return;
+    }
+    field = value.value();
+    fields.read += given ? 1 : 0;
+}
+
+SummaryFields fieldsOf(const QJsonObject &answer)
+{
+    const QString title = QStringLiteral("titre");
+    const QString summary = QStringLiteral("resume");
+    const QString decisions = QStringLiteral("decisions");
+    const QString actions = QStringLiteral("actions");
+    const auto given = [&answer](const QString &key) { return !leftOut(answer.value(key)); };
+    SummaryFields fields;
+    keepField(fields, given(title), textOf(answer, title), fields.title);
+    keepField(fields, given(summary), pointsOf(answer, summary), fields.summary);
+    keepField(fields, given(decisions), pointsOf(answer, decisions), fields.decisions);
+    const SummaryRead<QList<MeetingAction>> listed = actionsOf(answer, fields.faults);
+    keepField(fields, given(actions), listed, fields.actions);
+    return fields;
 }
 
 // Reads the answer as the JSON object asked for (no trimming, no search for one inside).
@@ -149,7 +163,14 @@ SummaryRead<SummaryFields> readAnswer(const QString &text)
         return SummaryFault{QStringLiteral("pas du JSON")};
     if (!document.isObject())
         return SummaryFault{QStringLiteral("pas un objet JSON")};
-    return fieldsOf(document.object());
+    SummaryFields fields = fieldsOf(document.object());
+    // With none of the four keys there as asked, the model answered something else: an empty
+    // report shown as done would hide that the summary failed.
+    if (fields.read == 0) {
+        return SummaryFault{fields.faults.isEmpty() ? QStringLiteral("aucune des clés attendues")
+                                                    : fields.faults.join(QStringLiteral(" ; "))};
+    }
+    return fields;
 }
 
 void fail(Meeting &meeting, const QString &note)
@@ -189,12 +210,14 @@ void MeetingProcessor::complete(Meeting &meeting, const SummaryOutcome &outcome)
     }
     const SummaryRead<SummaryFields> fields = readAnswer(outcome.value());
     if (!fields) {
-        // A summary the model did not write as asked is no summary: an empty one shown as done
-        // would hide that it failed.
         qCWarning(meetingLog).noquote()
             << QStringLiteral("Parlio : résumé illisible (") + fields.failure().why + u')';
         fail(meeting, generic);
         return;
+    }
+    if (!fields->faults.isEmpty()) {
+        qCWarning(meetingLog).noquote() << QStringLiteral("Parlio : résumé lu en partie (")
+                + fields->faults.join(QStringLiteral(" ; ")) + u')';
     }
     meeting.title = fields->title;
     meeting.summary = fields->summary;

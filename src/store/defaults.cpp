@@ -1,4 +1,5 @@
 #include "store/defaults.h"
+#include "store/file_bytes.h"
 #include "store/file_writer.h"
 #include "store/object_salvage.h"
 #include "store/save_trouble.h"
@@ -37,6 +38,18 @@ platform::SharedSlot<Defaults> defaultsSlot;
 std::atomic<int> writesInBackground{0};
 
 const QString dataTag = QStringLiteral("$data");
+
+// The settings a damaged file still holds whole. A byte that is not UTF-8 in a value's text
+// costs that character alone; a name that held one names no setting, and is left out.
+QJsonObject salvaged(const QByteArray &bytes)
+{
+    QJsonObject kept = wholeMembers(badBytesReplaced(bytes));
+    if (bytes.isValidUtf8())
+        return kept;
+    for (auto it = kept.begin(); it != kept.end();)
+        it = it.key().contains(QChar::ReplacementCharacter) ? kept.erase(it) : std::next(it);
+    return kept;
+}
 
 QVariant fromJson(const QJsonValue &json)
 {
@@ -354,7 +367,7 @@ void Defaults::load() const
     // file itself is kept whole beside the new one rather than replaced.
     if (bytes.trimmed().isEmpty())
         return;
-    take(wholeMembers(bytes));
+    take(salvaged(bytes));
     setAside();
     // Written at once: the damaged file has left its place, and a run that changes nothing
     // would otherwise leave the next one without the settings kept here.

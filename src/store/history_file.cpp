@@ -67,16 +67,18 @@ std::optional<QList<Dictation>> decode(const QByteArray &data)
 
 QList<Dictation> salvage(const QString &path)
 {
-    const std::optional<QByteArray> data = store::fileBytes(path);
-    if (!data)
+    const std::optional<QByteArray> bytes = store::fileBytes(path);
+    if (!bytes)
         return {};
+    // A byte that is not UTF-8 in a text costs that character, not its record.
+    const QByteArray data = store::badBytesReplaced(*bytes);
     QList<Dictation> records;
     const auto keep = [&records](const QJsonValue &element) {
         if (std::optional<Dictation> d = Dictation::fromJson(element))
             records.append(std::move(*d));
     };
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error == QJsonParseError::NoError && document.isArray()) {
         for (const QJsonValue element : document.array())
             keep(element);
@@ -85,7 +87,7 @@ QList<Dictation> salvage(const QString &path)
     // Text that is not JSON throughout (cut short by a full disk or a crash, or holding a value
     // or a byte no JSON holds) still gives back every whole record in it, before and after the
     // damage.
-    json_scan::forEachWholeObject(*data, [&keep](QByteArrayView object) {
+    json_scan::forEachWholeObject(data, [&keep](QByteArrayView object) {
         const QJsonDocument one
             = QJsonDocument::fromJson(QByteArray::fromRawData(object.data(), object.size()));
         if (one.isObject())

@@ -19,7 +19,7 @@ QByteArray encode(const QList<Dictation> &records);
 // Every element must decode; one bad element makes the whole array undecodable.
 std::optional<QList<Dictation>> decode(const QByteArray &data);
 // The records of a damaged file that still decode one by one, in file order: every whole
-// record, wherever the damage lies.
+// record, wherever the damage lies; a byte that is not UTF-8 in a text reads as U+FFFD.
 QList<Dictation> salvage(const QString &path);
 // Atomic write (temporary file, then rename): a reader never sees half a file.
 bool write(const QString &path, const QList<Dictation> &records);

@@ -148,7 +148,19 @@ QList<HotkeyDef> Prefs::hotkeys()
 void Prefs::setHotkeys(const QList<HotkeyDef> &keys)
 {
     const QString key = QStringLiteral("hotkeys");
-    d().setValue(key, HotkeyDef::encodeList(keys.mid(0, 2), unreadableUnder(key, &HotkeyDef::decodeList)));
+    const QList<HotkeyDef> shown = keys.mid(0, 2);
+    // The settings show and change two keys; one more written by hand still acts, so it is
+    // carried as the elements that do not read are, unless it is now one of the two.
+    QJsonArray carried;
+    if (const auto stored = storedList(key, &HotkeyDef::decodeList)) {
+        for (const HotkeyDef &further : stored->entries.mid(2)) {
+            if (!shown.contains(further))
+                carried.append(further.toJson());
+        }
+        for (const QJsonValue element : stored->unreadable)
+            carried.append(element);
+    }
+    d().setValue(key, HotkeyDef::encodeList(shown, carried));
 }
 
 QString Prefs::hotkeyHint()

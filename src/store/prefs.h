@@ -44,7 +44,8 @@ public:
 
     static QList<HotkeyDef> builtInHotkeys();
     // The stored keys that read (the built-in ones when none does); setHotkeys() stores the
-    // first two given and carries the stored elements that do not read, as setSnippets() does.
+    // first two given and carries the other stored elements (those that do not read, as
+    // setSnippets() does, and readable keys past the first two that are not among the given).
     static QList<HotkeyDef> hotkeys();
     static void setHotkeys(const QList<HotkeyDef> &keys);
     static QString hotkeyHint();

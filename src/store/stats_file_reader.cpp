@@ -12,7 +12,6 @@
 #include "store/stats_bounds.h"
 
 #include <QHash>
-#include <QStringDecoder>
 
 #include <array>
 #include <charconv>
@@ -42,6 +41,9 @@ public:
 
     // Where the reading stands, from the start of the bytes.
     qsizetype offset() const { return m_p - m_begin; }
+
+    // Whether a string read so far held a byte that is not UTF-8.
+    bool replacedBytes() const { return replaced_; }
 
     // A member's name and its colon.
     bool name(QByteArray &buffer, QByteArrayView &out) { return stringView(buffer, out) && consume(':'); }
@@ -83,7 +85,7 @@ public:
             if (c == '"') {
                 out = QByteArrayView(start, p - start);
                 m_p = p + 1;
-                return validUtf8(out);
+                return noteUtf8(out);
             }
             if (c == '\\' || static_cast<unsigned char>(c) < 0x20)
                 break;
@@ -105,7 +107,7 @@ public:
             if (c == '"') {
                 out.append(start, m_p - start);
                 ++m_p;
-                return validUtf8(out);
+                return noteUtf8(out);
             }
             if (static_cast<unsigned char>(c) < 0x20)
                 return false;
@@ -384,15 +386,12 @@ private:
         return true;
     }
 
-    static bool validUtf8(QByteArrayView bytes)
+    // A byte that is not UTF-8 in a text costs that character alone (decoding puts U+FFFD in
+    // its place); the file is then not what was written, which the strict reading refuses.
+    bool noteUtf8(QByteArrayView bytes)
     {
-        for (const char c : bytes) {
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-                const QString decoded = decoder(bytes);
-                return !decoder.hasError();
-            }
-        }
+        if (!bytes.isValidUtf8())
+            replaced_ = true;
         return true;
     }
 
@@ -401,6 +400,7 @@ private:
     const char *m_end;
     QByteArray scratch_;
     QHash<QByteArray, QString> texts_;
+    bool replaced_ = false;
 };
 
 // Whether a member's name is `name` (compared without a call: names are a few bytes).
@@ -593,7 +593,7 @@ std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
         }
         return r.skipValue();
     });
-    if (!ok || seen != 3 || !r.atEnd() || version < 1)
+    if (!ok || seen != 3 || !r.atEnd() || version < 1 || r.replacedBytes())
         return std::nullopt;
     sumDays(stats);
     if (lastGiven) {

@@ -1,6 +1,7 @@
 // A damaged "meetings.json" gives back every whole meeting it holds, before and after the
-// damage, and is set aside byte for byte; a valid file is read whole however deep a key this
-// version does not know nests, and hostile nesting neither crashes nor stalls the reading.
+// damage, and is set aside byte for byte (a byte that is not UTF-8 costs only its character); a valid file is
+// read whole however deep a key this version does not know nests, and hostile nesting neither crashes nor
+// stalls the reading.
 #include "meeting_test_support.h"
 
 #include "fakes/fake_clock.h"
@@ -51,7 +52,7 @@ QByteArray arrayOf(const QByteArrayList &records)
 // resumes inside it meets the transcript's objects first.
 using Damage = test_support::RecordDamage;
 
-class MeetingSalvage : public ::testing::TestWithParam<Damage> {
+class FiveMeetings : public ::testing::Test {
 protected:
     const QList<Meeting> meetings{sampleMeeting(QStringLiteral("première {\"id\":\"x\"} [}")),
         sampleMeeting(QStringLiteral("deux")), third(), sampleMeeting(QStringLiteral("quatre \"}],{\"")),
@@ -75,6 +76,8 @@ protected:
     }
 };
 
+class MeetingSalvage : public FiveMeetings, public ::testing::WithParamInterface<Damage> { };
+
 TEST_P(MeetingSalvage, EveryWholeMeetingBeforeAndAfterTheDamagedOneIsKept)
 {
     const QByteArray damaged = fileWithThirdDamaged(GetParam());
@@ -95,13 +98,35 @@ TEST_P(MeetingSalvage, EveryWholeMeetingBeforeAndAfterTheDamagedOneIsKept)
 
 INSTANTIATE_TEST_SUITE_P(Damages, MeetingSalvage,
     ::testing::Values(Damage{"NaN", "1234.5", "NaN", {}},
-        Damage{"Latin1ByteInATranscriptLine", "la troisième", "la troisi\xE8me", {}},
         Damage{"RawTabInTheTitle", "\"troisième\"", "\"trois\tième\"", {}},
         Damage{"TitleAsANumber", "\"troisième\"", "3", {}},
         Damage{"CutInsideATranscriptLine", {}, {}, "troisième\""},
         Damage{"CutAfterANumber", {}, {}, ",\"status\""},
         Damage{"CutAfterItsOpening", {}, {}, "\"actions\""}),
     [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
+
+// A byte that is not UTF-8 costs its character, not the meeting: all five are kept, the line
+// that held it shows U+FFFD in its place, and the file, no longer what was written, is set
+// aside as it was and written again whole.
+TEST_F(FiveMeetings, OneLatin1ByteInATranscriptLineCostsThatCharacterAlone)
+{
+    const QByteArray damaged
+        = fileWithThirdDamaged(Damage{"Latin1Byte", "la troisième", "la troisi\xE8me", {}});
+    writeMeetingsFile(damaged);
+    QList<Meeting> kept = meetings;
+    kept[2].lines[1].text = QStringLiteral("Salut la troisi\uFFFDme");
+
+    {
+        MeetingStore store(clock());
+        EXPECT_FALSE(store.unreadable());
+        EXPECT_EQ(store.items(), kept);
+    }
+    MeetingStore::flush();
+    EXPECT_EQ(readFile(asidePath()), damaged);
+    const meeting_json::Decoded written = meeting_json::decodeFile(readFile(meetingsPath()));
+    EXPECT_FALSE(written.damaged);
+    EXPECT_EQ(written.meetings, kept);
+}
 
 // A key this version does not know, holding objects and arrays `depth` deep.
 QByteArray withDeepUnknownKey(const Meeting &meeting, int depth)

@@ -94,8 +94,65 @@ TEST(SummaryCompletion, EachKeyFillsItsFieldOrLeavesItEmpty)
     }
 }
 
-// An answer that is an object but not the summary asked for is no summary: the meeting fails
-// with the note that asks to try again, keeps what it had, and the log says what was wrong.
+// An answer where one key is of the wrong kind keeps everything else it holds: that key's field
+// is empty, the meeting is done, its note is untouched, and the log says what was left out.
+TEST(SummaryCompletion, AMistypedKeyLeavesItsFieldEmptyAndTheRestStands)
+{
+    const QList<MeetingAction> relire{{QStringLiteral("Toi"), QStringLiteral("Relire"), false}};
+    const struct {
+        const char *what;
+        const char *answer;
+        QString title;
+        QStringList summary;
+        QStringList decisions;
+        QList<MeetingAction> actions;
+        QString logged;
+    } cases[] = {
+        {"decisions a text",
+            R"({"titre":"Bêta","resume":["Toi prépares la démo"],"decisions":"on garde la date",)"
+            R"("actions":[{"qui":"Toi","quoi":"Relire"}]})",
+            QStringLiteral("Bêta"), {QStringLiteral("Tu prépares la démo")}, {}, relire,
+            QStringLiteral("« decisions » n'est pas une liste")},
+        {"title a number", R"({"titre":5,"resume":["a"]})", QString(), {QStringLiteral("a")}, {}, {},
+            QStringLiteral("« titre » n'est pas un texte")},
+        {"points of other kinds", R"({"titre":"T","resume":["a",3],"decisions":["d"]})", QStringLiteral("T"),
+            {}, {QStringLiteral("d")}, {}, QStringLiteral("« resume » contient autre chose que du texte")},
+        {"actions not objects", R"({"titre":"T","actions":["Relire"]})", QStringLiteral("T"), {}, {}, {},
+            QStringLiteral("« actions » contient autre chose que des actions")},
+        {"actions not a list", R"({"titre":"T","actions":{"qui":"Toi"}})", QStringLiteral("T"), {}, {}, {},
+            QStringLiteral("« actions » n'est pas une liste")},
+        {"who not a text", R"({"titre":"T","actions":[{"qui":["Toi"],"quoi":"Relire"}]})",
+            QStringLiteral("T"), {}, {}, {{QString(), QStringLiteral("Relire"), false}},
+            QStringLiteral("« qui » n'est pas un texte dans une action")},
+        {"two keys wrong", R"({"titre":[],"resume":{},"actions":[{"qui":"Toi","quoi":"Relire"}]})", QString(),
+            {}, {}, relire, QStringLiteral("« titre » n'est pas un texte ; « resume » n'est pas une liste")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Meeting meeting = earlier();
+        const test_support::LogLines log("parlio.meeting");
+        MeetingProcessor::complete(meeting, Outcome(QString::fromUtf8(c.answer)));
+        Meeting expected = earlier();
+        expected.status = meeting_status::done;
+        expected.title = c.title;
+        expected.summary = c.summary;
+        expected.decisions = c.decisions;
+        expected.actions = c.actions;
+        EXPECT_EQ(meeting, expected);
+        EXPECT_EQ(
+            log.lines(), QStringList{QStringLiteral("Parlio : résumé lu en partie (") + c.logged + u')'});
+    }
+    // The same mistyped decisions with nothing else that reads: no summary came back.
+    Meeting meeting = earlier();
+    MeetingProcessor::complete(
+        meeting, Outcome(QStringLiteral(R"({"resume":7,"decisions":"on garde la date"})")));
+    EXPECT_EQ(meeting.status, meeting_status::failed);
+    EXPECT_EQ(meeting.note, generic);
+    EXPECT_EQ(meeting.summary, earlier().summary);
+}
+
+// An object where none of the four keys reads as asked is no summary: the meeting fails with
+// the note that asks to try again, keeps what it had, and the log says what was wrong.
 TEST(SummaryCompletion, AnAnswerOfTheWrongShapeFailsTheMeeting)
 {
     const struct {
@@ -103,21 +160,21 @@ TEST(SummaryCompletion, AnAnswerOfTheWrongShapeFailsTheMeeting)
         const char *answer;
         QString logged;
     } cases[] = {
-        {"title not a text", R"({"titre":5,"resume":["a"]})", QStringLiteral("« titre » n'est pas un texte")},
-        {"points not a list", R"({"titre":"T","resume":"pas une liste"})",
+        {"title not a text", R"({"titre":5})", QStringLiteral("« titre » n'est pas un texte")},
+        {"points not a list", R"({"resume":"pas une liste","decisions":null})",
             QStringLiteral("« resume » n'est pas une liste")},
-        {"decisions of other kinds", R"({"titre":"T","decisions":[1,null,{}]})",
+        {"decisions of other kinds", R"({"decisions":[1,null,{}]})",
             QStringLiteral("« decisions » contient autre chose que du texte")},
-        {"actions not objects", R"({"titre":"T","actions":["Relire"]})",
+        {"actions not objects", R"({"actions":["Relire"]})",
             QStringLiteral("« actions » contient autre chose que des actions")},
-        {"actions not a list", R"({"titre":"T","actions":{"qui":"Toi"}})",
-            QStringLiteral("« actions » n'est pas une liste")},
-        {"who not a text", R"({"titre":"T","actions":[{"qui":["Toi"],"quoi":"Relire"}]})",
-            QStringLiteral("« qui » n'est pas un texte dans une action")},
-        {"what not a text", R"({"titre":"T","actions":[{"qui":"Toi","quoi":3}]})",
-            QStringLiteral("« quoi » n'est pas un texte dans une action")},
+        {"every key of the wrong kind",
+            R"({"titre":["T"],"resume":"a","decisions":3,"actions":{"qui":"Toi"}})",
+            QStringLiteral("« titre » n'est pas un texte ; « resume » n'est pas une liste ; « decisions » "
+                           "n'est pas une liste ; « actions » n'est pas une liste")},
         {"none of the keys", R"({"texte":"Voici le résumé"})", QStringLiteral("aucune des clés attendues")},
         {"an empty object", "{}", QStringLiteral("aucune des clés attendues")},
+        {"every key null", R"({"titre":null,"resume":null,"decisions":null,"actions":null})",
+            QStringLiteral("aucune des clés attendues")},
     };
     for (const auto &c : cases) {
         Meeting meeting = earlier();

@@ -147,11 +147,12 @@ TEST(Defaults, DamagedSettingsKeepEveryKeyThatReadsWhole)
         QStringList lost;
     };
     const Case cases[] = {
-        {"an invalid UTF-8 byte in one text",
+        // In a text it would cost that character alone; a name that held it names no setting.
+        {"an invalid UTF-8 byte in one name",
             [](QByteArray bytes) {
-                return bytes.replace("Camille",
-                    "Cam\xff"
-                    "ille");
+                return bytes.replace("displayName",
+                    "display\xff"
+                    "Name");
             },
             {QStringLiteral("displayName")}},
         {"cut inside a text", [&](const QByteArray &bytes) { return cutAfter(bytes, "\\\"Parl"); },

@@ -62,7 +62,6 @@ TEST_P(HistorySalvage, EveryWholeRecordBeforeAndAfterTheDamagedOneIsKept)
 
 INSTANTIATE_TEST_SUITE_P(Damages, HistorySalvage,
     ::testing::Values(Damage{"NaN", "1234.5", "NaN", {}}, Damage{"Infinity", "1234.5", "-Infinity", {}},
-        Damage{"Latin1Byte", "troisième", "troisi\xE8me", {}},
         Damage{"SecondsAsAText", "1234.5", "\"1234.5\"", {}},
         Damage{"IdAsANumber", "\"id\":\"", "\"id\":1,\"x\":\"", {}},
         Damage{"CutInsideAText", {}, {}, "ième\"}"}, Damage{"CutAfterANumber", {}, {}, ",\"text\""},

@@ -62,13 +62,6 @@ QByteArray badByteInTheSecondDay(QByteArray bytes)
     return bytes;
 }
 
-QByteArray invalidUtf8InTheSecondDay(QByteArray bytes)
-{
-    const qsizetype name = bytes.indexOf("\"name\":\"Mail\"", dayStart(bytes, second)) + 8;
-    bytes[name] = '\xC3'; // a lead byte followed by no continuation byte
-    return bytes;
-}
-
 QByteArray separatorBeforeTheSecondDayLost(QByteArray bytes)
 {
     bytes[dayStart(bytes, second) - 1] = '#';
@@ -100,7 +93,6 @@ struct DamageCase {
 
 const DamageCase damageCases[] = {
     {"badByteInADay", badByteInTheSecondDay, {first, third}, true},
-    {"invalidUtf8InADay", invalidUtf8InTheSecondDay, {first, third}, true},
     {"separatorBetweenDaysLost", separatorBeforeTheSecondDayLost, {first, second, third}, true},
     {"cutShortAfterSomeDays", cutShortInTheThirdDay, {first, second}, false},
     {"cutShortInsideLast", cutShortInsideLast, {first, second, third}, false},
