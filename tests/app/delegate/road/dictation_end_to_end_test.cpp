@@ -224,14 +224,13 @@ TEST_F(DictationEndToEnd, WithTheRelayDownTheOnDeviceModelWritesTheText)
 
 } // namespace
 
-// The text is pasted into a window that takes no paste (the test application's button has
-// the focus, and the application tells the accessibility bus nothing, so nothing says it is
-// no text field): nothing reads it. It stays on the clipboard, the pill says so instead of
-// "done", and the line for it is in the log.
+// The text is pasted where nothing takes a paste (the test application's read-only field
+// has the focus: a text field to the accessibility bus, which ignores Ctrl+V): nothing reads
+// it. It stays on the clipboard, the pill says so instead of "done", and the log says it.
 TEST_F(DictationEndToEnd, PasteNobodyReadSaysSoOnARealDesktop)
 {
-    ASSERT_EQ(rig->start({QStringLiteral("--no-accessibility")}), QString());
-    ASSERT_TRUE(rig->target().command(QStringLiteral("focus button")));
+    ASSERT_EQ(rig->start(), QString());
+    ASSERT_TRUE(rig->target().command(QStringLiteral("focus readonly")));
     const QString text = QStringLiteral("Bonjour à tous, ceci est un essai.");
     answer(QStringLiteral("bonjour à tous ceci est un essai"), text);
     followPhases();
@@ -242,7 +241,7 @@ TEST_F(DictationEndToEnd, PasteNobodyReadSaysSoOnARealDesktop)
         const OverlayPhase shown = rig->delegate().overlayModel().phase();
         return shown.kind() == Kind::info && shown.text().startsWith(QStringLiteral("Texte non collé"));
     };
-    ASSERT_TRUE(spinUntil(says, 10000)) << rig->delegate().overlayModel().phase().text().toStdString();
+    ASSERT_TRUE(spinUntil(says, 10000)) << lines().join(u'\n').toStdString();
     EXPECT_EQ(rig->delegate().overlayModel().phase().text(),
         QStringLiteral("Texte non collé : il remplace ton presse-papiers, colle-le avec Ctrl+V"));
     EXPECT_EQ(phases.count(Kind::done), 0);
