@@ -62,6 +62,8 @@ QDialog *openVocabularyDialog(const QString &words, std::function<void(const QSt
     field->setObjectName(QStringLiteral("vocabularyField"));
     field->setFixedSize(360, 60);
     field->installEventFilter(new ReturnSaves(*dialog, field));
+    // A word list has no use for tab characters: Tab goes on to the buttons.
+    field->setTabChangesFocus(true);
     layout->addWidget(field);
 
     auto *buttons = new QDialogButtonBox(dialog);

@@ -276,6 +276,12 @@ TEST_F(DelegateTest, VocabularyDialogIsModalAndReturnSaves)
             QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
             for (const char c : std::string("Kubernetes"))
                 QTest::keyClick(window, c);
+            // Tab leaves the field for the buttons, and Shift+Tab comes back, typing nothing.
+            QTest::keyClick(window, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), field);
+            QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_FALSE(field->toPlainText().contains(u'\t'));
         }
         QTest::keyClick(window, round.key, round.modifiers);
         EXPECT_TRUE(dialog.isNull() || dialog->isHidden());
