@@ -152,6 +152,7 @@ private:
     void insert(const Take &take, const QString &text, const QString &raw,
         const std::optional<QString> &notice, bool pressReturn);
     void recordAfterPasteRead(std::function<void()> record);
+    void tellPasteOutcome(bool sayDone);
     void recordNow(int run);
     void transcriptionFailed(const Take &take, const ChainFailure &failure);
     void learned(const QStringList &words);
@@ -216,6 +217,9 @@ private:
     // The pasted dictation waiting to be recorded, and the number of its wait.
     std::unique_ptr<std::function<void()>> recordAfterPaste_;
     int recordRun_ = 0;
+    // What the pill waits to hear of the latest paste: read, or left unread.
+    QMetaObject::Connection pasteRead_;
+    QMetaObject::Connection pasteUnread_;
     bool meterOn_ = false;
     int meterRun_ = 0;
     audio::Recorder recorder_;

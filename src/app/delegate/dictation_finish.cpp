@@ -42,10 +42,29 @@ namespace {
 // How long the pill shows a finished dictation before it rests; the home page's mascot
 // jumps, and the "done" sound plays, when it appears.
 constexpr double doneShownFor = 0.6;
+// How long the pill says that nothing took a pasted text, as long as for a changed window.
+constexpr double unreadShownFor = 3.0;
 
 // How long the reading of where the text goes waits for the audio to go out: a long take on
 // a slow connection goes out in many pieces, and where the text goes is read near the release.
 constexpr std::chrono::milliseconds uploadWaitAtMost{20};
+
+// What the pill says of a pasted text that nothing read: where it is now, in the words of a
+// text left on the clipboard when the window changed, and that it took the place of what the
+// user had copied.
+OverlayPhase unreadPastePhase(PasteRestore::Unread what)
+{
+    switch (what) {
+    case PasteRestore::Unread::keptOverUsers:
+        return OverlayPhase::info(
+            QStringLiteral("Texte non collé : il remplace ton presse-papiers, colle-le avec Ctrl+V"));
+    case PasteRestore::Unread::kept:
+        return OverlayPhase::info(QStringLiteral("Texte non collé : texte copié, colle-le avec Ctrl+V"));
+    case PasteRestore::Unread::lost:
+        break;
+    }
+    return OverlayPhase::error(QStringLiteral("Texte non collé : retrouve-le dans l'historique"));
+}
 
 // Resumes the coroutine on a later turn of `context`'s event loop, once the events already
 // posted have been handled.
@@ -405,16 +424,8 @@ void AppDelegate::insert(const Take &take, const QString &text, const QString &r
         overlay_->hide(1.8);
     }
 
-    // A pasted text is done once the field has read it: the pill's done phase is drawn on this
-    // thread, which the field's request for the text would otherwise wait behind. It plays
-    // the "done" sound through the mascot's pulse, once.
-    const bool done = pasted && !notice;
     const bool follow = pasted && !take.tutorial;
-    auto record = [this, d, text, done, follow, front = take.front, self = QPointer<AppDelegate>(this)] {
-        if (done) {
-            overlay_->show(OverlayPhase::done());
-            overlay_->hide(doneShownFor);
-        }
+    auto record = [this, d, text, follow, front = take.front, self = QPointer<AppDelegate>(this)] {
         if (follow) {
             Learner::watch(text, front, [self](const QStringList &words) {
                 if (self)
@@ -425,10 +436,48 @@ void AppDelegate::insert(const Take &take, const QString &text, const QString &r
         services_.store().add(d);
         busy_ = false;
     };
-    if (pasted)
+    if (pasted) {
+        tellPasteOutcome(!notice);
         recordAfterPasteRead(std::move(record));
-    else
+    } else {
         record();
+    }
+}
+
+// A pasted text is done once the field has read it: the pill's done phase is drawn on this
+// thread, which the field's request for the text would otherwise wait behind. It plays the
+// "done" sound through the mascot's pulse, once. Until then the pill keeps thinking; when
+// nothing has read the text by the paste's last check (the window in front takes no paste),
+// the pill says where the text is instead, without the sound. What a later take shows, or
+// a refusal's message, is left alone.
+void AppDelegate::tellPasteOutcome(bool sayDone)
+{
+    disconnect(pasteRead_);
+    disconnect(pasteUnread_);
+    const int take = takeRun_;
+    auto stillOurs = [this, take] {
+        disconnect(pasteRead_);
+        disconnect(pasteUnread_);
+        return take == takeRun_ && !listening() && overlayModel().phase().kind() != OverlayPhase::Kind::error;
+    };
+    // Queued: the read is signalled while the text is being handed over, and the answer must
+    // leave first.
+    pasteRead_ = connect(
+        &PasteRestore::shared(), &PasteRestore::textRead, this,
+        [this, sayDone, stillOurs] {
+            if (stillOurs() && sayDone) {
+                overlay_->show(OverlayPhase::done());
+                overlay_->hide(doneShownFor);
+            }
+        },
+        Qt::QueuedConnection);
+    pasteUnread_ = connect(&PasteRestore::shared(), &PasteRestore::nobodyRead, this,
+        [this, stillOurs](PasteRestore::Unread what) {
+            if (!stillOurs())
+                return;
+            overlay_->show(unreadPastePhase(what));
+            overlay_->hide(unreadShownFor);
+        });
 }
 
 // The field reads the pasted text through this thread's event loop, while the history's and
@@ -488,8 +537,9 @@ void AppDelegate::transcriptionFailed(const Take &take, const ChainFailure &fail
 
 void AppDelegate::learned(const QStringList &words)
 {
-    // A new dictation's pill says more than an old one's learned words.
-    if (busy_)
+    // A new dictation's pill says more than an old one's learned words, from the press that
+    // starts it (its pill listens, and only that phase tells the take is running) to its end.
+    if (busy_ || stage_ != TakeStage::none)
         return;
     overlay_->show(OverlayPhase::info(QStringLiteral("Appris : ") + words.join(QStringLiteral(", "))));
     overlay_->hide(2.5);

@@ -106,11 +106,27 @@ void PasteRestore::settle(const std::shared_ptr<Pending> &pending, bool restore)
     pending->settled = true;
     ClipboardWatch &watch = ClipboardWatch::shared();
     // Somebody else wrote to the clipboard since: theirs stays.
-    if (watch.changeCount() != pending->ownCount)
+    const bool ours = watch.changeCount() == pending->ownCount;
+    if (restore) {
+        if (ours)
+            clipboard_snapshot::restore(watch, pending->original.snapshot, pending->original.wasUserCopy);
         return;
-    if (restore)
-        clipboard_snapshot::restore(watch, pending->original.snapshot, pending->original.wasUserCopy);
-    else
+    }
+    Unread what = Unread::lost;
+    if (!ours) {
+        qCInfo(appLog).noquote() << QStringLiteral(
+            "Parlio : rien n'a lu le texte collé, et le presse-papiers a été remplacé depuis");
+    } else if (pending->original.snapshot.isEmpty()) {
+        what = Unread::kept;
         qCInfo(appLog).noquote() << QStringLiteral(
             "Parlio : rien n'a lu le texte collé, il reste dans le presse-papiers");
+    } else {
+        what = Unread::keptOverUsers;
+        qCInfo(appLog).noquote() << QStringLiteral(
+            "Parlio : rien n'a lu le texte collé, il reste dans le presse-papiers à la place de son "
+            "contenu d'avant");
+    }
+    // An earlier paste's text, replaced by a later one, is no longer the user's concern.
+    if (pending == pending_)
+        Q_EMIT nobodyRead(what);
 }

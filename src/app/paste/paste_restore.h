@@ -21,10 +21,19 @@ class Timeline;
 //   original contents, so that the last restore brings back what the user had before the
 //   first paste (not the first dictated text);
 // - when nothing has read the text 3.0 s after the paste (no field had the focus), the
-//   text stays on the clipboard for the user to paste by hand.
+//   text stays on the clipboard for the user to paste by hand, and the caller is told so
+//   (nobodyRead) that the user may be told too.
 class PasteRestore : public QObject {
     Q_OBJECT
 public:
+    // What became of a text that nothing read by the last check.
+    enum class Unread {
+        keptOverUsers, // it stays on the clipboard in place of what the user had there
+        kept, // it stays on the clipboard, which held nothing before
+        lost, // somebody else wrote to the clipboard since: theirs stays
+    };
+    Q_ENUM(Unread)
+
     static constexpr std::chrono::milliseconds earliest{1000};
     static constexpr std::chrono::milliseconds afterLastRead{500};
     static constexpr std::chrono::milliseconds lastCheck{3000};
@@ -54,6 +63,8 @@ public:
 Q_SIGNALS:
     // The target read the text of the latest paste (once per read).
     void textRead();
+    // Nothing read the text of the latest paste by the last check.
+    void nobodyRead(PasteRestore::Unread what);
 
 private:
     struct Pending {

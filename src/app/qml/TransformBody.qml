@@ -16,6 +16,12 @@ Item {
 
     implicitHeight: layout.conversation ? turns.height : paragraphs.height
 
+    FontMetrics {
+        id: timeDigits
+        font.pixelSize: 11
+    }
+    readonly property real timeDigitWidth: Math.ceil(Math.max(...Array.from("0123456789", c => timeDigits.advanceWidth(c))))
+
     TransformLayout {
         id: layout
         text: body.text
@@ -54,12 +60,27 @@ Item {
                             font.weight: Font.DemiBold
                             color: UI.accentText
                         }
-                        Text {
+                        // Every digit in a cell as wide as the widest one, the way tabular
+                        // digits would: the times of the turns line up digit under digit.
+                        Row {
+                            id: timeLabel
+                            objectName: "turnTime"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: modelData.time
-                            textFormat: Text.PlainText
-                            font.pixelSize: 11
-                            color: UI.faint
+                            readonly property string text: modelData.time
+
+                            Repeater {
+                                model: timeLabel.text.match(/[0-9]|[^0-9]+/g) || []
+
+                                Text {
+                                    required property string modelData
+                                    width: /^[0-9]$/.test(modelData) ? body.timeDigitWidth : implicitWidth
+                                    horizontalAlignment: Text.AlignHCenter
+                                    text: modelData
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 11
+                                    color: UI.faint
+                                }
+                            }
                         }
                     }
                 }

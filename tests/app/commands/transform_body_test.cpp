@@ -62,6 +62,23 @@ TEST_F(TransformBodyTest, DrawsAConversationWithOneHeaderPerSpeakerAndHour)
         renderer.grab(), test_render::rendersDir() + QStringLiteral("/transform_conversation.png")));
 }
 
+// The times beside the speakers have digits of one width, so "11:11" takes as much room as
+// "08:08"; a time that is a word stays whole.
+TEST_F(TransformBodyTest, TurnTimesHaveDigitsOfEqualWidth)
+{
+    QQuickItem *body
+        = show(QStringLiteral("[11:11] Client : Bonjour\n[08:08] Support : Oui\n[hier] Équipe : ok"));
+    ASSERT_TRUE(body);
+    const QList<QQuickItem *> times = allNamed(body, QStringLiteral("turnTime"));
+    ASSERT_EQ(times.size(), 3);
+    EXPECT_EQ(times[0]->property("text").toString(), QStringLiteral("11:11"));
+    EXPECT_EQ(times[2]->property("text").toString(), QStringLiteral("hier"));
+    EXPECT_GT(times[0]->width(), 0);
+    EXPECT_EQ(times[0]->width(), times[1]->width());
+    const QStringList shown = test_support::shownTexts(body);
+    EXPECT_TRUE(shown.contains(QStringLiteral("hier"))) << shown.join(u'|').toStdString();
+}
+
 TEST_F(TransformBodyTest, DrawsParagraphsTenPointsApart)
 {
     QQuickItem *body = show(QStringLiteral("Première partie du résultat, assez longue pour passer à la ligne "

@@ -25,8 +25,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +234,61 @@ TEST_F(DelegateTest, VocabularyDialogShowsTheDefaultAndSavesOnlyOnEnregistrer)
         ->setPlainText(QStringLiteral("Lunafab,  Zoé\nKubernetes\r\n\n  Jean  Dupont ,\n"));
     press(*dialog, QStringLiteral("Enregistrer"));
     EXPECT_EQ(stored("vocabulary"), QStringLiteral("Lunafab, Zoé, Kubernetes, Jean Dupont"));
+}
+
+// The dialog holds the rest of Parlio while it is open, and Return in its field presses
+// "Enregistrer", the keys going through the dialog's window as a keyboard's do; Shift+Return
+// still breaks the line, which the setting joins with a comma.
+TEST_F(DelegateTest, VocabularyDialogIsModalAndReturnSaves)
+{
+    struct Round {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *stored;
+    };
+    for (const Round &round : {Round{Qt::Key_Return, Qt::NoModifier, "Lunafab, Zoe"},
+             Round{Qt::Key_Enter, Qt::KeypadModifier, "Lunafab, Zoe, Kubernetes"}}) {
+        choose(QStringLiteral("Mots à bien écrire…"));
+        QPointer<QDialog> dialog = openDialog();
+        ASSERT_FALSE(dialog.isNull());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), dialog.data());
+        auto *field = dialog->findChild<QPlainTextEdit *>(QStringLiteral("vocabularyField"));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QWindow *window = dialog->windowHandle();
+        ASSERT_NE(window, nullptr);
+
+        QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+        if (round.key == Qt::Key_Return) {
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            for (const char c : std::string("Lunafab"))
+                QTest::keyClick(window, c);
+            QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
+            for (const char c : std::string("Zoe"))
+                QTest::keyClick(window, c);
+            EXPECT_FALSE(dialog.isNull() || dialog->isHidden()) << "Shift+Return breaks the line";
+            EXPECT_EQ(
+                field->toPlainText().count(u'\n') + field->toPlainText().count(QChar::LineSeparator), 1);
+            EXPECT_FALSE(Prefs::d().contains(QStringLiteral("vocabulary")));
+        } else {
+            QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
+            for (const char c : std::string("Kubernetes"))
+                QTest::keyClick(window, c);
+            // Tab leaves the field for the buttons, and Shift+Tab comes back, typing nothing.
+            QTest::keyClick(window, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), field);
+            QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_FALSE(field->toPlainText().contains(u'\t'));
+        }
+        QTest::keyClick(window, round.key, round.modifiers);
+        EXPECT_TRUE(dialog.isNull() || dialog->isHidden());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(stored("vocabulary"), QString::fromUtf8(round.stored));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Ctrl+Q quits from the vocabulary dialog as from the other windows, even with the cursor in

@@ -3,14 +3,17 @@
 // that records, a mute switch, the scripted relay on 127.0.0.1, and a timeline and clock the
 // test moves. The press and release rules, the thresholds that drop or keep a take, and
 // where the text goes are tables of cases.
+#include "app/commands/transformer.h"
 #include "app/delegate/app_delegate.h"
 #include "app/delegate/app_services.h"
 #include "app/delegate/dictation_rules.h"
+#include "app/names/learner.h"
 #include "app/paste/clipboard_watch.h"
 #include "app/paste/paste_restore.h"
 #include "audio/local_whisper.h"
 #include "audio/relay/relay.h"
 #include "audio/transcriber.h"
+#include "look/voice_pulse.h"
 #include "meeting/meeting_controller.h"
 #include "platform/accessibility.h"
 #include "platform/accessibility_bus.h"
@@ -20,10 +23,12 @@
 #include "platform/key_sender.h"
 #include "platform/output_mute.h"
 #include "platform/reset_registry.h"
+#include "platform/sound_output.h"
 #include "platform/timeline.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "store/store.h"
+#include "update/updater.h"
 
 #include "fakes/fake_accessibility.h"
 #include "fakes/fake_accessibility_bus.h"
@@ -34,6 +39,7 @@
 #include "fakes/fake_key_sender.h"
 #include "fakes/fake_output_mute.h"
 #include "fakes/fake_relay.h"
+#include "fakes/fake_sound_output.h"
 #include "fakes/manual_timeline.h"
 #include "fakes/scripted_local_whisper.h"
 #include "meeting_doubles.h"
@@ -42,6 +48,7 @@
 #include "support/log_lines.h"
 #include "support/scratch_places.h"
 #include "support/temp_home.h"
+#include "update/update_doubles.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -49,6 +56,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QThread>
 
@@ -224,16 +232,48 @@ protected:
     QString phaseText() { return delegate->overlayModel().phase().text(); }
 
     // Waits for the take's text work to end. A pasted dictation is recorded once the field
-    // reads the text; no field reads it here, so the test lets that wait run out.
+    // reads the text, as a text field does when Ctrl+V reaches it; when the window in front
+    // takes no paste (`windowTakesPaste` false), the test lets that wait run out.
     bool settled()
     {
         return waitUntil(
             [&] {
-                if (delegate->recordingAfterPaste())
-                    pass(dictation::pasteReadWait);
+                if (delegate->recordingAfterPaste()) {
+                    if (windowTakesPaste)
+                        QGuiApplication::clipboard()->text();
+                    else
+                        pass(dictation::pasteReadWait);
+                }
                 return !delegate->busy();
             },
             8000);
+    }
+
+    // The sounds the interface plays, and every phase the pill goes through, as the program
+    // wires them at launch.
+    void listenToThePill()
+    {
+        auto output = std::make_unique<fakes::FakeSoundOutput>();
+        sounds = output->log();
+        platform::SoundOutput::install(std::move(output));
+        look::VoicePulse::shared().follow(delegate->overlayModel());
+        QObject::connect(&delegate->overlayModel(), &OverlayModel::phaseChanged,
+            [this](const OverlayPhase &shown) { phases.append(shown); });
+    }
+    int doneSounds()
+    {
+        QCoreApplication::processEvents(); // the pulse takes each phase a turn later
+        return int(sounds->calls.count(QStringLiteral("done:play")));
+    }
+    bool shown(Kind kind) const
+    {
+        return std::any_of(
+            phases.begin(), phases.end(), [kind](const OverlayPhase &p) { return p.kind() == kind; });
+    }
+    bool shownText(const QString &prefix) const
+    {
+        return std::any_of(
+            phases.begin(), phases.end(), [&](const OverlayPhase &p) { return p.text().startsWith(prefix); });
     }
 
     QList<Dictation> history() { return Store::shared().items(); }
@@ -275,6 +315,9 @@ protected:
 
     void meetingsOpeningOn(test_support::Gate &micOpens);
 
+    bool windowTakesPaste = true;
+    std::shared_ptr<fakes::FakeSoundOutput::Log> sounds;
+    QList<OverlayPhase> phases;
     fakes::ManualClock clock;
     fakes::ManualTimeline *timeline = nullptr;
     fakes::FakeAccessibilityBus *accessibilityBus = nullptr;
@@ -878,6 +921,76 @@ TEST_F(DictationRoad, AWindowChangedDuringTheWaitLeavesTheTextOnTheClipboard)
     EXPECT_EQ(history().size(), 1);
 }
 
+// A window that takes no paste (a picture viewer, a form with no field focused that still
+// answers as text): nothing reads the pasted text. It stays on the clipboard to be pasted by
+// hand, and the pill says so as soon as the paste's last check finds it unread, in place of
+// "done" and its sound; the dictation is still in the history.
+struct UnreadCase {
+    const char *label;
+    bool clipboardHeldSomething;
+    bool replacedMeanwhile; // another program writes to the clipboard 1 s after the paste
+    Kind kind;
+    const char *message;
+};
+
+class PasteNobodyReadSaysSo : public DictationRoad, public ::testing::WithParamInterface<UnreadCase> { };
+
+TEST_P(PasteNobodyReadSaysSo, EndsWithThePillsMessageInsteadOfDone)
+{
+    const UnreadCase &c = GetParam();
+    listenToThePill();
+    windowTakesPaste = false;
+    if (!c.clipboardHeldSomething)
+        QGuiApplication::clipboard()->clear();
+    dictate(1.0);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(pastes(), 1);
+    // Recorded after the short wait for a read; the pill still waits to know where the text went.
+    ASSERT_EQ(history().size(), 1);
+    EXPECT_EQ(history().first().text, QStringLiteral("Bonjour à tous"));
+    EXPECT_EQ(phase(), Kind::thinking);
+    if (c.replacedMeanwhile) {
+        pass(0.5);
+        QGuiApplication::clipboard()->setText(QStringLiteral("copié par un autre programme"));
+    }
+    pass(PasteRestore::lastCheck.count() / 1000.0);
+
+    EXPECT_EQ(phase(), c.kind);
+    EXPECT_EQ(phaseText(), QString::fromUtf8(c.message));
+    EXPECT_FALSE(shown(Kind::done));
+    EXPECT_EQ(doneSounds(), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+        c.replacedMeanwhile ? QStringLiteral("copié par un autre programme")
+                            : QStringLiteral("Bonjour à tous"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PasteNobodyReadSaysSo,
+    ::testing::Values(UnreadCase{"OverTheUsersCopy", true, false, Kind::info,
+                          "Texte non collé : il remplace ton presse-papiers, colle-le avec Ctrl+V"},
+        UnreadCase{"OnAnEmptyClipboard", false, false, Kind::info,
+            "Texte non collé : texte copié, colle-le avec Ctrl+V"},
+        UnreadCase{"ThenReplacedByAnotherProgram", true, true, Kind::error,
+            "Texte non collé : retrouve-le dans l'historique"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// A field that reads the text late, after the history's short wait, still ends done, once.
+TEST_F(DictationRoad, APasteReadLateEndsDoneWithItsSound)
+{
+    listenToThePill();
+    windowTakesPaste = false;
+    dictate(1.0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(phase(), Kind::thinking);
+    EXPECT_EQ(doneSounds(), 0);
+    pass(1.0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Bonjour à tous")); // the field reads
+    ASSERT_TRUE(waitUntil([&] { return phase() == Kind::done; }));
+    EXPECT_EQ(doneSounds(), 1);
+    pass(3.0);
+    EXPECT_FALSE(shownText(QStringLiteral("Texte non collé")));
+    EXPECT_EQ(doneSounds(), 1);
+}
+
 struct EnterCase {
     const char *label;
     const char *heard;
@@ -919,6 +1032,166 @@ TEST_F(DictationRoad, AShortTranslationWithNothingCopiedAsksForACopy)
     EXPECT_TRUE(history().isEmpty());
 }
 
+// --- after the text went in: the learner's words, a command on copied text ---
+
+// The user corrects a pasted name by hand; once the learner's model keeps it, the pill says
+// "Appris : " with the "done" sound, but only while no other take is under way: a take that
+// listens or is being written keeps its pill.
+enum class LearnedDuring { rest, nextTakeListening, nextTakeWritten };
+struct LearnedCase {
+    const char *label;
+    LearnedDuring during;
+};
+
+class LearnedWords : public DictationRoad, public ::testing::WithParamInterface<LearnedCase> {
+protected:
+    // The relay hears a name it misspells, cleans the text up unchanged, and its model keeps
+    // the corrected name as a word worth learning.
+    void scriptLearning()
+    {
+        relay->handle([](const fakes::RecordedRequest &request) {
+            if (request.header(QByteArrayLiteral("content-type")).startsWith("multipart/"))
+                return FakeRelay::text(QStringLiteral("Rendez-vous avec Jean Dupond"));
+            if (request.json().value(QStringLiteral("system")).toString() == Learner::classifyPrompt())
+                return FakeRelay::text(QStringLiteral("{\"mots\": [\"Dupont\"]}"));
+            return FakeRelay::text(QStringLiteral("Rendez-vous avec Jean Dupond"));
+        });
+    }
+    void fieldShows(const QString &text) { accessibility->objects[QStringLiteral("/field")].text = text; }
+};
+
+TEST_P(LearnedWords, SayApprisOnlyWhenNoTakeIsUnderWay)
+{
+    const LearnedDuring during = GetParam().during;
+    listenToThePill();
+    scriptLearning();
+    dictate(1.0);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(pastes(), 1);
+    // The field holds the pasted text; the user corrects the name, then leaves the field.
+    fieldShows(QStringLiteral("Salut, Rendez-vous avec Jean Dupond"));
+    pass(0.5);
+    fieldShows(QStringLiteral("Salut, Rendez-vous avec Jean Dupont"));
+    pass(1.0);
+    const int soundsBefore = doneSounds();
+    const qsizetype postsBefore = relay->posts().size();
+    if (during != LearnedDuring::rest)
+        relay->server.hold();
+    accessibility->focused.remove(editorPid);
+    pass(1.0);
+    if (during != LearnedDuring::rest) {
+        // The model's answer comes back while the next take listens, or once it is written.
+        ASSERT_TRUE(relay->waitForPosts(int(postsBefore) + 1));
+        focusTextField();
+        delegate->keyDown(false);
+        speak(1.0, 0.8);
+        if (during == LearnedDuring::nextTakeWritten) {
+            delegate->keyUp();
+            ASSERT_TRUE(thinking());
+        }
+        relay->server.release();
+    }
+    ASSERT_TRUE(waitUntil([] { return Learner::vocabulary().contains(QStringLiteral("Dupont")); }));
+    QCoreApplication::processEvents();
+
+    if (during == LearnedDuring::rest) {
+        EXPECT_EQ(phase(), Kind::info);
+        EXPECT_EQ(phaseText(), QStringLiteral("Appris : Dupont"));
+        EXPECT_EQ(doneSounds(), soundsBefore + 1);
+        pass(2.6);
+        EXPECT_TRUE(phase() == Kind::idle || phase() == Kind::hidden);
+        return;
+    }
+    EXPECT_FALSE(shownText(QStringLiteral("Appris")));
+    EXPECT_EQ(doneSounds(), soundsBefore);
+    if (during == LearnedDuring::nextTakeListening) {
+        EXPECT_EQ(phase(), Kind::listening);
+        delegate->keyUp();
+    } else {
+        EXPECT_TRUE(delegate->busy());
+        EXPECT_EQ(phase(), Kind::thinking);
+    }
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(pastes(), 2);
+    EXPECT_EQ(history().size(), 2);
+    EXPECT_FALSE(shownText(QStringLiteral("Appris")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LearnedWords,
+    ::testing::Values(LearnedCase{"AtRest", LearnedDuring::rest},
+        LearnedCase{"WhileTheNextTakeListens", LearnedDuring::nextTakeListening},
+        LearnedCase{"WhileTheNextTakeIsWritten", LearnedDuring::nextTakeWritten}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// A spoken command with text copied moments before runs on that text: its result replaces
+// the clipboard and the pill says "Copié"; a failure says why. Either way the history keeps
+// the command with its recording.
+struct CopiedCase {
+    const char *label;
+    bool works;
+};
+
+class CommandOnCopiedText : public DictationRoad, public ::testing::WithParamInterface<CopiedCase> { };
+
+TEST_P(CommandOnCopiedText, RunsOnTheRecentCopyAndKeepsItsEntry)
+{
+    const bool works = GetParam().works;
+    relay->handle([works](const fakes::RecordedRequest &request) {
+        if (request.header(QByteArrayLiteral("content-type")).startsWith("multipart/"))
+            return FakeRelay::text(QStringLiteral("Traduis en anglais"));
+        if (request.json().value(QStringLiteral("system")).toString() == Transformer::transformPrompt()) {
+            return works ? FakeRelay::text(QStringLiteral("What I had copied"))
+                         : FakeRelay::failure(403, QStringLiteral("plafond_jour"));
+        }
+        return FakeRelay::text(QStringLiteral("Traduis en anglais"));
+    });
+    ASSERT_EQ(ClipboardWatch::shared().recentText(),
+        std::optional<QString>(QStringLiteral("ce que j'avais copié")));
+    dictate(1.0);
+    ASSERT_TRUE(settled());
+
+    EXPECT_EQ(pastes(), 0);
+    bool askedOnTheCopy = false;
+    for (const fakes::RecordedRequest &post : relay->posts()) {
+        const QJsonObject body = post.json();
+        askedOnTheCopy = askedOnTheCopy
+            || (body.value(QStringLiteral("system")).toString() == Transformer::transformPrompt()
+                && body.value(QStringLiteral("texte"))
+                       .toString()
+                       .contains(QStringLiteral("ce que j'avais copié")));
+    }
+    EXPECT_TRUE(askedOnTheCopy);
+    ASSERT_EQ(history().size(), 1);
+    const Dictation d = history().first();
+    EXPECT_EQ(d.raw, QStringLiteral("Traduis en anglais"));
+    EXPECT_EQ(d.appName, QStringLiteral("Gedit"));
+    EXPECT_TRUE(d.audio.has_value());
+    EXPECT_FALSE(d.note.has_value());
+    EXPECT_FALSE(d.translated.has_value());
+    if (works) {
+        EXPECT_EQ(phase(), Kind::info);
+        EXPECT_EQ(phaseText(), QStringLiteral("Copié"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("What I had copied"));
+        EXPECT_EQ(d.text, QStringLiteral("What I had copied"));
+        EXPECT_EQ(d.transform, std::optional<QString>(QStringLiteral("Traduis en anglais")));
+        EXPECT_FALSE(d.status.has_value());
+        EXPECT_FALSE(d.failure.has_value());
+    } else {
+        EXPECT_EQ(phase(), Kind::error);
+        EXPECT_EQ(phaseText(), QStringLiteral("Limite du jour atteinte"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ce que j'avais copié"));
+        EXPECT_TRUE(d.text.isEmpty());
+        EXPECT_FALSE(d.transform.has_value());
+        EXPECT_EQ(d.status, std::optional<QString>(QStringLiteral("failed")));
+        EXPECT_EQ(d.failure, std::optional<QString>(QStringLiteral("plafond_jour")));
+    }
+    EXPECT_FALSE(delegate->busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandOnCopiedText,
+    ::testing::Values(CopiedCase{"Done", true}, CopiedCase{"Failed", false}),
+    [](const auto &info) { return std::string(info.param.label); });
+
 // --- the checks before a take ---
 
 struct RefusalCase {
@@ -931,22 +1204,37 @@ class Refusals : public DictationRoad, public ::testing::WithParamInterface<Refu
 TEST_P(Refusals, ShowTheirErrorAndRecordNothing)
 {
     const QString which = QString::fromLatin1(GetParam().label);
-    if (which == u"SignedOut")
+    // A mandatory version found by the feed; installing it runs the install the update
+    // machinery left.
+    int installs = 0;
+    if (which == u"SignedOut") {
         relay->signOut();
-    else if (which == u"NoAccessibility")
+    } else if (which == u"NoAccessibility") {
         accessibilityBus->enabled = false;
-    else
+    } else if (which == u"MandatoryUpdate") {
+        Updater::shared().setPopupFactory([] {
+            return std::make_unique<update_doubles::RecordingPopup>(
+                std::make_shared<update_doubles::PopupLog>());
+        });
+        Updater::shared().willInstallOnQuit(FeedItem{QStringLiteral("99.0.0"), std::nullopt, true,
+                                                QUrl(QStringLiteral("https://parlio.fr/telecharger"))},
+            [&installs] { ++installs; });
+        ASSERT_TRUE(Updater::shared().pendingMandatory());
+    } else {
         sources->working.clear();
+    }
     delegate->keyDown(false);
     EXPECT_EQ(phase(), Kind::error);
     EXPECT_EQ(phaseText(), QString::fromUtf8(GetParam().message));
     EXPECT_EQ(sources->openCount(), 0);
+    EXPECT_EQ(installs, which == u"MandatoryUpdate" ? 1 : 0);
     delegate->keyUp();
     EXPECT_TRUE(history().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Refusals,
     ::testing::Values(RefusalCase{"SignedOut", "Connecte-toi à Parlio"},
+        RefusalCase{"MandatoryUpdate", "Mets Parlio à jour pour dicter"},
         RefusalCase{"NoAccessibility", "Autorise Parlio dans Accessibilité"},
         RefusalCase{"NoMicrophone", "Micro indisponible"}),
     [](const auto &info) { return std::string(info.param.label); });

@@ -223,3 +223,34 @@ TEST_F(DictationEndToEnd, WithTheRelayDownTheOnDeviceModelWritesTheText)
 }
 
 } // namespace
+
+// The text is pasted where nothing takes a paste (the test application's read-only field
+// has the focus: a text field to the accessibility bus, which ignores Ctrl+V): nothing reads
+// it. It stays on the clipboard, the pill says so instead of "done", and the log says it.
+TEST_F(DictationEndToEnd, PasteNobodyReadSaysSoOnARealDesktop)
+{
+    ASSERT_EQ(rig->start(), QString());
+    ASSERT_TRUE(rig->target().command(QStringLiteral("focus readonly")));
+    const QString text = QStringLiteral("Bonjour à tous, ceci est un essai.");
+    answer(QStringLiteral("bonjour à tous ceci est un essai"), text);
+    followPhases();
+    ASSERT_TRUE(rig->target().command(QStringLiteral("clipboard-text ce que j'avais copié")));
+
+    ASSERT_TRUE(rig->dictate(1.2));
+    const auto says = [&] {
+        const OverlayPhase shown = rig->delegate().overlayModel().phase();
+        return shown.kind() == Kind::info && shown.text().startsWith(QStringLiteral("Texte non collé"));
+    };
+    ASSERT_TRUE(spinUntil(says, 10000)) << lines().join(u'\n').toStdString();
+    EXPECT_EQ(rig->delegate().overlayModel().phase().text(),
+        QStringLiteral("Texte non collé : il remplace ton presse-papiers, colle-le avec Ctrl+V"));
+    EXPECT_EQ(phases.count(Kind::done), 0);
+    EXPECT_EQ(rig->target().editableText(), QString());
+    EXPECT_EQ(rig->clipboardText(), text);
+    Store::flush();
+    ASSERT_EQ(Store::shared().items().size(), 1);
+    EXPECT_EQ(Store::shared().items().first().text, text);
+    EXPECT_TRUE(lines().contains(QStringLiteral("Parlio : rien n'a lu le texte collé, il reste dans le "
+                                                "presse-papiers à la place de son contenu d'avant")))
+        << lines().join(u'\n').toStdString();
+}
