@@ -153,9 +153,9 @@ void tellTempRefused(const QString &refused, OwnFolder::SharedFault fault, const
         undone.told.clear();
     });
     if (instead.isEmpty())
-        qCWarning(platformLog).noquote() << QStringLiteral(
-            "Parlio : dossier temporaire refusé (%1), aucun dossier de travail n'y sera fait : %2")
-                                                .arg(sharedFaultWords(fault), refused);
+        qCWarning(platformLog).noquote()
+            << QStringLiteral("Parlio : aucun dossier de travail ne sera fait dans ce dossier (%1) : %2")
+                   .arg(sharedFaultWords(fault), refused);
     else
         qCWarning(platformLog).noquote()
             << QStringLiteral("Parlio : $TMPDIR refusé (%1), dossiers de travail dans %2 : %3")

@@ -59,8 +59,10 @@ TEST_P(PrivateFilesLockRefused, SettingsAndStatisticsAreSavedAndNoTemporaryIsLef
     ASSERT_TRUE(stats.has_value());
     EXPECT_EQ(stats->all.count, 1);
     EXPECT_TRUE(readFile(supportPath(QStringLiteral("history.json"))).contains("gardée sur le disque"));
-    EXPECT_TRUE(temporariesIn(Store::supportDir()).isEmpty()) << temporariesIn(Store::supportDir()).join(u' ').toStdString();
-    EXPECT_TRUE(temporariesIn(settingsFolder()).isEmpty()) << temporariesIn(settingsFolder()).join(u' ').toStdString();
+    EXPECT_TRUE(temporariesIn(Store::supportDir()).isEmpty())
+        << temporariesIn(Store::supportDir()).join(u' ').toStdString();
+    EXPECT_TRUE(temporariesIn(settingsFolder()).isEmpty())
+        << temporariesIn(settingsFolder()).join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, PrivateFilesLockRefused, ::testing::Values(ENOLCK, EOPNOTSUPP, ENOSYS));
@@ -111,7 +113,8 @@ TEST_P(PrivateFilesLockRefusedSweep, ASecondProcessSweepLeavesTheWriteUnderWayAn
     EXPECT_FALSE(QFileInfo::exists(old)) << "the old leftover was kept";
     store::Defaults reread(settings);
     EXPECT_EQ(reread.text(QStringLiteral("displayName")), QStringLiteral("Camille"));
-    EXPECT_TRUE(temporariesIn(settingsFolder()).isEmpty()) << temporariesIn(settingsFolder()).join(u' ').toStdString();
+    EXPECT_TRUE(temporariesIn(settingsFolder()).isEmpty())
+        << temporariesIn(settingsFolder()).join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(SweeperLocks, PrivateFilesLockRefusedSweep, ::testing::Values(false, true));

@@ -29,7 +29,8 @@ struct TakenSharedCase {
 
 class SingleInstanceNoRuntimeDir : public ::testing::TestWithParam<TakenSharedCase> { };
 
-TEST_P(SingleInstanceNoRuntimeDir, WithTheSharedFolderTakenASecondStartIsRefusedAndItsShowRequestReachesTheFirst)
+TEST_P(
+    SingleInstanceNoRuntimeDir, WithTheSharedFolderTakenASecondStartIsRefusedAndItsShowRequestReachesTheFirst)
 {
     if (!test_support::canGiveAway())
         GTEST_SKIP() << "only root can give a folder to another user";
@@ -73,7 +74,8 @@ TEST_P(SingleInstanceNoRuntimeDir, WithTheSharedFolderTakenASecondStartIsRefused
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedFolderTaken, SingleInstanceNoRuntimeDir,
-    ::testing::Values(TakenSharedCase{"ByAnotherUser", false}, TakenSharedCase{"WithAnotherUsersSocket", true}),
+    ::testing::Values(
+        TakenSharedCase{"ByAnotherUser", false}, TakenSharedCase{"WithAnotherUsersSocket", true}),
     [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace
