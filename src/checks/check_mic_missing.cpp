@@ -20,7 +20,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
@@ -94,17 +93,19 @@ int micMissingCheck(const QString &pngFile)
     recorder.stop();
     QFile::remove(recorder.url());
 
-    QString scratch = platform::folders::privateTempDir();
-    QTemporaryDir fallbackDir;
-    if (scratch.isEmpty())
-        scratch = fallbackDir.path();
-    const QString meetingFile = QDir(scratch).filePath(QStringLiteral("micmissing.m4a"));
-    auto meeting = audio::MeetingMic::create(meetingFile, audio::Recorder::Settings::rate);
+    // Where a take would be written, the run's own folder when the shared one is refused.
+    const QString scratch = platform::folders::scratchDir();
+    const QString meetingFile
+        = scratch.isEmpty() ? QString() : QDir(scratch).filePath(QStringLiteral("micmissing.m4a"));
+    auto meeting = meetingFile.isEmpty()
+        ? nullptr
+        : audio::MeetingMic::create(meetingFile, audio::Recorder::Settings::rate);
     say({QStringLiteral("réunion | repli :"), truth(meeting && meeting->fellBack()),
         QStringLiteral("| écoute :"), meeting ? meeting->listeningTo() : QStringLiteral("rien")});
     if (meeting)
         meeting->stop();
-    QFile::remove(meetingFile);
+    if (!meetingFile.isEmpty())
+        QFile::remove(meetingFile);
 
     say({QStringLiteral("largeur pastille :"), number(drawPill(note, pngFile))});
     return 0;

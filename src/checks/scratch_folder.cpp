@@ -29,7 +29,8 @@ void removeWithoutFollowing(const QString &path)
 
 std::optional<QString> freshScratchFolder(const QString &name)
 {
-    const QString base = platform::folders::privateTempDir();
+    // The run's own folder when the shared one is refused, as for a take.
+    const QString base = platform::folders::scratchDir();
     if (base.isEmpty())
         return std::nullopt;
     const QString folder = base + u'/' + name;

@@ -1,6 +1,7 @@
 #include "platform/folders.h"
 
 #include "platform/held_folder.h"
+#include "platform/own_folder.h"
 #include "platform/platform_log.h"
 #include "platform/reset_registry.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -103,14 +105,89 @@ QString runtimeDir()
     return QString::fromLocal8Bit(runtime);
 }
 
+// The temporary folder every user shares, /tmp; tests put one of their own in its place.
+struct SystemTemp {
+    std::mutex mutex;
+    QString path = QStringLiteral("/tmp");
+    QSet<QString> told; // the temporary folders whose refusal the log told
+};
+
+SystemTemp &systemTemp()
+{
+    static SystemTemp temp;
+    return temp;
+}
+
+QString sharedFaultWords(OwnFolder::SharedFault fault)
+{
+    switch (fault) {
+    case OwnFolder::SharedFault::None:
+        return {};
+    case OwnFolder::SharedFault::Missing:
+        return QStringLiteral("introuvable");
+    case OwnFolder::SharedFault::Link:
+        return QStringLiteral("lien");
+    case OwnFolder::SharedFault::NotAFolder:
+        return QStringLiteral("pas un dossier");
+    case OwnFolder::SharedFault::OtherOwner:
+        return QStringLiteral("à un autre utilisateur");
+    case OwnFolder::SharedFault::OpenToOthers:
+        return QStringLiteral("ouvert en écriture aux autres sans sticky bit");
+    }
+    return {};
+}
+
+// Says once per folder why a temporary folder is not used.
+void tellTempRefused(const QString &refused, OwnFolder::SharedFault fault, const QString &instead)
+{
+    SystemTemp &temp = systemTemp();
+    {
+        const std::lock_guard lock(temp.mutex);
+        if (temp.told.contains(refused))
+            return;
+        temp.told.insert(refused);
+    }
+    resets::record(&temp.told, [] {
+        SystemTemp &undone = systemTemp();
+        const std::lock_guard lock(undone.mutex);
+        undone.told.clear();
+    });
+    if (instead.isEmpty())
+        qCWarning(platformLog).noquote()
+            << QStringLiteral("Parlio : aucun dossier de travail ne sera fait dans ce dossier (%1) : %2")
+                   .arg(sharedFaultWords(fault), refused);
+    else
+        qCWarning(platformLog).noquote()
+            << QStringLiteral("Parlio : $TMPDIR refusé (%1), dossiers de travail dans %2 : %3")
+                   .arg(sharedFaultWords(fault), instead, refused);
+}
+
 // The folder of passing files the system gives everybody: $TMPDIR when it names one, else
-// /tmp. Shared with the other users unless the session gave each its own.
+// /tmp. Shared with the other users unless the session gave each its own, so it is judged as
+// /tmp is: Parlio's folders go in it only when nobody else can move them (the sticky bit, or
+// no other writer); otherwise /tmp serves.
 QString tempRoot()
 {
-    const QByteArray temp = qgetenv("TMPDIR");
-    if (!temp.startsWith('/') || !QDir(QString::fromLocal8Bit(temp)).exists())
-        return QStringLiteral("/tmp");
-    return QDir::cleanPath(QString::fromLocal8Bit(temp));
+    QString system;
+    {
+        SystemTemp &temp = systemTemp();
+        const std::lock_guard lock(temp.mutex);
+        system = temp.path;
+    }
+    const QByteArray named = qgetenv("TMPDIR");
+    if (named.startsWith('/') && QDir(QString::fromLocal8Bit(named)).exists()) {
+        // Judged where it leads: a link to a good folder is as good, and the path kept is the
+        // folder judged.
+        const QString folder = QFileInfo(QString::fromLocal8Bit(named)).canonicalFilePath();
+        const OwnFolder::SharedFault fault = OwnFolder::sharedFault(folder);
+        if (fault == OwnFolder::SharedFault::None)
+            return folder;
+        if (folder != system) {
+            tellTempRefused(folder, fault, system);
+            return system;
+        }
+    }
+    return system;
 }
 
 // Where the run makes a folder of its own when the shared scratch folder is refused: beside
@@ -174,9 +251,16 @@ QString stateDir()
 QString privateTempDir()
 {
     const QString runtime = runtimeDir();
+    const QString parent = runtime.isEmpty() ? tempRoot() : runtime;
+    // Nobody else may move Parlio's folder out of its parent and put another in its place.
+    if (const OwnFolder::SharedFault fault = OwnFolder::sharedFault(parent);
+        fault != OwnFolder::SharedFault::None) {
+        tellTempRefused(parent, fault, {});
+        return {};
+    }
     const QString dir = runtime.isEmpty()
-        ? QString(tempRoot() + QStringLiteral("/parlio-") + QString::number(::getuid()))
-        : QString(runtime + QStringLiteral("/parlio"));
+        ? QString(parent + QStringLiteral("/parlio-") + QString::number(::getuid()))
+        : QString(parent + QStringLiteral("/parlio"));
     return ensurePrivateDir(dir) ? dir : QString();
 }
 
@@ -202,6 +286,20 @@ QString scratchDir()
             << QStringLiteral("Parlio : dossier de travail de secours : ") + scratch.held->path();
     }
     return scratch.held->path();
+}
+
+void setSystemTempForTests(const QString &path)
+{
+    SystemTemp &temp = systemTemp();
+    {
+        const std::lock_guard lock(temp.mutex);
+        temp.path = path;
+    }
+    resets::record(&temp.path, [] {
+        SystemTemp &undone = systemTemp();
+        const std::lock_guard lock(undone.mutex);
+        undone.path = QStringLiteral("/tmp");
+    });
 }
 
 int sweepAbandonedScratch()

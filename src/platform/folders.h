@@ -34,9 +34,14 @@ QString supportDir();
 QString stateDir();
 
 // A private per-user scratch folder: $XDG_RUNTIME_DIR/parlio, else parlio-<uid> in the
-// temporary folder ($TMPDIR when it names a folder, else /tmp). Returns an empty text when no
-// safe folder can be had (for instance one owned by somebody else already sits at that name).
+// temporary folder ($TMPDIR when it names a folder nobody else can move this user's folders
+// out of, as /tmp with its sticky bit, else /tmp; the refusal of $TMPDIR is said once in the
+// log). Returns an empty text when no safe folder can be had (for instance one owned by
+// somebody else already sits at that name, or its parent lets others move it).
 QString privateTempDir();
+
+// Tests only: the folder that stands for /tmp. Undone after each test.
+void setSystemTempForTests(const QString &path);
 
 // Where a run writes its passing files (a take, its pieces, a meeting's live and gap
 // folders): privateTempDir(), or, when that folder is refused, a folder of this run alone

@@ -126,16 +126,23 @@ int ownedFolderOrClose(int fd)
     return fd;
 }
 
-// Whether the folder open at `fd` is one where this user's entries stay this user's: this
-// user's own, or root's and either closed to other writers or with the sticky bit, which
-// lets only an entry's owner remove or rename it.
-bool keepsEachUsersEntries(int fd)
+// What keeps the folder open at `fd` from being one where this user's entries stay this
+// user's: it must be this user's or root's (the owner of a folder may remove anything in it),
+// and either closed to other writers or with the sticky bit, which lets only an entry's owner
+// remove or rename it. A folder of this user's own that others may write in is no safer than
+// anybody's.
+OwnFolder::SharedFault sharedFaultOf(int fd)
 {
     struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode))
-        return false;
-    return info.st_uid == ::getuid()
-        || (info.st_uid == 0 && ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info.st_mode & S_ISVTX) != 0));
+    if (::fstat(fd, &info) != 0)
+        return OwnFolder::SharedFault::Missing;
+    if (!S_ISDIR(info.st_mode))
+        return OwnFolder::SharedFault::NotAFolder;
+    if (info.st_uid != ::getuid() && info.st_uid != 0)
+        return OwnFolder::SharedFault::OtherOwner;
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0)
+        return OwnFolder::SharedFault::OpenToOthers;
+    return OwnFolder::SharedFault::None;
 }
 
 mode_t privateMode(const struct stat &info)
@@ -165,11 +172,30 @@ std::optional<OwnFolder> OwnFolder::openShared(const QString &path)
     const int fd = ::open(QFile::encodeName(path).constData(), folderFlags);
     if (fd < 0)
         return std::nullopt;
-    if (!keepsEachUsersEntries(fd)) {
+    if (sharedFaultOf(fd) != SharedFault::None) {
         ::close(fd);
         return std::nullopt;
     }
     return OwnFolder(fd, true);
+}
+
+OwnFolder::SharedFault OwnFolder::sharedFault(const QString &path)
+{
+    if (path.isEmpty())
+        return SharedFault::Missing;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), folderFlags);
+    if (fd < 0) {
+        struct stat info { };
+        if (::lstat(native.constData(), &info) != 0)
+            return SharedFault::Missing;
+        if (S_ISLNK(info.st_mode))
+            return SharedFault::Link;
+        return S_ISDIR(info.st_mode) ? SharedFault::Missing : SharedFault::NotAFolder;
+    }
+    const SharedFault fault = sharedFaultOf(fd);
+    ::close(fd);
+    return fault;
 }
 
 std::optional<OwnFolder> OwnFolder::child(const QString &name) const

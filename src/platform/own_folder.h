@@ -27,10 +27,21 @@ public:
     // Nothing when `path` is missing, a link, not a folder, or another user's.
     static std::optional<OwnFolder> open(const QString &path);
     // A folder other users may write in too, such as /tmp, opened the same way: accepted when
-    // it is this user's, or root's where nobody else can remove or rename this user's entries
-    // (the sticky bit, or nobody else may write in it). Only this user's entries are ever
-    // removed through it, and tighten() leaves it as it is, even when it is this user's.
+    // it is this user's or root's and nobody else can remove or rename this user's entries
+    // in it (the sticky bit, or nobody else may write in it). Only this user's entries are
+    // ever removed through it, and tighten() leaves it as it is, even when it is this user's.
     static std::optional<OwnFolder> openShared(const QString &path);
+
+    // What keeps openShared() from accepting a folder.
+    enum class SharedFault {
+        None, // accepted
+        Missing, // nothing there, or it cannot be opened
+        Link, // a symbolic link stands at its name
+        NotAFolder,
+        OtherOwner, // neither this user's nor root's: its owner may move anything in it
+        OpenToOthers, // others may write in it and the sticky bit is not set
+    };
+    static SharedFault sharedFault(const QString &path);
     // A folder inside this one, opened the same way.
     std::optional<OwnFolder> child(const QString &name) const;
 

@@ -1,6 +1,8 @@
 #include "platform/private_file.h"
 
+#include "platform/clock.h"
 #include "platform/own_folder.h"
+#include "platform/reset_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,8 +45,53 @@ bool writeAll(int fd, const QByteArray &data)
 // application runs, two screen generators side by side) leaves it alone.
 constexpr int temporaryTries = 3;
 
-// A new temporary beside `target`, created 0600 and locked; -1 when none can be made. One a
-// sweep removed between its creation and its lock is made again.
+// Where the file system refuses locks (a network home without a lock service), a temporary is
+// written unlocked, and a sweep can tell one being written only by its age: one changed this
+// recently is left alone. A write takes far less; a killed write's leftover waits for a later
+// sweep.
+constexpr qint64 youngTemporaryMs = 10 * 60 * 1000;
+
+// The refusal tests put in the place of a file system's (refuseLocksForTests).
+struct LockRefusal {
+    std::mutex mutex;
+    int error = 0;
+    std::function<void(const QString &)> whileRefused;
+};
+
+LockRefusal &lockRefusal()
+{
+    static LockRefusal refusal;
+    return refusal;
+}
+
+// flock on `fd`; errno tells why when it fails. `written`: the temporary at that path is
+// being written (else swept).
+int lockTemporary(int fd, int operation, const QByteArray &written = {})
+{
+    int refused = 0;
+    std::function<void(const QString &)> whileRefused;
+    {
+        LockRefusal &refusal = lockRefusal();
+        const std::lock_guard lock(refusal.mutex);
+        refused = refusal.error;
+        whileRefused = refusal.whileRefused;
+    }
+    if (refused != 0) {
+        if (whileRefused && !written.isEmpty())
+            whileRefused(QFile::decodeName(written));
+        errno = refused;
+        return -1;
+    }
+    int result = 0;
+    do {
+        result = ::flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// A new temporary beside `target`, created 0600 and locked where the file system takes locks;
+// -1 when none can be made. One a sweep removed between its creation and its lock is made
+// again.
 int lockedTemporary(const QByteArray &target, QByteArray &temporary)
 {
     for (int attempt = 0; attempt < temporaryTries; ++attempt) {
@@ -52,9 +100,14 @@ int lockedTemporary(const QByteArray &target, QByteArray &temporary)
         const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
         if (fd < 0)
             return -1;
-        struct stat info { };
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0)
+        // A lock refused (ENOLCK, EOPNOTSUPP, ENOSYS…) must not cost the save: the temporary
+        // is written unlocked, young enough for every sweep to leave it.
+        if (lockTemporary(fd, LOCK_EX, temporary) != 0)
             return fd;
+        struct stat info { };
+        if (::fstat(fd, &info) != 0 || info.st_nlink > 0)
+            return fd;
+        // Swept before it was locked: its name is gone already.
         ::close(fd);
     }
     return -1;
@@ -79,7 +132,8 @@ bool writePrivateFile(const QString &path, const QByteArray &data)
     const int fd = lockedTemporary(target, temporary);
     if (fd < 0)
         return false;
-    // Renamed while still open, so still locked: a sweep never meets it unlocked by its name.
+    // Renamed while still open, so still locked where locks are taken: a sweep never meets it
+    // unlocked by its name.
     const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
     const bool renamed = written && ::rename(temporary.constData(), target.constData()) == 0;
     if (!renamed)
@@ -174,18 +228,39 @@ void removeLeftoverTemporaries(const QString &path)
     const std::optional<OwnFolder> folder = OwnFolder::open(target.absolutePath());
     if (!folder)
         return;
+    const QDateTime now = Clock::system().now();
     for (const OwnFolder::Entry &entry : folder->entries()) {
         if (entry.kind != OwnFolder::Kind::File || !entry.ours || !temporary.match(entry.name).hasMatch())
             continue;
-        // Locked: another process is writing it right now.
+        // Young: perhaps written right now by a process whose lock was refused.
+        if (!entry.modified.isValid() || entry.modified.msecsTo(now) < youngTemporaryMs)
+            continue;
         const QByteArray name = QFile::encodeName(entry.name);
         const int fd = ::openat(folder->descriptor(), name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        // Locked: another process is writing it right now. A lock refused here tells nothing,
+        // and a temporary that old is no write under way.
+        if (lockTemporary(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
             folder->remove(entry.name);
         ::close(fd);
     }
+}
+
+void refuseLocksForTests(int error, std::function<void(const QString &temporary)> whileRefused)
+{
+    LockRefusal &refusal = lockRefusal();
+    {
+        const std::lock_guard lock(refusal.mutex);
+        refusal.error = error;
+        refusal.whileRefused = std::move(whileRefused);
+    }
+    resets::record(&refusal, [] {
+        LockRefusal &undone = lockRefusal();
+        const std::lock_guard lock(undone.mutex);
+        undone.error = 0;
+        undone.whileRefused = {};
+    });
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 // Replaces `path` whole with `data`, readable and writable by this user only (0600) from
@@ -50,7 +52,15 @@ void tightenPrivateFile(const QString &path);
 
 // Removes the temporary files writePrivateFile leaves for `path` when the process dies between
 // creating one and renaming it ("<name>.XXXXXX" beside it). Call before any write of this run.
-// A temporary another process is writing (it holds it locked) is left alone.
+// A temporary another process may be writing is left alone: one it holds locked, and, since
+// a file system may refuse locks (a write then goes on unlocked), one changed in the last ten
+// minutes.
 void removeLeftoverTemporaries(const QString &path);
+
+// Tests only: every lock taken on a temporary, by writePrivateFile or by the sweep above, fails
+// with `error` as on a file system that takes no locks (ENOLCK, EOPNOTSUPP, ENOSYS…); 0 takes
+// them again. `whileRefused`, when given, runs on the writing thread at each refused lock of a
+// write, with the temporary's path, while that write is under way. Undone after each test.
+void refuseLocksForTests(int error, std::function<void(const QString &temporary)> whileRefused = {});
 
 } // namespace platform

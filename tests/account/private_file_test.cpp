@@ -1,6 +1,7 @@
 #include "platform/private_file.h"
 
 #include "support/file_mode.h"
+#include "support/folder_snapshot.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -98,6 +99,9 @@ TEST(PrivateFileTest, LeftoverTemporariesGoAndOnlyThey)
              "meetings.json.bak", "meetings.json.Ab12Cde", "other.json.Ab12Cd"}) {
         QFile file(folder + u'/' + QString::fromLatin1(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        // Left by a write killed an hour ago: a younger one may be a write under way.
+        test_support::ageEntry(file.fileName(), 3600);
     }
     platform::removeLeftoverTemporaries(path);
     QStringList left = QDir(folder).entryList({QStringLiteral("*.json*")}, QDir::Files | QDir::Hidden);
@@ -118,6 +122,8 @@ TEST(PrivateFileTest, ATemporaryBeingWrittenIsLeftToItsWriter)
         = ::open(QFile::encodeName(writing).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    // Even an old one: a long write, or a clock put forward meanwhile.
+    test_support::ageEntry(writing, 3600);
 
     platform::removeLeftoverTemporaries(path);
     EXPECT_TRUE(QFileInfo::exists(writing)) << "a write under way lost its temporary";

@@ -2,6 +2,7 @@
 // session bus: exactly the screens of the built groups at two pixels per point, nothing
 // printed, exit code 0, identical pictures for two runs at one pinned moment whatever the
 // system's language, and nothing of the user's settings or data touched.
+#include "support/scratch_places.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -356,6 +357,9 @@ TEST(SnapshotRun, WithoutAPrivateScratchFolderNothingIsDrawnAndTheRunFails)
     QFile squatter(runtime + QStringLiteral("/parlio"));
     ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
     squatter.close();
+    // Nor can a folder of the run's own be made beside it.
+    const test_support::RuntimeDirClosed closed;
+    ASSERT_TRUE(closed.closed);
     const QString out = test_support::tempHome() + QStringLiteral("/../captures/refus");
     const ProgramRun run = runSnapshot({QStringLiteral("--snapshot"), out});
     EXPECT_EQ(run.exitCode, 1);

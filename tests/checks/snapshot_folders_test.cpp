@@ -2,6 +2,7 @@
 #include "checks/snapshot_run.h"
 
 #include "store/store.h"
+#include "support/scratch_places.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -54,12 +55,29 @@ TEST(SnapshotFolders, ExistingFilesOfTheOutputFolderStay)
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/mine.txt")));
 }
 
-TEST(SnapshotFolders, WithoutAPrivateScratchSpaceTheRunIsNotReady)
+// A file squats the shared scratch folder's name: the run works in a folder of its own beside
+// it, as a take does, and leaves the squatter alone.
+TEST(SnapshotFolders, WithTheSharedScratchFolderRefusedTheRunWorksInAFolderOfItsOwn)
 {
-    // A file squats the private folder's name: nothing safe can be had, and the support
-    // folder is not pointed anywhere (a store would otherwise open the user's own data).
     const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
     touch(runtime + QStringLiteral("/parlio"));
+    const checks::SnapshotFolders folders(test_support::tempHome() + QStringLiteral("/out"));
+    ASSERT_TRUE(folders.ready());
+    EXPECT_TRUE(folders.scratch().startsWith(runtime + QStringLiteral("/parlio-secours-")))
+        << folders.scratch().toStdString();
+    EXPECT_TRUE(QFileInfo(folders.scratch()).isDir());
+    EXPECT_TRUE(QFileInfo(runtime + QStringLiteral("/parlio")).isFile());
+}
+
+TEST(SnapshotFolders, WithoutAnyPrivateScratchSpaceTheRunIsNotReady)
+{
+    // Nothing safe can be had: the shared folder's name is squatted and no folder of the run's
+    // own can be made; the support folder is not pointed anywhere (a store would otherwise
+    // open the user's own data).
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    touch(runtime + QStringLiteral("/parlio"));
+    const test_support::RuntimeDirClosed closed;
+    ASSERT_TRUE(closed.closed);
     const checks::SnapshotFolders folders(test_support::tempHome() + QStringLiteral("/out"));
     EXPECT_FALSE(folders.ready());
     EXPECT_TRUE(folders.scratch().isEmpty());

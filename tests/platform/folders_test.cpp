@@ -1,6 +1,7 @@
 #include "platform/folders.h"
 #include "platform/user_account.h"
 
+#include "support/log_lines.h"
 #include "support/printers.h"
 #include "support/scratch_places.h"
 #include "support/temp_home.h"
@@ -71,6 +72,80 @@ TEST(Folders, NoRuntimeDirThePrivateTempDirIsParlioUidInTheTemporaryFolder)
     const QString dir = platform::folders::privateTempDir();
     EXPECT_EQ(dir, session.shared());
     EXPECT_EQ(modeOf(dir), 0700u);
+}
+
+// A temporary folder is one where others may write: Parlio's folders go in it only where
+// nobody else can move them out and put something else at their name, the rule /tmp keeps with
+// its sticky bit. A $TMPDIR that breaks it, even the user's own, gives way to /tmp, and the log
+// says why once.
+struct RefusedTmpDirCase {
+    const char *label;
+    bool anotherUsers;
+    mode_t mode;
+    const char *why;
+};
+
+class FoldersTmpDir : public ::testing::TestWithParam<RefusedTmpDirCase> { };
+
+TEST_P(FoldersTmpDir, IsNotUsedForScratchFoldersAndTheLogSaysWhyOnce)
+{
+    const RefusedTmpDirCase c = GetParam();
+    if (c.anotherUsers && !test_support::canGiveAway())
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const test_support::WithoutRuntimeDir session;
+    ASSERT_EQ(::chmod(QFile::encodeName(session.temp).constData(), c.mode), 0);
+    if (c.anotherUsers) {
+        ASSERT_TRUE(test_support::giveAway(session.temp));
+    }
+    const test_support::LogLines log("parlio.platform");
+
+    const QString scratch = platform::folders::scratchDir();
+    EXPECT_EQ(scratch, session.systemTemp + QStringLiteral("/parlio-") + QString::number(::getuid()));
+    EXPECT_EQ(platform::folders::privateTempDir(), scratch);
+    EXPECT_TRUE(
+        QDir(session.temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << "something was made in the refused folder";
+    ASSERT_EQ(log.lines().size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.lines().first().startsWith(
+        QStringLiteral("Parlio : $TMPDIR refusé (%1)").arg(QString::fromUtf8(c.why))))
+        << log.lines().first().toStdString();
+    EXPECT_TRUE(log.lines().first().contains(QFileInfo(session.temp).canonicalFilePath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, FoldersTmpDir,
+    ::testing::Values(
+        RefusedTmpDirCase{"OwnOpenToEveryone", false, 0777, "ouvert en écriture aux autres sans sticky bit"},
+        RefusedTmpDirCase{"OwnOpenToItsGroup", false, 0770, "ouvert en écriture aux autres sans sticky bit"},
+        RefusedTmpDirCase{"AnotherUsersWithoutStickyBit", true, 0777, "à un autre utilisateur"},
+        RefusedTmpDirCase{"AnotherUsersWithStickyBit", true, 01777, "à un autre utilisateur"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// When the shared name is refused in /tmp as well, the run's own folder is made there too,
+// never in the refused $TMPDIR.
+TEST(Folders, ARefusedTmpDirGetsNoFolderOfTheRunsOwnEither)
+{
+    const test_support::WithoutRuntimeDir session;
+    ASSERT_EQ(::chmod(QFile::encodeName(session.temp).constData(), 0777), 0);
+    const QString elsewhere = test_support::tempHome() + QStringLiteral("/ailleurs");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(
+        elsewhere, session.systemTemp + QStringLiteral("/parlio-") + QString::number(::getuid())));
+
+    const QString scratch = platform::folders::scratchDir();
+    EXPECT_TRUE(scratch.startsWith(session.systemTemp + QStringLiteral("/parlio-secours-")))
+        << scratch.toStdString();
+    EXPECT_TRUE(session.ownFolders().isEmpty());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
+// A $TMPDIR of the user's own that nobody else may write in is as good as /tmp.
+TEST(Folders, AnOwnTmpDirClosedToOthersIsUsed)
+{
+    const test_support::WithoutRuntimeDir session;
+    ASSERT_EQ(::chmod(QFile::encodeName(session.temp).constData(), 0700), 0);
+    const test_support::LogLines log("parlio.platform");
+    EXPECT_EQ(platform::folders::scratchDir(), session.shared());
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
 }
 
 TEST(Folders, StateDirFollowsXdgStateHomeAndIsPrivate)

@@ -2,6 +2,7 @@
 
 // The places of Parlio's scratch folder that the tests change for a while: a session without
 // a runtime folder, and another user's hold on a folder.
+#include "platform/folders.h"
 #include "support/temp_home.h"
 
 #include <QByteArray>
@@ -32,18 +33,24 @@ inline bool giveAway(const QString &path, uid_t to = otherUser)
 // While it lives, the session has no XDG_RUNTIME_DIR and its temporary folder (TMPDIR) is
 // the test's own, made as /tmp is (everybody writes in it, the sticky bit set), so the
 // shared scratch folder of a session without a runtime folder is looked for there and never
-// at the machine's real /tmp/parlio-<uid>. Both variables are put back at its end.
+// at the machine's real /tmp/parlio-<uid>; a folder of the test's own made the same way
+// stands for /tmp itself, where Parlio goes when it refuses TMPDIR. Both variables are put
+// back at its end.
 struct WithoutRuntimeDir {
     QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
     QByteArray previousTemp = qgetenv("TMPDIR");
     QString temp;
+    QString systemTemp = tempHome() + QStringLiteral("/system-tmp");
 
     explicit WithoutRuntimeDir(QString folder = tempHome() + QStringLiteral("/tmp"))
         : temp(std::move(folder))
     {
-        QDir().mkpath(temp);
-        ::chmod(QFile::encodeName(temp).constData(), 01777);
+        for (const QString &made : {temp, systemTemp}) {
+            QDir().mkpath(made);
+            ::chmod(QFile::encodeName(made).constData(), 01777);
+        }
+        platform::folders::setSystemTempForTests(systemTemp);
         qunsetenv("XDG_RUNTIME_DIR");
         qputenv("TMPDIR", QFile::encodeName(temp));
     }

@@ -86,6 +86,9 @@ TEST_F(FilesPrivacy, AStartNarrowsWhatOlderRunsLeftWideAndRemovesInterruptedWrit
         file.close();
         ::chmod(QFile::encodeName(path).constData(), 0664);
     }
+    // The kill was a while ago: a temporary changed in the last minutes may be a write under way.
+    for (const QString &path : interrupted)
+        test_support::ageEntry(path, 3600);
     for (const QString &folder :
         QStringList{support, support + QStringLiteral("/audio"), support + QStringLiteral("/reunions"),
             support + QStringLiteral("/models"), support + QStringLiteral("/models/base"), config, state})

@@ -171,8 +171,9 @@ TEST(ScratchSweep, NoRuntimeDirAKilledRunsOwnTemporaryFolderGoesAndNothingElseTh
     EXPECT_FALSE(QFileInfo::exists(running.folder));
 }
 
-// A user who is not root makes its own folder in /tmp, root's: only where the sticky bit
-// keeps anyone else from removing or renaming it and putting something else at its name.
+// A user who is not root makes its own folder in $TMPDIR only where the sticky bit keeps
+// anyone else from removing or renaming it and putting something else at its name; elsewhere
+// its runs go to /tmp (here a folder of the test's own standing for it).
 struct SharedTempCase {
     const char *what;
     uid_t owner;
@@ -192,7 +193,7 @@ bool othersReach(const QString &path)
     return QFileInfo(path).permissions().testFlag(QFileDevice::ExeOther);
 }
 
-TEST(ScratchSweep, NoRuntimeDirAnotherUsersRunMakesItsOwnFolderOnlyWhereNobodyElseCanMoveIt)
+TEST(ScratchSweep, NoRuntimeDirAnotherUsersRunMakesItsFoldersOnlyWhereNobodyElseCanMoveThem)
 {
     if (!test_support::canGiveAway())
         GTEST_SKIP() << "only root can run the holder as another user";
@@ -202,6 +203,9 @@ TEST(ScratchSweep, NoRuntimeDirAnotherUsersRunMakesItsOwnFolderOnlyWhereNobodyEl
     QTemporaryDir base(QDir::tempPath() + QStringLiteral("/parlio-partage-XXXXXX"));
     ASSERT_TRUE(base.isValid());
     ::chmod(QFile::encodeName(base.path()).constData(), 0711);
+    const QString systemTemp = base.path() + QStringLiteral("/system-tmp");
+    ASSERT_TRUE(QDir().mkpath(systemTemp));
+    ASSERT_EQ(::chmod(QFile::encodeName(systemTemp).constData(), 01777), 0);
     const SharedTempCase cases[] = {
         {"root's, sticky", 0, 01777, true},
         {"root's, not sticky", 0, 0777, false},
@@ -229,11 +233,17 @@ TEST(ScratchSweep, NoRuntimeDirAnotherUsersRunMakesItsOwnFolderOnlyWhereNobodyEl
                 ::_exit(9);
         });
         holder.process->start(
-            QStringLiteral(PARLIO_SCRATCH_HOLDER), {QStringLiteral("-"), QStringLiteral("own")});
+            QStringLiteral(PARLIO_SCRATCH_HOLDER), {QStringLiteral("-"), QStringLiteral("own"), systemTemp});
         ASSERT_TRUE(holder.process->waitForStarted());
         if (!c.made) {
-            ASSERT_TRUE(holder.process->waitForFinished(10000));
-            EXPECT_EQ(holder.process->exitCode(), 3) << holder.process->readAllStandardError().toStdString();
+            while (!holder.process->canReadLine() && holder.process->state() == QProcess::Running)
+                holder.process->waitForReadyRead(10000);
+            holder.folder = QString::fromLocal8Bit(holder.process->readLine()).trimmed();
+            const QString shared
+                = systemTemp + QStringLiteral("/parlio-") + QString::number(test_support::otherUser);
+            EXPECT_EQ(holder.folder, shared) << holder.process->readAllStandardError().toStdString();
+            EXPECT_EQ(QFileInfo(shared).ownerId(), test_support::otherUser);
+            EXPECT_TRUE(endHolder(holder));
             EXPECT_TRUE(
                 QDir(temp).entryList({QStringLiteral("parlio-secours-*")}, QDir::AllEntries).isEmpty());
         } else {

@@ -3,7 +3,7 @@
 // for a test that kills it. Prints the folder's path once it is held, then waits to be killed,
 // or, at SIGTERM, ends as Parlio does. Without a folder, exits with status 3.
 //   meeting_scratch_holder <scratch folder> live|gap
-//   meeting_scratch_holder - own
+//   meeting_scratch_holder - own [<folder standing for /tmp>]
 #include "meeting/meeting_scratch.h"
 #include "platform/folders.h"
 #include "platform/termination_signals.h"
@@ -18,8 +18,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // Before the path is printed: a test may end the holder as soon as it reads it.
     platform::quitOnTerminationSignals();
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
+    if (argc == 4)
+        platform::folders::setSystemTempForTests(QString::fromLocal8Bit(argv[3]));
     const QString scratch = QString::fromLocal8Bit(argv[1]);
     const QByteArray kind(argv[2]);
     std::unique_ptr<platform::HeldFolder> held;
