@@ -53,7 +53,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -1288,7 +1287,9 @@ TEST_F(DictationRoad, WithNoPrivateFolderAtAllThePillSaysWhy)
 }
 
 // A chosen microphone is retried for a quarter of a second before the default stands in; with
-// no folder for the take, none of that is tried and nothing blames the microphone.
+// no folder for the take, none of that is tried and nothing blames the microphone. The retries
+// always end with the line that blames it, so the log tells whether they ran; the time they take
+// would not, on a busy machine.
 TEST_F(DictationRoad, WithNoPrivateFolderAtAllAndAMicrophoneChosenThePillSaysWhyAtOnce)
 {
     Prefs::d().setValue(QStringLiteral("micUID"), QStringLiteral("usb-mic"));
@@ -1299,13 +1300,9 @@ TEST_F(DictationRoad, WithNoPrivateFolderAtAllAndAMicrophoneChosenThePillSaysWhy
     ASSERT_TRUE(closed.closed);
     const test_support::LogLines audioLog("parlio.audio");
 
-    QElapsedTimer pressed;
-    pressed.start();
     delegate->keyDown(false);
-    const qint64 shownAfter = pressed.elapsed();
     EXPECT_EQ(
         phaseText(), QStringLiteral("Impossible d'enregistrer : aucun dossier privé où écrire la dictée"));
-    EXPECT_LT(shownAfter, 200) << "the chosen microphone's retries were waited for";
     EXPECT_TRUE(audioLog.lines().isEmpty()) << audioLog.lines().join(u'\n').toStdString();
     EXPECT_EQ(sources->openCount(), 0);
     delegate->keyUp();
