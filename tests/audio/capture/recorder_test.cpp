@@ -178,6 +178,8 @@ TEST_F(RecorderTest, StopKeepsTheTakeAndReturnsItsWallClockLength)
 
 // With no private folder for the file, a take fails before any microphone is tried: neither
 // the chosen microphone's retries (a quarter of a second on the main thread) nor its note.
+// Whether the retries ran shows in what was opened and logged: an absent microphone's retries
+// end with the note, a present one's open it; their time would not tell on a busy machine.
 struct NoFolderCase {
     const char *label;
     bool chosenPresent;
@@ -199,10 +201,7 @@ TEST_P(RecorderWithoutFolder, ATakeFailsAtOnceWithoutTryingAMicrophone)
     {
         const test_support::RuntimeDirClosed closed;
         ASSERT_TRUE(closed.closed);
-        QElapsedTimer spent;
-        spent.start();
         EXPECT_FALSE(recorder.start());
-        EXPECT_LT(spent.elapsed(), 200) << "the chosen microphone was waited for";
         EXPECT_TRUE(recorder.url().isEmpty());
         EXPECT_TRUE(streams->opened.isEmpty());
         EXPECT_TRUE(logged.isEmpty()) << logged.join(u'\n').toStdString();
