@@ -1,14 +1,20 @@
 #include "update/release_notes.h"
 #include "update/update_popup_panel.h"
 
+#include "look/panel_tooltip.h"
+
 #include "fakes/fake_floating_panels.h"
+#include "fakes/manual_timeline.h"
 #include "support/markup_check.h"
 #include "support/printers.h"
 #include "support/views/item_search.h"
+#include "support/views/shown_tooltips.h"
 #include "support/views/view_loader.h"
 
+#include <QLabel>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +51,46 @@ TEST(UpdatePopupView, NormalCardNamesTheVersionAndOffersBothButtons)
     QSignalSpy later(popup, SIGNAL(later()));
     QMetaObject::invokeMethod(child(popup, "laterButton"), "clicked");
     EXPECT_EQ(later.size(), 1);
+}
+
+// The pop-up's window is only as large as its card: "Plus tard"'s tooltip is a tooltip window
+// of its own beside it, its text whole, after the desktop's delay, gone when the pointer
+// leaves.
+TEST(UpdatePopupView, LatersTooltipReadsWholeInAWindowOfItsOwn)
+{
+    auto owned = std::make_unique<fakes::ManualTimeline>();
+    fakes::ManualTimeline *time = owned.get();
+    platform::Timeline::install(std::move(owned));
+    {
+        ViewLoader views({QStringLiteral("Parlio.Update")});
+        QQuickItem *popup = makePopup(views,
+            {{QStringLiteral("version"), QStringLiteral("1.4")}, {QStringLiteral("mandatory"), false}});
+        ASSERT_TRUE(popup);
+        QQuickItem *later = child(popup, "laterButton");
+        ASSERT_TRUE(later);
+        const auto pointerTo = [&](QPointF scene) {
+            QTest::mouseMove(&views.window(), scene.toPoint());
+            views.settle();
+        };
+        pointerTo({1, 1});
+        pointerTo(later->mapToScene(QPointF(later->width() / 2, later->height() / 2)));
+        time->advance(PanelTooltip::delayMs() - 1);
+        EXPECT_TRUE(shownTooltipWindows().isEmpty());
+        time->advance(1);
+        const QList<QLabel *> shown = shownTooltipWindows();
+        ASSERT_EQ(shown.size(), 1);
+        const QString expected = QStringLiteral("Te le rappeler dans 4 heures, ou au prochain lancement");
+        EXPECT_EQ(shown.at(0)->text(), expected);
+        EXPECT_GE(
+            shown.at(0)->contentsRect().width(), shown.at(0)->fontMetrics().horizontalAdvance(expected));
+        EXPECT_NE(shown.at(0)->windowHandle(), &views.window());
+        EXPECT_FALSE(shown.at(0)->geometry().intersects(views.window().geometry()));
+
+        pointerTo({1, 1});
+        EXPECT_TRUE(shownTooltipWindows().isEmpty());
+        EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
+    }
+    platform::Timeline::install(nullptr);
 }
 
 TEST(UpdatePopupView, MandatoryCardListsAtMostThreePointsAndHasNoLater)

@@ -1,12 +1,49 @@
 #include "app/delegate/status_menu.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 
 namespace {
 
 using Act = std::function<void(MenuAction, const QString &)>;
+
+// The keys the menu shows beside its items, acting while it is open. Qt runs an item's
+// shortcut only while a window that holds the menu is active, and neither the pill (which
+// never takes the focus) nor the tray icon is such a window: the open menu, which has the
+// keyboard, reads them itself.
+class MenuKeys final : public QObject {
+public:
+    static constexpr QStringView name = u"statusMenuKeys";
+
+    explicit MenuKeys(QMenu &menu)
+        : QObject(&menu)
+    {
+        setObjectName(name.toString());
+        menu.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (!menu || event->type() != QEvent::KeyPress)
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (QAction *item : menu->actions()) {
+            if (!item->isEnabled() || item->shortcut().isEmpty()
+                || item->shortcut().matches(pressed) != QKeySequence::ExactMatch)
+                continue;
+            // As a click on the item does: the menu goes, then the item acts.
+            menu->hide();
+            item->trigger();
+            return true;
+        }
+        return false;
+    }
+};
 
 // An informational line: disabled, without an action.
 void addLine(QMenu &menu, const QString &text)
@@ -68,6 +105,8 @@ void buildStatusMenu(QMenu &menu, const StatusMenuState &state, const Act &act)
     for (QMenu *submenu : menu.findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
         delete submenu;
     menu.clear();
+    if (!menu.findChild<QObject *>(MenuKeys::name.toString(), Qt::FindDirectChildrenOnly))
+        new MenuKeys(menu);
     if (!state.signedIn) {
         addLine(menu, QStringLiteral("Connecte-toi à Parlio pour dicter"));
         addItem(menu, QStringLiteral("Me connecter…"), MenuAction::openHub, act);

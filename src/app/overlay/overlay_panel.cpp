@@ -48,7 +48,10 @@ OverlayPanel::OverlayPanel(
     model_.setOnContextClick([self](bool control) { return self && self->contextClick(control); });
 }
 
-OverlayPanel::~OverlayPanel() = default;
+OverlayPanel::~OverlayPanel()
+{
+    delete menu_;
+}
 
 void OverlayPanel::show(const OverlayPhase &phase)
 {
@@ -208,8 +211,22 @@ bool OverlayPanel::contextClick(bool control)
         return false;
     if (!onContextMenu_)
         return false;
-    QMenu menu;
-    onContextMenu_(menu);
-    menu.exec(QCursor::pos());
+    // Opened once the press that asked for it has been handed back: a menu that took the
+    // pointer from inside the press would keep the pill's mouse area from ever seeing that
+    // press end, and the next right-click would be taken for its release.
+    QMetaObject::invokeMethod(this, &OverlayPanel::openContextMenu, Qt::QueuedConnection);
     return true;
+}
+
+void OverlayPanel::openContextMenu()
+{
+    if (!onContextMenu_)
+        return;
+    // One menu at a time, the newest at the pointer.
+    delete menu_;
+    menu_ = new QMenu;
+    // Rebuilt at every opening; gone once closed, after the chosen item has acted.
+    connect(menu_, &QMenu::aboutToHide, menu_, &QObject::deleteLater);
+    onContextMenu_(*menu_);
+    menu_->popup(QCursor::pos());
 }

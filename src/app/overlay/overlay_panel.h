@@ -4,6 +4,7 @@
 #include "app/overlay/pill_surface.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -49,7 +50,8 @@ public:
     // further one, at most 10 s.
     static double failureSeconds(const QString &text);
 
-    // Fills the pill's context menu (right click, or Control-click unless listening).
+    // Fills the pill's context menu (right click, or Control-click unless listening). The
+    // menu opens just after the press that asks for it, and is made again at each opening.
     void setOnContextMenu(std::function<void(QMenu &)> fill);
 
     // The pill's size at rest, measured once.
@@ -62,12 +64,14 @@ private:
     void drag(bool ended);
     void finishDrag();
     bool contextClick(bool control);
+    void openContextMenu();
     void placeSoon();
 
     OverlayModel model_;
     std::unique_ptr<PillWindow> window_;
     std::unique_ptr<PillDesktop> desktop_;
     std::function<void(QMenu &)> onContextMenu_;
+    QPointer<QMenu> menu_;
     std::optional<QSizeF> restSize_;
     struct DragStart {
         QPointF mouse;

@@ -34,30 +34,27 @@ Item {
             anchors.fill: parent
             property point pressedAt
             property bool moved: false
-            property bool context: false
             acceptedButtons: Qt.LeftButton | Qt.RightButton
+            // A press that opens the menu is not kept: the menu then takes the pointer, and a
+            // press kept here would never see its release.
             onPressed: mouse => {
-                context = (mouse.button === Qt.RightButton || (mouse.modifiers & Qt.ControlModifier))
+                const context = (mouse.button === Qt.RightButton || (mouse.modifiers & Qt.ControlModifier))
                     && view.model.contextClick(mouse.button === Qt.LeftButton)
                 if (context || mouse.button === Qt.RightButton) {
-                    mouse.accepted = context
+                    mouse.accepted = false
                     return
                 }
                 pressedAt = Qt.point(mouse.x, mouse.y)
                 moved = false
             }
             onPositionChanged: mouse => {
-                if (context)
-                    return
                 if (!moved && Math.hypot(mouse.x - pressedAt.x, mouse.y - pressedAt.y) < 3)
                     return
                 moved = true
                 view.model.drag(false)
             }
             onReleased: {
-                if (context)
-                    context = false
-                else if (moved)
+                if (moved)
                     view.model.drag(true)
                 else
                     view.model.click()

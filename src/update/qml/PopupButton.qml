@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import Parlio.Look
 
 // A flat button of the update pop-up: its label on a rounded fill, 30 points high.
 // No keyboard shortcut: Return neither installs nor puts off.
@@ -37,7 +37,12 @@ Rectangle {
         onClicked: button.clicked()
     }
 
-    ToolTip.visible: tooltip.length > 0 && mouse.containsMouse
-    ToolTip.text: tooltip
-    ToolTip.delay: 600
+    // A window of its own beside the pop-up's: the pop-up's window is only as large as its
+    // card, and a tooltip drawn inside it would be cut and cover the card.
+    PanelTooltip {
+        target: button
+        text: button.tooltip
+        hovered: mouse.containsMouse
+        pressed: mouse.pressed
+    }
 }

@@ -1,8 +1,12 @@
 // The status menu built for given states: exactly its items, titles, shortcuts, check marks
-// and submenus, and the action and code each item hands back.
+// and submenus, the action and code each item hands back, and the keys it shows acting
+// while it is open.
 #include "app/delegate/status_menu.h"
 
 #include "menu_listing.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -182,5 +186,47 @@ INSTANTIATE_TEST_SUITE_P(Items, StatusMenuChoice,
         ChoiceCase{"Mots à bien écrire…", MenuAction::editVocabulary, {}},
         ChoiceCase{"Afficher Nimbo à l'écran", MenuAction::togglePill, {}},
         ChoiceCase{"Quitter Parlio", MenuAction::quit, {}}));
+
+struct KeyCase {
+    const char *label;
+    bool signedIn;
+    Qt::Key key;
+    MenuAction action;
+};
+
+class StatusMenuKeys : public ::testing::TestWithParam<KeyCase> { };
+
+// The open menu has the keyboard and no window of the program is active (the pill never
+// takes the focus): the keys shown beside its items still act, and the menu goes as after a
+// click on the item.
+TEST_P(StatusMenuKeys, TheKeysShownActWhileTheMenuIsOpen)
+{
+    StatusMenuState state = signedInState();
+    state.signedIn = GetParam().signedIn;
+    QMenu menu;
+    std::vector<MenuAction> chosen;
+    buildStatusMenu(menu, state, [&](MenuAction action, const QString &) { chosen.push_back(action); });
+    // Built again, as before each opening: the keys act once.
+    buildStatusMenu(menu, state, [&](MenuAction action, const QString &) { chosen.push_back(action); });
+    menu.popup(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+
+    // A key the menu does not show does nothing.
+    QTest::keyClick(&menu, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(menu.isVisible());
+
+    QTest::keyClick(&menu, GetParam().key, Qt::ControlModifier);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen.front(), GetParam().action);
+    EXPECT_FALSE(menu.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StatusMenuKeys,
+    ::testing::Values(KeyCase{"quit", true, Qt::Key_Q, MenuAction::quit},
+        KeyCase{"open", true, Qt::Key_O, MenuAction::openHub},
+        KeyCase{"settings", true, Qt::Key_Comma, MenuAction::openSettings},
+        KeyCase{"quit signed out", false, Qt::Key_Q, MenuAction::quit}));
 
 } // namespace

@@ -1,5 +1,6 @@
-// The pill's views drawn offscreen: sizes, margins and bars by phase, and what clicks,
-// the cancel button and drags call on the model.
+// The pill's views drawn offscreen: sizes, margins and bars by phase, what clicks, the
+// cancel button and drags call on the model, and the pill between two phases (fades, and
+// the content cut at the capsule's end while the width eases).
 #include "app/model/overlay_model.h"
 #include "app/overlay/pill_rules.h"
 #include "look/engine_setup.h"
@@ -7,6 +8,7 @@
 #include "support/render/offscreen_render.h"
 #include "support/views/item_search.h"
 
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -172,6 +174,117 @@ TEST_F(PillViewTest, APressThatMovesThreePointsDragsInsteadOfClicking)
     QTest::mouseMove(window, start + QPoint(8, 1));
     QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(8, 1));
     EXPECT_EQ(calls, (QStringList{QStringLiteral("move"), QStringLiteral("move"), QStringLiteral("drop")}));
+}
+
+// Between two phases, as the user sees the pill change.
+class PillBetweenPhases : public PillViewTest {
+protected:
+    PillBetweenPhases() { look::Theme::setFrozen(false); }
+    ~PillBetweenPhases() override { look::Theme::setFrozen(true); }
+
+    // Until the animations settle, on the real clock.
+    void waitForRest() { QTest::qWait(1200); }
+};
+
+struct FadeCase {
+    const char *label;
+    OverlayPhase from;
+    OverlayPhase to;
+    const char *item;
+    bool fadingIn;
+};
+
+class PillFades : public PillBetweenPhases, public ::testing::WithParamInterface<FadeCase> { };
+
+// The mascot and the level bars fade in and out. The moment the phase changes (before any
+// frame of the animations) the one that goes is still drawn whole and the one that comes is
+// still transparent; both then ease to where the new phase puts them.
+TEST_P(PillFades, TheMascotAndTheLevelBarsFadeInAndOut)
+{
+    const FadeCase &c = GetParam();
+    QQuickItem *view = showView(c.from, 0.5);
+    ASSERT_TRUE(view);
+    waitForRest();
+    QQuickItem *item = named(view, c.item);
+    ASSERT_TRUE(item);
+    ASSERT_EQ(item->isVisible(), !c.fadingIn);
+
+    model.setPhase(c.to);
+    renderer.settle();
+    if (!c.fadingIn)
+        EXPECT_TRUE(item->isVisible());
+    EXPECT_DOUBLE_EQ(item->opacity(), c.fadingIn ? 0.0 : 1.0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return item->isVisible() == c.fadingIn && item->opacity() == (c.fadingIn ? 1.0 : 0.0); },
+        2000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, PillFades,
+    ::testing::Values(
+        FadeCase{"mascot out", OverlayPhase::idle(), OverlayPhase::listening(), "pillNimbo", false},
+        FadeCase{"bars in", OverlayPhase::idle(), OverlayPhase::listening(), "pillBars", true},
+        FadeCase{"bars out", OverlayPhase::listening(), OverlayPhase::thinking(), "pillBars", false},
+        FadeCase{"mascot in", OverlayPhase::thinking(), OverlayPhase::done(), "pillNimbo", true}));
+
+// The moment a long failure replaces the listening pill, its text is already as wide as it
+// will be while the pill is still drawn at its old width, widening: the text is cut at the
+// capsule's end, no pixel past the pill's current width. Once the width has settled the
+// text shows whole.
+TEST_F(PillBetweenPhases, WhileThePillWidensItsContentStaysInsideIt)
+{
+    model.setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    QQuickItem *view = showView(OverlayPhase::listening(), 0.2);
+    ASSERT_TRUE(view);
+    QQuickItem *root = renderer.item();
+    QQuickItem *body = named(view, "pillBody");
+    ASSERT_TRUE(root && body);
+    root->setSize({700, 28});
+    view->setSize(root->size());
+    waitForRest();
+    const double narrow = body->width();
+
+    model.setPhase(OverlayPhase::error(QStringLiteral(
+        "La transcription a échoué : active « Transcrire sur cet ordinateur » dans les réglages")));
+    renderer.settle();
+    const double target = body->implicitWidth();
+    ASSERT_DOUBLE_EQ(body->width(), narrow) << "the width eases";
+    ASSERT_GT(target, narrow + 100);
+    QQuickItem *text = named(view, "pillText");
+    ASSERT_GT(text->mapToItem(body, QPointF(text->width(), 0)).x(), narrow + 100)
+        << "the text is wider than the pill";
+
+    const double scale = renderer.scale();
+    // The columns of `shot` right of `from` (in points) that hold a drawn pixel.
+    const auto drawnPast = [&](const QImage &shot, double from) {
+        int count = 0;
+        for (int x = int(std::ceil(from * scale)); x < shot.width(); ++x) {
+            for (int y = 0; y < shot.height(); ++y) {
+                if (qAlpha(shot.pixel(x, y)) > 0) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+        return count;
+    };
+    const QRectF drawn = body->mapRectToItem(root, QRectF(0, 0, body->width(), body->height()));
+    EXPECT_EQ(drawnPast(renderer.grab(), drawn.right()), 0);
+
+    waitForRest();
+    renderer.settle();
+    EXPECT_NEAR(body->width(), target, 0.5); // the spring rests within a quarter point
+    const QImage settled = renderer.grab();
+    EXPECT_EQ(drawnPast(settled, target + 0.5), 0);
+    // The whole text is drawn: cream pixels reach into the pill's last 12-point margin's edge.
+    int lastCream = -1;
+    for (int x = 0; x < settled.width(); ++x) {
+        for (int y = 0; y < settled.height(); ++y) {
+            const QRgb pixel = settled.pixel(x, y);
+            if (qAlpha(pixel) > 200 && qRed(pixel) > 200)
+                lastCream = x;
+        }
+    }
+    EXPECT_GT(lastCream / scale, target - 12 - 8);
 }
 
 } // namespace

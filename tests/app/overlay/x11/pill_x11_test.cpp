@@ -1,16 +1,26 @@
 // The pill's real window on a private X server: showing it leaves the focus where it was,
-// a drag made of XTest pointer events saves the spot it was dropped on, and the window
-// shrinks 0.32 s after its content does.
+// a drag made of XTest pointer events saves the spot it was dropped on, the window shrinks
+// 0.32 s after its content does, the cancel mark's tooltip is a window of its own, and every
+// right-click opens the menu.
 #include "app/overlay/overlay_panel.h"
 #include "app/overlay/pill_placement.h"
 #include "app/overlay/quick_pill_window.h"
+#include "look/panel_tooltip.h"
 #include "store/prefs.h"
+#include "support/views/shown_tooltips.h"
+#include "support/x11/x11_input.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -20,6 +30,7 @@
 // After gtest, whose names the X headers' macros (None, Bool) would spoil.
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
+#include <X11/keysym.h>
 
 #include <cstdlib>
 
@@ -218,6 +229,156 @@ TEST_F(PillX11Test, WithoutACompositingManagerTheWindowIsCutToThePill)
         EXPECT_FALSE(shapeOf(display, found()->winId()).cut);
     }
     XCloseDisplay(display);
+}
+
+// The listening pill's cancel mark, with a real pointer while another application holds
+// the focus: its tooltip shows after the delay, whole, in a tooltip window of its own beside
+// the pill; the pill and the focus stay as they were; leaving or pressing takes it away.
+TEST_F(PillX11Test, PillTooltipOfTheCancelMarkReadsWholeBesideThePill)
+{
+    test_x11::XTestInput input;
+    ASSERT_TRUE(input.ok());
+    const xcb_window_t typing = other.focusedWindow();
+    ASSERT_EQ(other.focus(), typing);
+    panel.show(OverlayPhase::listening());
+    QTest::qWait(400);
+    QQuickWindow *pill = found();
+    ASSERT_TRUE(pill);
+    QQuickItem *cancel = pill->contentItem()->findChild<QQuickItem *>(QStringLiteral("pillCancel"));
+    ASSERT_TRUE(cancel && cancel->isVisible());
+    const QPoint on = cancel->mapToGlobal(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint();
+    const QRect area = pill->screen()->availableGeometry();
+    const QPoint away(area.x() + 20, area.y() + 20); // on no window of the pill's
+    const QRect before = pill->geometry();
+    const QString expected = QString::fromUtf8("Annuler la dictée");
+
+    const auto restOnTheMark = [&] {
+        input.moveTo(on.x(), on.y());
+        input.sync();
+        QElapsedTimer rested;
+        rested.start();
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                const QList<QLabel *> tips = shownTooltipWindows();
+                return !tips.isEmpty() && tips.at(0)->text() == expected;
+            },
+            5000);
+        EXPECT_GE(rested.elapsed(), PanelTooltip::delayMs());
+        return shown;
+    };
+    const auto pointerAway = [&] {
+        input.moveTo(away.x(), away.y());
+        input.sync();
+        return QTest::qWaitFor([] { return shownTooltipWindows().isEmpty(); }, 1000);
+    };
+
+    ASSERT_TRUE(pointerAway());
+    ASSERT_TRUE(restOnTheMark());
+    QTest::qWait(150);
+    const QList<QLabel *> shown = shownTooltipWindows();
+    ASSERT_EQ(shown.size(), 1);
+    const QLabel *tip = shown.at(0);
+    // Whole: the window is as wide as the text it holds needs.
+    EXPECT_GE(tip->contentsRect().width(), tip->fontMetrics().horizontalAdvance(expected));
+    EXPECT_GE(tip->width(), tip->sizeHint().width());
+    // A window of its own, beside the pill and on the screen; the pill is as it was.
+    EXPECT_NE(tip->windowHandle(), pill);
+    EXPECT_NE(tip->winId(), pill->winId());
+    EXPECT_FALSE(tip->geometry().intersects(pill->geometry()));
+    EXPECT_TRUE(pill->screen()->geometry().contains(tip->geometry()));
+    EXPECT_EQ(pill->geometry(), before);
+    // Nobody took the focus from the user's window.
+    EXPECT_EQ(other.focus(), typing);
+    EXPECT_NE(QGuiApplication::focusWindow(), pill);
+
+    // Leaving takes it away at once.
+    EXPECT_TRUE(pointerAway());
+
+    // A press takes it away, and it stays away while the pointer stays.
+    ASSERT_TRUE(restOnTheMark());
+    input.button(1, true);
+    input.sync();
+    EXPECT_TRUE(QTest::qWaitFor([] { return shownTooltipWindows().isEmpty(); }, 500));
+    input.button(1, false);
+    input.sync();
+    QTest::qWait(2 * PanelTooltip::delayMs());
+    EXPECT_TRUE(shownTooltipWindows().isEmpty());
+    EXPECT_EQ(pill->geometry(), before);
+    EXPECT_EQ(other.focus(), typing);
+}
+
+// Right-clicks with a real pointer, the menu sent away with Escape between them: each one
+// opens the menu. A left click afterwards is the pill's click.
+TEST_F(PillX11Test, PillMenuOpensAtEveryRightClickAndALeftClickStillClicks)
+{
+    test_x11::XTestInput input;
+    ASSERT_TRUE(input.ok());
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const unsigned escape = XKeysymToKeycode(display, XK_Escape);
+    XCloseDisplay(display);
+    const xcb_window_t typing = other.focusedWindow();
+    int opened = 0;
+    int clicks = 0;
+    panel.setOnContextMenu([&](QMenu &menu) {
+        ++opened;
+        menu.addAction(QStringLiteral("Ouvrir Parlio…"));
+        menu.addAction(QStringLiteral("Quitter Parlio"));
+    });
+    panel.model().setOnClick([&] { ++clicks; });
+    panel.show(OverlayPhase::idle());
+    QTest::qWait(400);
+    QQuickWindow *pill = found();
+    ASSERT_TRUE(pill);
+    const QPoint on = pill->geometry().center();
+
+    // Input comes from timers, as a user's hand goes on whatever the program does: the button
+    // is let go 80 ms after it went down (while the menu is open), the menu is sent away with
+    // Escape once it has been seen open on two ticks in a row.
+    const auto click = [&](unsigned button) {
+        input.moveTo(on.x(), on.y());
+        input.sync();
+        QTest::qWait(50);
+        input.button(button, true);
+        input.sync();
+        QTimer::singleShot(80, [&input, button] {
+            input.button(button, false);
+            input.sync();
+        });
+    };
+    const auto menuOpen = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; };
+    int dismissed = 0;
+    QPointer<QMenu> sighted;
+    QTimer dismisser;
+    dismisser.setInterval(150);
+    QObject::connect(&dismisser, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || menu != sighted) {
+            sighted = menu;
+            return;
+        }
+        sighted = nullptr;
+        ++dismissed;
+        input.tap(escape);
+        input.sync();
+    });
+    dismisser.start();
+    for (int round = 1; round <= 6; ++round) {
+        SCOPED_TRACE(round);
+        click(3);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed == round && !menuOpen(); }, 3000));
+        EXPECT_EQ(opened, round);
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(clicks, 0);
+
+    click(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 2000));
+    QTest::qWait(300);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(opened, 6);
+    EXPECT_FALSE(menuOpen());
+    EXPECT_EQ(other.focus(), typing);
 }
 
 } // namespace

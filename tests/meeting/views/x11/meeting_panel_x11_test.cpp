@@ -4,12 +4,12 @@
 // slide-in leaves the panel hidden; without a compositor the window is cut to the view each
 // phase shows; the tooltips of the cards, the bar and its handle are windows of their own
 // beside the panel; and a screenshot of the offer card at its default spot.
-#include "../shown_tooltips.h"
+#include "support/views/shown_tooltips.h"
 
 #include "look/desktop_space.h"
+#include "look/panel_tooltip.h"
 #include "meeting/meeting_controller.h"
 #include "meeting/views/meeting_panel.h"
-#include "meeting/views/panel_tooltip.h"
 #include "platform/floating_panels.h"
 #include "support/x11/x11_input.h"
 

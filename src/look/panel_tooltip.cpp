@@ -1,4 +1,4 @@
-#include "meeting/views/panel_tooltip.h"
+#include "look/panel_tooltip.h"
 
 #include "platform/timeline.h"
 

@@ -14,12 +14,14 @@
 class QLabel;
 class QWidget;
 
-// A tooltip of the floating panel. The panel's window is only as large as its card or bar, so
-// a tooltip drawn inside it would cover them and take the click meant for them: this one is
-// a window of its own beside the panel's window, drawn as the desktop draws its tooltips.
+// A tooltip of a small floating window (the pill, the meeting panel, the update pop-up). Such
+// a window is only as large as what it shows, so a tooltip drawn inside it would be cut to
+// its size, cover it and take the click meant for it: this one is a window of its own beside
+// the floating window, drawn as the desktop draws its tooltips.
 // It shows once the pointer has rested on `target` for the desktop's tooltip delay, goes when
 // the pointer leaves it, presses it or its window hides, and comes back only after the
-// pointer has left. Like the panel, it never takes the focus from the application in use.
+// pointer has left. Like the floating windows, it never takes the focus from the application
+// in use.
 //
 // The view only says where the pointer is:
 //   PanelTooltip { target: button; text: "Fermer"; hovered: pointer.hovered; pressed: tap.pressed }
@@ -32,7 +34,7 @@ class PanelTooltip : public QObject {
     Q_PROPERTY(bool pressed READ pressed WRITE setPressed NOTIFY pressedChanged)
 
 public:
-    // Space between the panel's window and the tooltip, in points.
+    // Space between the floating window and the tooltip, in points.
     static constexpr int gap = 4;
 
     explicit PanelTooltip(QObject *parent = nullptr);
@@ -52,10 +54,10 @@ public:
     // How long the pointer rests before the tooltip shows: the desktop's tooltip delay.
     static int delayMs();
 
-    // Where a tooltip of size `tip` goes for `item` (its rectangle on the screen) of a panel
-    // whose window is `panel`, on a screen whose work area is `area`: above the window when
-    // the panel is held by the lower half of the screen, below it otherwise, centred on the
-    // item and kept inside the work area's width.
+    // Where a tooltip of size `tip` goes for `item` (its rectangle on the screen) of a
+    // floating window whose frame is `panel`, on a screen whose work area is `area`: above the
+    // window when it is held by the lower half of the screen, below it otherwise, centred on
+    // the item and kept inside the work area's width.
     static QPoint place(const QRect &panel, const QRectF &item, const QSize &tip, const QRect &area);
 
 Q_SIGNALS:
