@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/signal_wait.h"
+
 #include <QObject>
 
 #include <memory>
 #include <optional>
 
-#include <qcorosignal.h>
 #include <qcorotask.h>
 
 class OutcomeNotifier : public QObject {
@@ -37,7 +38,7 @@ public:
     QCoro::Task<T> result()
     {
         while (!value_)
-            co_await qCoro(notifier_.get(), &OutcomeNotifier::ready);
+            co_await platform::SignalWait(notifier_.get(), &OutcomeNotifier::ready);
         T copy = *value_; // co_return may move from what it is given; every waiter needs the value
         co_return copy;
     }

@@ -3,15 +3,13 @@
 #include "audio/local/model_files.h"
 #include "audio/local/on_device_model.h"
 #include "platform/shared_slot.h"
+#include "platform/signal_wait.h"
 
-#include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 
 namespace {
 
@@ -64,14 +62,6 @@ QCoro::Task<bool> LocalWhisper::waitUntilReady(double seconds)
     if (state() == State::Waiting)
         start();
     const QDeadlineTimer deadline(milliseconds(qint64(std::max(0.0, seconds) * 1000.0)));
-    // Set for the deadline, and rearmed to fire at once by each change of state (or the model's
-    // end), so that the answer comes as soon as the preparation ends. Resuming from the timer
-    // rather than from the signal keeps the caller's code out of the model's own state change.
-    QTimer wake;
-    wake.setSingleShot(true);
-    const auto soon = [&wake] { wake.start(0); };
-    QObject::connect(this, &LocalWhisper::stateChanged, &wake, soon);
-    QObject::connect(this, &QObject::destroyed, &wake, soon);
     while (self && !deadline.hasExpired()) {
         switch (state()) {
         case State::Ready:
@@ -82,10 +72,10 @@ QCoro::Task<bool> LocalWhisper::waitUntilReady(double seconds)
         default:
             break;
         }
-        // A timer's interval is an int of milliseconds: a longer wait goes round again.
-        const qint64 left = std::clamp<qint64>(deadline.remainingTime(), 1, std::numeric_limits<int>::max());
-        wake.start(int(left));
-        co_await wake;
+        // Wakes on a change of state (or the model's end) as soon as it comes, else at the
+        // deadline.
+        const qint64 left = std::max<qint64>(deadline.remainingTime(), 1);
+        co_await platform::SignalWait(this, &LocalWhisper::stateChanged, milliseconds(left));
     }
     co_return self &&state() == State::Ready;
 }

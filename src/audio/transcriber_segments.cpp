@@ -6,6 +6,7 @@
 #include "audio/transcriber.h"
 
 #include "platform/reset_registry.h"
+#include "platform/signal_wait.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
@@ -13,7 +14,6 @@
 #include <QPointer>
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroSignal>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -48,7 +48,7 @@ QCoro::Task<bool> modelReady(QPointer<LocalWhisper> local, std::chrono::millisec
     while (local && preparing(local->state()) && !deadline.hasExpired()) {
         // Wakes on a change of state, or at the deadline.
         const auto left = std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime()));
-        co_await qCoro(local.data(), &LocalWhisper::stateChanged, left);
+        co_await platform::SignalWait(local.data(), &LocalWhisper::stateChanged, left);
     }
     co_return local && local->state() == LocalWhisper::State::Ready;
 }

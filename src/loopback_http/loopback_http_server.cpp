@@ -290,6 +290,12 @@ void LoopbackHttpServer::waitUntilStopped()
     state_->changed.wait(guard, [this] { return state_->stopped; });
 }
 
+int LoopbackHttpServer::placesTaken() const
+{
+    std::lock_guard guard(state_->lock);
+    return state_->serving;
+}
+
 quint16 LoopbackHttpServer::port() const
 {
     return static_cast<quint16>(state_->port > 0 ? state_->port : 0);

@@ -75,6 +75,10 @@ public:
 
     quint16 port() const;
 
+    // Requests that hold a place now: served on a thread of their own, their answer possibly
+    // still leaving. A place is given back only once its thread is done with the connection.
+    int placesTaken() const;
+
 private:
     struct State;
     std::unique_ptr<State> state_;

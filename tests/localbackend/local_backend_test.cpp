@@ -139,6 +139,10 @@ TEST_F(LocalBackendFixture, RepeatedWrongPasswordsAreSlowedDown)
 // further evaluation waited out the pause after the one before it.
 TEST_F(LocalBackendFixture, ConcurrentGuessesAreCountedAndTheRightPasswordStillGetsIn)
 {
+    // A pause far longer than a password check, however loaded the machine: a user held back
+    // by the guesses' pause could not be mistaken for a slow check.
+    wrongPasswordPause = std::chrono::seconds(30);
+    startBackend({});
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     account->signOut(std::nullopt, false);
 
@@ -168,7 +172,7 @@ TEST_F(LocalBackendFixture, ConcurrentGuessesAreCountedAndTheRightPasswordStillG
     spent.restart();
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     EXPECT_TRUE(account->state().isConnected());
-    EXPECT_LT(spent.elapsed(), 2000);
+    EXPECT_LT(spent.elapsed(), 15'000);
 }
 
 TEST_F(LocalBackendFixture, ASessionOutlivesARestartAndRenewsWithItsRefreshToken)

@@ -103,7 +103,7 @@ TEST(LoopbackCrowd, TheConnectionThatWaitedLongestMakesRoomForANewcomer)
 
 // Requests that show no credentials hold every ordinary place (their handler does not
 // return): one more of them is answered busy, while a proven request still has places of
-// its own.
+// its own, and gets its place back once the one before it is done.
 TEST(LoopbackCrowd, ProvenRequestsKeepPlacesOfTheirOwn)
 {
     std::atomic<bool> release{false};
@@ -125,28 +125,39 @@ TEST(LoopbackCrowd, ProvenRequestsKeepPlacesOfTheirOwn)
         },
         options);
     ASSERT_TRUE(server.start());
+    // Waits (at most 20 s, for a loaded machine) until `done` holds.
+    const auto waitFor = [](const auto &done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 20'000)
+            std::this_thread::sleep_for(2ms);
+        return done();
+    };
 
     std::vector<std::unique_ptr<RawHttpClient>> unknown;
     for (int i = 0; i < 4; ++i) {
         unknown.push_back(std::make_unique<RawHttpClient>(server.port()));
         ASSERT_TRUE(unknown.back()->send("GET /x HTTP/1.1\r\n\r\n"));
     }
-    for (int i = 0; i < 400 && holding < 4; ++i)
-        std::this_thread::sleep_for(5ms);
-    ASSERT_EQ(holding, 4);
+    ASSERT_TRUE(waitFor([&] { return holding == 4; }));
 
     RawHttpClient oneMore(server.port());
     ASSERT_TRUE(oneMore.send("GET /x HTTP/1.1\r\n\r\n"));
-    EXPECT_EQ(statusOf(oneMore.readAnswer(2s)), 503);
+    EXPECT_EQ(statusOf(oneMore.readAnswer(10s)), 503);
     for (int i = 0; i < 3; ++i) {
         RawHttpClient proven(server.port());
         ASSERT_TRUE(proven.send("GET /x HTTP/1.1\r\nAuthorization: Bearer good\r\n\r\n"));
-        EXPECT_EQ(statusOf(proven.readAnswer(2s)), 200);
+        EXPECT_EQ(statusOf(proven.readAnswer(10s)), 200);
+        proven.close();
+        // The client has its answer before the server's thread is done with the connection
+        // (it drops what the client may still send, then closes): the place comes back then.
+        EXPECT_TRUE(waitFor([&] { return server.placesTaken() == 4; })) << server.placesTaken();
     }
+    EXPECT_EQ(holding, 4);
 
     release = true;
     for (auto &client : unknown)
-        EXPECT_EQ(statusOf(client->readAnswer(2s)), 200);
+        EXPECT_EQ(statusOf(client->readAnswer(10s)), 200);
 }
 
 // The server tells the handler which local user's process is calling.

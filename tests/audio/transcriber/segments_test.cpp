@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <thread>
+
 using fakes::FakeRelay;
 using fakes::ScriptedLocalWhisper;
 using State = LocalWhisper::State;
@@ -193,6 +195,53 @@ TEST_F(SegmentsTest, ModelThatBecomesReadyWhileWaitedForIsUsed)
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value(), modelSegments);
     EXPECT_TRUE(relay->server.requests().isEmpty());
+}
+
+// The model's state changes 1 ms before the wait's deadline while the thread is busy past
+// both, so that the change and the deadline come in one turn of the event loop: the wait ends
+// once, on what the state then is, and nothing of it runs after it has ended (a sanitizer
+// build reports a wait that is resumed once it is gone).
+TEST_F(SegmentsTest, StateChangeAndDeadlineInOneTurnEndTheModelWaitOnce)
+{
+    struct Case {
+        const char *what;
+        State next;
+        bool modelUsed;
+    };
+    const Case cases[] = {
+        {"ready at the last moment", State::Ready, true},
+        {"still loading", State::Loading, false},
+    };
+    setLocalTranscription(true);
+    constexpr std::chrono::milliseconds wait(20); // a precise timer: no coarse rounding
+    Transcriber::setModelWait(wait);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        relay->server.clearRequests();
+        model.segmented.clear();
+        model.setState(State::Downloading);
+        model.answerSegments(modelSegments);
+        relay->answer(FakeRelay::text(QStringLiteral("Tout")));
+        const QString file = take(2);
+        QTimer::singleShot(wait - std::chrono::milliseconds(1), Qt::PreciseTimer, &model,
+            [this, next = c.next] { model.setState(next); });
+        // Posted before any timer is due, and over only once both are.
+        QMetaObject::invokeMethod(
+            &model, [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }, Qt::QueuedConnection);
+        const auto result = segments(file);
+        ASSERT_TRUE(result.ok());
+        if (c.modelUsed) {
+            EXPECT_EQ(result.value(), modelSegments);
+            EXPECT_TRUE(relay->server.requests().isEmpty());
+        } else {
+            EXPECT_EQ(result.value(), (TranscriptSegments{{0, 2, QStringLiteral("Tout")}}));
+            EXPECT_TRUE(model.segmented.isEmpty());
+        }
+        // Whatever the wait left behind runs now.
+        QEventLoop settle;
+        QTimer::singleShot(50, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
 }
 
 TEST_F(SegmentsTest, UnreadableFileTriesTheModelThenFailsAsTheRelayDoes)
