@@ -108,10 +108,13 @@ TEST_F(LocalBackendFixture, NoAddressButLoopbackReachesTheBackend)
 }
 
 // Each wrong password holds back the next attempt by a pause; the right one, after them,
-// waits no longer than that.
+// waits no longer than that. The pause is long beside a password check, so that the bound
+// between one pause and two still holds when a busy machine makes the checks slower than the
+// one measured here.
 TEST_F(LocalBackendFixture, RepeatedWrongPasswordsAreSlowedDown)
 {
-    wrongPasswordPause = std::chrono::milliseconds(400);
+    constexpr qint64 pause = 4000;
+    wrongPasswordPause = std::chrono::milliseconds(pause);
     startBackend({});
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     account->signOut(std::nullopt, false);
@@ -126,12 +129,12 @@ TEST_F(LocalBackendFixture, RepeatedWrongPasswordsAreSlowedDown)
         signIn(QStringLiteral("ana@example.org"), QStringLiteral("guess"));
         EXPECT_EQ(account->issue(), LoginIssue::of(LoginIssue::Kind::badCredentials));
     }
-    EXPECT_GE(spent.elapsed(), 800);
+    EXPECT_GE(spent.elapsed(), 2 * pause);
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     EXPECT_TRUE(account->state().isConnected());
     // The last wrong password's check and the right one's, with the pause running meanwhile.
-    EXPECT_GE(sinceLastGuess.elapsed(), 400);
-    EXPECT_LT(sinceLastGuess.elapsed(), 2 * oneCheck + 1500);
+    EXPECT_GE(sinceLastGuess.elapsed(), pause);
+    EXPECT_LT(sinceLastGuess.elapsed(), pause + 2 * oneCheck + pause / 2);
 }
 
 // Sixty guesses at once from one source: one is evaluated and the others refused at once
