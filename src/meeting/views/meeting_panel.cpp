@@ -201,9 +201,16 @@ void MeetingPanel::dragEnd()
     const QRectF frame = window_->frame();
     const desktop::Screens screens = desktop_->screens();
     const int screen = meeting_panel::screenOf(frame, screens);
-    if (screen < 0)
+    // Once the panel is in its place, the views learn where the pointer rests: the drag's end
+    // re-applies the hover state, which must be the pointer's now, not its last step's.
+    if (screen < 0) {
+        soon([this] { window_->rereadPointer(); });
         return;
+    }
     const double bar = window_->barHeight(*ui_);
     storeSpot(meeting_panel::drop(frame, screens.all.at(screen), bar, ui_->expanded(), ui_->h(), ui_->v()));
-    soon([this] { place(); });
+    soon([this] {
+        place();
+        window_->rereadPointer();
+    });
 }

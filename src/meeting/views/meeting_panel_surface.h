@@ -30,6 +30,10 @@ public:
     virtual double barHeight(const MeetingPanelUI &ui) = 0;
     // The size the panel's view asks for in the controller's phase with `ui`'s state.
     virtual QSizeF measure(const MeetingPanelUI &ui) = 0;
+    // Tells the views where the pointer is now. During a drag the views see the pointer only
+    // where it was at each step, often off the bar the window had not yet moved under it; at
+    // the drag's end the pointer may rest on the bar with the views none the wiser.
+    virtual void rereadPointer() { }
 };
 
 class MeetingPanelDesktop {

@@ -6,6 +6,9 @@
 #include "meeting/views/meeting_panel_ui.h"
 #include "platform/floating_panels.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -178,6 +181,20 @@ void QuickMeetingPanelWindow::setFrame(const QRectF &frame)
     frame_ = frame;
     if (window_)
         floating::setFrame(*window_, frame);
+}
+
+void QuickMeetingPanelWindow::rereadPointer()
+{
+    QQuickWindow *shown = window();
+    if (!shown || !shown->isVisible())
+        return;
+    // A move of no button at the pointer's place on the screen: the views' hover follows it as
+    // it would a move of the pointer itself.
+    const QPointF global = QCursor::pos(shown->screen());
+    const QPointF local = shown->mapFromGlobal(global);
+    QMouseEvent move(QEvent::MouseMove, local, local, global, Qt::NoButton, Qt::NoButton,
+        QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(shown, &move);
 }
 
 void QuickMeetingPanelWindow::orderFront()

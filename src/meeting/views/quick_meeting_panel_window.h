@@ -44,6 +44,7 @@ public:
     void slideIn(const QRectF &from, const QRectF &to, int ms) override;
     double barHeight(const MeetingPanelUI &ui) override;
     QSizeF measure(const MeetingPanelUI &ui) override;
+    void rereadPointer() override;
 
     // The window, once made.
     QQuickWindow *window() const;

@@ -174,6 +174,50 @@ TEST_F(MeetingPanelX11Test, TheOfferItsButtonAndADragLeaveTheFocusWithTheUsersWi
     EXPECT_EQ(server.focus(), focused);
 }
 
+// A quick drag leaves the panel behind the pointer between its steps, so the bar hears the
+// pointer leave; once the drag ends with the pointer resting on the bar, the bar is hovered
+// again ("Terminer" beside the handle) without the pointer moving.
+TEST_F(MeetingPanelX11Test, TheBarKeepsItsHoverAfterAQuickDrag)
+{
+    controller.setPhase(MeetingPhase::recording());
+    QTest::qWait(400);
+    const QPoint handle = centreOf(QStringLiteral("compactHandle"));
+    ASSERT_FALSE(handle.isNull());
+    input.moveTo(handle.x(), handle.y());
+    input.sync();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !centreOf(QStringLiteral("compactStop")).isNull(); }, 2000));
+    ASSERT_TRUE(panel.ui().hover());
+    QTest::qWait(300); // the widened bar in place
+
+    input.button(1, true);
+    input.sync();
+    QTest::qWait(50);
+    QPoint at = handle;
+    for (int i = 0; i < 8; ++i) {
+        at += QPoint(40, -40);
+        input.moveTo(at.x(), at.y());
+        input.sync();
+        // The last step is released at once, before the panel has caught up with it.
+        if (i < 7)
+            QTest::qWait(50);
+    }
+    input.button(1, false);
+    input.sync();
+
+    // The pointer rests where the drag left it, on the bar.
+    QTest::qWait(MeetingPanelUI::leaveDelayMs + MeetingPanelUI::enterDelayMs + 400);
+    QQuickWindow *window = panel.quickWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->geometry().contains(at));
+    EXPECT_TRUE(panel.ui().hover());
+    EXPECT_FALSE(centreOf(QStringLiteral("compactStop")).isNull());
+
+    // Leaving afterwards still folds the bar back.
+    input.moveTo(1000, 500);
+    input.sync();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !panel.ui().hover(); }, 2000));
+}
+
 TEST_F(MeetingPanelX11Test, TheWorkAreaOfATopPanelIsReadWithoutAWindowManager)
 {
     // Xvfb runs no window manager: Qt reads _NET_WORKAREA from the root window itself.
