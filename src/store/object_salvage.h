@@ -20,6 +20,11 @@ namespace store {
 //   met by a read that failed is never such a start (it lies inside a value, or in an object
 //   the text was cut short after), which keeps the search linear on hostile input.
 //
+// Without the layout, a closing brace lost or added inside a value cannot always be told from
+// the object's own: the value may then take the members after it along, or leave a member of
+// its own at the top level (a brace in place of the last digit of a nested number, then a
+// comma). The settings writer always lays its files out.
+//
 // A text cut short keeps the members before the cut, and the last one only when its value
 // closed itself (a string, list or object: a number at the cut may have lost digits).
 // Nesting is followed on the heap, never by recursion.
