@@ -2,6 +2,12 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QList>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace store {
 
@@ -12,8 +18,13 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// One member read as an object of its own: the JSON reader checks its key, escapes, UTF-8 and
-// depth. An empty member (a trailing comma, an empty object) adds nothing.
+bool isNumberCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// One member, "key": value, read as an object of its own: the JSON reader checks its key,
+// escapes, UTF-8 and depth, which the scan below leaves to it.
 void keepMember(QByteArrayView member, QJsonObject &kept)
 {
     QByteArray alone;
@@ -24,79 +35,359 @@ void keepMember(QByteArrayView member, QJsonObject &kept)
         kept.insert(it.key(), it.value());
 }
 
-// The member the text ends inside: whole only when its value ended with its own closing
-// character, which a number or a word (true, null…) lacks.
-bool closedItself(QByteArrayView member)
+struct Span {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+// How a run of members stopped.
+enum class Stop {
+    End, // at a closing brace, `at` just past it
+    Cut, // at the end of the text
+    Failed, // at a member that does not read, `failedMember` where it begins
+};
+
+struct Run {
+    QList<Span> members; // each "key": value followed by ',', '}' or the end of the text
+    Stop stop = Stop::Failed;
+    qsizetype at = 0;
+    qsizetype failedMember = 0;
+};
+
+// Members and values found by their structure alone, as json_scan finds them: containers,
+// members, commas and where each string ends; what a string or a number holds is left to the
+// JSON reader. Every key met is noted, for the search after a damaged member.
+class Scanner {
+public:
+    explicit Scanner(QByteArrayView text)
+        : s_(text)
+    {
+    }
+
+    qsizetype size() const { return s_.size(); }
+
+    qsizetype blanks(qsizetype p) const
+    {
+        while (p < s_.size() && isBlank(s_[p]))
+            ++p;
+        return p;
+    }
+
+    // Members from `p` (blanks first) up to the object's closing brace. `cut`: the text ends
+    // where it was cut, so a last value that did not close itself may have lost its end.
+    // `first`: `p` is just past the opening brace, where a closing one is an empty object.
+    // `closes`: the object may close here; elsewhere a member followed by a closing brace
+    // does not read (it is nested, or the brace is damage).
+    Run members(qsizetype p, bool cut, bool first, bool closes = true)
+    {
+        Run run;
+        for (;;) {
+            p = blanks(p);
+            run.failedMember = p;
+            run.at = p;
+            if (p == s_.size()) {
+                run.stop = Stop::Cut;
+                return run;
+            }
+            if (first && s_[p] == '}') {
+                run.stop = Stop::End;
+                run.at = p + 1;
+                return run;
+            }
+            first = false;
+            const qsizetype begin = p;
+            if (s_[p] != '"' || (p = keyEnd(p)) < 0 || (p = valueEnd(p)) < 0) {
+                run.stop = Stop::Failed;
+                return run;
+            }
+            const qsizetype end = p;
+            p = blanks(p);
+            if (p == s_.size()) {
+                const char last = s_[end - 1];
+                if (!cut || last == '"' || last == '}' || last == ']')
+                    run.members.append({begin, end});
+                run.stop = Stop::Cut;
+                return run;
+            }
+            if (s_[p] == ',') {
+                run.members.append({begin, end});
+                ++p;
+                continue;
+            }
+            if (s_[p] == '}' && closes) {
+                run.members.append({begin, end});
+                run.stop = Stop::End;
+                run.at = p + 1;
+                return run;
+            }
+            run.stop = Stop::Failed; // whole, but followed by neither a comma nor the end
+            return run;
+        }
+    }
+
+    // From here on strings are measured in one step each, so that no string is walked again
+    // by every start tried inside it.
+    void measureStrings()
+    {
+        closingQuote_.assign(static_cast<size_t>(s_.size()) + 2, -1);
+        for (qsizetype i = s_.size() - 1; i >= 0; --i) {
+            qsizetype &to = closingQuote_[static_cast<size_t>(i)];
+            if (s_[i] == '"')
+                to = i;
+            else if (s_[i] == '\\')
+                to = i + 1 < s_.size() ? closingQuote_[static_cast<size_t>(i + 2)] : -1;
+            else
+                to = closingQuote_[static_cast<size_t>(i + 1)];
+        }
+    }
+
+    // The openings of the keys met since the last call.
+    std::vector<qsizetype> takeKeysMet() { return std::exchange(keysMet_, {}); }
+
+private:
+    // Just past the string that opens at `p`, or -1.
+    qsizetype stringEnd(qsizetype p) const
+    {
+        if (!closingQuote_.empty()) {
+            const qsizetype closing = closingQuote_[static_cast<size_t>(p + 1)];
+            return closing < 0 ? -1 : closing + 1;
+        }
+        for (++p; p < s_.size(); ++p) {
+            if (s_[p] == '"')
+                return p + 1;
+            if (s_[p] == '\\' && ++p == s_.size())
+                return -1;
+        }
+        return -1;
+    }
+
+    // A key and its colon, `p` on the key's opening quote: just past the colon, or -1.
+    qsizetype keyEnd(qsizetype p)
+    {
+        keysMet_.push_back(p);
+        p = stringEnd(p);
+        if (p < 0)
+            return -1;
+        p = blanks(p);
+        return p < s_.size() && s_[p] == ':' ? p + 1 : -1;
+    }
+
+    qsizetype wordEnd(qsizetype p, std::string_view word) const
+    {
+        if (s_.size() - p < qsizetype(word.size()) || std::string_view(s_.data() + p, word.size()) != word)
+            return -1;
+        return p + qsizetype(word.size());
+    }
+
+    // A string, a number, true, false or null; `p` is not at the end.
+    qsizetype scalarEnd(qsizetype p) const
+    {
+        switch (s_[p]) {
+        case '"':
+            return stringEnd(p);
+        case 't':
+            return wordEnd(p, "true");
+        case 'f':
+            return wordEnd(p, "false");
+        case 'n':
+            return wordEnd(p, "null");
+        default: {
+            const qsizetype first = p;
+            while (p < s_.size() && isNumberCharacter(s_[p]))
+                ++p;
+            return p > first ? p : -1;
+        }
+        }
+    }
+
+    // Just past the one value that begins at `p` (after blanks), or -1.
+    qsizetype valueEnd(qsizetype p)
+    {
+        std::vector<bool> inObject; // one flag per open container
+        for (;;) {
+            p = blanks(p);
+            if (p == s_.size())
+                return -1;
+            if (s_[p] == '{' || s_[p] == '[') {
+                const bool object = s_[p] == '{';
+                p = blanks(p + 1);
+                if (p < s_.size() && s_[p] == (object ? '}' : ']')) {
+                    ++p; // empty: whole already
+                } else {
+                    inObject.push_back(object);
+                    if (object && (p >= s_.size() || s_[p] != '"' || (p = keyEnd(p)) < 0))
+                        return -1;
+                    continue;
+                }
+            } else if ((p = scalarEnd(p)) < 0) {
+                return -1;
+            }
+            // After a value: a comma and the next element, or the closers of finished containers.
+            for (;;) {
+                if (inObject.empty())
+                    return p;
+                p = blanks(p);
+                if (p < s_.size() && s_[p] == ',') {
+                    p = blanks(p + 1);
+                    if (inObject.back() && (p >= s_.size() || s_[p] != '"' || (p = keyEnd(p)) < 0))
+                        return -1;
+                    break;
+                }
+                if (p == s_.size() || s_[p] != (inObject.back() ? '}' : ']'))
+                    return -1;
+                ++p;
+                inObject.pop_back();
+            }
+        }
+    }
+
+    QByteArrayView s_;
+    std::vector<qsizetype> closingQuote_; // for each position, the quote a string running there ends at
+    std::vector<qsizetype> keysMet_;
+};
+
+void keepAll(QByteArrayView text, const QList<Span> &members, QJsonObject &kept)
 {
-    qsizetype end = member.size();
-    while (end > 0 && isBlank(member[end - 1]))
-        --end;
-    if (end == 0)
-        return false;
-    const char last = member[end - 1];
-    return last == '"' || last == '}' || last == ']';
+    for (const Span &m : members)
+        keepMember(text.sliced(m.begin, m.end - m.begin), kept);
+}
+
+// Where the reading gets back in step after a member that does not read: the first place,
+// from `from` on, where members that read whole run to the object's closing brace at the end
+// of the text. Each quote is a possible start, those inside strings included: a stray quote
+// turns the text that follows inside out, so the next member's key may look like string text.
+// A key that a failed read met is passed over: reading from it would meet the same bytes and
+// fail the same way, or it lies in an object the text ends right after (cut short inside a
+// value), where a nested key must not pass for a member.
+void resync(QByteArrayView text, Scanner &scan, qsizetype from, QJsonObject &kept)
+{
+    scan.measureStrings();
+    std::vector<bool> hopeless(static_cast<size_t>(text.size()));
+    const auto markMet = [&] {
+        for (const qsizetype key : scan.takeKeysMet())
+            hopeless[static_cast<size_t>(key)] = true;
+    };
+    markMet(); // the keys of the reading that failed
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    for (const char *at = std::find(begin + from, end, '"'); at != end; at = std::find(at + 1, end, '"')) {
+        const qsizetype p = at - begin;
+        if (hopeless[static_cast<size_t>(p)])
+            continue;
+        const Run run = scan.members(p, true, false);
+        if (run.stop == Stop::End && scan.blanks(run.at) == text.size()) {
+            keepAll(text, run.members, kept);
+            return;
+        }
+        markMet();
+    }
+}
+
+// Reads the members in turn from the opening brace; see resync() for what follows a member that
+// does not read, or a closing brace that does not end the text.
+QJsonObject readInTurn(QByteArrayView text)
+{
+    QJsonObject kept;
+    Scanner scan(text);
+    const qsizetype open = scan.blanks(0);
+    if (open == text.size())
+        return kept;
+    if (text[open] != '{') {
+        resync(text, scan, open, kept);
+        return kept;
+    }
+    const Run run = scan.members(open + 1, true, true);
+    keepAll(text, run.members, kept);
+    switch (run.stop) {
+    case Stop::Cut:
+        break;
+    case Stop::End:
+        // A closing brace that is not the last thing in the text may be a stray one.
+        if (scan.blanks(run.at) < text.size())
+            resync(text, scan, run.at, kept);
+        break;
+    case Stop::Failed:
+        resync(text, scan, run.failedMember + 1, kept);
+        break;
+    }
+    return kept;
+}
+
+// The opening quotes of the lines that begin a member in the writer's layout: exactly four
+// spaces, then the key.
+QList<qsizetype> memberLines(QByteArrayView text)
+{
+    constexpr QByteArrayView indent("    \"");
+    QList<qsizetype> starts;
+    for (qsizetype line = 0; line < text.size();) {
+        if (text.sliced(line).startsWith(indent))
+            starts.append(line + indent.size() - 1);
+        const qsizetype next = text.indexOf('\n', line);
+        if (next < 0)
+            break;
+        line = next + 1;
+    }
+    return starts;
+}
+
+// Where the line holding `p` begins.
+qsizetype lineStart(QByteArrayView text, qsizetype p)
+{
+    while (p > 0 && text[p - 1] != '\n')
+        --p;
+    return p;
+}
+
+// After the last member's line, the first line that begins with something other than a blank
+// (the object's closing brace, in the writer's layout), or the end of the text.
+qsizetype closingLine(QByteArrayView text, qsizetype lastMember)
+{
+    for (qsizetype line = text.indexOf('\n', lastMember); line >= 0; line = text.indexOf('\n', line + 1)) {
+        if (line + 1 < text.size() && !isBlank(text[line + 1]))
+            return line + 1;
+    }
+    return text.size();
+}
+
+// Each member on its own from its line to the next member's line (the last one to the line
+// that closes the object), followed by a comma or nothing; what precedes the first one (the
+// opening brace, or members a hand-made layout put on its line) is read the same way.
+QJsonObject readByLines(QByteArrayView text, const QList<qsizetype> &starts)
+{
+    QJsonObject kept;
+    // The member a part begins with is at the top level whatever follows it; the others only
+    // when the part reads whole to its end, since a value that ends early (its nesting changed
+    // by the damage) leaves nested members behind it.
+    const auto keepWhole = [&](QByteArrayView part, const Run &run) {
+        keepAll(part,
+            run.stop == Stop::Cut ? run.members
+                                  : run.members.first(std::min<qsizetype>(run.members.size(), 1)),
+            kept);
+    };
+    {
+        const QByteArrayView head = text.first(lineStart(text, starts.first()));
+        Scanner scan(head);
+        const qsizetype open = scan.blanks(0);
+        if (open < head.size() && head[open] == '{')
+            keepWhole(head, scan.members(open + 1, false, true, false));
+    }
+    const qsizetype closing = closingLine(text, starts.last());
+    // Cut short when the last member runs to the end of a text that does not end its line.
+    const bool cut = closing == text.size() && !text.endsWith('\n');
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const bool last = i + 1 == starts.size();
+        const QByteArrayView member = text.first(last ? closing : lineStart(text, starts[i + 1]));
+        keepWhole(member, Scanner(member).members(starts[i], last && cut, false, false));
+    }
+    return kept;
 }
 
 } // namespace
 
 QJsonObject wholeMembers(QByteArrayView text)
 {
-    QJsonObject kept;
-    qsizetype at = 0;
-    while (at < text.size() && isBlank(text[at]))
-        ++at;
-    if (at == text.size() || text[at] != '{')
-        return kept;
-    qsizetype memberStart = ++at;
-    qsizetype depth = 0; // of lists and objects inside the current member
-    bool inString = false;
-    bool escaped = false;
-    for (; at < text.size(); ++at) {
-        const char c = text[at];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inString = true;
-            break;
-        case '{':
-        case '[':
-            ++depth;
-            break;
-        case ']':
-            // A stray closing bracket damages its member only: reading the member refuses it.
-            if (depth > 0)
-                --depth;
-            break;
-        case '}':
-            if (depth > 0) {
-                --depth;
-                break;
-            }
-            keepMember(text.sliced(memberStart, at - memberStart), kept);
-            return kept; // the object's end: what follows is not the settings'
-        case ',':
-            if (depth == 0) {
-                keepMember(text.sliced(memberStart, at - memberStart), kept);
-                memberStart = at + 1;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    // Cut short: the member under way is whole only when nothing of it can be missing.
-    const QByteArrayView last = text.sliced(memberStart);
-    if (!inString && depth == 0 && closedItself(last))
-        keepMember(last, kept);
-    return kept;
+    const QList<qsizetype> starts = memberLines(text);
+    return starts.isEmpty() ? readInTurn(text) : readByLines(text, starts);
 }
 
 } // namespace store

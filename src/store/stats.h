@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -90,12 +91,16 @@ struct Stats {
     bool save(const QString &path) const;
     // The file's bytes as save() writes them.
     QByteArray toFileBytes(bool *ok = nullptr) const;
-    static std::optional<Stats> fromFileBytes(const QByteArray &bytes);
+    // A count or a duration outside what the file can hold (stats_bounds; an earlier version
+    // wrote some below zero) is read as the nearest one that fits, and the key of its day
+    // added to `broughtIntoRange`.
+    static std::optional<Stats> fromFileBytes(
+        const QByteArray &bytes, QStringList *broughtIntoRange = nullptr);
     // What a file that fromFileBytes() rejects still holds: every day that reads whole (its
     // key a date of the key format, its object with its total, hours and applications
     // valid), and `last` when a number for it reads whole; nothing from a file whose
     // version reads below 1.
-    static Stats salvageFileBytes(const QByteArray &bytes);
+    static Stats salvageFileBytes(const QByteArray &bytes, QStringList *broughtIntoRange = nullptr);
 
     // Compact numbers of the local day that contains `date`, bounded for upload.
     DayNumbers numbers(const QDateTime &date) const;

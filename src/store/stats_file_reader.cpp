@@ -4,6 +4,8 @@
 // there with its type, and any fault rejects the whole file (it is then set aside). What a
 // rejected file still holds is then salvaged day by day: the file is the only lasting
 // record of past days, and one bad byte must not cost more than the day that holds it.
+// A count or a duration outside what the file holds is no fault of the file (an earlier
+// version wrote differences below zero): it is read as the nearest one that fits.
 #include "store/stats.h"
 
 #include "store/file_bytes.h"
@@ -12,6 +14,7 @@
 #include "store/stats_bounds.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <array>
 #include <charconv>
@@ -24,14 +27,35 @@ namespace {
 // recursion of skipValue() bounded).
 constexpr int maxDepth = 128;
 
+// A member key in the day-key format ("yyyy-MM-dd").
+bool isDayKey(QByteArrayView key)
+{
+    if (key.size() != 10)
+        return false;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? key[i] != '-' : (key[i] < '0' || key[i] > '9'))
+            return false;
+    }
+    return true;
+}
+
 class Reader {
 public:
-    explicit Reader(const QByteArray &bytes, qsizetype from = 0)
+    // `salvaging`: the bytes are those of a damaged file, read day by day. A day key met as a
+    // member inside a day then means that the day (or a value in it) lost its closing brace
+    // and the following days are being read as parts of it: the day does not read.
+    explicit Reader(const QByteArray &bytes, qsizetype from = 0, bool salvaging = false)
         : m_begin(bytes.constData())
         , m_p(bytes.constData() + from)
         , m_end(bytes.constData() + bytes.size())
+        , m_salvaging(salvaging)
     {
     }
+
+    // How many numbers were read as the nearest that fits.
+    int bounded() const { return m_bounded; }
+    void noteBounded() { ++m_bounded; }
 
     bool atEnd()
     {
@@ -66,7 +90,7 @@ public:
         QByteArray buffer; // only for a key written with escapes
         do {
             QByteArrayView key;
-            if (!stringView(buffer, key) || !consume(':') || !member(key))
+            if (!stringView(buffer, key) || !consume(':') || (m_salvaging && isDayKey(key)) || !member(key))
                 return false;
         } while (consume(','));
         return consume('}');
@@ -398,6 +422,8 @@ private:
     const char *m_begin;
     const char *m_p;
     const char *m_end;
+    bool m_salvaging;
+    int m_bounded = 0;
     QByteArray scratch_;
     QHash<QByteArray, QString> texts_;
     bool replaced_ = false;
@@ -416,15 +442,32 @@ bool mark(unsigned &seen, unsigned bit)
     return true;
 }
 
-// A count or a duration beyond the file's bounds is damage (the counting never reaches them).
+// A count or a duration beyond the file's bounds is read as the nearest one within them, as
+// the counting now keeps it: an earlier version wrote what its differences gave, below zero
+// too, and the day that holds it is still the only record of that day.
 bool count(Reader &r, qint64 &out)
 {
-    return r.integer(out) && stats_bounds::countFits(out);
+    double value = 0;
+    if (!r.number(value) || value != std::trunc(value))
+        return false;
+    if (value >= 0 && value <= double(stats_bounds::mostCounted)) {
+        out = static_cast<qint64>(value);
+        return true;
+    }
+    out = value < 0 ? 0 : stats_bounds::mostCounted;
+    r.noteBounded();
+    return true;
 }
 
 bool seconds(Reader &r, double &out)
 {
-    return r.number(out) && stats_bounds::secondsFit(out);
+    if (!r.number(out))
+        return false;
+    if (!stats_bounds::secondsFit(out)) {
+        out = stats_bounds::boundedSeconds(out);
+        r.noteBounded();
+    }
+    return true;
 }
 
 // Each reader below checks that every required member was met; unknown ones are skipped.
@@ -564,7 +607,7 @@ std::optional<Value> lastMemberValue(const QByteArray &bytes, const char *quoted
 
 } // namespace
 
-std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
+std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes, QStringList *broughtIntoRange)
 {
     Reader r(bytes);
     Stats stats;
@@ -581,8 +624,11 @@ std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
             // Days that cannot be placed are dropped, but must still decode.
             return r.object([&](QByteArrayView dayKey) {
                 DayStats day;
+                const int bounded = r.bounded();
                 if (!readDay(r, day))
                     return false;
+                if (broughtIntoRange && r.bounded() > bounded)
+                    broughtIntoRange->append(QString::fromUtf8(dayKey));
                 place(stats, dayKey, day);
                 return true;
             });
@@ -593,8 +639,11 @@ std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
         }
         return r.skipValue();
     });
-    if (!ok || seen != 3 || !r.atEnd() || version < 1 || r.replacedBytes())
+    if (!ok || seen != 3 || !r.atEnd() || version < 1 || r.replacedBytes()) {
+        if (broughtIntoRange)
+            broughtIntoRange->clear();
         return std::nullopt;
+    }
     sumDays(stats);
     if (lastGiven) {
         stats.last = reference_time::fromSeconds(lastSeconds);
@@ -604,7 +653,7 @@ std::optional<Stats> Stats::fromFileBytes(const QByteArray &bytes)
     return stats;
 }
 
-Stats Stats::salvageFileBytes(const QByteArray &bytes)
+Stats Stats::salvageFileBytes(const QByteArray &bytes, QStringList *broughtIntoRange)
 {
     Stats stats;
     // A version below 1 says the file is not of this format: its days may not mean ours.
@@ -615,17 +664,21 @@ Stats Stats::salvageFileBytes(const QByteArray &bytes)
 
     // Each day read whole, wherever the damage left it: after a day that does not read, the
     // next day key is looked for from the byte after the failed one's key. A key that only
-    // looks like one (inside a damaged day) is followed by no whole day and is passed over.
+    // looks like one (inside a damaged day) is followed by no whole day and is passed over;
+    // a day that lost its closing brace meets the next day's key inside it and does not read,
+    // so the next day is read from its own key.
     QByteArray buffer;
     for (qsizetype at = bytes.indexOf('"'); at >= 0; at = bytes.indexOf('"', at)) {
         if (!dayKeyAt(bytes, at)) {
             ++at;
             continue;
         }
-        Reader r(bytes, at);
+        Reader r(bytes, at, true);
         QByteArrayView dayKey;
         DayStats day;
         if (r.name(buffer, dayKey) && readDay(r, day)) {
+            if (broughtIntoRange && r.bounded() > 0)
+                broughtIntoRange->append(QString::fromUtf8(dayKey));
             place(stats, dayKey, day);
             at = r.offset();
         } else {

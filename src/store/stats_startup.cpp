@@ -31,6 +31,15 @@ bool moveAside(const QString &statsFile, const QDateTime &now, qsizetype daysKep
     return moved;
 }
 
+void sayBroughtIntoRange(const QStringList &days, const QString &statsFile)
+{
+    if (days.isEmpty())
+        return;
+    qCWarning(storeLog).noquote() << QStringLiteral(
+        "Parlio : statistiques hors limites, ramenées à la limite la plus proche (%1) : %2")
+                                         .arg(days.join(QStringLiteral(", ")), statsFile);
+}
+
 bool newerThan(const Dictation &d, const QDateTime &last)
 {
     return last.msecsTo(d.date) > alreadyCountedMs;
@@ -81,7 +90,11 @@ StatsStartup loadStatsAtStartup(
 {
     StatsStartup result;
     const std::optional<QByteArray> bytes = store::fileBytes(statsFile);
-    std::optional<Stats> loaded = bytes ? Stats::fromFileBytes(*bytes) : std::nullopt;
+    QStringList broughtIntoRange;
+    std::optional<Stats> loaded = bytes ? Stats::fromFileBytes(*bytes, &broughtIntoRange) : std::nullopt;
+    // Numbers an earlier version wrote outside what the file holds are read as the nearest
+    // that fits, said once and written back so at once: the file is not damaged.
+    sayBroughtIntoRange(broughtIntoRange, statsFile);
 
     if (loaded) {
         result.counted = true;
@@ -94,7 +107,7 @@ StatsStartup loadStatsAtStartup(
         const CatchUp done = catchUp(*loaded, history, now,
             [&](const Dictation &d) { return !countedNothing && (!last || !newerThan(d, *last)); });
         result.stats = std::move(*loaded);
-        if (!done.counted && last && !done.seeded)
+        if (!done.counted && last && !done.seeded && broughtIntoRange.isEmpty())
             result.statsSaved = true;
         else
             result.statsSaved = result.stats.save(statsFile);
@@ -107,8 +120,10 @@ StatsStartup loadStatsAtStartup(
         return result;
     Stats kept;
     if (QFileInfo::exists(statsFile)) {
-        if (bytes)
-            kept = Stats::salvageFileBytes(*bytes);
+        if (bytes) {
+            kept = Stats::salvageFileBytes(*bytes, &broughtIntoRange);
+            sayBroughtIntoRange(broughtIntoRange, statsFile);
+        }
         // Same when an unreadable file cannot be set aside: never overwrite it.
         if (!moveAside(statsFile, now, kept.days.size()))
             return result;

@@ -20,6 +20,11 @@ QByteArray deeplyNested(int depth)
     return QByteArray(depth, '[') + QByteArray(depth, ']');
 }
 
+QByteArray repeated(const QByteArray &part, int times)
+{
+    return part.repeated(times);
+}
+
 const SalvageCase salvageCases[] = {
     {"commas, brackets and escaped quotes inside texts",
         R"({"a": "x,}\"y\\", "b": [1, {"c": "]"}], "d": 2, bad})",
@@ -27,7 +32,9 @@ const SalvageCase salvageCases[] = {
     {"an invalid UTF-8 byte in a key", "{\"a\xff\": 1, \"b\": 2}", R"({"b": 2})"},
     {"a missing colon", R"({"a" 1, "b": 2})", R"({"b": 2})"},
     {"a stray bracket costs its member alone", R"({"a": [1}, "b": 2, "c": [3]})", R"({"b": 2, "c": [3]})"},
-    {"what follows the object's end", R"( {"a": 1} {"b": 2})", R"({"a": 1})"},
+    // A closing brace before the end of the text may be a stray one: it ends nothing.
+    {"a closing brace before the end", R"( {"a": 1} {"b": 2})", R"({"a": 1, "b": 2})"},
+    {"a comma turned into a closing brace", R"({"a":1}"b":2,"c":3})", R"({"a":1, "b":2, "c":3})"},
     {"cut inside an escape", R"({"a": 1, "b": "x\)", R"({"a": 1})"},
     {"cut after a closed list", R"({"a": 1, "b": [2, 3] )", R"({"a": 1, "b": [2, 3]})"},
     {"cut after a word", R"({"a": "x", "b": true)", R"({"a": "x"})"},
@@ -36,6 +43,44 @@ const SalvageCase salvageCases[] = {
         R"({"a": 1, "c": 3})"},
     {"opened and never closed", "{\"a\": 1, \"b\": " + QByteArray(100000, '{'), R"({"a": 1})"},
     {"not an object", R"([{"a": 1}])", "{}"},
+    {"an opening brace turned into a bracket", R"(["a": 1, "b": 2})", R"({"a": 1, "b": 2})"},
+    // After a member that does not read, the next member that does.
+    {"a stray bracket in a nested object", R"({"a":{"b":1]},"language":"en"})", R"({"language":"en"})"},
+    {"a list that lost its end", R"({"a":[1,2,"language":"en"})", R"({"language":"en"})"},
+    {"a stray quote in a text",
+        R"({"displayName":"Ca"ille","onboardingDone":true,"askedTrust":true,"language":"en"})",
+        R"({"onboardingDone":true,"askedTrust":true,"language":"en"})"},
+    {"a list of texts that lost its end",
+        R"({"history":["un","deux","onboardingDone":true,"askedTrust":true,"language":"en"})",
+        R"({"onboardingDone":true,"askedTrust":true,"language":"en"})"},
+    {"a bracket inside data",
+        R"({"hotkeys":{"$data":"W3sia2luZCI6"]},"onboardingDone":true,"language":"en"})",
+        R"({"onboardingDone":true,"language":"en"})"},
+    {"a separator lost between two members", R"({"a":1 "b":2,"c":3})", R"({"b":2,"c":3})"},
+    // A key nested in a damaged value never becomes a member.
+    {"the keys of a damaged object", R"({"a":{]"b":1,"c":2},"language":"en"})", R"({"language":"en"})"},
+    {"the keys of an object the text ends inside", R"({"a": {"b": {"c": 1, "d": 2})", "{}"},
+    {"the keys of an object the text ends after", R"({"a": {"b": {"c": 1})", "{}"},
+    // Without the layout a brace lost inside a value cannot be told from one lost at the end:
+    // the value takes what follows, and nothing is kept that may be nested.
+    {"a nested closing brace lost without the layout", R"({"a":{"x":1,"b":2})", R"({"a":{"x":1,"b":2}})"},
+    // In the writer's layout each member's line tells where it begins.
+    {"a nested closing brace lost in the layout",
+        "{\n    \"a\": {\n        \"x\": 1\n    ,\n    \"b\": 2\n}\n", R"({"b": 2})"},
+    {"a stray quote in the layout",
+        "{\n    \"a\": \"Ca\"ille\",\n    \"b\": [\n        \"un\"\n    ],\n    \"c\": true\n}\n",
+        R"({"b": ["un"], "c": true})"},
+    {"a nested key on a member's line", "{\n    \"a\": {\n    \"x\": 1\n    },\n    \"b\": 2\n}\n",
+        R"({"b": 2})"},
+    {"members on the opening line of a layout", "{\"a\": 1,\n    \"b\": 2,\n    \"c\": [\n}\n",
+        R"({"a": 1, "b": 2})"},
+    {"cut inside the last member of a layout", "{\n    \"a\": 1,\n    \"b\": 23", R"({"a": 1})"},
+    {"the closing line lost in a layout", "{\n    \"a\": 1,\n    \"b\": 23\n", R"({"a": 1, "b": 23})"},
+    // Hostile texts stay linear: each of these would take hours if every start were read to its end.
+    {"many keys in a damaged list", "{\"a\":[" + repeated("\"k\":", 200000) + "}", "{}"},
+    {"many escaped quotes in a damaged text",
+        "{\"a\":1 \"" + repeated("\\\"k\\\":1,", 200000) + "\", \"b\": 2}", R"({"b": 2})"},
+    {"many unclosed objects after a damaged member", "{\"a\":1 " + repeated("\"k\":{", 200000), "{}"},
 };
 
 class ObjectSalvage : public ::testing::TestWithParam<SalvageCase> { };

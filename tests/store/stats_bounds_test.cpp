@@ -157,6 +157,77 @@ TEST_P(StatsOutOfRange, WhatIsWrittenReadsBackAndEarlierDaysSurviveTwoStarts)
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatsOutOfRange, ::testing::Combine(::testing::ValuesIn(outOfRangeCases), ::testing::Bool()));
 
+// A day an earlier version wrote with a number outside what the file holds (a duration or a
+// difference below zero, a figure past the largest): the file is not damaged, the day is kept
+// with that number brought to the nearest bound, as the counting now brings it, said once in
+// the log, and written back at once so that the next start reads it as it was kept.
+struct EarlierVersionCase {
+    const char *name;
+    const char *tally; // the day's total, hour and application, as that version wrote them
+    const char *translated;
+    Tally kept;
+    std::optional<qint64> translatedKept;
+};
+
+const EarlierVersionCase earlierVersionCases[] = {
+    {"durationBelowZero", R"({"n":6,"s":-1,"ts":4.5,"tw":20,"w":30})", "2", Tally{30, 6, 0, 20, 4.5}, 2},
+    {"countsBelowZero", R"({"n":6,"s":9,"ts":-0.5,"tw":-2,"w":30})", "-1", Tally{30, 6, 9, 0, 0}, 0},
+    {"pastTheLargest", R"({"n":6,"s":2e12,"ts":4.5,"tw":20,"w":9000000000000000000})", "3",
+        Tally{lifetime, 6, double(lifetime), 20, 4.5}, 3},
+};
+
+void PrintTo(const EarlierVersionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StatsOfAnEarlierVersion : public ::testing::TestWithParam<EarlierVersionCase> {
+protected:
+    fakes::ManualClock clock{at(2024, 3, 9, 0, 30)};
+    static QString statsPath() { return history_test::supportPath(QStringLiteral("stats.json")); }
+};
+
+TEST_P(StatsOfAnEarlierVersion, ADayBelowZeroOrPastTheLargestIsKeptAcrossTwoLaunches)
+{
+    const EarlierVersionCase &c = GetParam();
+    const QByteArray tally(c.tally);
+    const QByteArray earlier = R"({"days":{"2010-06-15":{"apps":{"app:Mail":{"name":"Mail","note":false,)"
+                               R"("path":"/m","tally":)"
+        + tally + R"(}},"hours":{"9":)" + tally + R"(},"total":)" + tally + R"(,"translated":)" + c.translated
+        + R"(}},"last":)" + QByteArray::number(reference_time::toSeconds(at(2010, 6, 15, 9, 30)), 'f', 0)
+        + R"(,"version":1})";
+    writeAll(statsPath(), earlier);
+    DayStats expected;
+    expected.total = c.kept;
+    expected.hours.insert(QStringLiteral("9"), c.kept);
+    expected.apps.insert(
+        QStringLiteral("app:Mail"), AppTally{QStringLiteral("Mail"), QStringLiteral("/m"), false, c.kept});
+    expected.translated = c.translatedKept;
+
+    {
+        const test_support::LogLines log("parlio.store");
+        Store store(clock);
+        ASSERT_TRUE(store.counted());
+        EXPECT_EQ(store.stats().days.keys(), QList<QDate>{oldDay});
+        EXPECT_EQ(store.stats().days.value(oldDay), expected);
+        EXPECT_EQ(store.stats().all, c.kept);
+        ASSERT_EQ(log.lines().size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Parlio : ")));
+        EXPECT_TRUE(log.lines().first().contains(QStringLiteral("2010-06-15")));
+    }
+    EXPECT_TRUE(history_test::entriesStartingWith(QStringLiteral("stats-illisible-")).isEmpty());
+    const QByteArray rewritten = readAll(statsPath());
+    EXPECT_NE(rewritten, earlier) << "the first launch writes the day back as it kept it";
+
+    const test_support::LogLines log("parlio.store");
+    Store again(clock);
+    EXPECT_EQ(again.stats().days.value(oldDay), expected);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(readAll(statsPath()), rewritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatsOfAnEarlierVersion, ::testing::ValuesIn(earlierVersionCases));
+
 // Should a value beyond the bounds ever reach the statistics otherwise than by counting, the
 // write fails and the file keeps the days it held.
 struct UnwritableCase {

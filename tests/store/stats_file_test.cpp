@@ -144,18 +144,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatsFileRejects,
         RejectCase{"rawControl", "{\"days\":{},\"version\":1,\"x\":\"a\tb\"}"},
         RejectCase{"badUtf8", "{\"days\":{},\"version\":1,\"x\":\"\xC3\x28\"}"},
         RejectCase{"unknownKeyBadValue", R"({"days":{},"version":1,"x":[1,}]})"},
-        // Values no file of ours can hold: dates thousands of years away, counts whose sums
-        // would overflow, negative counts.
+        // Dates no file of ours can hold, thousands of years away (a count or a duration outside
+        // the file's bounds is read as the nearest bound: StatsOfAnEarlierVersion).
         RejectCase{"lastAeonsAway", R"({"days":{},"version":1,"last":-9.2e15})"},
-        RejectCase{"lastFarFuture", R"({"days":{},"version":1,"last":1e17})"},
-        RejectCase{"wordsOverflowing",
-            DAY(R"({"apps":{},"hours":{},"total":{"n":1,"s":1,"ts":1,"tw":1,"w":9000000000000000000}})")},
-        RejectCase{
-            "countNegative", DAY(R"({"apps":{},"hours":{},"total":{"n":-1,"s":1,"ts":1,"tw":1,"w":1}})")},
-        RejectCase{
-            "secondsAbsurd", DAY(R"({"apps":{},"hours":{},"total":{"n":1,"s":1e300,"ts":1,"tw":1,"w":1}})")},
-        RejectCase{"translatedAbsurd",
-            DAY(R"({"apps":{},"hours":{},"total":)" TALLY R"(,"translated":8000000000000000000})")}),
+        RejectCase{"lastFarFuture", R"({"days":{},"version":1,"last":1e17})"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StatsFile, DropsDaysItCannotPlaceAndRebuildsTotals)

@@ -68,6 +68,12 @@ QByteArray separatorBeforeTheSecondDayLost(QByteArray bytes)
     return bytes;
 }
 
+// The following days would read as members of the first.
+QByteArray firstDayLostItsEnd(QByteArray bytes)
+{
+    return bytes.remove(dayStart(bytes, second) - 2, 1);
+}
+
 QByteArray cutShortInTheThirdDay(QByteArray bytes)
 {
     return bytes.left(dayStart(bytes, third) + 40);
@@ -94,6 +100,7 @@ struct DamageCase {
 const DamageCase damageCases[] = {
     {"badByteInADay", badByteInTheSecondDay, {first, third}, true},
     {"separatorBetweenDaysLost", separatorBeforeTheSecondDayLost, {first, second, third}, true},
+    {"dayLostItsEnd", firstDayLostItsEnd, {second, third}, true},
     {"cutShortAfterSomeDays", cutShortInTheThirdDay, {first, second}, false},
     {"cutShortInsideLast", cutShortInsideLast, {first, second, third}, false},
     {"versionBelowOne", versionBelowOne, {}, false},

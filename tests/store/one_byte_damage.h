@@ -1,0 +1,131 @@
+#pragma once
+
+// Files damaged one byte at a time, and what a salvage of each may cost: the member the damage
+// lies in, or the two members around a separator it lies in, and never any other.
+#include "store/json_scan.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace one_byte_damage {
+
+struct Damage {
+    qsizetype at = 0; // the byte of the original file it touches
+    bool removed = false;
+    char by = 0; // the byte put in its place
+    QByteArray bytes; // the damaged file
+
+    std::string what() const
+    {
+        return (removed ? std::string("byte removed")
+                        : "byte replaced by 0x" + QByteArray(1, by).toHex().toStdString())
+            + " at " + std::to_string(at);
+    }
+};
+
+// Every file one damaged byte makes of `bytes`: each byte removed, and each byte replaced by
+// each character that shapes a JSON text, a blank and a byte that is never UTF-8.
+inline QList<Damage> everyDamage(const QByteArray &bytes)
+{
+    static const char replacements[] = {'"', '{', '}', '[', ']', ',', ':', ' ', '\xff'};
+    QList<Damage> damages;
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        damages.append({at, true, 0, QByteArray(bytes).remove(at, 1)});
+        for (const char by : replacements) {
+            if (bytes[at] == by)
+                continue;
+            QByteArray damaged = bytes;
+            damaged[at] = by;
+            damages.append({at, false, by, damaged});
+        }
+    }
+    return damages;
+}
+
+// Where a member of an object lies in its file: its key from `begin` to `keyEnd` (quotes
+// included), its value up to `end`.
+struct Span {
+    QByteArray key;
+    qsizetype begin = 0;
+    qsizetype keyEnd = 0;
+    qsizetype end = 0;
+};
+
+// The members of the object that opens at `open`, found by their structure (keys without
+// escapes).
+inline QList<Span> membersOf(const QByteArray &bytes, qsizetype open)
+{
+    const char *const begin = bytes.constData();
+    const char *const end = begin + bytes.size();
+    const auto blanks = [&](const char *p) {
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+            ++p;
+        return p;
+    };
+    QList<Span> spans;
+    const char *p = blanks(begin + open + 1);
+    while (p < end && *p == '"') {
+        Span span;
+        span.begin = p - begin;
+        p = json_scan::valueEnd(p, end);
+        if (!p)
+            break;
+        span.keyEnd = p - begin;
+        span.key = bytes.mid(span.begin + 1, span.keyEnd - span.begin - 2);
+        p = blanks(p);
+        if (p == end || *p != ':' || !(p = json_scan::valueEnd(p + 1, end)))
+            break;
+        span.end = p - begin;
+        spans.append(span);
+        p = blanks(p);
+        if (p == end || *p != ',')
+            break;
+        p = blanks(p + 1);
+    }
+    return spans;
+}
+
+// What a salvage of the file damaged at `damage.at` may keep of the members `original` (spans
+// `spans`, keyed as `key(span)`): every member the damage did not touch as it was (of the two
+// around a damaged separator, either may be lost), a changed value only in the member the
+// damage lies in, and no other key than the original ones but that member's key as damaged.
+template <typename Key, typename Value, typename KeyOf>
+void expectOnlyWhatTheDamageTouched(const QMap<Key, Value> &original, const QList<Span> &spans,
+    const QMap<Key, Value> &kept, const Damage &damage, KeyOf key)
+{
+    SCOPED_TRACE(damage.what());
+    qsizetype inside = -1; // the member the damage lies in
+    qsizetype after = spans.size(); // else the first member after it
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        if (damage.at >= spans[i].begin && damage.at < spans[i].end)
+            inside = i;
+        if (spans[i].begin > damage.at && after == spans.size())
+            after = i;
+    }
+    const auto mayBeLost
+        = [&](qsizetype i) { return inside >= 0 ? i == inside : i == after || i == after - 1; };
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const Key k = key(spans[i]);
+        if (!mayBeLost(i)) {
+            EXPECT_TRUE(kept.contains(k)) << "an untouched member was lost: " << spans[i].key.toStdString();
+        }
+        if (kept.contains(k) && i != inside) {
+            EXPECT_TRUE(kept.value(k) == original.value(k))
+                << "an untouched member changed: " << spans[i].key.toStdString();
+        }
+    }
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (!original.contains(it.key())) {
+            EXPECT_TRUE(inside >= 0 && damage.at < spans[inside].keyEnd)
+                << "a member that was not at the top level was kept";
+        }
+    }
+}
+
+} // namespace one_byte_damage
