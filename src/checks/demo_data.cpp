@@ -52,6 +52,19 @@ QDateTime lateYesterday(const QDateTime &now)
     return QDateTime(yesterday, QTime(21, 10), cal.timeZone());
 }
 
+// The recordings `list` names, counted as kept although no file holds them: the screens then
+// show the cancelled dictation's failure line with its recover button (and a play button that
+// nothing clicks).
+QSet<QString> namedRecordings(const QList<Dictation> &list)
+{
+    QSet<QString> names;
+    for (const Dictation &d : list) {
+        if (d.audio)
+            names.insert(*d.audio);
+    }
+    return names;
+}
+
 void sortNewestFirst(QList<Dictation> &list)
 {
     std::stable_sort(
@@ -175,7 +188,7 @@ DemoData buildDemoData(const QDateTime &now, const CommandLine &args, const QStr
         }
         data.store = std::make_unique<Store>(*data.clock);
     } else {
-        data.store = previewStore(data.recent, *data.clock);
+        data.store = std::make_unique<Store>(data.recent, namedRecordings(data.recent), *data.clock);
         countInto(*data.store, data.recent, data.synthetic);
     }
     data.meetings = demoMeetings(now);

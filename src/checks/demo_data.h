@@ -28,8 +28,9 @@ struct DemoData {
     // Both newest first.
     QList<Dictation> recent;
     QList<Dictation> synthetic;
-    // The run's store: the recent list with statistics over both lists, or, with
-    // `--vraies <folder>`, a store opened on copies of that folder's files.
+    // The run's store: the recent list with statistics over both lists, the cancelled
+    // dictation's recording counted as kept (no file holds it) so that its row offers
+    // recovery; or, with `--vraies <folder>`, a store opened on copies of that folder's files.
     std::unique_ptr<Store> store;
     // The two demonstration meetings, newest first, and the preview meetings store that
     // holds them (never read from nor written to a file).

@@ -170,7 +170,9 @@ TEST(DemoStore, CountsBothListsButListsOnlyTheRecentOnes)
         = checks::buildDemoData(now, checks::CommandLine({QStringLiteral("parlio")}), QString());
     ASSERT_NE(data.store, nullptr);
     EXPECT_EQ(data.store->items(), data.recent);
-    EXPECT_TRUE(data.store->audioFiles().isEmpty());
+    // The cancelled dictation's recording counts as kept: its row shows the failure line with
+    // "Récupérer".
+    EXPECT_EQ(data.store->audioFiles(), QSet<QString>{QStringLiteral("x.m4a")});
     EXPECT_EQ(data.store->stats(), Stats::fromItems(data.recent + data.synthetic));
     EXPECT_EQ(data.store->now(), now);
     ASSERT_NE(data.meetingStore, nullptr);

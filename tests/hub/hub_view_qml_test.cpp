@@ -16,6 +16,8 @@
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -302,6 +304,76 @@ TEST_F(HubViewQml, GrantedAccessibilityRemovesTheTrustPageAtTheNextTick)
     Q_EMIT poll.tick();
     EXPECT_FALSE(trust->property("active").toBool());
     EXPECT_EQ(pageName(view), QStringLiteral("homePage"));
+}
+
+// Very long words stay inside the dictionary page of a 1240-wide window: every chip, the
+// input row with "Ajouter" and the count; a chip too long for its row is cut with an
+// ellipsis and keeps its whole word in its tooltip, and the short words stay whole.
+TEST_F(HubViewQml, DictionaryLongWordsStayInside)
+{
+    const QStringList words{QStringLiteral("Nimbo"),
+        QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis"),
+        QStringLiteral("Supercalifragilisticexpialidocious-Deluxe"),
+        QStringLiteral("Hexakosioihexekontahexaphobie-Internationale"), QStringLiteral("Lustrin"),
+        QStringLiteral("Parlio"),
+        QStringLiteral("Anticonstitutionnellement-Intergouvernementalisation-Transcontinentale"),
+        QStringLiteral("Hippopotomonstrosesquippedaliophobie-Extraordinaire-Internationalement-Reconnue"),
+        QStringLiteral("Figma"),
+        QStringLiteral("Rindfleischetikettierungsueberwachungsaufgabenuebertragungsgesetz"),
+        QStringLiteral("Slack")};
+    Prefs::d().setValue(QStringLiteral("vocabulary"), words.join(QStringLiteral(", ")));
+    HubNav::shared().setTab(HubTab::Dictionary);
+    QQuickItem *view = load({1240, 800});
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageName(view) == QStringLiteral("dictionaryPage"); }));
+    views.settle();
+    auto *page = view->property("page").value<QQuickItem *>();
+    ASSERT_NE(page, nullptr);
+
+    const QRectF window(0, 0, 1240, 800);
+    const QRectF pageRect = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
+    EXPECT_LE(pageRect.right(), window.right());
+    const auto inside = [&](QQuickItem *item) {
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return r.width() > 0 && r.left() >= pageRect.left() - 0.5 && r.right() <= pageRect.right() + 0.5;
+    };
+    QQuickItem *add = named(page, QStringLiteral("addButton"));
+    QQuickItem *count = named(page, QStringLiteral("wordCount"));
+    QQuickItem *input = named(page, QStringLiteral("wordInput"));
+    ASSERT_TRUE(add && count && input);
+    EXPECT_TRUE(inside(add));
+    EXPECT_TRUE(inside(count));
+    EXPECT_TRUE(inside(input));
+    EXPECT_EQ(count->property("text").toString(), QString::number(words.size()));
+
+    // Shown once the page has faded in.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return test_support::allShownNamed(page, QStringLiteral("chip")).size() == words.size(); }));
+    const QList<QQuickItem *> chips = test_support::allShownNamed(page, QStringLiteral("chip"));
+    int cut = 0;
+    for (QQuickItem *chip : chips) {
+        QQuickItem *word = named(chip, QStringLiteral("word"));
+        ASSERT_NE(word, nullptr);
+        const QString text = word->property("text").toString();
+        EXPECT_TRUE(inside(chip)) << text.toStdString();
+        EXPECT_TRUE(inside(named(chip, QStringLiteral("removeWord")))) << text.toStdString();
+        if (word->property("truncated").toBool()) {
+            ++cut;
+            EXPECT_EQ(
+                QQmlProperty(chip, QStringLiteral("ToolTip.text"), qmlContext(chip)).read().toString(), text);
+        }
+        if (text.size() < 10)
+            EXPECT_FALSE(word->property("truncated").toBool()) << text.toStdString();
+    }
+    EXPECT_GT(cut, 0) << "the longest words are cut";
+
+    // Resting the pointer on a cut chip shows its whole word in a tooltip, beside the chip's own
+    // text (which holds the whole word and draws it cut).
+    QQuickItem *longest = chips.at(7);
+    QTest::mouseMove(&views.window(), longest->mapToScene(QPointF(30, longest->height() / 2)).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return test_support::textsShowing(views.window().contentItem(), words.at(7)).size() == 2; },
+        3000));
 }
 
 TEST_F(HubViewQml, RowsScrollOnlyWhenTheWindowIsTooShort)

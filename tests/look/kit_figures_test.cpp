@@ -4,6 +4,8 @@
 #include "look/app_icon_image.h"
 #include "look/kit_rules.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QUuid>
 
 using kit_test::itemNamed;
@@ -211,6 +213,53 @@ TEST_F(KitTopApps, AFirstEntryOfNoWordsCountsAsOneAndShowsTheStub)
     QQuickItem *bar = itemNamed(list, "bar");
     EXPECT_DOUBLE_EQ(itemNamed(bar, "fill")->width(), 4.0);
     EXPECT_EQ(itemNamed(list, "count")->property("text").toString(), QStringLiteral("0 mots"));
+}
+
+// The bundled font's own digits differ in width ("1" is narrower than "8"); the counts put
+// every digit in a cell as wide as the widest, as tabular digits would, so counts of as many
+// digits are as wide and line up at the right of the list.
+TEST_F(KitTopApps, CountsHaveDigitsOfEqualWidth)
+{
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    ASSERT_LT(QFontMetricsF(font).horizontalAdvance(u'1'), QFontMetricsF(font).horizontalAdvance(u'8'))
+        << "a font with tabular digits by default would not show the difference";
+
+    QQuickItem *list = load(R"(TopApps {
+        width: 300
+        apps: [{ name: "Mail", path: "", words: 888 }, { name: "Notes", path: "", words: 111 }]
+    })");
+    ASSERT_TRUE(list);
+    const QList<QQuickItem *> counts = itemsNamed(list, QStringLiteral("count"));
+    ASSERT_EQ(counts.size(), 2);
+    EXPECT_EQ(counts[1]->property("text").toString(), QStringLiteral("111 mots"));
+    EXPECT_GT(counts[0]->width(), 0);
+    EXPECT_DOUBLE_EQ(counts[0]->width(), counts[1]->width());
+    EXPECT_DOUBLE_EQ(counts[0]->mapToItem(list, QPointF()).x(), counts[1]->mapToItem(list, QPointF()).x());
+}
+
+// A figure given a width to fit shrinks down to its smallest size, and no further.
+TEST_F(KitFigures, AFigureShrinksToFitDownToItsSmallestSize)
+{
+    QQuickItem *row = load(R"(Column {
+        FigureText { objectName: "roomy"; text: "12 345"; pixelSize: 11; minimumPixelSize: 7; fitWidth: 200 }
+        FigureText { objectName: "tight"; text: "12 345"; pixelSize: 11; minimumPixelSize: 7; fitWidth: 28 }
+        FigureText { objectName: "tiny"; text: "12 345"; pixelSize: 11; minimumPixelSize: 7; fitWidth: 5 }
+    })");
+    ASSERT_TRUE(row);
+    QQuickItem *roomy = itemNamed(row, "roomy");
+    QQuickItem *tight = itemNamed(row, "tight");
+    QQuickItem *tiny = itemNamed(row, "tiny");
+    EXPECT_DOUBLE_EQ(roomy->property("shownPixelSize").toDouble(), 11);
+    EXPECT_GT(roomy->width(), 28);
+    const double shrunk = tight->property("shownPixelSize").toDouble();
+    EXPECT_LT(shrunk, 11);
+    EXPECT_GE(shrunk, 7);
+    EXPECT_LE(tight->width(), 28 + 1);
+    EXPECT_DOUBLE_EQ(tiny->property("shownPixelSize").toDouble(), 7);
+    // As high as a line of its full size, shrunk or not.
+    EXPECT_DOUBLE_EQ(tight->height(), roomy->height());
 }
 
 } // namespace

@@ -64,11 +64,12 @@ Item {
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
-                        Text {
+                        // Digits of equal width: the counts of the list line up.
+                        FigureText {
                             objectName: "count"
                             text: Kit.wordCount(modelData.words)
-                            font.pixelSize: 12
-                            font.weight: Font.Medium
+                            pixelSize: 12
+                            weight: Font.Medium
                             color: UI.soft
                         }
                     }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Parlio.Hub
 import Parlio.Pages
@@ -49,9 +50,17 @@ Item {
             Layout.alignment: Qt.AlignTop
             path: rowModel.appPath
             size: 26
+
+            HoverHandler { id: iconHover }
+            ToolTip.text: rowModel.appName
+            ToolTip.visible: iconHover.hovered && rowModel.appName.length > 0
+            ToolTip.delay: 600
         }
 
-        ColumnLayout {
+        // A column, not a layout: its texts' heights follow the width it is given (wrapped
+        // lines), which a positioner takes in when they change and a layout, busy laying
+        // out, would not.
+        Column {
             Layout.alignment: Qt.AlignTop
             Layout.fillWidth: true
             spacing: 4
@@ -60,7 +69,7 @@ Item {
             TextEdit {
                 objectName: "text"
                 visible: !rowModel.failed && !row.compact
-                Layout.fillWidth: true
+                width: parent.width
                 // What was dictated, shown as written whatever it holds.
                 textFormat: TextEdit.PlainText
                 text: rowModel.text
@@ -72,31 +81,69 @@ Item {
                 selectionColor: UI.accent
                 selectedTextColor: UI.onAccent
             }
-            // The compact form: one line.
-            Text {
-                objectName: "compactText"
+            // The compact form: one line, cut with an ellipsis, and selectable all the same:
+            // a transparent editor over the cut line takes the pointer and draws the
+            // selection (the selected letters on the highlight, which covers the ellipsis).
+            Item {
                 visible: !rowModel.failed && row.compact
-                Layout.fillWidth: true
-                textFormat: Text.PlainText
-                text: rowModel.text
-                maximumLineCount: 1
-                elide: Text.ElideRight
-                font.pixelSize: 13
-                color: UI.ink
+                width: parent.width
+                implicitHeight: compactLine.implicitHeight
+                clip: true
+
+                Text {
+                    id: compactLine
+                    objectName: "compactLine"
+                    width: parent.width
+                    textFormat: Text.PlainText
+                    text: rowModel.text
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                    color: UI.ink
+                    // The editor above reads the whole text out.
+                    Accessible.ignored: true
+                }
+                TextEdit {
+                    objectName: "compactText"
+                    width: parent.width
+                    textFormat: TextEdit.PlainText
+                    text: rowModel.text
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.NoWrap
+                    font.pixelSize: 13
+                    color: "transparent"
+                    selectionColor: UI.accent
+                    selectedTextColor: UI.onAccent
+                }
             }
 
-            RowLayout {
+            // The failure's sentence takes the width it needs and the recover button follows
+            // it 8 further; only when both would not fit does the sentence wrap (in the list)
+            // or get cut (compact form), so that the button stays beside it within the row.
+            Item {
+                id: failureLine
                 objectName: "failureLine"
                 visible: rowModel.failed
-                Layout.fillWidth: true
-                spacing: 8
+                width: parent.width
+                implicitHeight: Math.max(message.height, recoverButton.visible ? recoverButton.height : 0)
 
-                // The failure's own sentence can be long: it wraps in the list, and the
-                // compact form keeps it to one line; the recover button stays beside it.
+                readonly property real buttonSpace: recoverButton.visible ? recoverButton.width + 8 : 0
+
+                // The sentence's width on one line, measured apart: a wrapped text's own
+                // implicit width follows the width it was last given.
+                TextMetrics {
+                    id: messageMetrics
+                    font: message.font
+                    text: message.text
+                }
+
                 Text {
+                    id: message
                     objectName: "message"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, Math.min(Math.ceil(messageMetrics.advanceWidth) + 1,
+                                                failureLine.width - failureLine.buttonSpace))
                     textFormat: Text.PlainText
                     text: rowModel.message
                     font.pixelSize: 13
@@ -106,7 +153,10 @@ Item {
                     elide: row.compact ? Text.ElideRight : Text.ElideNone
                 }
                 Text {
+                    id: recoverButton
                     objectName: "recoverButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: message.width + 8
                     visible: rowModel.canRecover
                     text: rowModel.recoverLabel
                     font.pixelSize: 13
@@ -122,7 +172,6 @@ Item {
                         onClicked: rowModel.recover()
                     }
                 }
-                Item { Layout.fillWidth: true }
             }
 
             Row {

@@ -127,6 +127,7 @@ Item {
             }
             FlowWords {
                 objectName: "flowWords"
+                Layout.fillWidth: true
                 visible: dictionary.count > 0
                 rows: dictionary.rows
                 onRemove: word => dictionary.remove(word)

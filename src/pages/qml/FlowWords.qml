@@ -1,9 +1,12 @@
 import QtQuick
+import QtQuick.Controls
 import Parlio.Look
 
 // The words of the dictionary as removable chips, five to a row in order (the rows do not
 // depend on the chips' widths). `rows`: a list of lists of words (DictionaryModel.rows);
-// remove(word) is emitted by a chip's cross.
+// remove(word) is emitted by a chip's cross. Give it a width: no row is wider. A row whose
+// chips would not fit cuts its longest words to one common width, with an ellipsis and the
+// whole word in a tooltip; the shorter ones stay whole.
 Column {
     id: flow
 
@@ -11,18 +14,57 @@ Column {
 
     signal remove(string word)
 
+    // What a chip holds besides its word: 12 of padding each side, the cross (9) and the
+    // 6 between them.
+    readonly property real chipFrame: 24 + 6 + 9
+    // A cut chip keeps at least a letter or two and its ellipsis.
+    readonly property real narrowestChip: chipFrame + 24
+    readonly property real chipSpacing: 8
+
     spacing: 10
+
+    FontMetrics {
+        id: wordMetrics
+        font.pixelSize: 13
+        font.weight: Font.Medium
+    }
+
+    // A chip's width with its whole word. Reads the metrics' font first, so that a binding
+    // calling it follows the font (a method's result alone does not).
+    function naturalWidth(word) {
+        const font = wordMetrics.font
+        return Math.ceil(wordMetrics.advanceWidth(word)) + 1 + chipFrame
+    }
+
+    // The widest a chip of `words` may be for the row to fit in `available`: no limit when
+    // every chip fits whole; otherwise the share left to the chips that do not, after the
+    // narrower ones have taken their own width.
+    function widestChip(words, available) {
+        const widths = words.map(naturalWidth).sort((a, b) => a - b)
+        let room = available - chipSpacing * Math.max(0, widths.length - 1)
+        for (let i = 0; i < widths.length; ++i) {
+            const share = room / (widths.length - i)
+            if (widths[i] > share)
+                return Math.max(narrowestChip, Math.floor(share))
+            room -= widths[i]
+        }
+        return Number.MAX_VALUE
+    }
 
     Repeater {
         model: flow.rows
 
         Row {
-            required property var modelData
+            id: wordRow
 
-            spacing: 8
+            required property var modelData
+            readonly property real widest: flow.widestChip(modelData, flow.width)
+
+            objectName: "wordRow"
+            spacing: flow.chipSpacing
 
             Repeater {
-                model: parent.modelData
+                model: wordRow.modelData
 
                 Rectangle {
                     id: chip
@@ -30,20 +72,25 @@ Column {
                     required property string modelData
 
                     objectName: "chip"
-                    implicitWidth: chipRow.implicitWidth + 24
+                    width: Math.min(flow.naturalWidth(modelData), wordRow.widest)
                     implicitHeight: chipRow.implicitHeight + 14
                     radius: height / 2
                     color: UI.tint(0.09)
 
                     Row {
                         id: chipRow
-                        anchors.centerIn: parent
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
                         spacing: 6
 
                         Text {
+                            id: word
+                            objectName: "word"
                             anchors.verticalCenter: parent.verticalCenter
+                            width: chip.width - flow.chipFrame
                             textFormat: Text.PlainText
                             text: chip.modelData
+                            elide: Text.ElideRight
                             font.pixelSize: 13
                             font.weight: Font.Medium
                             color: UI.ink
@@ -63,6 +110,11 @@ Column {
                             }
                         }
                     }
+
+                    HoverHandler { id: chipHover }
+                    ToolTip.text: chip.modelData
+                    ToolTip.visible: chipHover.hovered && word.truncated
+                    ToolTip.delay: 600
                 }
             }
         }

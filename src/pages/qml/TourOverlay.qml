@@ -11,8 +11,8 @@ import Parlio.Pages
 //     TourOverlay { anchors.fill: parent; tour: SidebarTour.shared; anchorScope: content }
 //
 // Draws nothing unless the tour is active and the step's control is marked inside
-// `anchorScope` (TourAnchor.target). Clicks on the dark part are swallowed; clicks inside
-// the hole reach the control beneath.
+// `anchorScope` (TourAnchor.target). Clicks and hover on the dark part are swallowed; inside
+// the hole they reach the control beneath.
 Item {
     id: overlay
 
@@ -95,6 +95,9 @@ Item {
         anchors.fill: parent
         enabled: overlay.drawn
         acceptedButtons: Qt.AllButtons
+        // Takes the hover too: a darkened control shows no tooltip or hover colour through
+        // the scrim.
+        hoverEnabled: true
         containmentMask: TourScrimMask {
             size: Qt.size(overlay.width, overlay.height)
             hole: overlay.glidingHole

@@ -73,21 +73,20 @@ Item {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 148 + 7 + value.implicitHeight
 
-                    Text {
+                    // Digits of equal width, shrunk to 0.6 of their size at most to fit the
+                    // bar's width.
+                    FigureText {
                         id: value
                         objectName: "value"
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: bar.top
                         anchors.bottomMargin: 7
-                        width: Math.min(implicitWidth, parent.width)
-                        horizontalAlignment: Text.AlignHCenter
                         text: column.modelData.value
-                        font.pixelSize: 11
-                        font.weight: Font.Medium
-                        color: column.modelData.today ? UI.ink : UI.faint
-                        maximumLineCount: 1
-                        fontSizeMode: Text.HorizontalFit
+                        pixelSize: 11
                         minimumPixelSize: 7
+                        fitWidth: parent.width
+                        weight: Font.Medium
+                        color: column.modelData.today ? UI.ink : UI.faint
                         opacity: chart.grown ? 1 : 0
                     }
 

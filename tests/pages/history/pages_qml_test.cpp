@@ -4,8 +4,10 @@
 
 #include "store/defaults.h"
 #include "store/prefs.h"
+#include "store/snippet.h"
 #include "store/store.h"
 
+#include "support/case_names.h"
 #include "support/markup_check.h"
 #include "support/printers.h"
 #include "support/views/item_search.h"
@@ -121,6 +123,188 @@ TEST(HistoryPage, AFailedRowKeepsItsCauseInFull)
     EXPECT_GE(message->height(), message->property("contentHeight").toReal());
     EXPECT_LE(text.right(), recover->mapToScene(QPointF(0, 0)).x());
     EXPECT_LE(text.bottom(), meta->mapToScene(QPointF(0, 0)).y());
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
+}
+
+QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// A DictationRow's properties for `d` in `store`.
+QVariantMap rowOf(Store *store, const Dictation &d, bool compact)
+{
+    return {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store)},
+        {QStringLiteral("dictationId"), uuidText(d.id)}, {QStringLiteral("compact"), compact}};
+}
+
+struct FailureLineCase {
+    const char *name;
+    // The failure the pill said, or none ("Le service n'a pas répondu.").
+    const char *failure;
+    bool compact;
+    int width;
+    // A click on "Récupérer" first, which fails (no transcription chain is installed).
+    bool afterFailedRecovery;
+    const char *expected;
+};
+
+void PrintTo(const FailureLineCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const char *const longCause = "Téléchargement du modèle raté : pas de connexion au dépôt de modèles, vérifie "
+                              "ta connexion à internet. Réessaie dans les réglages";
+
+class HistoryRowFailureLine : public testing::TestWithParam<FailureLineCase> { };
+
+// A failed row's sentence and its recover button sit side by side inside the row's text
+// column, the button right after the sentence, both above the meta line: a sentence that
+// fits stays on one line, a longer one wraps (or, in the compact form, is cut) beside the
+// button, before and after a failed recovery.
+TEST_P(HistoryRowFailureLine, MessageAndRecoverStayWithinTheRowOffTheOtherLines)
+{
+    const FailureLineCase &c = GetParam();
+    Dictation failed = historyTest::failedRecord(
+        QDateTime::currentDateTimeUtc().addSecs(-98), QStringLiteral("failed.m4a"));
+    failed.failure = c.failure ? std::optional<QString>(QString::fromUtf8(c.failure)) : std::nullopt;
+    failed.appName = QStringLiteral("Firefox");
+    Store store(QList<Dictation>{failed}, QSet<QString>{QStringLiteral("failed.m4a")});
+    ViewLoader loader({QStringLiteral("Parlio.Pages")});
+    QQuickItem *row = loader.load(QStringLiteral("DictationRow"), rowOf(&store, failed, c.compact),
+        {c.width, 400}, ViewLoader::Sizing::Width);
+    ASSERT_NE(row, nullptr) << loader.warningText();
+    if (c.afterFailedRecovery) {
+        loader.click(test_support::shownNamed(row, QStringLiteral("recoverButton")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(row, QStringLiteral("Réessayer")); }));
+        loader.settle();
+    }
+
+    QQuickItem *message = test_support::shownNamed(row, QStringLiteral("message"));
+    QQuickItem *recover = test_support::shownNamed(row, QStringLiteral("recoverButton"));
+    QQuickItem *meta = test_support::shownNamed(row, QStringLiteral("metaLine"));
+    QQuickItem *icon = test_support::shownNamed(row, QStringLiteral("appIcon"));
+    QQuickItem *play = test_support::shownNamed(row, QStringLiteral("playButton"));
+    ASSERT_TRUE(message && recover && meta && icon && play);
+    EXPECT_EQ(message->property("text").toString(), QString::fromUtf8(c.expected));
+    EXPECT_TRUE(showsText(row, QString::fromUtf8(c.expected)));
+    EXPECT_TRUE(showsText(row, QStringLiteral("Firefox")));
+
+    const QRectF text = sceneRect(message);
+    const QRectF button = sceneRect(recover);
+    const QRectF rowRect = sceneRect(row);
+    // Inside the row's text column: right of the icon, left of the buttons, within the row.
+    EXPECT_GE(text.left(), sceneRect(icon).right() + 14 - 0.5);
+    EXPECT_LE(button.right(), sceneRect(play).left() - 14 + 0.5);
+    EXPECT_GE(text.top(), rowRect.top());
+    EXPECT_LE(qMax(text.bottom(), button.bottom()), rowRect.bottom());
+    // The button right after the sentence, no gap between them.
+    EXPECT_NEAR(button.left(), text.right() + 8, 1.0);
+    // Neither reaches the meta line below them, which follows them 4 below the taller one,
+    // and the row ends its margin under the meta line.
+    const double metaTop = sceneRect(meta).top();
+    EXPECT_LE(text.bottom(), metaTop);
+    EXPECT_LE(button.bottom(), metaTop);
+    EXPECT_NEAR(metaTop, qMax(text.bottom(), button.bottom()) + 4, 1.0);
+    EXPECT_NEAR(rowRect.bottom(), sceneRect(meta).bottom() + (c.compact ? 8 : 14), 1.0);
+    EXPECT_NEAR(qMin(text.top(), button.top()), rowRect.top() + (c.compact ? 8 : 14), 1.0);
+    // The sentence is drawn whole in its box (or cut with an ellipsis in the compact form).
+    EXPECT_GE(message->height() + 0.5, message->property("contentHeight").toReal());
+    EXPECT_LE(message->property("contentWidth").toReal(), message->width() + 0.5);
+
+    const bool fits = QString::fromUtf8(c.expected).size() < 45;
+    if (fits) {
+        EXPECT_EQ(message->property("lineCount").toInt(), 1) << "a sentence that fits is not wrapped";
+        EXPECT_FALSE(message->property("truncated").toBool());
+    } else if (c.compact) {
+        EXPECT_EQ(message->property("lineCount").toInt(), 1);
+        EXPECT_TRUE(message->property("truncated").toBool());
+    } else {
+        EXPECT_GT(message->property("lineCount").toInt(), 1);
+        EXPECT_FALSE(message->property("truncated").toBool());
+    }
+    if (!fits) {
+        // A long sentence takes all the room the button leaves it.
+        EXPECT_NEAR(button.right(), sceneRect(play).left() - 14, 1.0 + button.width() / 2);
+    }
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HistoryRowFailureLine,
+    testing::Values(FailureLineCase{"NoAnswer", nullptr, false, 700, false, "Le service n'a pas répondu."},
+        FailureLineCase{"NoAnswerNarrow", nullptr, false, 420, false, "Le service n'a pas répondu."},
+        FailureLineCase{"Timeout", "timeout", false, 700, false, "timeout."},
+        FailureLineCase{"LongCause", longCause, false, 700, false,
+            "Téléchargement du modèle raté : pas de connexion au dépôt de modèles, vérifie ta connexion à "
+            "internet. Réessaie dans les réglages."},
+        FailureLineCase{
+            "RecoveryFailed", nullptr, false, 700, true, "Récupération impossible pour l'instant."},
+        FailureLineCase{"LongCauseRecoveryFailed", longCause, false, 520, true,
+            "Récupération impossible pour l'instant."},
+        FailureLineCase{"CompactNoAnswer", nullptr, true, 600, false, "Le service n'a pas répondu."},
+        FailureLineCase{"CompactLongCause", longCause, true, 600, false,
+            "Téléchargement du modèle raté : pas de connexion au dépôt de modèles, vérifie ta connexion à "
+            "internet. Réessaie dans les réglages."},
+        FailureLineCase{
+            "CompactRecoveryFailed", nullptr, true, 600, true, "Récupération impossible pour l'instant."}),
+    test_support::byCaseName);
+
+// Resting the pointer on a row's application icon shows the application's name beside it.
+TEST(HistoryPage, TheApplicationIconTellsItsName)
+{
+    Dictation d = historyTest::record(QStringLiteral("Bonjour"), QDateTime::currentDateTimeUtc());
+    d.appName = QStringLiteral("Thunderbird");
+    Store store(QList<Dictation>{d}, QSet<QString>{});
+    ViewLoader loader({QStringLiteral("Parlio.Pages")});
+    QQuickItem *row = loader.load(
+        QStringLiteral("DictationRow"), rowOf(&store, d, false), {600, 300}, ViewLoader::Sizing::Width);
+    ASSERT_NE(row, nullptr) << loader.warningText();
+    QQuickItem *window = loader.window().contentItem();
+    const auto named = [&] { return textsShowing(window, QStringLiteral("Thunderbird")).size(); };
+    ASSERT_EQ(named(), 1) << "the meta line only";
+
+    QQuickItem *icon = test_support::shownNamed(row, QStringLiteral("appIcon"));
+    ASSERT_NE(icon, nullptr);
+    QTest::mouseMove(&loader.window(), icon->mapToScene(QPointF(13, 13)).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return named() == 2; }, 3000)) << "no tooltip on the icon";
+
+    // Off the icon it goes.
+    QTest::mouseMove(&loader.window(), QPoint(590, 290));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return named() == 1; }, 3000));
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
+}
+
+// The home page's one-line text can be selected with the mouse, as the list's can, and is
+// still cut with an ellipsis when it is too long.
+TEST(HistoryPage, TheCompactRowsTextCanBeSelected)
+{
+    Dictation d = historyTest::record(
+        QStringLiteral("Bonjour à toutes et à tous, merci d'être venus si nombreux ce matin pour la "
+                       "présentation du nouveau catalogue de printemps."),
+        QDateTime::currentDateTimeUtc());
+    Store store(QList<Dictation>{d}, QSet<QString>{});
+    ViewLoader loader({QStringLiteral("Parlio.Pages")});
+    QQuickItem *row = loader.load(
+        QStringLiteral("DictationRow"), rowOf(&store, d, true), {500, 300}, ViewLoader::Sizing::Width);
+    ASSERT_NE(row, nullptr) << loader.warningText();
+    QQuickItem *line = test_support::shownNamed(row, QStringLiteral("compactLine"));
+    QQuickItem *text = test_support::shownNamed(row, QStringLiteral("compactText"));
+    ASSERT_TRUE(line && text);
+    EXPECT_TRUE(line->property("truncated").toBool());
+    EXPECT_EQ(line->property("lineCount").toInt(), 1);
+    EXPECT_LE(sceneRect(text).right(), sceneRect(row).right());
+
+    const QPointF start = text->mapToScene(QPointF(2, text->height() / 2));
+    const QPointF end = text->mapToScene(QPointF(120, text->height() / 2));
+    QTest::mousePress(&loader.window(), Qt::LeftButton, Qt::NoModifier, start.toPoint());
+    QTest::mouseMove(&loader.window(), ((start + end) / 2).toPoint());
+    QTest::mouseMove(&loader.window(), end.toPoint());
+    QTest::mouseRelease(&loader.window(), Qt::LeftButton, Qt::NoModifier, end.toPoint());
+    loader.settle();
+    const QString selected = text->property("selectedText").toString();
+    EXPECT_FALSE(selected.isEmpty());
+    EXPECT_TRUE(d.text.startsWith(selected)) << selected.toStdString();
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 

@@ -208,6 +208,33 @@ TEST_F(HomePageQml, TheWeekBarsStandAtTheStoredFiguresOnceShown)
     EXPECT_GT(values.last()->opacity(), 0.99);
 }
 
+// The week's figures have digits of equal width: 111 words over a bar is as wide as 888, and
+// a figure too wide for its bar shrinks to fit it.
+TEST_F(HomePageQml, TheWeekFiguresHaveDigitsOfEqualWidth)
+{
+    QQuickItem *chart = loader_.loadQml(R"(
+import QtQuick
+import Parlio.Pages
+WeekChart {
+    columns: [{ value: "111", label: "lun.", height: 40, today: false },
+              { value: "888", label: "mar.", height: 80, today: false },
+              { value: "123 456", label: "Auj.", height: 148, today: true }]
+}
+)",
+        {}, QSize(120, 300));
+    ASSERT_NE(chart, nullptr) << loader_.warningText();
+    const QList<QQuickItem *> values = allShownNamed(chart, QStringLiteral("value"));
+    const QList<QQuickItem *> slots = allShownNamed(chart, QStringLiteral("slot"));
+    ASSERT_EQ(values.size(), 3);
+    ASSERT_EQ(slots.size(), 3);
+    EXPECT_EQ(values[1]->property("text").toString(), QStringLiteral("888"));
+    EXPECT_GT(values[0]->width(), 0);
+    EXPECT_DOUBLE_EQ(values[0]->width(), values[1]->width());
+    EXPECT_LT(values[2]->property("shownPixelSize").toDouble(), 11);
+    EXPECT_LE(values[2]->width(), slots[2]->width() + 1);
+    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
+}
+
 // Today's figures keep their labels whole down to the page of the narrowest window.
 TEST_F(HomePageQml, TodaysLabelsShowWhole)
 {

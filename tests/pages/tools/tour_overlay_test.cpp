@@ -22,8 +22,10 @@ namespace {
 
 // A sidebar of nine marked rows 30 high from y = 40 (the account row at the foot) under the
 // overlay; each row counts the clicks it receives, and so does the page area at the right.
+// Like the hub's rows, each shows a tooltip while the pointer rests on it ("Infobulle history").
 const QByteArray kHub = R"(
 import QtQuick
+import QtQuick.Controls
 import Parlio.Pages
 Item {
     id: root
@@ -48,7 +50,15 @@ Item {
                     objectName: "row_" + modelData
                     width: 180; height: 30
                     TourAnchor.target: modelData
-                    MouseArea { anchors.fill: parent; onClicked: parent.clicks++ }
+                    MouseArea {
+                        id: area
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: parent.clicks++
+                    }
+                    ToolTip.text: "Infobulle " + modelData
+                    ToolTip.visible: area.containsMouse
+                    ToolTip.delay: 100
                 }
             }
         }
@@ -218,6 +228,37 @@ TEST_F(TourOverlayTest, ClicksReachTheHoleButNotTheDarkPart)
     root->setProperty("tour", QVariant::fromValue<QObject *>(nullptr));
     scene.clickAt(QPointF(800, 650));
     EXPECT_EQ(root->property("pageClicks").toInt(), 1);
+}
+
+// The pointer resting on a darkened row gets no tooltip or hover from it; inside the hole
+// the highlighted row shows its own, as it does without the tour.
+TEST_F(TourOverlayTest, HoverReachesTheHoleButNotTheDarkPart)
+{
+    QQuickItem *window = scene.window().contentItem();
+    const auto tooltip = [&](const char *row) {
+        return showsText(window, QStringLiteral("Infobulle ") + QString::fromLatin1(row));
+    };
+    const auto rest = [&](const char *row) {
+        QQuickItem *item = named(root, QStringLiteral("row_") + QString::fromLatin1(row));
+        QTest::mouseMove(&scene.window(), item->mapToScene(QPointF(90, 15)).toPoint());
+    };
+    auto tour = SidebarTour::previewAt(1);
+    show(tour.get());
+
+    rest("dictionary");
+    // An observation window, not a wait for something: four times the tooltip's delay.
+    QTest::qWait(400);
+    EXPECT_FALSE(tooltip("dictionary")) << "the scrim lets the hover through";
+
+    rest("history");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tooltip("history"); }, 2000));
+
+    // Without the tour the dark row's tooltip shows again.
+    root->setProperty("tour", QVariant::fromValue<QObject *>(nullptr));
+    scene.settle();
+    rest("dictionary");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tooltip("dictionary"); }, 2000));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warningText();
 }
 
 TEST_F(TourOverlayTest, ReturnGoesOnAndEscapeEndsOnTheSharedTour)
