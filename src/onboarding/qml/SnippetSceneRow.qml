@@ -50,6 +50,8 @@ Item {
         SceneVoiceBar {
             objectName: "voiceBar"
             anchors.horizontalCenter: parent.horizontalCenter
+            // Inside the window, never over the guide beside it.
+            maximumWidth: stage.width - 40
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 20 - (1 - row.frame.voice) * 10
             key: row.key
