@@ -43,6 +43,9 @@ Item {
                 text: SceneFilms.dictionaryLine(row.frame.index, false, UI.yuzu)
                 font.pixelSize: 19
                 wrapMode: Text.Wrap
+                // The film's lines 4 apart.
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.round(font.pixelSize * 1.21) + 4
                 color: UI.ink
                 opacity: row.frame.wrongText
             }
@@ -53,6 +56,9 @@ Item {
                 text: SceneFilms.dictionaryLine(row.frame.index, true, UI.accentText)
                 font.pixelSize: 19
                 wrapMode: Text.Wrap
+                // The film's lines 4 apart.
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.round(font.pixelSize * 1.21) + 4
                 color: UI.ink
                 opacity: row.frame.rightText
             }

@@ -42,6 +42,9 @@ Item {
                 text: SceneFilms.snippetWindowText(row.frame.index, row.frame.written)
                 font.pixelSize: 19
                 wrapMode: Text.Wrap
+                // The film's lines 4 apart.
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.round(font.pixelSize * 1.21) + 4
                 color: UI.ink
                 opacity: row.frame.fade
             }
