@@ -152,7 +152,13 @@ void OwnedWindow::settleMemory()
 void keepRootMinimum(QQuickWindow &window, QQuickItem &root)
 {
     const auto keepMinimum = [&window, &root] {
-        window.setMinimumSize(QSize(qCeil(root.implicitWidth()), qCeil(root.implicitHeight())));
+        const QSize minimum(qCeil(root.implicitWidth()), qCeil(root.implicitHeight()));
+        window.setMinimumSize(minimum);
+        // A screen that asks for more than the one before it (the tutorial after the hub)
+        // gets it at once, not at the next resize.
+        const QSize bounded = window.size().expandedTo(minimum);
+        if (bounded != window.size())
+            window.resize(bounded);
     };
     QObject::connect(&root, &QQuickItem::implicitWidthChanged, &window, keepMinimum);
     QObject::connect(&root, &QQuickItem::implicitHeightChanged, &window, keepMinimum);

@@ -174,15 +174,18 @@ void Onboarding::close(bool thenTour)
     Prefs::standard().setValue(doneKey, true);
     poll_.stop();
     hub::HubNav::shared().setTab(hub::HubTab::Home);
-    if (active_) {
-        active_ = false;
-        Q_EMIT activeChanged();
-    }
+    // Settled before the hub hears of it: the hub comes on screen within the announcement
+    // and asks for the tour unless it is done or already asked for, so a skipped tour must
+    // be stored by then, and the tutorial's own request must be the one that is waiting.
     if (thenTour) {
         if (!preview_)
             system_->startSidebarTour(0.7);
     } else {
         Prefs::d().setValue(QStringLiteral("sidebarTourDone"), true);
+    }
+    if (active_) {
+        active_ = false;
+        Q_EMIT activeChanged();
     }
     askMissingAccess();
 }

@@ -150,6 +150,11 @@ QString SceneFilms::spoken(const QString &said, int count) const
     return scene_text::spoken(said, count);
 }
 
+QString SceneFilms::spokenWithin(const QString &said, int count, const QFont &font, double width) const
+{
+    return scene_text::spokenWithin(said, count, font, width);
+}
+
 QString SceneFilms::selected(const QString &text, int count, const QColor &highlight) const
 {
     return scene_text::selected(text, count, highlight);

@@ -6,6 +6,7 @@
 #include "onboarding/snippet_scene_state.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -64,6 +65,8 @@ public:
     Q_INVOKABLE int characters(const QString &text) const;
     Q_INVOKABLE QString reveal(const QString &text, int count) const;
     Q_INVOKABLE QString spoken(const QString &said, int count) const;
+    // The same for words that have `width` to show in `font` (scene_text::spokenWithin).
+    Q_INVOKABLE QString spokenWithin(const QString &said, int count, const QFont &font, double width) const;
     Q_INVOKABLE QString selected(const QString &text, int count, const QColor &highlight) const;
 
     // The snippets window's text: the example's lead, then its snippet in medium weight with

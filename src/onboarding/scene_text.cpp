@@ -1,6 +1,9 @@
 #include "onboarding/scene_text.h"
 
+#include <QFontMetricsF>
 #include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace scene_text {
 
@@ -42,6 +45,16 @@ QString reveal(const QString &text, int count)
 QString spoken(const QString &said, int count)
 {
     return reveal(QStringLiteral("« ") + said + QStringLiteral(" »"), count == 0 ? 0 : count + 2);
+}
+
+QString spokenWithin(const QString &said, int count, const QFont &font, qreal width)
+{
+    const QString whole = QStringLiteral("« ") + said + QStringLiteral(" »");
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(whole) <= width)
+        return spoken(said, count);
+    const QString saidSoFar = prefix(whole, count == 0 ? 0 : count + 2);
+    return metrics.elidedText(saidSoFar, Qt::ElideLeft, std::max<qreal>(width, 0)).toHtmlEscaped();
 }
 
 QString selected(const QString &text, int count, const QColor &highlight)

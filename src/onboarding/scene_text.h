@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 // Rich texts of the demonstration films, for QML Text items in Text.RichText format. A
@@ -17,6 +18,11 @@ QString reveal(const QString &text, int count);
 // The spoken instruction of a voice bar: "« said »" revealed so that the opening guillemet
 // and its space come with the first character, and the closing ones only hold their place.
 QString spoken(const QString &said, int count);
+
+// `spoken` for a voice bar whose words have `width` to show in `font`: the same while the
+// whole instruction fits; otherwise only what was said so far, its beginning shortened to
+// "…" when needed, so that the latest words show on the bar's one line as live captions do.
+QString spokenWithin(const QString &said, int count, const QFont &font, qreal width);
 
 // `text` with its first `count` characters on a `highlight` background: a selection.
 QString selected(const QString &text, int count, const QColor &highlight);

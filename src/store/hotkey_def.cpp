@@ -38,7 +38,10 @@ std::optional<HotkeyDef> HotkeyDef::fromJson(const QJsonValue &json)
     const auto mask = wholeNumber(object.value(QStringLiteral("mask")), 9007199254740992.0);
     if (!kind.isString() || !label.isString() || !keyCode || !mask)
         return std::nullopt;
-    return HotkeyDef{kind.toString(), static_cast<quint16>(*keyCode), *mask, label.toString()};
+    QString text = label.toString();
+    if (text.startsWith(u' '))
+        text = text.mid(1);
+    return HotkeyDef{kind.toString(), static_cast<quint16>(*keyCode), *mask, text};
 }
 
 std::optional<HotkeyDef> HotkeyDef::decode(const QByteArray &data)

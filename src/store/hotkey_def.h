@@ -22,7 +22,9 @@ struct HotkeyDef {
     friend bool operator==(const HotkeyDef &, const HotkeyDef &) = default;
 
     QJsonObject toJson() const;
-    // All four keys are required, with the right kinds and ranges.
+    // All four keys are required, with the right kinds and ranges. Earlier versions stored a
+    // function key taken alone with a blank before its name (" F5"): it reads as the same
+    // key chosen now ("F5").
     static std::optional<HotkeyDef> fromJson(const QJsonValue &json);
 
     static std::optional<HotkeyDef> decode(const QByteArray &data);
@@ -46,7 +48,7 @@ struct HotkeyDef {
     // F1 to F15: the only keys a capture takes without a modifier.
     static bool isFunctionKey(quint16 keyCode);
     // "fn " when fn is held, then the Control, Option, Shift and Command symbols, a blank and
-    // the key's name.
+    // the key's name; a key without modifiers (F1 to F15) is its name alone.
     static QString comboLabel(quint64 mask, const QString &key);
     // "Clic molette" for the wheel, else "Souris bouton N" counting buttons from 1.
     static QString mouseLabel(qint64 button);

@@ -98,7 +98,8 @@ QString HotkeyDef::comboLabel(quint64 mask, const QString &key)
         label += u'⇧';
     if (mask & keys::commandFlag)
         label += u'⌘';
-    return label + u' ' + key;
+    // The blank parts the modifiers from the key; a function key taken alone is its name.
+    return label.isEmpty() ? key : label + u' ' + key;
 }
 
 QString HotkeyDef::mouseLabel(qint64 button)

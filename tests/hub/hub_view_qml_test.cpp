@@ -3,12 +3,17 @@
 #include "account/views/trust_poll.h"
 #include "hub/hub_nav.h"
 #include "hub/hub_view_model.h"
+#include "look/local.h"
+#include "look/theme.h"
 #include "meeting/meeting_controller.h"
 #include "meeting/meeting_store.h"
+#include "onboarding/dictionary_scene_state.h"
+#include "onboarding/snippet_scene_state.h"
 #include "pages/sidebar_tour.h"
 #include "platform/accessibility_bus.h"
 #include "platform/clock.h"
 #include "store/defaults.h"
+#include "store/hotkey_def.h"
 #include "store/prefs.h"
 #include "store/store.h"
 
@@ -19,6 +24,7 @@
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QRectF>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -166,6 +172,77 @@ TEST_F(HubViewQml, EachTabShowsItsPage)
     }
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
+
+// A page's film at the hub's smallest size, at every moment its voice bar shows: the bar stays
+// inside the film's mock window and off the guide beside it, its words inside the bar.
+struct FilmCase {
+    const char *name;
+    HubTab tab;
+    double duration;
+    QVariant (*frameAt)(double t);
+};
+
+class FilmAtTheSmallestHub : public HubViewQml, public ::testing::WithParamInterface<FilmCase> { };
+
+std::string describe(const QRectF &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
+
+QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+TEST_P(FilmAtTheSmallestHub, KeepsItsVoiceBarInsideTheStage)
+{
+    const FilmCase &c = GetParam();
+    look::Theme::setFrozen(true);
+    // A long key name makes the widest key cap.
+    Prefs::setHotkeys(
+        {HotkeyDef{QStringLiteral("combo"), 49, 0x40000 | 0x80000 | 0x20000, QStringLiteral("⌃⌥⇧ Espace")}});
+    HubNav::shared().setTab(c.tab);
+    QQuickItem *view = load({900, 680});
+    ASSERT_NE(view, nullptr);
+    QQuickItem *page = view->property("page").value<QQuickItem *>();
+    ASSERT_NE(page, nullptr);
+    QQuickItem *stage = named(page, QStringLiteral("stage"));
+    QQuickItem *guide = named(page, QStringLiteral("guide"));
+    QQuickItem *bar = named(page, QStringLiteral("voiceBar"));
+    QQuickItem *words = named(bar, QStringLiteral("words"));
+    auto *state = page->findChild<look::Local *>(QStringLiteral("state"));
+    ASSERT_TRUE(stage && guide && bar && words && state);
+
+    int shown = 0;
+    for (double t = 0; t < c.duration; t += 0.1) {
+        state->setValue(c.frameAt(t));
+        ASSERT_TRUE(views.settle());
+        if (bar->opacity() <= 0)
+            continue;
+        ++shown;
+        const QRectF barRect = sceneRect(bar);
+        const QRectF stageRect = sceneRect(stage);
+        EXPECT_GE(barRect.left(), stageRect.left()) << "t = " << t;
+        EXPECT_LE(barRect.right(), stageRect.right()) << "t = " << t;
+        EXPECT_FALSE(barRect.intersects(sceneRect(guide))) << "t = " << t;
+        const QRectF wordsRect = sceneRect(words);
+        EXPECT_TRUE(wordsRect.left() >= barRect.left() && wordsRect.right() <= barRect.right())
+            << "t = " << t << ": words " << describe(wordsRect) << " in bar " << describe(barRect);
+    }
+    EXPECT_GT(shown, 10);
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Films, FilmAtTheSmallestHub,
+    ::testing::Values(FilmCase{"Dictionary", HubTab::Dictionary, DictionarySceneState::duration,
+                          [](double t) { return QVariant::fromValue(DictionarySceneState::at(t)); }},
+        FilmCase{"Snippets", HubTab::Snippets, SnippetSceneState::duration(),
+            [](double t) { return QVariant::fromValue(SnippetSceneState::at(t)); }}));
 
 TEST_F(HubViewQml, PagesAreHandedTheirModels)
 {

@@ -7,8 +7,24 @@ import Parlio.Look
 // whatever the appearance). Used like a ComboBox:
 //
 //     DropDown { model: entries; textRole: "label"; valueRole: "value"; onActivated: … }
+//
+// The open list is as wide as its longest entry needs, never narrower than the box nor wider
+// than the window: names that begin alike (two microphones of one maker) are read whole. An
+// entry still too long for the window, or the box's own shortened text, shows its whole
+// text as a tooltip.
 ComboBox {
     id: box
+
+    // The width of the longest entry's text, drawn as the chosen one (the boldest).
+    readonly property real widestEntry: {
+        void box.model
+        let widest = 0
+        for (let i = 0; i < box.count; ++i)
+            widest = Math.max(widest, entryMetrics.advanceWidth(box.textAt(i)))
+        return Math.ceil(widest)
+    }
+    // Room an entry's row and the list's frame take beside the text.
+    readonly property int entryChrome: 2 * 10 + 2 * 4 + 2
 
     implicitHeight: 28
     leftPadding: 10
@@ -16,6 +32,17 @@ ComboBox {
     font.family: "Inter"
     font.pixelSize: 13
     font.weight: Font.Medium
+
+    ToolTip.visible: box.hovered && !box.popup.visible && shown.truncated
+    ToolTip.text: box.displayText
+    ToolTip.delay: 600
+
+    FontMetrics {
+        id: entryMetrics
+        font.family: box.font.family
+        font.pixelSize: box.font.pixelSize
+        font.weight: Font.DemiBold
+    }
 
     background: Rectangle {
         objectName: "dropDownBox"
@@ -26,6 +53,7 @@ ComboBox {
     }
 
     contentItem: Text {
+        id: shown
         objectName: "dropDownText"
         text: box.displayText
         font: box.font
@@ -60,8 +88,14 @@ ComboBox {
         width: ListView.view ? ListView.view.width : implicitWidth
         height: 28
         leftPadding: 10
+        rightPadding: 10
         highlighted: box.highlightedIndex === index
+        ToolTip.visible: entry.hovered && entryText.truncated
+        ToolTip.text: entry.label
+        ToolTip.delay: 600
         contentItem: Text {
+            id: entryText
+            objectName: "dropDownEntryText"
             text: entry.label
             font.family: box.font.family
             font.pixelSize: box.font.pixelSize
@@ -78,8 +112,12 @@ ComboBox {
     }
 
     popup: Popup {
+        objectName: "dropDownList"
         y: box.height + 4
-        width: box.width
+        width: Math.max(box.width, Math.min(box.widestEntry + box.entryChrome, box.Window.width - 2 * margins))
+        // Kept inside the window: a list wider than the box moves left when it would pass
+        // the window's right edge.
+        margins: 8
         implicitHeight: Math.min(list.contentHeight + 8, 320)
         padding: 4
 

@@ -43,6 +43,9 @@ Item {
                 text: SceneFilms.dictionaryLine(row.frame.index, false, UI.yuzu)
                 font.pixelSize: 19
                 wrapMode: Text.Wrap
+                // The film's lines 4 apart.
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.round(font.pixelSize * 1.21) + 4
                 color: UI.ink
                 opacity: row.frame.wrongText
             }
@@ -53,6 +56,9 @@ Item {
                 text: SceneFilms.dictionaryLine(row.frame.index, true, UI.accentText)
                 font.pixelSize: 19
                 wrapMode: Text.Wrap
+                // The film's lines 4 apart.
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.round(font.pixelSize * 1.21) + 4
                 color: UI.ink
                 opacity: row.frame.rightText
             }
@@ -61,6 +67,8 @@ Item {
         SceneVoiceBar {
             objectName: "voiceBar"
             anchors.horizontalCenter: parent.horizontalCenter
+            // Inside the window, never over the guide beside it.
+            maximumWidth: stage.width - 40
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 20 - (1 - row.frame.voice) * 10
             key: row.key

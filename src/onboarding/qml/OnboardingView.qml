@@ -78,6 +78,8 @@ Rectangle {
 
     Shortcut {
         sequence: "Escape"
+        // Not once the page is closing: it fades out over the hub.
+        enabled: view.enabled
         onActivated: page.skip()
     }
 

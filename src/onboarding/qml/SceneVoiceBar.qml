@@ -4,7 +4,8 @@ import Parlio.Onboarding
 
 // The films' mock voice bar: the dictation key cap, seven sound bars and the instruction
 // being typed. `count` is how many characters of `said` show; `wave` moves the bars while
-// `keyDown` holds.
+// `keyDown` holds. The bar is never wider than `maximumWidth` (its stage's room): an
+// instruction too long for it shows its latest words.
 SceneFloatingCard {
     id: bar
 
@@ -13,10 +14,11 @@ SceneFloatingCard {
     property int count: 0
     property bool keyDown: false
     property int wave: 0
+    property real maximumWidth: Infinity
 
     implicitWidth: row.implicitWidth + 28
     implicitHeight: 48
-    width: implicitWidth
+    width: Math.min(implicitWidth, maximumWidth)
     height: implicitHeight
 
     Row {
@@ -25,6 +27,7 @@ SceneFloatingCard {
         spacing: 12
 
         Rectangle {
+            id: keyCap
             objectName: "keyCap"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(34, keyText.implicitWidth + 20)
@@ -43,6 +46,7 @@ SceneFloatingCard {
         }
 
         Row {
+            id: soundBars
             anchors.verticalCenter: parent.verticalCenter
             height: 24
             spacing: 3
@@ -61,13 +65,25 @@ SceneFloatingCard {
         }
 
         Text {
+            id: words
             objectName: "words"
+            // What the bar leaves the words once the key cap and the sound bars are in. The
+            // words keep one width for the whole instruction, all of it or all of the room.
+            readonly property real room: bar.maximumWidth - 28 - keyCap.width - soundBars.width - 2 * row.spacing
             anchors.verticalCenter: parent.verticalCenter
+            width: whole.advanceWidth <= room ? implicitWidth : Math.max(0, room)
+            clip: true
             textFormat: Text.RichText
-            text: SceneFilms.spoken(bar.said, bar.count)
+            text: SceneFilms.spokenWithin(bar.said, bar.count, font, room)
             font.pixelSize: 15
             font.weight: Font.DemiBold
             color: UI.accentText
+
+            TextMetrics {
+                id: whole
+                font: words.font
+                text: "« " + bar.said + " »"
+            }
         }
     }
 }

@@ -42,6 +42,9 @@ Item {
                 text: SceneFilms.snippetWindowText(row.frame.index, row.frame.written)
                 font.pixelSize: 19
                 wrapMode: Text.Wrap
+                // The film's lines 4 apart.
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.round(font.pixelSize * 1.21) + 4
                 color: UI.ink
                 opacity: row.frame.fade
             }
@@ -50,6 +53,8 @@ Item {
         SceneVoiceBar {
             objectName: "voiceBar"
             anchors.horizontalCenter: parent.horizontalCenter
+            // Inside the window, never over the guide beside it.
+            maximumWidth: stage.width - 40
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 20 - (1 - row.frame.voice) * 10
             key: row.key

@@ -59,6 +59,8 @@ Column {
                 width: parent.width
                 visible: general.launchNote.length > 0
                 text: general.launchNote
+                // It opens the folder of the programs the desktop starts at login.
+                buttonText: "Ouvrir le dossier de démarrage"
                 onOpen: general.openLoginItems()
             }
 

@@ -8,6 +8,8 @@ RowLayout {
     id: note
 
     property string text
+    // What the button opens, said in its words.
+    property string buttonText
 
     signal open()
 
@@ -45,7 +47,7 @@ RowLayout {
         Text {
             id: openLabel
             anchors.centerIn: parent
-            text: "Ouvrir les Réglages"
+            text: note.buttonText
             color: UI.ink
             font.pixelSize: 12
             font.weight: Font.DemiBold

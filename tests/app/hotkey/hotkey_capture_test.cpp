@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CaptureTest,
     ::testing::Values(
         CaptureCase{"a plain letter is swallowed and ignored",
             {{keyDown(12), Answer::Swallow}, {keyUp(12), Answer::Swallow}}, false, std::nullopt},
-        CaptureCase{"F5 alone", {{keyDown(96), Answer::Swallow}}, true, combo(96, 0, " F5")},
+        CaptureCase{"F5 alone", {{keyDown(96), Answer::Swallow}}, true, combo(96, 0, "F5")},
         CaptureCase{"a letter, then F5", {{keyDown(12), Answer::Swallow}, {keyDown(96), Answer::Swallow}},
-            true, combo(96, 0, " F5")},
+            true, combo(96, 0, "F5")},
         CaptureCase{"left Shift pressed and released alone",
             {{flagsChanged(56, shift | 0x2), Answer::Swallow}, {flagsChanged(56, 0), Answer::Swallow}}, true,
             mod(56, 2, "⇧ gauche")},
@@ -99,7 +99,7 @@ TEST_F(HotkeyFixture, ASecondCaptureReplacesTheFirstWhichIsNeverCalled)
     hotkey->handle(keyDown(96));
     QCoreApplication::processEvents();
     EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, (QList<std::optional<HotkeyDef>>{combo(96, 0, " F5")}));
+    EXPECT_EQ(second, (QList<std::optional<HotkeyDef>>{combo(96, 0, "F5")}));
 }
 
 TEST_F(HotkeyFixture, CancellingCallsNothingAndGivesTheKeyboardBack)
@@ -137,7 +137,7 @@ TEST_F(HotkeyFixture, ACaptureWaitsForTheListenerThatCannotStartYet)
     EXPECT_TRUE(tap->capturing) << "the capture takes the keyboard once listening";
     tap->send(keyDown(96));
     QCoreApplication::processEvents();
-    EXPECT_EQ(got, combo(96, 0, " F5"));
+    EXPECT_EQ(got, combo(96, 0, "F5"));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ TEST_F(HotkeyFixture, CombosAndButtonsAreKeptModifierKeysAreNot)
 {
     Prefs::setHotkeys({fn, combo(40, 0x40000 | 0x10000, "⌃ K")});
     Prefs::storeKey(mouse(3, "Souris bouton 4"), QStringLiteral("handsFreeHotkey"));
-    Prefs::storeKey(combo(97, 0, " F6"), QStringLiteral("enterHotkey"));
+    Prefs::storeKey(combo(97, 0, "F6"), QStringLiteral("enterHotkey"));
     hotkey->start();
     EXPECT_EQ(tap->combos, (QList<KeyGrab>{{40, 0x40000}, {97, 0}})) << "Caps Lock is not part of a grab";
     EXPECT_EQ(tap->buttons, QList<quint16>{3});

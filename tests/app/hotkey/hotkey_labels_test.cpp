@@ -10,7 +10,7 @@ namespace {
 TEST(HotkeyLabels, ComboLabelPutsTheSymbolsInTheirOrderThenABlank)
 {
     const std::vector<std::tuple<quint64, const char *, const char *>> cases{
-        {0, "F5", " F5"}, {0x40000 | 0x80000, "K", "⌃⌥ K"}, {0x9e0000, "A", "fn ⌃⌥⇧⌘ A"},
+        {0, "F5", "F5"}, {0x40000 | 0x80000, "K", "⌃⌥ K"}, {0x9e0000, "A", "fn ⌃⌥⇧⌘ A"},
         {0x100000 | 0x20000, "Espace", "⇧⌘ Espace"},
         {0x10000 | 0x40000, "K", "⌃ K"}, // Caps Lock is never shown
     };

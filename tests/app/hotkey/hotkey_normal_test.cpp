@@ -13,7 +13,7 @@ namespace {
 constexpr quint64 caps = 0x10000;
 
 const HotkeyDef controlK = combo(40, control, "⌃ K");
-const HotkeyDef f6 = combo(97, 0, " F6");
+const HotkeyDef f6 = combo(97, 0, "F6");
 const HotkeyDef rightControl = mod(62, 0x2000, "⌃ droite");
 const HotkeyDef button4 = mouse(3, "Souris bouton 4");
 

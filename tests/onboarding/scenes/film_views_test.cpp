@@ -14,6 +14,8 @@
 #include "fakes/fake_sound_output.h"
 #include "support/views/item_search.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QQmlEngine>
 #include <QQuickItem>
 
@@ -183,6 +185,34 @@ TEST_F(FilmView, TheDictionarySceneShowsTheRightLineAddedWhenFrozen)
     EXPECT_TRUE(text(scene, "rightLine").contains(QStringLiteral(">Figma</span>.")));
     EXPECT_TRUE(test_render::writePng(
         renderer.grab(), test_render::rendersDir() + QStringLiteral("/dictionary-scene-still.png")));
+}
+
+// The films' window texts run over several lines in a narrow window, 4 further apart than
+// the font's own lines.
+TEST_F(FilmView, TheFilmsWindowLinesAreFourApart)
+{
+    look::Theme::setFrozen(true);
+    const std::pair<const char *, const char *> texts[]
+        = {{"SnippetSceneRow", "windowText"}, {"DictionarySceneRow", "rightLine"}};
+    for (const auto &[type, name] : texts) {
+        const QByteArray qml
+            = QByteArray("import QtQuick\nimport Parlio.Onboarding\n") + type + " { width: 560 }\n";
+        QQuickItem *row = renderer.load(qml);
+        ASSERT_TRUE(row) << renderer.errorString().toStdString();
+        renderer.settle();
+        QQuickItem *text = named(row, QString::fromUtf8(name));
+        ASSERT_TRUE(text) << name;
+        const double spaced = text->height();
+        const QFont font = text->property("font").value<QFont>();
+        // The same text at the font's own line height tells the number of lines.
+        text->setProperty("lineHeightMode", 0); // ProportionalHeight
+        text->setProperty("lineHeight", 1.0);
+        renderer.settle();
+        const double natural = text->height();
+        const int lines = qRound(natural / QFontMetricsF(font).lineSpacing());
+        ASSERT_GE(lines, 2) << type;
+        EXPECT_NEAR(spaced, natural + (lines - 1) * 4, 1.0) << type << " " << lines;
+    }
 }
 
 TEST_F(FilmView, AGuideWithNoActiveStepLightsEveryRowWithoutAnAccentBar)

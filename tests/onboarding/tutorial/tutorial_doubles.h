@@ -34,6 +34,8 @@ public:
     void startSidebarTour(double after) override
     {
         requests << QStringLiteral("startSidebarTour %1").arg(after);
+        if (tour)
+            tour(after);
     }
     void announcePillChanged() override { requests << QStringLiteral("pillChanged"); }
 
@@ -51,6 +53,8 @@ public:
     bool windowKey = true;
     QStringList requests;
     std::function<void()> pendingAnswer;
+    // Where a tour request goes on, when the test has a tour.
+    std::function<void(double)> tour;
 };
 
 // Time that moves only when the test moves it; delayed work runs as its moment passes.

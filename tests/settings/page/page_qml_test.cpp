@@ -7,9 +7,11 @@
 
 #include "look/palette.h"
 #include "look/theme.h"
+#include "platform/xdg_autostart.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 
+#include <QFileInfo>
 #include <QQuickWindow>
 #include <QSignalSpy>
 
@@ -146,6 +148,14 @@ TEST_F(PageView, AwaitedApprovalShowsTheNoteWithTheToggleOff)
     EXPECT_TRUE(
         showsText(note, QStringLiteral("Le système attend ton accord pour ouvrir Parlio au démarrage.")));
     EXPECT_FALSE(named(page, QStringLiteral("launchToggle"))->property("isOn").toBool());
+
+    // Its button says what it opens: the autostart folder, not the settings window of Parlio.
+    EXPECT_TRUE(showsText(note, QStringLiteral("Ouvrir le dossier de démarrage")));
+    EXPECT_FALSE(showsText(page, QStringLiteral("Ouvrir les Réglages")));
+    views.click(named(note, QStringLiteral("noteButton")));
+    ASSERT_EQ(settings_test::urlOpener().opened.size(), 1);
+    EXPECT_EQ(settings_test::urlOpener().opened.first(),
+        QUrl::fromLocalFile(QFileInfo(platform::XdgAutostart::filePath()).absolutePath()));
 }
 
 TEST_F(PageView, ThePickerFollowsAThemeChangeMadeElsewhere)

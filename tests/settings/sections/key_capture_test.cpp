@@ -2,12 +2,15 @@
 // an editor that goes away withdraws only its own capture.
 #include "settings/key_capture.h"
 #include "settings/key_editor_single.h"
+#include "store/defaults.h"
 #include "store/prefs.h"
 
 #include "key_listener.h"
 #include "support/printers.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +52,7 @@ TEST(KeyCapture, ANewRequestReplacesThePendingOneWithoutCallingIt)
     QCoreApplication::processEvents();
     EXPECT_TRUE(first.got.isEmpty());
     ASSERT_EQ(second.got.size(), 1);
-    EXPECT_EQ(second.got.first()->label, QStringLiteral(" F5"));
+    EXPECT_EQ(second.got.first()->label, QStringLiteral("F5"));
 }
 
 TEST(KeyCapture, AnAnswerReachesItsEditorAfterTheCaptureWasReplaced)
@@ -60,7 +63,7 @@ TEST(KeyCapture, AnAnswerReachesItsEditorAfterTheCaptureWasReplaced)
     sectionsKeyListener().send(typedKey(96));
     QCoreApplication::processEvents();
     ASSERT_EQ(answers.got.size(), 1);
-    EXPECT_EQ(answers.got.first()->label, QStringLiteral(" F5"));
+    EXPECT_EQ(answers.got.first()->label, QStringLiteral("F5"));
 }
 
 TEST(KeyCapture, CancelCallsNothing)
@@ -117,6 +120,28 @@ TEST(KeyCapture, AnExtraButtonCanBeCapturedTheMainOnesStayWithTheWindows)
     ASSERT_EQ(answers.got.size(), 1);
     EXPECT_EQ(
         answers.got.first(), (HotkeyDef{QStringLiteral("mouse"), 2, 0, QStringLiteral("Clic molette")}));
+}
+
+TEST(KeyCapture, AFunctionKeyAloneIsStoredByItsNameAndAnOlderLabelOfItIsTheSameKey)
+{
+    SingleKeyEditor editor(QStringLiteral("handsFreeHotkey"));
+    editor.click();
+    sectionsKeyListener().send(typedKey(96));
+    QCoreApplication::processEvents();
+    const std::optional<QByteArray> stored = Prefs::d().data(QStringLiteral("handsFreeHotkey"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(QJsonDocument::fromJson(*stored).object().value(QStringLiteral("label")).toString(),
+        QStringLiteral("F5"));
+    EXPECT_EQ(editor.buttonText(), QStringLiteral("F5"));
+
+    // F6 as an earlier version stored it, with a blank before its name, is still F6.
+    Prefs::d().setValue(QStringLiteral("enterHotkey"),
+        QByteArrayLiteral(R"({"kind":"combo","keyCode":97,"mask":0,"label":" F6"})"));
+    editor.click();
+    sectionsKeyListener().send(typedKey(97));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor.taken());
+    EXPECT_EQ(Prefs::storedKey(QStringLiteral("handsFreeHotkey"))->label, QStringLiteral("F5"));
 }
 
 } // namespace

@@ -37,7 +37,7 @@ inline HotkeyDef d()
 }
 inline HotkeyDef e()
 {
-    return {QStringLiteral("combo"), 96, 0, QStringLiteral(" F5")};
+    return {QStringLiteral("combo"), 96, 0, QStringLiteral("F5")};
 }
 
 } // namespace key_samples

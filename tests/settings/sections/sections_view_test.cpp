@@ -21,6 +21,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFont>
+#include <QHash>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,10 +41,8 @@ public:
     bool trusted() const override { return trust; }
     bool microphoneAllowed() const override { return true; }
     bool screenAllowed() const override { return true; }
-    QList<hub::InputDevice> inputs() const override
-    {
-        return {{QStringLiteral("usb"), QStringLiteral("Yeti")}};
-    }
+    QList<hub::InputDevice> inputs() const override { return devices; }
+    QList<hub::InputDevice> devices{{QStringLiteral("usb"), QStringLiteral("Yeti")}};
     hub::UpdateStatus *updater() const override { return nullptr; }
     LocalWhisper *localWhisper() const override { return model; }
 };
@@ -128,6 +127,51 @@ TEST_F(SectionsView, DropDownsWearTheKitsLookAtNight)
     part("translatePicker")->property("popup").value<QObject *>()->setProperty("visible", true);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return showsText(loader.window().contentItem(), QStringLiteral("Anglais")); }));
+}
+
+TEST_F(SectionsView, TheOpenMicrophoneListShowsLongNamesThatBeginAlikeWhole)
+{
+    // Two inputs of one device whose names share far more than the box shows, and one name
+    // longer than the window.
+    const QString common = QStringLiteral("Microphone de conférence USB Jabra Speak2 75 - ");
+    ASSERT_GE(common.size(), 40);
+    const QString analog = common + QStringLiteral("entrée analogique stéréo");
+    const QString digital = common + QStringLiteral("entrée numérique mono");
+    sources->devices = {{QStringLiteral("a"), analog}, {QStringLiteral("b"), digital},
+        {QStringLiteral("c"), QStringLiteral("Casque Bluetooth ").repeated(8)}};
+    ASSERT_TRUE(open(QStringLiteral("SettingsDictationSection")));
+    auto *list = part("micPicker")->property("popup").value<QObject *>();
+    ASSERT_NE(list, nullptr);
+    list->setProperty("visible", true);
+
+    QQuickItem *scene = loader.window().contentItem();
+    const QRectF window(QPointF(0, 0), loader.window().size());
+    QHash<QString, QQuickItem *> rows;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        loader.settle();
+        rows.clear();
+        for (QQuickItem *text : test_support::allNamed(scene, QStringLiteral("dropDownEntryText"))) {
+            if (test_support::isShown(text))
+                rows.insert(text->property("text").toString(), text);
+        }
+        return rows.size() == 4;
+    })) << rows.size();
+    for (const QString &name : {analog, digital}) {
+        QQuickItem *row = rows.value(name);
+        ASSERT_NE(row, nullptr) << name.toStdString();
+        EXPECT_FALSE(row->property("truncated").toBool()) << name.toStdString();
+        EXPECT_TRUE(window.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height()))))
+            << name.toStdString();
+    }
+    // The longest name is shortened at the window's edge, the list kept inside the window.
+    QQuickItem *longest = rows.value(sources->devices.at(2).name);
+    ASSERT_NE(longest, nullptr);
+    EXPECT_TRUE(longest->property("truncated").toBool());
+    EXPECT_TRUE(window.contains(longest->mapRectToScene(QRectF(0, 0, longest->width(), longest->height()))));
+    auto *frame = list->property("background").value<QQuickItem *>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(window.contains(frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()))));
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 
 TEST_F(SectionsView, PickingAMicrophoneStoresItsIdentifierAndName)

@@ -64,6 +64,7 @@ ColumnLayout {
 
         NimboButton {
             objectName: "confirmButton"
+            tabStop: true
             Layout.topMargin: 4
             title: entry.gate.busy ? "Vérification…" : "Valider le code"
             primary: true

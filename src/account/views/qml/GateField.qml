@@ -54,6 +54,8 @@ ColumnLayout {
             font.family: field.family.length > 0 ? field.family : Qt.application.font.family
             echoMode: field.masked ? TextInput.Password : TextInput.Normal
             selectByMouse: true
+            // Tab and Shift+Tab walk the form's fields and buttons, as on every form.
+            activeFocusOnTab: true
             Accessible.name: field.label
 
             onTextEdited: {

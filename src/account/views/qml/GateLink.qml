@@ -19,6 +19,16 @@ Text {
     font.pixelSize: 12
     font.weight: Font.Medium
     font.underline: underlined
+    // Tab stops on the link; Space and Return follow it.
+    activeFocusOnTab: !disabled
+
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!link.disabled && !event.isAutoRepeat)
+            link.action()
+    }
 
     Accessible.role: Accessible.Link
     Accessible.name: text
@@ -27,6 +37,17 @@ Text {
     ToolTip.visible: link.url.toString().length > 0 && mouse.containsMouse
     ToolTip.text: link.url.toString()
     ToolTip.delay: 600
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 4
+        color: "transparent"
+        border.width: 2
+        border.color: UI.accentText
+        visible: link.activeFocus
+    }
 
     MouseArea {
         id: mouse

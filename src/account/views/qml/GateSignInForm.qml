@@ -66,6 +66,7 @@ ColumnLayout {
 
         NimboButton {
             objectName: "signInButton"
+            tabStop: true
             Layout.topMargin: 4
             title: form.gate.busy ? "Connexion…" : "Me connecter"
             primary: true

@@ -16,11 +16,10 @@ Item {
     // Quitting from the hub's sidebar where no tray icon shows; none offers nothing.
     property QuitOffer quitOffer: null
 
-    // The gate asks for at least 900 x 720 and the hub for 900 x 680; the tutorial brings
-    // its own size.
-    implicitWidth: choice.screen === HubRootChoice.Tutorial ? 0 : 900
-    implicitHeight: choice.screen === HubRootChoice.Gate ? 720
-                  : choice.screen === HubRootChoice.Hub ? 680 : 0
+    // The window's minimum: the gate and the tutorial ask for at least 900 x 720, the hub
+    // for 900 x 680.
+    implicitWidth: 900
+    implicitHeight: choice.screen === HubRootChoice.Hub ? 680 : 720
 
     HubRootChoice {
         id: choice
@@ -36,6 +35,18 @@ Item {
         anchors.fill: parent
     }
 
+    // The tutorial has a loader of its own, above the other screens: it fades in over the
+    // window and, when it closes, fades out over the screen that follows it, then goes.
+    Loader {
+        id: tutorial
+        anchors.fill: parent
+    }
+    Connections {
+        target: tutorial.item
+        ignoreUnknownSignals: true
+        function onGone() { tutorial.source = "" }
+    }
+
     Connections {
         target: choice
         function onScreenChanged() { root.showScreen() }
@@ -48,12 +59,16 @@ Item {
             screen.setSource("AccountGateView.qml", { objectName: "accountGate", account: root.account })
             break
         case HubRootChoice.Tutorial:
-            screen.setSource("HubRootTutorial.qml", { onboarding: root.onboarding })
-            break
+            screen.source = ""
+            tutorial.setSource("HubRootTutorial.qml", { onboarding: root.onboarding })
+            return
         default:
             screen.setSource("HubRootHub.qml",
                              { account: root.account, onboarding: root.onboarding, updater: root.updater,
                                quitOffer: root.quitOffer })
         }
+        const leaving = tutorial.item as HubRootTutorial
+        if (leaving)
+            leaving.leave()
     }
 }

@@ -14,6 +14,8 @@ Item {
     property bool primary: false
     property bool disabled: false
     property bool large: false
+    // Whether Tab stops on the button (while it is enabled); Space and Return then press it.
+    property bool tabStop: false
 
     signal action()
 
@@ -23,6 +25,15 @@ Item {
     implicitWidth: content.implicitWidth + 2 * (large ? 18 : 12)
     implicitHeight: large ? 38 : 28
     Layout.fillWidth: large
+    activeFocusOnTab: tabStop && !disabled
+
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!button.disabled && !event.isAutoRepeat)
+            button.action()
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: title
@@ -32,6 +43,18 @@ Item {
         anchors.fill: parent
         radius: button.large ? 10 : 8
         color: button.disabled ? UI.tint(0.08) : button.primary ? UI.accent : UI.tint(0.12)
+    }
+
+    // The keyboard's place, drawn just outside the button.
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: (button.large ? 10 : 8) + 3
+        color: "transparent"
+        border.width: 2
+        border.color: UI.accentText
+        visible: button.activeFocus
     }
 
     Row {

@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, X11Capture,
         CaptureCase{"right Alt alone (AltGr in French)", [](test_x11::XTestInput &in) { in.tap(xRightAlt); },
             HotkeyDef{QStringLiteral("mod"), 61, 0x40, QStringLiteral("⌥ droite")}},
         CaptureCase{"F6 alone", [](test_x11::XTestInput &in) { in.tap(xF6); },
-            HotkeyDef{QStringLiteral("combo"), storedF6, 0, QStringLiteral(" F6")}},
+            HotkeyDef{QStringLiteral("combo"), storedF6, 0, QStringLiteral("F6")}},
         CaptureCase{"the back button",
             [](test_x11::XTestInput &in) {
                 in.button(8, true);
