@@ -39,9 +39,9 @@ std::atomic<int> writesInBackground{0};
 
 const QString dataTag = QStringLiteral("$data");
 
-// The settings a damaged file still holds whole. A byte that is not UTF-8 in a value's text
-// costs that character alone; a name that held one names no setting, and is left out.
-QJsonObject salvaged(const QByteArray &bytes)
+} // namespace
+
+QJsonObject salvagedSettings(const QByteArray &bytes)
 {
     QJsonObject kept = wholeMembers(badBytesReplaced(bytes));
     if (bytes.isValidUtf8())
@@ -50,6 +50,8 @@ QJsonObject salvaged(const QByteArray &bytes)
         it = it.key().contains(QChar::ReplacementCharacter) ? kept.erase(it) : std::next(it);
     return kept;
 }
+
+namespace {
 
 QVariant fromJson(const QJsonValue &json)
 {
@@ -367,7 +369,7 @@ void Defaults::load() const
     // file itself is kept whole beside the new one rather than replaced.
     if (bytes.trimmed().isEmpty())
         return;
-    take(salvaged(bytes));
+    take(salvagedSettings(bytes));
     setAside();
     // Written at once: the damaged file has left its place, and a run that changes nothing
     // would otherwise leave the next one without the settings kept here.

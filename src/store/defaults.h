@@ -10,6 +10,11 @@
 
 namespace store {
 
+// The settings a damaged settings file still holds whole. A byte that is not UTF-8 in a
+// value's text costs that character alone; a name that held one names no setting, and is left
+// out.
+QJsonObject salvagedSettings(const QByteArray &bytes);
+
 // A typed key-value settings file. Each value keeps its kind (Boolean, text, integer,
 // number, list, data) through the file, because readers treat "a value of another kind"
 // like "no value". Every change rewrites the whole file atomically. A file that does not

@@ -243,9 +243,9 @@ TEST_F(KitTopApps, CountsHaveDigitsOfEqualWidth)
 TEST_F(KitFigures, AFigureShrinksToFitDownToItsSmallestSize)
 {
     QQuickItem *row = load(R"(Column {
-        FigureText { objectName: "roomy"; text: "12 345"; pixelSize: 11; minimumPixelSize: 7; fitWidth: 200 }
-        FigureText { objectName: "tight"; text: "12 345"; pixelSize: 11; minimumPixelSize: 7; fitWidth: 28 }
-        FigureText { objectName: "tiny"; text: "12 345"; pixelSize: 11; minimumPixelSize: 7; fitWidth: 5 }
+        TabularFigures { objectName: "roomy"; text: "12 345"; pixelSize: 11; minimumPixelSize: 7; fitWidth: 200 }
+        TabularFigures { objectName: "tight"; text: "12 345"; pixelSize: 11; minimumPixelSize: 7; fitWidth: 28 }
+        TabularFigures { objectName: "tiny"; text: "12 345"; pixelSize: 11; minimumPixelSize: 7; fitWidth: 5 }
     })");
     ASSERT_TRUE(row);
     QQuickItem *roomy = itemNamed(row, "roomy");

@@ -5,6 +5,7 @@
 #include "meeting/meeting_json.h"
 #include "meeting/meeting_store.h"
 #include "store/store.h"
+#include "support/folder_snapshot.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -105,7 +106,10 @@ TEST(MeetingStoreCrash, KilledAtRandomMomentsTheFileAlwaysReadsWhole)
     }
     EXPECT_GT(written, 0) << "the runs were too short to write anything";
 
-    // A kill inside a write leaves its temporary beside the file; the next start removes it.
+    // A kill inside a write leaves its temporary beside the file; a start once it is old enough
+    // not to be another process's write under way removes it.
+    for (const QString &left : supportEntries(QStringLiteral("meetings.json.")))
+        test_support::ageEntry(folder + u'/' + left, 3600);
     const MeetingStore next;
     EXPECT_EQ(next.items().size(), decodedCount(folder));
     EXPECT_TRUE(supportEntries(QStringLiteral("meetings.json.")).isEmpty())

@@ -9,6 +9,7 @@
 #include "store/store.h"
 
 #include "support/file_mode.h"
+#include "support/folder_snapshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,8 +229,11 @@ TEST(MeetingStore, OpeningRemovesWhatInterruptedWritesLeftAndMakesTheFilePrivate
 {
     writeMeetings({sampleMeeting()});
     ::chmod(QFile::encodeName(meetingsPath()).constData(), 0644);
-    for (const char *left : {"meetings.json.Ab12Cd", "meetings.json.zz99ZZ"})
+    // Left an hour ago: a younger one may be another process's write under way.
+    for (const char *left : {"meetings.json.Ab12Cd", "meetings.json.zz99ZZ"}) {
         writeFile(Store::supportDir() + u'/' + QString::fromLatin1(left), "à moitié");
+        test_support::ageEntry(Store::supportDir() + u'/' + QString::fromLatin1(left), 3600);
+    }
     writeFile(Store::supportDir() + QStringLiteral("/meetings.json.sauve"), "de l'utilisateur");
 
     MeetingStore store;

@@ -3,6 +3,7 @@
 
 #include "history_test_support.h"
 
+#include "support/folder_snapshot.h"
 #include "support/log_lines.h"
 #include "support/printers.h"
 #include "support/temp_home.h"
@@ -319,6 +320,7 @@ TEST(Defaults, TheSettingsAreThisUsersOnlyFromTheirFirstByte)
     const QString leftover = path + QStringLiteral(".aB3dE9");
     const QString unrelated = path + QStringLiteral(".bak");
     writeFile(leftover, "{\"history\": []}");
+    test_support::ageEntry(leftover, 3600); // a younger one may be a write under way
     writeFile(unrelated, "{}");
     store::Defaults reopened(path);
     EXPECT_EQ(reopened.integer(QStringLiteral("b")), 2);

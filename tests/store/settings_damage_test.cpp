@@ -5,7 +5,6 @@
 #include "history_test_support.h"
 
 #include "store/defaults.h"
-#include "store/object_salvage.h"
 
 #include "support/log_lines.h"
 #include "support/printers.h"
@@ -88,7 +87,7 @@ TEST(SettingsOneByteDamage, KeepsEverySettingTheDamageDidNotTouchAndSetsTheFileA
     int loaded = 0;
     for (qsizetype i = 0; i < damages.size(); ++i) {
         const one_byte_damage::Damage &damage = damages[i];
-        const QJsonObject kept = store::wholeMembers(damage.bytes);
+        const QJsonObject kept = store::salvagedSettings(damage.bytes);
         one_byte_damage::expectOnlyWhatTheDamageTouched(asMap(original), spans, asMap(kept), damage, key);
 
         // Through the settings' own loading, for a spread of the damaged files: the one that

@@ -16,12 +16,6 @@ Item {
 
     implicitHeight: layout.conversation ? turns.height : paragraphs.height
 
-    FontMetrics {
-        id: timeDigits
-        font.pixelSize: 11
-    }
-    readonly property real timeDigitWidth: Math.ceil(Math.max(...Array.from("0123456789", c => timeDigits.advanceWidth(c))))
-
     TransformLayout {
         id: layout
         text: body.text
@@ -60,27 +54,13 @@ Item {
                             font.weight: Font.DemiBold
                             color: UI.accentText
                         }
-                        // Every digit in a cell as wide as the widest one, the way tabular
-                        // digits would: the times of the turns line up digit under digit.
-                        Row {
-                            id: timeLabel
+                        // The times of the turns line up digit under digit.
+                        TabularFigures {
                             objectName: "turnTime"
                             anchors.verticalCenter: parent.verticalCenter
-                            readonly property string text: modelData.time
-
-                            Repeater {
-                                model: timeLabel.text.match(/[0-9]|[^0-9]+/g) || []
-
-                                Text {
-                                    required property string modelData
-                                    width: /^[0-9]$/.test(modelData) ? body.timeDigitWidth : implicitWidth
-                                    horizontalAlignment: Text.AlignHCenter
-                                    text: modelData
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: 11
-                                    color: UI.faint
-                                }
-                            }
+                            text: modelData.time
+                            pixelSize: 11
+                            color: UI.faint
                         }
                     }
                 }

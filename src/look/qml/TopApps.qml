@@ -65,7 +65,7 @@ Item {
                             maximumLineCount: 1
                         }
                         // Digits of equal width: the counts of the list line up.
-                        FigureText {
+                        TabularFigures {
                             objectName: "count"
                             text: Kit.wordCount(modelData.words)
                             pixelSize: 12

@@ -6,7 +6,6 @@
 #include "meeting/views/meeting_panel_ui.h"
 #include "platform/floating_panels.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -149,11 +148,38 @@ QQuickWindow *QuickMeetingPanelWindow::window() const
     return window_.get();
 }
 
+// Keeps the screen position of the last pointer event the window received. A drag holds the
+// pointer to the window until the button is released, so after a drag that is where the
+// pointer rests, wherever the window went meanwhile.
+class QuickMeetingPanelWindow::PointerMemory : public QObject {
+public:
+    std::optional<QPointF> last;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            last = static_cast<QMouseEvent *>(event)->globalPosition();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void QuickMeetingPanelWindow::make()
 {
     if (window_)
         return;
     window_ = floating::makeWindow();
+    if (!pointer_)
+        pointer_ = std::make_unique<PointerMemory>();
+    pointer_->last.reset();
+    window_->installEventFilter(pointer_.get());
     shown_ = makeView(engine_.get(), "MeetingPanelView", controller_, ui_, window_->contentItem());
     if (shown_) {
         floating::fillWindow(*window_, *shown_);
@@ -186,11 +212,11 @@ void QuickMeetingPanelWindow::setFrame(const QRectF &frame)
 void QuickMeetingPanelWindow::rereadPointer()
 {
     QQuickWindow *shown = window();
-    if (!shown || !shown->isVisible())
+    if (!shown || !shown->isVisible() || !pointer_ || !pointer_->last)
         return;
-    // A move of no button at the pointer's place on the screen: the views' hover follows it as
-    // it would a move of the pointer itself.
-    const QPointF global = QCursor::pos(shown->screen());
+    // A move of no button where the pointer rests: the views' hover follows it as it would a
+    // move of the pointer itself, in the window where it now stands.
+    const QPointF global = *pointer_->last;
     const QPointF local = shown->mapFromGlobal(global);
     QMouseEvent move(QEvent::MouseMove, local, local, global, Qt::NoButton, Qt::NoButton,
         QGuiApplication::keyboardModifiers());

@@ -65,6 +65,9 @@ private:
     // The context of the connections that cut the window to its shape.
     std::unique_ptr<QObject> shapeGuard_ = std::make_unique<QObject>();
     std::unique_ptr<Measure> measure_;
+    // Where the window last saw the pointer, on the screen: the views' hover is re-read there.
+    class PointerMemory;
+    std::unique_ptr<PointerMemory> pointer_;
 };
 
 // Qt's screens with their work areas, and their changes.

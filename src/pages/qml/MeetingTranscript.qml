@@ -76,6 +76,8 @@ Column {
         model: transcript.detailState.lines
 
         delegate: Row {
+            id: line
+
             required property string time
             required property string who
             required property string text
@@ -85,12 +87,19 @@ Column {
             width: ListView.view ? ListView.view.width : 0
             spacing: 12
 
-            Text {
+            // The times line up digit under digit.
+            Item {
                 width: 42
-                topPadding: 2
-                text: parent.time
-                font.pixelSize: 12
-                color: UI.faint
+                implicitHeight: timeFigure.implicitHeight + 2
+
+                TabularFigures {
+                    id: timeFigure
+                    objectName: "lineTime"
+                    y: 2
+                    text: line.time
+                    pixelSize: 12
+                    color: UI.faint
+                }
             }
             Text {
                 width: 92

@@ -75,7 +75,7 @@ Item {
 
                     // Digits of equal width, shrunk to 0.6 of their size at most to fit the
                     // bar's width.
-                    FigureText {
+                    TabularFigures {
                         id: value
                         objectName: "value"
                         anchors.horizontalCenter: parent.horizontalCenter

@@ -369,7 +369,11 @@ TEST_F(MeetingDetail, TheTranscriptShowsTimesSpeakersAndTheSearch)
     const Meeting m = meetings_test::finished();
     MeetingStore &store = keep({m});
     ASSERT_NE(open(store, m), nullptr) << loader_.warningText();
-    EXPECT_TRUE(shows("62:05"));
+    QStringList times;
+    for (const QQuickItem *time : allShownNamed(page_, QStringLiteral("lineTime")))
+        times.append(time->property("text").toString());
+    EXPECT_EQ(
+        times, (QStringList{QStringLiteral("00:00"), QStringLiteral("00:05"), QStringLiteral("62:05")}));
     EXPECT_TRUE(shows("3 lignes"));
     EXPECT_EQ(shownButtons(),
         (QStringList{QStringLiteral("Copier la transcription"), QStringLiteral("Exporter en .md"),
@@ -382,6 +386,23 @@ TEST_F(MeetingDetail, TheTranscriptShowsTimesSpeakersAndTheSearch)
     EXPECT_EQ(allShownNamed(page_, QStringLiteral("lineRow")).size(), 2);
     EXPECT_TRUE(shows("3 lignes"));
     EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
+}
+
+// The times line up digit under digit: "11:11" takes as much room as "08:08", which Inter
+// draws wider when its digits keep their own widths.
+TEST_F(MeetingDetail, TheTranscriptsTimesHaveDigitsOfEqualWidth)
+{
+    Meeting m = meetings_test::finished();
+    m.lines = {{488, QStringLiteral("Toi"), QStringLiteral("Huit minutes huit.")},
+        {671, QStringLiteral("Participants"), QStringLiteral("Onze minutes onze.")}};
+    MeetingStore &store = keep({m});
+    ASSERT_NE(open(store, m), nullptr) << loader_.warningText();
+    const QList<QQuickItem *> times = allShownNamed(page_, QStringLiteral("lineTime"));
+    ASSERT_EQ(times.size(), 2);
+    EXPECT_EQ(times[0]->property("text").toString(), QStringLiteral("08:08"));
+    EXPECT_EQ(times[1]->property("text").toString(), QStringLiteral("11:11"));
+    EXPECT_GT(times[0]->width(), 0);
+    EXPECT_EQ(times[0]->width(), times[1]->width());
 }
 
 } // namespace

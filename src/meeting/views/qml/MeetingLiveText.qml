@@ -141,13 +141,14 @@ Item {
                     width: parent ? parent.width - 28 : 0
                     height: Math.max(said.height, time.y + time.height, who.y + who.height)
 
-                    Text {
+                    // The times line up digit under digit.
+                    TabularFigures {
                         id: time
                         objectName: "lineTime"
                         y: said.baselineOffset - baselineOffset
                         width: 30
                         text: MeetingPanelText.lineTime(row.modelData.t)
-                        font.pixelSize: 10
+                        pixelSize: 10
                         color: UI.faint
                     }
                     Text {

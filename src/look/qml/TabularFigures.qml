@@ -7,7 +7,7 @@ import Parlio.Look
 // own width. With `fitWidth` set, the figure shrinks, down to `minimumPixelSize`, until it
 // fits that width.
 //
-//     FigureText { text: "480"; pixelSize: 11; weight: Font.Medium; color: UI.faint }
+//     TabularFigures { text: "480"; pixelSize: 11; weight: Font.Medium; color: UI.faint }
 Item {
     id: figure
 
@@ -61,6 +61,8 @@ Item {
     // width is.
     implicitWidth: cells.implicitWidth
     implicitHeight: Math.max(cells.implicitHeight, emptyLine.implicitHeight)
+    // Where the digits stand, so that a row can align the figure on its texts' baseline.
+    baselineOffset: cells.y + shownSize.ascent
 
     Text {
         id: emptyLine
