@@ -439,8 +439,9 @@ TEST_F(HubViewQml, DictionaryLongWordsStayInside)
             EXPECT_EQ(
                 QQmlProperty(chip, QStringLiteral("ToolTip.text"), qmlContext(chip)).read().toString(), text);
         }
-        if (text.size() < 10)
+        if (text.size() < 10) {
             EXPECT_FALSE(word->property("truncated").toBool()) << text.toStdString();
+        }
     }
     EXPECT_GT(cut, 0) << "the longest words are cut";
 

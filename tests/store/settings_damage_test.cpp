@@ -118,8 +118,9 @@ TEST(SettingsOneByteDamage, KeepsEverySettingTheDamageDidNotTouchAndSetsTheFileA
         QStringList keptKeys = kept.keys();
         keptKeys.removeIf([&](const QString &k) { return !original.contains(k); });
         EXPECT_EQ(read, keptKeys);
-        if (!kept.isEmpty())
+        if (!kept.isEmpty()) {
             EXPECT_EQ(QJsonDocument::fromJson(readFile(settingsPath())).object().keys(), kept.keys());
+        }
     }
     EXPECT_GT(loaded, 50);
 }

@@ -211,8 +211,9 @@ TEST_P(PillFades, TheMascotAndTheLevelBarsFadeInAndOut)
 
     model.setPhase(c.to);
     renderer.settle();
-    if (!c.fadingIn)
+    if (!c.fadingIn) {
         EXPECT_TRUE(item->isVisible());
+    }
     EXPECT_DOUBLE_EQ(item->opacity(), c.fadingIn ? 0.0 : 1.0);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return item->isVisible() == c.fadingIn && item->opacity() == (c.fadingIn ? 1.0 : 0.0); },
