@@ -69,7 +69,7 @@ Dictation storedTextDictation(const QString &text, int minutesAgo)
     return d;
 }
 
-QString writeHistory()
+QString writeHistoryWithALatin1Byte()
 {
     {
         Store store(storedTextsClock());
@@ -80,7 +80,7 @@ QString writeHistory()
     return Store::supportDir() + QStringLiteral("/history.json");
 }
 
-QStringList readHistory()
+QStringList readHistoryWithALatin1Byte()
 {
     QStringList texts;
     {
@@ -93,7 +93,7 @@ QStringList readHistory()
 }
 
 // One day per text, the text the day's one application's name.
-QString writeStats()
+QString writeStatsWithALatin1Byte()
 {
     QList<Dictation> days;
     for (int i = 0; i < storedTexts.size(); ++i) {
@@ -108,7 +108,7 @@ QString writeStats()
     return path;
 }
 
-QStringList readStats()
+QStringList readStatsWithALatin1Byte()
 {
     QStringList names;
     {
@@ -122,7 +122,7 @@ QStringList readStats()
     return names;
 }
 
-QString writeMeetings()
+QString writeMeetingsWithALatin1Byte()
 {
     QList<Meeting> meetings;
     for (const QString &text : storedTexts) {
@@ -136,7 +136,7 @@ QString writeMeetings()
     return path;
 }
 
-QStringList readMeetings()
+QStringList readMeetingsWithALatin1Byte()
 {
     QStringList texts;
     {
@@ -158,7 +158,7 @@ QString settingsFile()
 const QStringList storedTextKeys{
     QStringLiteral("displayName"), QStringLiteral("vocabulary"), QStringLiteral("translateKeyTarget")};
 
-QString writeSettings()
+QString writeSettingsWithALatin1Byte()
 {
     store::Defaults settings(settingsFile());
     for (int i = 0; i < storedTexts.size(); ++i)
@@ -166,7 +166,7 @@ QString writeSettings()
     return settingsFile();
 }
 
-QStringList readSettings()
+QStringList readSettingsWithALatin1Byte()
 {
     const store::Defaults settings(settingsFile());
     QStringList texts;
@@ -176,10 +176,11 @@ QStringList readSettings()
 }
 
 const StoredTextCase storedTextCases[] = {
-    {"historyRecords", writeHistory, readHistory, QStringLiteral("history")},
-    {"meetings", writeMeetings, readMeetings, QStringLiteral("meetings")},
-    {"statisticsApplicationNames", writeStats, readStats, QStringLiteral("stats")},
-    {"settings", writeSettings, readSettings, QStringLiteral("settings")},
+    {"historyRecords", writeHistoryWithALatin1Byte, readHistoryWithALatin1Byte, QStringLiteral("history")},
+    {"meetings", writeMeetingsWithALatin1Byte, readMeetingsWithALatin1Byte, QStringLiteral("meetings")},
+    {"statisticsApplicationNames", writeStatsWithALatin1Byte, readStatsWithALatin1Byte,
+        QStringLiteral("stats")},
+    {"settings", writeSettingsWithALatin1Byte, readSettingsWithALatin1Byte, QStringLiteral("settings")},
 };
 
 class StoredText : public ::testing::TestWithParam<StoredTextCase> { };
