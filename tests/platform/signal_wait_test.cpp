@@ -3,6 +3,7 @@
 // signal and the limit come in one turn of the event loop.
 #include "platform/signal_wait.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -38,9 +39,13 @@ struct Detached {
 };
 
 struct Seen {
+    Seen() { since.start(); }
     int resumed = 0;
     std::optional<bool> came;
     bool insideEmission = false;
+    // When the wait ended, counted from this record's making.
+    QElapsedTimer since;
+    qint64 resumedAfterMs = -1;
 };
 
 bool emitting = false;
@@ -49,8 +54,18 @@ Detached waitOnce(Beacon *beacon, std::optional<std::chrono::milliseconds> limit
 {
     const bool came = co_await platform::SignalWait(beacon, &Beacon::rang, limit);
     ++seen->resumed;
+    seen->resumedAfterMs = seen->since.elapsed();
     seen->came = came;
     seen->insideEmission = emitting;
+}
+
+// Turns the event loop until the wait has ended, for two seconds at most.
+void spinUntilResumed(const Seen &seen)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (seen.resumed == 0 && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 void spinFor(std::chrono::milliseconds time)
@@ -83,16 +98,13 @@ TEST(SignalWait, TheSignalEndsTheWaitFromALaterTurnNotFromItsEmission)
 TEST(SignalWait, TheLimitOrTheSendersEndEndsTheWaitWithoutTheSignal)
 {
     {
+        // Never before the limit, however the scheduler spaces the turns.
         Beacon beacon;
         Seen seen;
-        QElapsedTimer waited;
-        waited.start();
         waitOnce(&beacon, 40ms, &seen);
-        spinFor(20ms);
-        EXPECT_EQ(seen.resumed, 0);
-        while (seen.resumed == 0 && waited.elapsed() < 2000)
-            spinFor(5ms);
-        EXPECT_GE(waited.elapsed(), 40);
+        spinUntilResumed(seen);
+        EXPECT_EQ(seen.resumed, 1);
+        EXPECT_GE(seen.resumedAfterMs, 40);
         EXPECT_EQ(seen.came, false);
     }
     {
@@ -100,7 +112,7 @@ TEST(SignalWait, TheLimitOrTheSendersEndEndsTheWaitWithoutTheSignal)
         Seen seen;
         waitOnce(beacon.get(), std::nullopt, &seen);
         beacon.reset();
-        spinFor(20ms);
+        spinUntilResumed(seen);
         EXPECT_EQ(seen.resumed, 1);
         EXPECT_EQ(seen.came, false);
     }
