@@ -5,12 +5,15 @@
 
 #include "platform/reset_registry.h"
 #include "store/report_calendar.h"
+#include "store/stats.h"
 #include "store/store.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+
+#include <optional>
 
 namespace {
 
@@ -57,9 +60,13 @@ TEST_F(SharedStatsSync, ADictationGoesUpAndOtherRowsOnlyReachTheShownFigures)
     EXPECT_EQ(Store::shared().stats().days.value(day).total.words, 7);
     EXPECT_EQ(Store::shared().shown().days.value(day).total.words, 107);
     Store::flush();
+    // The file keeps this computer's own figures only (a search for "107" in its text could
+    // meet the digits of a time).
     QFile saved(Store::supportDir() + QStringLiteral("/stats.json"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(saved.readAll().contains("107"));
+    const std::optional<Stats> written = Stats::fromFileBytes(saved.readAll());
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->days.value(day).total.words, 7);
 }
 
 } // namespace
