@@ -14,6 +14,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The longest a right password may take beside a crowd of guesses, given what one check took
+// alone just before: a machine three times slower meanwhile, plus the one-second pause the
+// fixture sets. A right password queued behind the thirty guesses would take far longer.
+qint64 withinAFewChecks(qint64 oneCheck)
+{
+    return 3 * oneCheck + 2000;
+}
+
 QByteArray signInRequest(const QByteArray &password, const QByteArray &source = {})
 {
     const QByteArray body = R"({"email":"ana@example.org","password":")" + password + R"("})";
@@ -116,8 +124,9 @@ TEST_F(LocalBackendFixture, OneSourcesGuessesDelayNeitherAnotherSourceNorTheNext
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     account->signOut(std::nullopt, false);
     const quint16 port = backend->port();
-    // What one right password takes on this machine at this moment (a slow hash, by design):
-    // the guesses may add at most 2 s to it.
+    // What one right password takes on this machine at this moment (a slow hash, by design).
+    // Waiting behind the guesses would take thirty checks or pauses; the bound allows the
+    // machine to grow three times slower meanwhile, and the pause, but not that.
     QElapsedTimer alone;
     alone.start();
     ASSERT_EQ(statusOfExchange(port, signInRequest("secret", "b")), 200);
@@ -136,7 +145,7 @@ TEST_F(LocalBackendFixture, OneSourcesGuessesDelayNeitherAnotherSourceNorTheNext
     QElapsedTimer spent;
     spent.start();
     EXPECT_EQ(statusOfExchange(port, signInRequest("secret", "b")), 200);
-    EXPECT_LT(spent.elapsed(), oneCheck + 2000);
+    EXPECT_LT(spent.elapsed(), withinAFewChecks(oneCheck));
     for (std::thread &one : guesses)
         one.join();
     EXPECT_GE(evaluated, 1);
@@ -145,12 +154,12 @@ TEST_F(LocalBackendFixture, OneSourcesGuessesDelayNeitherAnotherSourceNorTheNext
 
     spent.restart();
     EXPECT_EQ(statusOfExchange(port, signInRequest("secret", "a")), 200);
-    EXPECT_LT(spent.elapsed(), oneCheck + 2000);
+    EXPECT_LT(spent.elapsed(), withinAFewChecks(oneCheck));
 }
 
 // Without a source chosen by the test: every process here is this machine's user, one source.
-// Its thirty guesses at once end quickly, and the user's client then signs in at most two
-// seconds later than it would have without them.
+// Its thirty guesses at once end quickly, and the user's client then signs in about as fast as
+// it would have without them: never thirty checks or pauses later.
 TEST_F(LocalBackendFixture, ThirtyGuessesAtOnceDelayTheUsersNextSignInByAtMostAPause)
 {
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
@@ -176,5 +185,5 @@ TEST_F(LocalBackendFixture, ThirtyGuessesAtOnceDelayTheUsersNextSignInByAtMostAP
     spent.restart();
     signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
     EXPECT_TRUE(account->state().isConnected());
-    EXPECT_LT(spent.elapsed(), oneCheck + 2000);
+    EXPECT_LT(spent.elapsed(), withinAFewChecks(oneCheck));
 }
