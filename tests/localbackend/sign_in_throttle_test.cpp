@@ -30,8 +30,9 @@ TEST(SignInThrottle, TheNextAttemptWaitsOutThePauseFromWhenTheWrongOneStarted)
     {
         std::optional<SignInThrottle::Turn> wrongOne = throttle.enter(QStringLiteral("ana"));
         ASSERT_TRUE(wrongOne.has_value());
-        wrongOne->wrong();
+        // The check, then its verdict.
         std::this_thread::sleep_for(pause * 3 / 4);
+        wrongOne->wrong();
     }
     const std::optional<SignInThrottle::Turn> next = throttle.enter(QStringLiteral("ana"));
     ASSERT_TRUE(next.has_value());
