@@ -22,7 +22,6 @@
 #include "support/views/view_loader.h"
 
 #include <QQmlContext>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QRectF>
 #include <QTest>
@@ -394,7 +393,8 @@ TEST_F(HubViewQml, DictionaryLongWordsStayInside)
         QStringLiteral("Hexakosioihexekontahexaphobie-Internationale"), QStringLiteral("Lustrin"),
         QStringLiteral("Parlio"),
         QStringLiteral("Anticonstitutionnellement-Intergouvernementalisation-Transcontinentale"),
-        QStringLiteral("Hippopotomonstrosesquippedaliophobie-Extraordinaire-Internationalement-Reconnue"),
+        QStringLiteral(
+            "Hippopotomonstrosesquippedaliophobie-<b>Extraordinaire</b>-Internationalement-<i>Reconnue"),
         QStringLiteral("Figma"),
         QStringLiteral("Rindfleischetikettierungsueberwachungsaufgabenuebertragungsgesetz"),
         QStringLiteral("Slack")};
@@ -436,8 +436,13 @@ TEST_F(HubViewQml, DictionaryLongWordsStayInside)
         EXPECT_TRUE(inside(named(chip, QStringLiteral("removeWord")))) << text.toStdString();
         if (word->property("truncated").toBool()) {
             ++cut;
-            EXPECT_EQ(
-                QQmlProperty(chip, QStringLiteral("ToolTip.text"), qmlContext(chip)).read().toString(), text);
+            QObject *tip = nullptr;
+            for (QObject *child : chip->children()) {
+                if (child->inherits("QQuickToolTip"))
+                    tip = child;
+            }
+            ASSERT_NE(tip, nullptr) << text.toStdString();
+            EXPECT_EQ(tip->property("text").toString(), text);
         }
         if (text.size() < 10) {
             EXPECT_FALSE(word->property("truncated").toBool()) << text.toStdString();
@@ -446,12 +451,15 @@ TEST_F(HubViewQml, DictionaryLongWordsStayInside)
     EXPECT_GT(cut, 0) << "the longest words are cut";
 
     // Resting the pointer on a cut chip shows its whole word in a tooltip, beside the chip's own
-    // text (which holds the whole word and draws it cut).
+    // text (which holds the whole word and draws it cut); both draw its angle brackets as they
+    // are, never as markup.
     QQuickItem *longest = chips.at(7);
     QTest::mouseMove(&views.window(), longest->mapToScene(QPointF(30, longest->height() / 2)).toPoint());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return test_support::textsShowing(views.window().contentItem(), words.at(7)).size() == 2; },
         3000));
+    for (QQuickItem *shown : test_support::textsShowing(views.window().contentItem(), words.at(7)))
+        EXPECT_EQ(shown->property("textFormat").toInt(), 0) << "drawn as plain text";
 }
 
 TEST_F(HubViewQml, RowsScrollOnlyWhenTheWindowIsTooShort)

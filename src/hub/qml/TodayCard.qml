@@ -151,9 +151,11 @@ Item {
                     onClicked: SettingsWindowOpener.show()
                 }
 
-                ToolTip.text: today.accountTooltip
-                ToolTip.visible: hover
-                ToolTip.delay: 600
+                PlainToolTip {
+                    text: today.accountTooltip
+                    visible: avatarButton.hover
+                    delay: 600
+                }
                 Accessible.role: Accessible.Button
                 Accessible.name: "Mon compte"
             }

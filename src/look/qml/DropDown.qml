@@ -27,15 +27,18 @@ ComboBox {
     readonly property int entryChrome: 2 * 10 + 2 * 4 + 2
 
     implicitHeight: 28
+    hoverEnabled: true
     leftPadding: 10
     rightPadding: 28
     font.family: "Inter"
     font.pixelSize: 13
     font.weight: Font.Medium
 
-    ToolTip.visible: box.hovered && !box.popup.visible && shown.truncated
-    ToolTip.text: box.displayText
-    ToolTip.delay: 600
+    PlainToolTip {
+        visible: box.hovered && !box.popup.visible && shown.truncated
+        text: box.displayText
+        delay: 600
+    }
 
     FontMetrics {
         id: entryMetrics
@@ -90,9 +93,13 @@ ComboBox {
         leftPadding: 10
         rightPadding: 10
         highlighted: box.highlightedIndex === index
-        ToolTip.visible: entry.hovered && entryText.truncated
-        ToolTip.text: entry.label
-        ToolTip.delay: 600
+        // The whole name's tooltip follows the pointer, whatever the platform's hover hint says.
+        hoverEnabled: true
+        PlainToolTip {
+            visible: entry.hovered && entryText.truncated
+            text: entry.label
+            delay: 600
+        }
         contentItem: Text {
             id: entryText
             objectName: "dropDownEntryText"

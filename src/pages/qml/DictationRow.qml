@@ -52,9 +52,11 @@ Item {
             size: 26
 
             HoverHandler { id: iconHover }
-            ToolTip.text: rowModel.appName
-            ToolTip.visible: iconHover.hovered && rowModel.appName.length > 0
-            ToolTip.delay: 600
+            PlainToolTip {
+                text: rowModel.appName
+                visible: iconHover.hovered && rowModel.appName.length > 0
+                delay: 600
+            }
         }
 
         // A column, not a layout: its texts' heights follow the width it is given (wrapped

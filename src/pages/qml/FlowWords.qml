@@ -112,9 +112,11 @@ Column {
                     }
 
                     HoverHandler { id: chipHover }
-                    ToolTip.text: chip.modelData
-                    ToolTip.visible: chipHover.hovered && word.truncated
-                    ToolTip.delay: 600
+                    PlainToolTip {
+                        text: chip.modelData
+                        visible: chipHover.hovered && word.truncated
+                        delay: 600
+                    }
                 }
             }
         }

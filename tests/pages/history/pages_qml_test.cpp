@@ -342,6 +342,16 @@ TEST(HistoryPage, OutsideTextsAreShownAsWritten)
     EXPECT_EQ(test_support::markupReaders(history, QStringLiteral("<b>")), QStringList());
     // The translation's badge shows the stored code upper-cased.
     EXPECT_EQ(test_support::markupReaders(history, QStringLiteral("<B>EN</B>")), QStringList());
+    // So is the application's name in the tooltip of its icon.
+    QQuickItem *icon = test_support::shownNamed(history, QStringLiteral("appIcon"));
+    ASSERT_NE(icon, nullptr);
+    QQuickItem *scene = loader.window().contentItem();
+    const qsizetype namesBefore = test_support::textsShowing(scene, d.appName).size();
+    QTest::mouseMove(
+        &loader.window(), icon->mapToScene(QPointF(icon->width() / 2, icon->height() / 2)).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return test_support::textsShowing(scene, d.appName).size() == namesBefore + 1; }, 3000));
+    EXPECT_EQ(test_support::markupReaders(scene, QStringLiteral("<b>")), QStringList());
     QQuickItem *words = loader.load(QStringLiteral("DictionaryPage"), {});
     ASSERT_NE(words, nullptr);
     EXPECT_EQ(test_support::markupReaders(words, QStringLiteral("<b>")), QStringList());

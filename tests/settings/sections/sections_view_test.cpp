@@ -132,13 +132,13 @@ TEST_F(SectionsView, DropDownsWearTheKitsLookAtNight)
 TEST_F(SectionsView, TheOpenMicrophoneListShowsLongNamesThatBeginAlikeWhole)
 {
     // Two inputs of one device whose names share far more than the box shows, and one name
-    // longer than the window.
+    // longer than the window, holding markup that must be drawn as it is.
     const QString common = QStringLiteral("Microphone de conférence USB Jabra Speak2 75 - ");
     ASSERT_GE(common.size(), 40);
     const QString analog = common + QStringLiteral("entrée analogique stéréo");
     const QString digital = common + QStringLiteral("entrée numérique mono");
     sources->devices = {{QStringLiteral("a"), analog}, {QStringLiteral("b"), digital},
-        {QStringLiteral("c"), QStringLiteral("Casque Bluetooth ").repeated(8)}};
+        {QStringLiteral("c"), QStringLiteral("Casque <b>Bluetooth</b> ").repeated(8)}};
     ASSERT_TRUE(open(QStringLiteral("SettingsDictationSection")));
     auto *list = part("micPicker")->property("popup").value<QObject *>();
     ASSERT_NE(list, nullptr);
@@ -171,6 +171,15 @@ TEST_F(SectionsView, TheOpenMicrophoneListShowsLongNamesThatBeginAlikeWhole)
     auto *frame = list->property("background").value<QQuickItem *>();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(window.contains(frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()))));
+
+    // Resting the pointer on the shortened name shows it whole in a tooltip, its markup drawn
+    // as the characters it is made of.
+    QTest::mouseMove(&loader.window(), longest->mapToScene(QPointF(20, longest->height() / 2)).toPoint());
+    const QString longestName = sources->devices.at(2).name;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return test_support::textsShowing(scene, longestName).size() == 2; }, 3000));
+    for (QQuickItem *shown : test_support::textsShowing(scene, longestName))
+        EXPECT_EQ(shown->property("textFormat").toInt(), 0) << "drawn as plain text";
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 
