@@ -110,15 +110,17 @@ INSTANTIATE_TEST_SUITE_P(Sections, EachSectionByKeyboard,
         SectionStops{"general",
             {QStringLiteral("appearancePicker/Clair"), QStringLiteral("appearancePicker/Sombre"),
                 QStringLiteral("appearancePicker/Auto"), QStringLiteral("launchToggle"),
-                QStringLiteral("pillToggle"), QStringLiteral("tutorialButton"), QStringLiteral("tourButton")}},
+                QStringLiteral("pillToggle"), QStringLiteral("tutorialButton"),
+                QStringLiteral("tourButton")}},
         SectionStops{"account", {QStringLiteral("openParlioButton")}},
         SectionStops{"meetings", {QStringLiteral("detectToggle"), QStringLiteral("liveTextToggle")}},
         SectionStops{"dictation",
             {QStringLiteral("languagePicker/Auto"), QStringLiteral("languagePicker/Français"),
-                QStringLiteral("languagePicker/English"), QStringLiteral("micPicker"), QStringLiteral("muteToggle"),
-                QStringLiteral("translatePicker"), QStringLiteral("cleanupPicker/Aucun"),
-                QStringLiteral("cleanupPicker/Léger"), QStringLiteral("cleanupPicker/Moyen"),
-                QStringLiteral("whisperToggle"), QStringLiteral("learnToggle"), QStringLiteral("readScreenToggle")}},
+                QStringLiteral("languagePicker/English"), QStringLiteral("micPicker"),
+                QStringLiteral("muteToggle"), QStringLiteral("translatePicker"),
+                QStringLiteral("cleanupPicker/Aucun"), QStringLiteral("cleanupPicker/Léger"),
+                QStringLiteral("cleanupPicker/Moyen"), QStringLiteral("whisperToggle"),
+                QStringLiteral("learnToggle"), QStringLiteral("readScreenToggle")}},
         SectionStops{"shortcuts",
             {QStringLiteral("dictationEditor/slot0"), QStringLiteral("dictationEditor/slot1"),
                 QStringLiteral("handsFreeEditor/keyButton"), QStringLiteral("translateEditor/keyButton"),
@@ -127,9 +129,10 @@ INSTANTIATE_TEST_SUITE_P(Sections, EachSectionByKeyboard,
         SectionStops{"permissions", {QStringLiteral("allowButton")}},
         SectionStops{"updates", {QStringLiteral("checksToggle")}},
         SectionStops{"about",
-            {QStringLiteral("reportButton"), QStringLiteral("copyButton"), QStringLiteral("link-Mentions légales"),
-                QStringLiteral("link-Confidentialité"), QStringLiteral("link-Licence d'utilisation"),
-                QStringLiteral("link-Site"), QStringLiteral("link-Discord")}}));
+            {QStringLiteral("reportButton"), QStringLiteral("copyButton"),
+                QStringLiteral("link-Mentions légales"), QStringLiteral("link-Confidentialité"),
+                QStringLiteral("link-Licence d'utilisation"), QStringLiteral("link-Site"),
+                QStringLiteral("link-Discord")}}));
 
 // The pills: Return on one opens its section; the ring shows on the pill Tab is on only.
 TEST_F(SettingsKeyboard, ReturnOnAPillOpensItsSection)
@@ -139,8 +142,10 @@ TEST_F(SettingsKeyboard, ReturnOnAPillOpensItsSection)
     ASSERT_TRUE(views.activate());
     ASSERT_TRUE(tabTo(QStringLiteral("pill_meetings")));
     views.settle();
-    EXPECT_TRUE(named(named(page, QStringLiteral("pill_meetings")), QStringLiteral("focusRing"))->isVisible());
-    EXPECT_FALSE(named(named(page, QStringLiteral("pill_general")), QStringLiteral("focusRing"))->isVisible());
+    EXPECT_TRUE(
+        named(named(page, QStringLiteral("pill_meetings")), QStringLiteral("focusRing"))->isVisible());
+    EXPECT_FALSE(
+        named(named(page, QStringLiteral("pill_general")), QStringLiteral("focusRing"))->isVisible());
     views.keyClick(Qt::Key_Return);
     EXPECT_EQ(stateOf(page)->section(), QStringLiteral("meetings"));
     views.keyClick(Qt::Key_Backtab, Qt::ShiftModifier);
