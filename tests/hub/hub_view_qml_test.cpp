@@ -243,6 +243,50 @@ INSTANTIATE_TEST_SUITE_P(Films, FilmAtTheSmallestHub,
         FilmCase{"Snippets", HubTab::Snippets, SnippetSceneState::duration(),
             [](double t) { return QVariant::fromValue(SnippetSceneState::at(t)); }}));
 
+// A long history in a short window: each row button Tab reaches, down to the last row's and
+// back round to the first, is scrolled into the part of the page in sight.
+TEST_F(HubViewQml, TheHistoryButtonTabReachesIsScrolledIntoSight)
+{
+    look::Theme::setFrozen(true);
+    for (int i = 0; i < 30; ++i) {
+        Dictation d;
+        d.date = Store::shared().now().addSecs(-60 * (i + 1));
+        d.text = QStringLiteral("Dictée numéro %1").arg(i);
+        d.seconds = 2;
+        Store::shared().add(d);
+    }
+    HubNav::shared().setTab(HubTab::History);
+    QQuickItem *view = load({900, 560});
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(views.activate());
+    QQuickItem *scroll = named(view, QStringLiteral("pageScroll"));
+    ASSERT_NE(scroll, nullptr);
+    auto *flickable = scroll->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(flickable, nullptr);
+    ASSERT_GT(flickable->property("contentHeight").toDouble(), 2 * flickable->height());
+    const QList<QQuickItem *> deletes = test_support::allNamed(view, QStringLiteral("deleteButton"));
+    ASSERT_EQ(deletes.size(), 30);
+    const auto inSight = [&](const QQuickItem *item) {
+        const QRectF box = item->mapRectToItem(flickable, QRectF(0, 0, item->width(), item->height()));
+        return box.top() >= 0 && box.bottom() <= flickable->height();
+    };
+    QQuickItem *focused = nullptr;
+    for (int step = 0; step < 120 && focused != deletes.last(); ++step) {
+        views.keyClick(Qt::Key_Tab);
+        focused = views.window().activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        views.settle();
+        EXPECT_TRUE(inSight(focused)) << "Tab " << step + 1;
+    }
+    ASSERT_EQ(focused, deletes.last());
+    EXPECT_GT(flickable->property("contentY").toDouble(), 0);
+    // On round to the first row's first button, back at the top.
+    views.keyClick(Qt::Key_Tab);
+    views.settle();
+    EXPECT_TRUE(inSight(views.window().activeFocusItem()));
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
+}
+
 TEST_F(HubViewQml, PagesAreHandedTheirModels)
 {
     QQuickItem *view = load();

@@ -4,7 +4,9 @@ import Parlio.Look
 
 // The construction shared by FootIcon and IconButton: a symbol centred in a small frame over
 // a rounded fill, colours switching at once (no animation) while the pointer is over it.
-// The whole frame is clickable; `help` is both the tooltip and the accessible name.
+// The whole frame is clickable; `help` is both the tooltip and the accessible name. With
+// `tabStop`, Tab stops on it, Space and Return press it, and it draws as hovered while it has
+// the keyboard.
 Item {
     id: button
 
@@ -12,6 +14,9 @@ Item {
     property string help
     // Follows the pointer; starts false.
     property bool hover: false
+    property bool tabStop: false
+    // Drawn as under the pointer: hovered, or holding the keyboard.
+    readonly property bool lit: hover || activeFocus
 
     property real symbolSize: 14
     property real radius: 7
@@ -22,11 +27,25 @@ Item {
 
     signal action()
 
+    activeFocusOnTab: tabStop
+
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            button.action()
+    }
+
     Rectangle {
         objectName: "background"
         anchors.fill: parent
         radius: button.radius
-        color: button.hover ? button.hoverFill : button.idleFill
+        color: button.lit ? button.hoverFill : button.idleFill
+    }
+
+    FocusRing {
+        controlRadius: button.radius
     }
 
     Symbol {
@@ -34,7 +53,7 @@ Item {
         anchors.centerIn: parent
         name: button.icon
         size: button.symbolSize
-        color: button.hover ? button.hoverSymbolColor : button.idleSymbolColor
+        color: button.lit ? button.hoverSymbolColor : button.idleSymbolColor
     }
 
     MouseArea {

@@ -4,12 +4,14 @@ import Parlio.Look
 // A segmented picker: the options' labels side by side on a rounded tint, the selected one
 // (value equal to `selection`) bold on a stronger tint. `options` is a list of
 // { value, label } objects with distinct values. A click emits pick(value), also for the
-// option already selected; no animation, no sound.
+// option already selected; no animation, no sound. With `tabStop`, Tab stops on each option
+// in turn and Space or Return picks the one it is on.
 Rectangle {
     id: picker
 
     property string selection
     property var options: []
+    property bool tabStop: false
 
     signal pick(string value)
 
@@ -36,11 +38,25 @@ Rectangle {
                 objectName: "option"
                 width: label.implicitWidth + 24
                 height: 26
+                activeFocusOnTab: picker.tabStop
+
+                Keys.onPressed: event => {
+                    if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                        return
+                    event.accepted = true
+                    if (!event.isAutoRepeat)
+                        picker.pick(option.modelData.value)
+                }
 
                 Rectangle {
                     anchors.fill: parent
                     radius: 6
                     color: option.selected ? UI.tint(0.12) : "transparent"
+                }
+
+                FocusRing {
+                    controlRadius: 6
+                    anchors.margins: -2
                 }
 
                 Text {

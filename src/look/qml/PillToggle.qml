@@ -3,15 +3,27 @@ import Parlio.Look
 
 // An on/off switch drawn as a pill, 44 × 26, with a 20-point knob at the trailing end when
 // on. It shows `isOn` and emits action() when clicked; the caller changes `isOn` (the switch
-// never does). The knob springs across unless Theme.frozen is set.
+// never does). The knob springs across unless Theme.frozen is set. With `tabStop`, Tab stops
+// on it and Space or Return switches it, as a click does.
 Item {
     id: toggle
 
     property bool isOn: false
     // The accessible name; "Interrupteur" when empty. No text is drawn.
     property string label
+    property bool tabStop: false
 
     signal action()
+
+    activeFocusOnTab: tabStop
+
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            toggle.action()
+    }
 
     implicitWidth: 44
     implicitHeight: 26
@@ -41,6 +53,10 @@ Item {
             enabled: !Theme.frozen
             NumberAnimation { duration: 300; easing.type: Easing.OutBack; easing.overshoot: 0.6 }
         }
+    }
+
+    FocusRing {
+        controlRadius: toggle.height / 2
     }
 
     MouseArea {

@@ -42,6 +42,9 @@ Item {
                                               Qt.rgba(UI.accent.r, UI.accent.g, UI.accent.b, 0.32))
                     font.pixelSize: 19
                     wrapMode: Text.Wrap
+                    // The film's lines 4 apart.
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: Math.round(font.pixelSize * 1.21) + 4
                     color: UI.ink
                     opacity: stage.keepsCopied ? 1 : 1 - stage.frame.pasted
                 }
@@ -63,6 +66,8 @@ Item {
                 font.pixelSize: 19
                 font.weight: Font.Medium
                 wrapMode: Text.Wrap
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.round(font.pixelSize * 1.21) + 4
                 color: UI.ink
                 opacity: stage.frame.pasted
             }
@@ -76,6 +81,8 @@ Item {
             font.pixelSize: 19
             font.weight: Font.Medium
             wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.round(font.pixelSize * 1.21) + 4
             color: UI.ink
             opacity: stage.frame.pasted
         }
@@ -93,6 +100,8 @@ Item {
     SceneVoiceBar {
         objectName: "voiceBar"
         anchors.horizontalCenter: parent.horizontalCenter
+        // Inside the window, never over the guide beside it.
+        maximumWidth: stage.width - 40
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 22 - (1 - stage.frame.voice) * 10
         key: stage.key

@@ -7,7 +7,9 @@ import Parlio.Look
 
 // One dictation of a list: application icon, text (or, for a failed or cancelled one, its
 // failure line with the recover button), the meta line with time, application, word count
-// and badges, then the play, copy and delete buttons.
+// and badges, then the play, copy and delete buttons. Tab stops on the recover button and on
+// each of the buttons at the end, in reading order; Space and Return press the one it is on,
+// which then draws as under the pointer.
 //
 //     DictationRow { store: Store; dictationId: model.dictationId; compact: false; width: … }
 //
@@ -166,6 +168,23 @@ Item {
                     font.underline: true
                     color: UI.accentText
                     opacity: rowModel.recovering ? 0.6 : 1
+                    activeFocusOnTab: true
+
+                    Keys.onPressed: event => {
+                        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                            return
+                        event.accepted = true
+                        if (!rowModel.recovering && !event.isAutoRepeat)
+                            rowModel.recover()
+                    }
+
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.onPressAction: if (!rowModel.recovering) rowModel.recover()
+
+                    FocusRing {
+                        controlRadius: 4
+                    }
 
                     MouseArea {
                         anchors.fill: parent
@@ -241,6 +260,7 @@ Item {
 
         PlayButton {
             objectName: "playButton"
+            tabStop: true
             Layout.alignment: Qt.AlignTop
             visible: rowModel.canPlay
             playing: rowModel.playing
@@ -248,6 +268,7 @@ Item {
         }
         IconButton {
             objectName: "copyButton"
+            tabStop: true
             Layout.alignment: Qt.AlignTop
             visible: rowModel.canCopy
             icon: rowModel.copied ? "checkmark" : "doc.on.doc"
@@ -256,6 +277,7 @@ Item {
         }
         IconButton {
             objectName: "deleteButton"
+            tabStop: true
             Layout.alignment: Qt.AlignTop
             visible: !row.compact
             icon: "trash"

@@ -2,7 +2,7 @@ import QtQuick
 import Parlio.Look
 
 // A button of the about section: a symbol and a title in 13-point semibold, 34 high, on a
-// rounded fill.
+// rounded fill. Tab stops on it; Space and Return press it.
 Rectangle {
     id: button
 
@@ -18,6 +18,19 @@ Rectangle {
     implicitHeight: 34
     radius: 9
     color: fill
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            button.clicked()
+    }
+
+    FocusRing {
+        controlRadius: button.radius
+    }
 
     Row {
         id: content

@@ -4,7 +4,7 @@ import Parlio.Look
 
 // The button of a key editor: the key's label, or what the editor is doing, on a rounded
 // fill that turns accent while its capture is pending. `tone` comes from the editor:
-// "recording", "ink" or "soft".
+// "recording", "ink" or "soft". Tab stops on it; Space and Return press it as a click does.
 Item {
     id: button
 
@@ -19,11 +19,24 @@ Item {
 
     implicitWidth: Math.max(44, label.implicitWidth + 24)
     implicitHeight: 30
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            button.action()
+    }
 
     Rectangle {
         anchors.fill: parent
         radius: 7
         color: button.recording ? UI.accent : UI.tint(0.12)
+    }
+
+    FocusRing {
+        controlRadius: 7
     }
 
     Text {

@@ -42,6 +42,7 @@ Row {
     }
     IconButton {
         objectName: "resetButton"
+        tabStop: true
         anchors.verticalCenter: parent.verticalCenter
         visible: editor.showsReset
         icon: "arrow.counterclockwise"

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Parlio.Look
 
-// The small cross that removes a key.
+// The small cross that removes a key. Tab stops on it; Space and Return remove the key.
 Item {
     id: remove
 
@@ -12,6 +12,19 @@ Item {
 
     implicitWidth: 16
     implicitHeight: 30
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            remove.action()
+    }
+
+    FocusRing {
+        controlRadius: 4
+    }
 
     Symbol {
         anchors.centerIn: parent

@@ -115,6 +115,15 @@ ColumnLayout {
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 font.underline: true
+                // Tab stops on each link; Space and Return follow it.
+                activeFocusOnTab: true
+                Keys.onPressed: event => {
+                    if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                        return
+                    event.accepted = true
+                    if (!event.isAutoRepeat)
+                        AboutSection.open(modelData.url)
+                }
                 ToolTip.visible: linkMouse.containsMouse
                 ToolTip.text: String(modelData.url)
                 ToolTip.delay: 600
@@ -127,6 +136,7 @@ ColumnLayout {
                 }
                 Accessible.role: Accessible.Link
                 Accessible.name: modelData.title
+                FocusRing { controlRadius: 4 }
             }
         }
         Item { Layout.fillWidth: true }

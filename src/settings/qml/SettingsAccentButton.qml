@@ -2,7 +2,7 @@ import QtQuick
 import Parlio.Look
 
 // The small accent button of the settings rows ("Autoriser", "Installer"): the word in
-// 12-point semibold on the accent colour, 28 high.
+// 12-point semibold on the accent colour, 28 high. Tab stops on it; Space and Return press it.
 Rectangle {
     id: button
 
@@ -14,6 +14,19 @@ Rectangle {
     implicitHeight: 28
     radius: 8
     color: UI.accent
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            button.action()
+    }
+
+    FocusRing {
+        controlRadius: button.radius
+    }
 
     Text {
         id: label

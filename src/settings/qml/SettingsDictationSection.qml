@@ -34,6 +34,7 @@ Column {
             detail: "Auto reconnaît ta langue toute seule"
             PillPicker {
                 objectName: "languagePicker"
+                tabStop: true
                 selection: section.page.language
                 options: SettingsDictation.languageOptions
                 onPick: value => section.page.store("language", value)
@@ -67,6 +68,7 @@ Column {
             detail: "Nimbo écoute, l'ordinateur se tait. Le son revient tout seul. Jamais pendant une réunion"
             PillToggle {
                 objectName: "muteToggle"
+                tabStop: true
                 isOn: section.page.muteDictating
                 label: "Couper le son pendant la dictée"
                 onAction: section.page.store("muteDictating", !section.page.muteDictating)
@@ -104,6 +106,7 @@ Column {
             detail: "Ta dictée d'origine reste dans l'historique"
             PillPicker {
                 objectName: "cleanupPicker"
+                tabStop: true
                 selection: section.page.cleanupLevel
                 options: SettingsDictation.cleanupOptions
                 onPick: value => section.page.store("cleanupLevel", value)
@@ -140,6 +143,7 @@ Column {
             detail: "Nimbo t'entend même quand tu chuchotes"
             PillToggle {
                 objectName: "whisperToggle"
+                tabStop: true
                 isOn: section.page.whisper
                 label: "Parler à voix basse"
                 onAction: section.page.store("whisper", !section.page.whisper)
@@ -152,6 +156,7 @@ Column {
             detail: "Un nom que tu corriges à la main part au dictionnaire"
             PillToggle {
                 objectName: "learnToggle"
+                tabStop: true
                 isOn: section.page.learn
                 label: "Apprendre de mes corrections"
                 onAction: section.page.store("learn", !section.page.learn)
@@ -164,6 +169,7 @@ Column {
             detail: "Les noms affichés au moment où tu parles sont bien écrits"
             PillToggle {
                 objectName: "readScreenToggle"
+                tabStop: true
                 isOn: section.page.readScreen
                 label: "Lire les noms à l’écran"
                 onAction: section.page.store("readScreen", !section.page.readScreen)
@@ -190,7 +196,16 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     implicitWidth: retryText.implicitWidth + 28
                     implicitHeight: 28
+                    activeFocusOnTab: true
+                    Keys.onPressed: event => {
+                        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                            return
+                        event.accepted = true
+                        if (!event.isAutoRepeat)
+                            SettingsDictation.retryLocal(section.page.localWhisper)
+                    }
                     Rectangle { anchors.fill: parent; radius: 8; color: UI.tint(0.12) }
+                    FocusRing { controlRadius: 8 }
                     Text {
                         id: retryText
                         anchors.centerIn: parent
@@ -216,6 +231,7 @@ Column {
                 }
                 PillToggle {
                     objectName: "localToggle"
+                    tabStop: true
                     visible: section.local.toggle
                     anchors.verticalCenter: parent.verticalCenter
                     isOn: section.page.localMode

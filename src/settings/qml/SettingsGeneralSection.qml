@@ -32,6 +32,7 @@ Column {
 
                 PillPicker {
                     objectName: "appearancePicker"
+                    tabStop: true
                     selection: section.page.appearance
                     options: general.appearanceOptions
                     onPick: value => general.pickAppearance(value)
@@ -48,6 +49,7 @@ Column {
 
                 PillToggle {
                     objectName: "launchToggle"
+                    tabStop: true
                     isOn: general.launchOn
                     label: "Ouvrir Parlio au démarrage de l'ordinateur"
                     onAction: general.toggleLaunch()
@@ -76,6 +78,7 @@ Column {
 
                     IconButton {
                         objectName: "pillReset"
+                        tabStop: true
                         anchors.verticalCenter: parent.verticalCenter
                         visible: section.page.pillMoved
                         icon: "arrow.counterclockwise"
@@ -84,6 +87,7 @@ Column {
                     }
                     PillToggle {
                         objectName: "pillToggle"
+                        tabStop: true
                         anchors.verticalCenter: parent.verticalCenter
                         isOn: section.page.pill
                         label: "Nimbo à l'écran"
@@ -101,6 +105,7 @@ Column {
 
                 NimboButton {
                     objectName: "tutorialButton"
+                    tabStop: true
                     title: "Revoir"
                     onAction: general.replayTutorial()
                 }
@@ -115,6 +120,7 @@ Column {
 
                 NimboButton {
                     objectName: "tourButton"
+                    tabStop: true
                     title: "Voir"
                     onAction: general.visitMenus()
                 }

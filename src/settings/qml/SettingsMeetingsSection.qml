@@ -22,6 +22,7 @@ Column {
                 detail: "Quand un appel utilise ton micro"
                 PillToggle {
                     objectName: "detectToggle"
+                    tabStop: true
                     isOn: section.page.detect
                     label: "Proposer les notes de réunion"
                     onAction: section.page.store("detect", !section.page.detect)
@@ -34,6 +35,7 @@ Column {
                 detail: "Clique sur Nimbo pendant l'appel pour lire ce qui se dit"
                 PillToggle {
                     objectName: "liveTextToggle"
+                    tabStop: true
                     isOn: section.page.liveText
                     label: "Afficher le texte en direct"
                     onAction: {

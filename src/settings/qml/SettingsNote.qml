@@ -4,6 +4,7 @@ import Parlio.Look
 
 // A warning under a settings row: a yellow triangle, the message, and a button that opens
 // the place where the user can fix it. No top margin, so it reads as part of the row above.
+// Tab stops on the button; Space and Return press it.
 RowLayout {
     id: note
 
@@ -43,6 +44,19 @@ RowLayout {
         implicitHeight: 28
         radius: 8
         color: UI.tint(0.12)
+        activeFocusOnTab: true
+
+        Keys.onPressed: event => {
+            if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                return
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                note.open()
+        }
+
+        FocusRing {
+            controlRadius: 8
+        }
 
         Text {
             id: openLabel

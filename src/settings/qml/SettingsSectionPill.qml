@@ -2,7 +2,8 @@ import QtQuick
 import Parlio.Look
 
 // One pill of the settings window's section bar: the section's symbol over its title,
-// on a soft tint while selected. A click emits chosen(); the page decides what follows.
+// on a soft tint while selected. A click emits chosen(); the page decides what follows. Tab
+// stops on every pill; Space and Return choose it as a click does.
 Item {
     id: pill
 
@@ -14,11 +15,24 @@ Item {
 
     width: 92
     implicitHeight: content.implicitHeight + 16
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            pill.chosen()
+    }
 
     Rectangle {
         anchors.fill: parent
         radius: 8
         color: pill.selected ? UI.tint(0.08) : UI.tint(0)
+    }
+
+    FocusRing {
+        controlRadius: 8
     }
 
     Column {

@@ -39,6 +39,7 @@ Column {
 
         PillToggle {
             objectName: "checksToggle"
+            tabStop: true
             isOn: !!(section.updater && section.updater.automaticallyChecks)
             label: "Vérifier automatiquement"
             onAction: if (section.updater) section.updater.automaticallyChecks = !section.updater.automaticallyChecks
@@ -62,6 +63,20 @@ Column {
             radius: 8
             color: UI.tint(0.12)
             enabled: section.canCheck
+            // Tab passes it by while it is deaf.
+            activeFocusOnTab: true
+
+            Keys.onPressed: event => {
+                if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                    return
+                event.accepted = true
+                if (section.canCheck && !event.isAutoRepeat)
+                    section.updater.checkForUpdates()
+            }
+
+            FocusRing {
+                controlRadius: 8
+            }
 
             Row {
                 id: checkLabel

@@ -69,6 +69,7 @@ Column {
                     detail: "À la fin d'une dictée, Nimbo envoie Entrée au lieu d'écrire la phrase. Marche aussi avec « press enter »"
                     PillToggle {
                         objectName: "pressEnterToggle"
+                        tabStop: true
                         isOn: pane.pressEnter
                         label: "Dire appuie sur Entrée"
                         onAction: pane.togglePressEnter()
@@ -85,6 +86,7 @@ Column {
         NimboButton {
             id: resetButton
             objectName: "resetShortcuts"
+            tabStop: true
             anchors.right: parent.right
             title: "Par défaut"
             onAction: pane.reset()

@@ -18,6 +18,7 @@
 #include <QFontMetricsF>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRectF>
 
 #include <gtest/gtest.h>
 
@@ -192,11 +193,11 @@ TEST_F(FilmView, TheDictionarySceneShowsTheRightLineAddedWhenFrozen)
 TEST_F(FilmView, TheFilmsWindowLinesAreFourApart)
 {
     look::Theme::setFrozen(true);
-    const std::pair<const char *, const char *> texts[]
-        = {{"SnippetSceneRow", "windowText"}, {"DictionarySceneRow", "rightLine"}};
+    const std::pair<const char *, const char *> texts[] = {{"SnippetSceneRow { width: 560 }", "windowText"},
+        {"DictionarySceneRow { width: 560 }", "rightLine"},
+        {"CommandStage { width: 360; example: SceneFilms.commandExample(\"short\") }", "copiedText"}};
     for (const auto &[type, name] : texts) {
-        const QByteArray qml
-            = QByteArray("import QtQuick\nimport Parlio.Onboarding\n") + type + " { width: 560 }\n";
+        const QByteArray qml = QByteArray("import QtQuick\nimport Parlio.Onboarding\n") + type + "\n";
         QQuickItem *row = renderer.load(qml);
         ASSERT_TRUE(row) << renderer.errorString().toStdString();
         renderer.settle();
@@ -213,6 +214,82 @@ TEST_F(FilmView, TheFilmsWindowLinesAreFourApart)
         ASSERT_GE(lines, 2) << type;
         EXPECT_NEAR(spaced, natural + (lines - 1) * 4, 1.0) << type << " " << lines;
     }
+}
+
+// The command stage's results, as plain text, are 4 further apart line by line than the
+// font's own lines: each line more adds the font's line and 4.
+TEST_F(FilmView, TheCommandStagesResultLinesAreFourApart)
+{
+    look::Theme::setFrozen(true);
+    const std::pair<const char *, const char *> texts[] = {{"summary", "pastedText"}, {"reply", "replyText"}};
+    for (const auto &[example, name] : texts) {
+        QQuickItem *stage
+            = renderer.load(QByteArray("import QtQuick\nimport Parlio.Onboarding\n"
+                                       "CommandStage { width: 600; example: SceneFilms.commandExample(\"")
+                + example + "\") }\n");
+        ASSERT_TRUE(stage) << renderer.errorString().toStdString();
+        renderer.settle();
+        QQuickItem *text = named(stage, QString::fromUtf8(name));
+        ASSERT_TRUE(text) << name;
+        // The height one line more adds, the text narrowed until it takes another line.
+        const auto heightPerLine = [&] {
+            text->setWidth(400);
+            renderer.settle();
+            const int lines = text->property("lineCount").toInt();
+            const double height = text->height();
+            for (double width = 400; width > 40; width -= 10) {
+                text->setWidth(width);
+                renderer.settle();
+                const int more = text->property("lineCount").toInt();
+                if (more > lines)
+                    return (text->height() - height) / (more - lines);
+            }
+            return -1.0;
+        };
+        const double spaced = heightPerLine();
+        text->setProperty("lineHeightMode", 0); // ProportionalHeight
+        text->setProperty("lineHeight", 1.0);
+        const double natural = heightPerLine();
+        ASSERT_GT(natural, 0) << name;
+        EXPECT_NEAR(spaced, natural + 4, 0.5) << name;
+    }
+}
+
+// The command stage at its narrowest, with a long key name and the longest instruction: at
+// every moment the voice bar shows, it stays inside the mock window and its words inside it.
+TEST_F(FilmView, TheCommandStageKeepsALongInstructionInsideItsVoiceBar)
+{
+    look::Theme::setFrozen(true);
+    Prefs::setHotkeys(
+        {HotkeyDef{QStringLiteral("combo"), 49, 0x40000 | 0x80000 | 0x20000, QStringLiteral("⌃⌥⇧ Espace")}});
+    const CommandExample &reply = CommandExample::byId(QStringLiteral("reply"));
+    QQuickItem *stage
+        = renderer.load("import QtQuick\nimport Parlio.Onboarding\n"
+                        "CommandStage { width: 360; example: SceneFilms.commandExample(\"reply\") }\n");
+    ASSERT_TRUE(stage) << renderer.errorString().toStdString();
+    QQuickItem *bar = named(stage, QStringLiteral("voiceBar"));
+    ASSERT_TRUE(bar);
+    QQuickItem *words = named(bar, QStringLiteral("words"));
+    ASSERT_TRUE(words);
+    const auto sceneBox = [](const QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    int shown = 0;
+    for (double t = 0; t < 9.6; t += 0.1) {
+        stage->setProperty("frame", QVariant::fromValue(CommandTimeline::at(t, reply)));
+        renderer.settle();
+        if (bar->opacity() <= 0)
+            continue;
+        ++shown;
+        const QRectF barBox = sceneBox(bar);
+        const QRectF stageBox = sceneBox(stage);
+        const QRectF wordsBox = sceneBox(words);
+        EXPECT_TRUE(barBox.left() >= stageBox.left() && barBox.right() <= stageBox.right())
+            << "t = " << t << ": bar from " << barBox.left() << " to " << barBox.right();
+        EXPECT_TRUE(wordsBox.left() >= barBox.left() && wordsBox.right() <= barBox.right())
+            << "t = " << t << ": words from " << wordsBox.left() << " to " << wordsBox.right();
+    }
+    EXPECT_GT(shown, 10);
 }
 
 TEST_F(FilmView, AGuideWithNoActiveStepLightsEveryRowWithoutAnAccentBar)

@@ -326,6 +326,79 @@ TEST(HistoryPage, ADeletedRowLeavesTheList)
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 
+// The keyboard alone reaches every button of the rows, newest row first and each row's in
+// reading order (Shift+Tab the same way back); the button it is on draws as under the pointer
+// with its ring, and Space or Return presses it.
+TEST(HistoryPage, TabReachesEachRowsButtonsAndKeysPressThem)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Dictation plain = historyTest::record(QStringLiteral("Bonjour à tous"), now.addSecs(-60));
+    plain.audio = QStringLiteral("plain.m4a");
+    Dictation failed = historyTest::failedRecord(now.addSecs(-30), QStringLiteral("failed.m4a"));
+    Store store(QList<Dictation>{failed, plain},
+        QSet<QString>{QStringLiteral("plain.m4a"), QStringLiteral("failed.m4a")});
+    ViewLoader loader({QStringLiteral("Parlio.Pages")});
+    QQuickItem *page = loader.load(QStringLiteral("HistoryPage"), withStore(&store));
+    ASSERT_NE(page, nullptr) << loader.warningText();
+    ASSERT_TRUE(loader.activate());
+
+    QQuickItem *recover = test_support::shownNamed(page, QStringLiteral("recoverButton"));
+    const QList<QQuickItem *> plays = allShownNamed(page, QStringLiteral("playButton"));
+    const QList<QQuickItem *> copies = allShownNamed(page, QStringLiteral("copyButton"));
+    const QList<QQuickItem *> deletes = allShownNamed(page, QStringLiteral("deleteButton"));
+    ASSERT_TRUE(recover);
+    ASSERT_EQ(plays.size(), 2);
+    ASSERT_EQ(copies.size(), 1);
+    ASSERT_EQ(deletes.size(), 2);
+    // The failed dictation is the newest: its recover, play and delete buttons, then the other's.
+    const QList<QQuickItem *> order{recover, plays[0], deletes[0], plays[1], copies[0], deletes[1]};
+    const auto focused = [&] { return loader.window().activeFocusItem(); };
+    // Tab (or Shift+Tab) on until `target` has the keyboard; false after a round without it.
+    const auto tabOnTo = [&](const QQuickItem *target, bool backwards) {
+        for (int step = 0; step <= order.size() && focused() != target; ++step)
+            loader.keyClick(
+                backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        return focused() == target;
+    };
+    for (int step = 0; step < order.size() * 2; ++step) {
+        loader.keyClick(Qt::Key_Tab);
+        EXPECT_EQ(focused(), order.at(step % order.size())) << "Tab " << step + 1;
+    }
+    for (int step = order.size() - 2; step >= 0; --step) {
+        loader.keyClick(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), order.at(step)) << "Shift+Tab to stop " << step;
+    }
+
+    // On the copy button: drawn lit and ringed; Return copies.
+    ASSERT_TRUE(tabOnTo(copies[0], false));
+    loader.settle();
+    EXPECT_TRUE(copies[0]->property("lit").toBool());
+    EXPECT_FALSE(deletes[1]->property("lit").toBool());
+    QQuickItem *ring = test_support::named(copies[0], QStringLiteral("focusRing"));
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_FALSE(test_support::named(deletes[1], QStringLiteral("focusRing"))->isVisible());
+    loader.keyClick(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return copies[0]->property("icon").toString() == QStringLiteral("checkmark"); }));
+
+    // Space on the older row's play button plays its recording.
+    loader.keyClick(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), plays[1]);
+    const qsizetype playedBefore = historyTest::recordings().opened.size();
+    loader.keyClick(Qt::Key_Space);
+    ASSERT_EQ(historyTest::recordings().opened.size(), playedBefore + 1);
+    EXPECT_TRUE(historyTest::recordings().opened.last().endsWith(QStringLiteral("plain.m4a")));
+
+    // Return on "Récupérer" starts the recovery (which fails here: no transcription chain).
+    ASSERT_TRUE(tabOnTo(recover, true));
+    loader.settle();
+    EXPECT_TRUE(test_support::named(recover, QStringLiteral("focusRing"))->isVisible());
+    loader.keyClick(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsText(page, QStringLiteral("Réessayer")); }));
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
+}
+
 // Dictated texts, application names and the user's words are shown as written: a "<b>" in
 // them is two characters, not bold.
 TEST(HistoryPage, OutsideTextsAreShownAsWritten)

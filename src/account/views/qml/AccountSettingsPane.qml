@@ -43,6 +43,7 @@ ColumnLayout {
 
             NimboButton {
                 objectName: model.signedIn ? "signOutButton" : "openParlioButton"
+                tabStop: true
                 title: model.signedIn ? "Me déconnecter" : "Ouvrir Parlio"
                 icon: model.signedIn ? "rectangle.portrait.and.arrow.right" : ""
                 primary: !model.signedIn
