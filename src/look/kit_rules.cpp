@@ -54,4 +54,15 @@ QVariantList Kit::options(const QList<std::pair<QString, QString>> &valueLabels)
     return list;
 }
 
+bool Kit::pressesButton(QObject *keyEvent)
+{
+    if (!keyEvent)
+        return false;
+    const int key = keyEvent->property("key").toInt();
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    keyEvent->setProperty("accepted", true);
+    return !keyEvent->property("isAutoRepeat").toBool();
+}
+
 } // namespace look

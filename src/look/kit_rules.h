@@ -37,6 +37,14 @@ public:
     Q_INVOKABLE static QString switchName(const QString &label);
     Q_INVOKABLE static QString switchValue(bool on);
 
+    // Whether a key press presses the focused control, as Space, Return and Enter do on every
+    // Linux form. Those keys are taken (the event accepted) even when held down, but only their
+    // first press acts, so a held key does not press the control again and again. Other keys go
+    // on to the control's parents.
+    //
+    //     Keys.onPressed: event => { if (Kit.pressesButton(event)) button.action() }
+    Q_INVOKABLE static bool pressesButton(QObject *keyEvent);
+
     // For C++ callers handing data to the kit: TopApps rows ({name, path, words}) and the
     // options of PillPicker and LineTabs ({value, label}), in the order given.
     static QVariantList appRows(const QList<history_figures::AppWords> &apps);

@@ -3,6 +3,8 @@
 #include "look/theme.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 using kit_test::announced;
 using kit_test::itemNamed;
@@ -243,6 +245,35 @@ TEST_F(KitLineTabs, AnUnknownSelectionShowsNoLine)
     ASSERT_TRUE(tabs);
     tabs->setProperty("selection", QStringLiteral("year"));
     EXPECT_FALSE(line->isVisible());
+}
+
+// Space, Return and Enter press a focused control once per press; a held key is taken without
+// pressing it again, and any other key is left to the control's parents.
+TEST_F(KitControls, SpaceReturnAndEnterPressTheFocusedControlOncePerPress)
+{
+    QQuickItem *control = load(R"(Item {
+        property int presses: 0
+        width: 20; height: 20
+        Keys.onPressed: event => { if (Kit.pressesButton(event)) presses++ }
+    })");
+    ASSERT_TRUE(control);
+    struct Case {
+        Qt::Key key;
+        bool held;
+        int presses;
+        bool taken;
+    };
+    const Case cases[] = {{Qt::Key_Space, false, 1, true}, {Qt::Key_Return, false, 1, true},
+        {Qt::Key_Enter, false, 1, true}, {Qt::Key_Space, true, 0, true}, {Qt::Key_Return, true, 0, true},
+        {Qt::Key_A, false, 0, false}, {Qt::Key_Tab, false, 0, false}, {Qt::Key_Escape, false, 0, false}};
+    for (const Case &c : cases) {
+        control->setProperty("presses", 0);
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString(), c.held);
+        press.setAccepted(false);
+        QCoreApplication::sendEvent(control, &press);
+        EXPECT_EQ(control->property("presses").toInt(), c.presses) << c.key << " held " << c.held;
+        EXPECT_EQ(press.isAccepted(), c.taken) << c.key << " held " << c.held;
+    }
 }
 
 } // namespace

@@ -41,10 +41,7 @@ Rectangle {
                 activeFocusOnTab: picker.tabStop
 
                 Keys.onPressed: event => {
-                    if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-                        return
-                    event.accepted = true
-                    if (!event.isAutoRepeat)
+                    if (Kit.pressesButton(event))
                         picker.pick(option.modelData.value)
                 }
 

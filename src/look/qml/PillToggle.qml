@@ -18,10 +18,7 @@ Item {
     activeFocusOnTab: tabStop
 
     Keys.onPressed: event => {
-        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-            return
-        event.accepted = true
-        if (!event.isAutoRepeat)
+        if (Kit.pressesButton(event))
             toggle.action()
     }
 

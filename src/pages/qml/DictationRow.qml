@@ -171,10 +171,7 @@ Item {
                     activeFocusOnTab: true
 
                     Keys.onPressed: event => {
-                        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-                            return
-                        event.accepted = true
-                        if (!rowModel.recovering && !event.isAutoRepeat)
+                        if (Kit.pressesButton(event) && !rowModel.recovering)
                             rowModel.recover()
                     }
 

@@ -118,10 +118,7 @@ ColumnLayout {
                 // Tab stops on each link; Space and Return follow it.
                 activeFocusOnTab: true
                 Keys.onPressed: event => {
-                    if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-                        return
-                    event.accepted = true
-                    if (!event.isAutoRepeat)
+                    if (Kit.pressesButton(event))
                         AboutSection.open(modelData.url)
                 }
                 ToolTip.visible: linkMouse.containsMouse

@@ -198,10 +198,7 @@ Column {
                     implicitHeight: 28
                     activeFocusOnTab: true
                     Keys.onPressed: event => {
-                        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-                            return
-                        event.accepted = true
-                        if (!event.isAutoRepeat)
+                        if (Kit.pressesButton(event))
                             SettingsDictation.retryLocal(section.page.localWhisper)
                     }
                     Rectangle { anchors.fill: parent; radius: 8; color: UI.tint(0.12) }

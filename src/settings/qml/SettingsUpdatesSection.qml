@@ -67,10 +67,7 @@ Column {
             activeFocusOnTab: true
 
             Keys.onPressed: event => {
-                if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-                    return
-                event.accepted = true
-                if (section.canCheck && !event.isAutoRepeat)
+                if (Kit.pressesButton(event) && section.canCheck)
                     section.updater.checkForUpdates()
             }
 

@@ -23,10 +23,7 @@ Text {
     activeFocusOnTab: !disabled
 
     Keys.onPressed: event => {
-        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-            return
-        event.accepted = true
-        if (!link.disabled && !event.isAutoRepeat)
+        if (Kit.pressesButton(event) && !link.disabled)
             link.action()
     }
 

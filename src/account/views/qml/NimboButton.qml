@@ -28,10 +28,7 @@ Item {
     activeFocusOnTab: tabStop && !disabled
 
     Keys.onPressed: event => {
-        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-            return
-        event.accepted = true
-        if (!button.disabled && !event.isAutoRepeat)
+        if (Kit.pressesButton(event) && !button.disabled)
             button.action()
     }
 
