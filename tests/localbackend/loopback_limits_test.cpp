@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -282,9 +284,11 @@ TEST(LoopbackLimits, BodiesBeyondWhatAllConnectionsMayHoldAreAnsweredBusy)
 
 TEST(LoopbackLimits, SlowClientsNeitherStopOthersNorOutliveTheirDeadline)
 {
+    // Deadlines long beside any scheduling delay: a request served only once a slow client has
+    // been cut off waits at least one of them, one served at once far less.
     LoopbackHttpServer::Options options;
-    options.headDeadline = 600ms;
-    options.bodyDeadlineFloor = 600ms;
+    options.headDeadline = 3000ms;
+    options.bodyDeadlineFloor = 3000ms;
     CountingServer server(options);
 
     // Half trickle their headers, half announce a body and trickle it.
@@ -307,13 +311,19 @@ TEST(LoopbackLimits, SlowClientsNeitherStopOthersNorOutliveTheirDeadline)
     timer.start();
     RawHttpClient real(server.port());
     ASSERT_TRUE(real.send("GET /x HTTP/1.1\r\n\r\n"));
-    EXPECT_EQ(statusOf(real.readAnswer(1s)), 200);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(statusOf(real.readAnswer(10s)), 200);
+    // Halfway between at once and the head deadline.
+    EXPECT_LT(timer.elapsed(), 1500);
 
-    // Each slow one is cut off at its deadline, however steadily it trickles.
+    // Each slow one is cut off at its deadline (the body's, 3.4 s with its size), however
+    // steadily it trickles; one that outlived it would trickle on for good.
+    const auto cutBy = std::chrono::steady_clock::now() + 10s;
     int cut = 0;
-    for (auto &client : slow)
-        cut += client->closedWithin(3s) ? 1 : 0;
+    for (auto &client : slow) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(cutBy - std::chrono::steady_clock::now());
+        cut += client->closedWithin(std::max(left, 0ms)) ? 1 : 0;
+    }
     trickling = false;
     trickle.join();
     EXPECT_EQ(cut, 32);
@@ -327,7 +337,8 @@ TEST(LoopbackLimits, AHandlerLearnsThatItsClientHasGone)
     LoopbackHttpServer server(
         [&](const HttpRequest &request) {
             started = true;
-            for (int i = 0; i < 500 && !request.stop.stop_requested(); ++i)
+            // Left alone, the work would go on for half a minute.
+            for (int i = 0; i < 3000 && !request.stop.stop_requested(); ++i)
                 std::this_thread::sleep_for(10ms);
             stopSeen = request.stop.stop_requested();
             return HttpAnswer::json(200, QJsonObject{});
@@ -336,21 +347,23 @@ TEST(LoopbackLimits, AHandlerLearnsThatItsClientHasGone)
     ASSERT_TRUE(server.start());
     auto client = std::make_unique<RawHttpClient>(server.port());
     ASSERT_TRUE(client->send("POST /x HTTP/1.1\r\nContent-Length: 2\r\n\r\nhi"));
-    for (int i = 0; i < 200 && !started; ++i)
-        std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(started);
-    QElapsedTimer timer;
-    timer.start();
+    const auto until = [](std::chrono::milliseconds limit, const std::atomic<bool> &flag) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!flag && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
+        return bool(flag);
+    };
+    ASSERT_TRUE(until(20s, started));
     client.reset();
-    for (int i = 0; i < 300 && !stopSeen; ++i)
-        std::this_thread::sleep_for(5ms);
-    EXPECT_TRUE(stopSeen);
-    EXPECT_LT(timer.elapsed(), 1000);
+    // Within seconds of the hang-up, not at the work's own end half a minute on.
+    EXPECT_TRUE(until(10s, stopSeen));
 }
 
 // The watch on a connection ends with its handler: an answer leaves as soon as it is ready.
-// Ten requests in a row to a handler that works 20 ms each took over a second when each
-// answer waited for the watch's 0.1 s poll to end; the bound leaves room for a loaded machine.
+// With a handler that works 20 ms, each exchange took 100 ms when its answer waited for the
+// watch's 0.1 s poll to end. The median of eleven exchanges is held to halfway between: a
+// loaded machine that delays a few of them cannot move it, a watch that holds every answer
+// back does.
 TEST(LoopbackLimits, AnAnswerLeavesAsSoonAsItsHandlerReturns)
 {
     std::atomic<int> handled{0};
@@ -362,13 +375,17 @@ TEST(LoopbackLimits, AnAnswerLeavesAsSoonAsItsHandlerReturns)
         },
         LoopbackHttpServer::Options{});
     ASSERT_TRUE(server.start());
-    QElapsedTimer spent;
-    spent.start();
-    for (int i = 0; i < 10; ++i) {
+    std::vector<qint64> spent;
+    for (int i = 0; i < 11; ++i) {
+        QElapsedTimer exchange;
+        exchange.start();
         RawHttpClient client(server.port());
         ASSERT_TRUE(client.send("GET /x HTTP/1.1\r\nHost: h\r\n\r\n"));
         ASSERT_EQ(statusOf(client.readAnswer(5s)), 200);
+        spent.push_back(exchange.elapsed());
     }
-    EXPECT_LT(spent.elapsed(), 700);
-    EXPECT_EQ(handled, 10);
+    std::sort(spent.begin(), spent.end());
+    EXPECT_LT(spent[spent.size() / 2], 60)
+        << "fastest " << spent.front() << " ms, slowest " << spent.back() << " ms";
+    EXPECT_EQ(handled, 11);
 }

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
@@ -169,17 +170,23 @@ TEST_F(DelegateTest, PendingUpdateNoticeOnlyAtRest)
         OverlayPhase::info(QStringLiteral("Nouvelle version 2.1 · clic droit sur Nimbo pour l'installer")));
 }
 
+// On a timeline the test moves itself: five seconds to the millisecond, which no scheduling
+// delay can stretch or shorten.
 TEST_F(DelegateTest, PendingUpdateNoticeReturnsToRestAfterFiveSeconds)
 {
+    auto owned = std::make_unique<fakes::ManualTimeline>();
+    fakes::ManualTimeline &time = *owned;
+    platform::Timeline::install(std::move(owned));
+    const auto realTimelineAgain = qScopeGuard([] { platform::Timeline::install(nullptr); });
     Prefs::d().setValue(QStringLiteral("showPill"), false);
     delegate.overlayModel().setPhase(OverlayPhase::hidden());
     delegate.pendingUpdate(QStringLiteral("3.0"));
     EXPECT_EQ(delegate.overlayModel().phase(),
         OverlayPhase::info(QStringLiteral("Nouvelle version 3.0 · ouvre Parlio pour l'installer")));
-    QTest::qWait(4500);
+    time.advance(4999);
     EXPECT_EQ(delegate.overlayModel().phase().kind(), Kind::info);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return delegate.overlayModel().phase().kind() == Kind::hidden; }, 1500));
+    time.advance(1);
+    EXPECT_EQ(delegate.overlayModel().phase().kind(), Kind::hidden);
 }
 
 TEST_F(DelegateTest, PillNoticeRestoresTheRestOnlyWhileAtRest)

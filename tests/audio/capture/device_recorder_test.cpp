@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <future>
+#include <thread>
 
 using audio::DeviceRecorder;
 using capture_test::CaptureTest;
@@ -110,9 +111,11 @@ TEST_F(DeviceRecorderTest, TheCallerGoesOnWhileTheFileIsMadeAndNothingHeardMeanw
     QObject::connect(&tick, &QTimer::timeout, [&] { ++turns; });
     tick.start(5);
     ASSERT_EQ(streams->feed(1, tone(3200, 16000, 1, {0}, 0.5f, 440, 0), 1, 16000), 1);
+    // Counted in turns rather than time, so that a busy machine that wakes the loop late only
+    // makes the wait longer; the file is not made before `go`, however long that takes.
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 100 || recorder->pcmCount() < 3200)
+    while ((turns < 5 || recorder->pcmCount() < 3200) && waited.elapsed() < 20'000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_GE(turns, 5);
     EXPECT_FALSE(recorder->hasFile());
@@ -140,15 +143,28 @@ TEST_F(DeviceRecorderTest, ATakeGivenUpWhileItsFileIsMadeEndsAtOnceAndLeavesTheN
         slowMaker(go.get_future().share(), started));
     ASSERT_NE(given, nullptr);
     started.get_future().wait();
-    QElapsedTimer spent;
-    spent.start();
+    // The maker goes on only when let go. A take that waited for its file would end only once
+    // a watchdog lets the maker go, ten seconds on: whether it ended before that is the
+    // verdict, which no scheduling delay can turn.
+    std::promise<void> ended;
+    std::future<void> endSeen = ended.get_future();
+    bool letGoByTheWatchdog = false;
+    std::thread watchdog([&] {
+        if (endSeen.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            letGoByTheWatchdog = true;
+            go.set_value();
+        }
+    });
     given->discard();
     given.reset();
-    EXPECT_LT(spent.elapsed(), 100) << "the file being made is not waited for";
+    ended.set_value();
+    watchdog.join();
+    EXPECT_FALSE(letGoByTheWatchdog) << "the file being made is not waited for";
 
     auto next = DeviceRecorder::create(1u, path(), 16000, true);
     ASSERT_NE(next, nullptr);
-    go.set_value();
+    if (!letGoByTheWatchdog)
+        go.set_value();
     ASSERT_EQ(streams->feed(1, tone(8000, 16000, 1, {0}, 0.5f), 1, 16000), 1);
     ASSERT_TRUE(waitUntil([&] { return next->blocks() == 1; }));
     next->stop();

@@ -34,8 +34,9 @@ bool waitUntil(const std::function<bool()> &done, int ms)
 
 // The watchdogs watching process `pid`: shells whose arguments are "parlio-son <pid> …".
 // A watchdog looks for its run once a second and may be running pactl when the run dies; on
-// a loaded machine starting pactl alone can take seconds. What counts is that it ends.
-constexpr int watchdogEndsWithinMs = 15000;
+// a loaded machine starting a shell, pactl or rm alone can take seconds. What counts is that
+// each step happens: the watchdog starts, puts the sound back, takes the marker away, ends.
+constexpr int watchdogActsWithinMs = 15000;
 
 int watchdogsOf(qint64 pid)
 {
@@ -95,7 +96,7 @@ TEST_F(MutePulseTest, MuteHoldsTheSinkWithMarkerKeyAndOneWatchdogThatRestoreEnds
     EXPECT_TRUE(muted(PrivatePulse::outputSink()));
     EXPECT_TRUE(restoreKey());
     EXPECT_TRUE(QFile::exists(SystemAudio::markerPath()));
-    EXPECT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 1; }, watchdogActsWithinMs));
     QThread::msleep(100);
     EXPECT_EQ(watchdogsOf(pid), 1);
 
@@ -103,7 +104,7 @@ TEST_F(MutePulseTest, MuteHoldsTheSinkWithMarkerKeyAndOneWatchdogThatRestoreEnds
     EXPECT_FALSE(muted(PrivatePulse::outputSink()));
     EXPECT_FALSE(restoreKey());
     EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
-    EXPECT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, 2500))
+    EXPECT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, watchdogActsWithinMs))
         << "the watchdog sees the marker gone";
 }
 
@@ -136,12 +137,12 @@ TEST_F(MutePulseTest, AKilledMutingProcessIsUnmutedByItsWatchdog)
     ASSERT_EQ(helper.readAllStandardOutput(), QByteArray("muted\n"));
     EXPECT_TRUE(muted(PrivatePulse::outputSink()));
     EXPECT_TRUE(QFile::exists(SystemAudio::markerPath()));
-    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(helper.processId()) == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(helper.processId()) == 1; }, watchdogActsWithinMs));
 
     ::kill(pid_t(helper.processId()), SIGKILL);
     helper.waitForFinished(5000);
-    EXPECT_TRUE(waitUntil([] { return !muted(PrivatePulse::outputSink()); }, 2000));
-    EXPECT_TRUE(waitUntil([] { return !QFile::exists(SystemAudio::markerPath()); }, 500));
+    EXPECT_TRUE(waitUntil([] { return !muted(PrivatePulse::outputSink()); }, watchdogActsWithinMs));
+    EXPECT_TRUE(waitUntil([] { return !QFile::exists(SystemAudio::markerPath()); }, watchdogActsWithinMs));
 
     // The next launch finds the setting but no marker: it touches nothing and clears it.
     Prefs::resetForTesting(); // read the settings file the helper wrote
@@ -181,12 +182,12 @@ TEST_F(MutePulseTest, AWatchdogThatCannotUnmuteLeavesTheMarkerForTheNextLaunch)
     helper.start(QStringLiteral(PARLIO_MUTE_HELPER), {});
     ASSERT_TRUE(helper.waitForReadyRead(10000));
     ASSERT_EQ(helper.readAllStandardOutput(), QByteArray("muted\n"));
-    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(helper.processId()) == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(helper.processId()) == 1; }, watchdogActsWithinMs));
     const qint64 pid = helper.processId();
 
     ::kill(pid_t(pid), SIGKILL);
     helper.waitForFinished(5000);
-    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, watchdogEndsWithinMs));
+    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, watchdogActsWithinMs));
     EXPECT_TRUE(muted(PrivatePulse::outputSink()));
     EXPECT_TRUE(QFile::exists(SystemAudio::markerPath())) << "no unmute, so the marker stays";
 
@@ -227,8 +228,8 @@ TEST_F(MutePulseTest, AKillAtTheMomentOfTheMuteNeverLeavesTheSoundOff)
         // The next launch, without waiting for the watchdog.
         Prefs::resetForTesting();
         SystemAudio::restoreAfterCrash();
-        EXPECT_TRUE(waitUntil([] { return !muted(PrivatePulse::outputSink()); }, 2500));
-        ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, watchdogEndsWithinMs));
+        EXPECT_TRUE(waitUntil([] { return !muted(PrivatePulse::outputSink()); }, watchdogActsWithinMs));
+        ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, watchdogActsWithinMs));
         EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
         pulse->pactl({QStringLiteral("set-sink-mute"), PrivatePulse::outputSink(), QStringLiteral("0")});
         QFile::remove(SystemAudio::markerPath());

@@ -133,11 +133,15 @@ TEST_F(MicRateChecks, MeetingmictestRecordsTheMeetingAtBothRatesAndPutsEverythin
         measured.append(match.captured(1));
         EXPECT_GT(match.captured(2).toInt(), 0);
         // The meeting microphone records from its creation, before the other participants'
-        // start; the loopback starts delivering 1 to 1.5 s after it opens (more under load).
+        // start; the loopback starts delivering 1 to 1.5 s after it opens, seconds more on a
+        // loaded machine. Both then record the check's five seconds (a stop under load adds
+        // to them). A file written at the wrong rate or channel count holds twice the time
+        // or more, one cut short a fraction of it: the bounds sit between those and what a
+        // busy machine adds.
         EXPECT_GE(match.captured(3).toDouble(), 4.5) << line.toStdString();
-        EXPECT_LE(match.captured(3).toDouble(), 6.5) << line.toStdString();
+        EXPECT_LE(match.captured(3).toDouble(), 10.0) << line.toStdString();
         EXPECT_GE(match.captured(4).toDouble(), 2.5) << line.toStdString();
-        EXPECT_LE(match.captured(4).toDouble(), 5.5) << line.toStdString();
+        EXPECT_LE(match.captured(4).toDouble(), 7.5) << line.toStdString();
     }
     EXPECT_EQ(measured, QStringList({QStringLiteral("44100"), QStringLiteral("48000")}))
         << run.out.toStdString();

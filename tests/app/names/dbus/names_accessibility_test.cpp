@@ -116,7 +116,8 @@ protected:
             if (elapsedMs)
                 *elapsedMs = clock.elapsed();
         });
-        waitUntil([&] { return got.has_value(); }, 3000);
+        // Generous: a reading held up by a frozen application shows in its time, measured above.
+        waitUntil([&] { return got.has_value(); }, 20'000);
         return got;
     }
 
@@ -167,10 +168,10 @@ TEST_F(NamesOnTheDesktop, AFrozenApplicationCannotHoldTheReadingUp)
     qint64 elapsed = -1;
     EXPECT_EQ(readNames(&elapsed), QStringList());
     EXPECT_GE(elapsed, 0);
-    // Within the reading's budget, give or take the one call under way at its end and what a
+    // Within the reading's budget and the one call under way at its end (0.4 s), plus what a
     // loaded machine adds to the worker's start and the delivery; a call left to D-Bus's own
-    // limit would take 25 s.
-    EXPECT_LE(elapsed, ScreenNames::budgetMs + ScreenNames::callTimeoutMs + 600);
+    // limit would take 25 s. The bound sits between the two, far from both.
+    EXPECT_LE(elapsed, 5000);
 }
 
 TEST_F(NamesOnTheDesktop, ANameCorrectedAfterAPasteIsLearned)

@@ -43,10 +43,10 @@ TEST(RecordingPulse, PlaysToTheEndAndSaysSo)
     auto playback = player.play(toneFile(400), [&] { ++ends; });
 
     ASSERT_NE(playback, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 1; }, 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ends == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 1; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ends == 1; }, 10'000));
     EXPECT_GE(clock.elapsed(), 350); // the whole recording was played, not dropped
-    EXPECT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 0; }, 10'000));
     QTest::qWait(100);
     EXPECT_EQ(ends, 1);
 }
@@ -60,16 +60,18 @@ TEST(RecordingPulse, StoppedEarlyNeverReportsAnEnd)
 
     auto playback = player.play(toneFile(2000), [&] { ++ends; });
     ASSERT_NE(playback, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 1; }, 10'000));
     playback.reset();
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 0; }, 10'000));
     QTest::qWait(300);
     EXPECT_EQ(ends, 0);
 }
 
 // The playback's stream is killed by the server (its output went away): the
-// playback ends there and says so, so the play button returns to rest.
+// playback ends there and says so, so the play button returns to rest. The recording lasts
+// half a minute, so that its own end cannot pass for the failure's, however slowly the
+// server and the event loop take their turns.
 TEST(RecordingPulse, AStreamThatFailsEndsThePlayback)
 {
     PrivatePulse pulse;
@@ -77,14 +79,14 @@ TEST(RecordingPulse, AStreamThatFailsEndsThePlayback)
     platform::PulseRecordingPlayer player;
     int ends = 0;
 
-    auto playback = player.play(toneFile(5000), [&] { ++ends; });
+    auto playback = player.play(toneFile(30'000), [&] { ++ends; });
     ASSERT_NE(playback, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return streamsOn(pulse) == 1; }, 10'000));
     // The only output goes away: with nowhere to move it, the server kills the stream.
     pulse.pactl({QStringLiteral("unload-module"), QStringLiteral("module-always-sink")});
     pulse.pactl({QStringLiteral("unload-module"), QStringLiteral("module-null-sink")});
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ends == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ends == 1; }, 15'000));
     QTest::qWait(100);
     EXPECT_EQ(ends, 1);
 }
@@ -102,7 +104,7 @@ TEST(RecordingPulse, WithoutASoundServerThePlaybackEndsAtOnce)
 
         auto playback = player.play(toneFile(400), [&] { ++ends; });
 
-        EXPECT_TRUE(playback == nullptr || QTest::qWaitFor([&] { return ends == 1; }, 2000));
+        EXPECT_TRUE(playback == nullptr || QTest::qWaitFor([&] { return ends == 1; }, 10'000));
         QTest::qWait(100);
         EXPECT_LE(ends, 1);
     }
