@@ -35,15 +35,8 @@ Text {
     ToolTip.text: link.url.toString()
     ToolTip.delay: 600
 
-    Rectangle {
-        objectName: "focusRing"
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: 4
-        color: "transparent"
-        border.width: 2
-        border.color: UI.accentText
-        visible: link.activeFocus
+    FocusRing {
+        controlRadius: 1
     }
 
     MouseArea {

@@ -43,15 +43,8 @@ Item {
     }
 
     // The keyboard's place, drawn just outside the button.
-    Rectangle {
-        objectName: "focusRing"
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: (button.large ? 10 : 8) + 3
-        color: "transparent"
-        border.width: 2
-        border.color: UI.accentText
-        visible: button.activeFocus
+    FocusRing {
+        controlRadius: button.large ? 10 : 8
     }
 
     Row {
