@@ -65,4 +65,29 @@ bool Kit::pressesButton(QObject *keyEvent)
     return !keyEvent->property("isAutoRepeat").toBool();
 }
 
+void Kit::revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flickable)
+{
+    if (!item || !holder || !flickable)
+        return;
+    const QQuickItem *inside = item;
+    while (inside && inside != holder)
+        inside = inside->parentItem();
+    auto *content = flickable->property("contentItem").value<QQuickItem *>();
+    if (!inside || !content)
+        return;
+    const QRectF box = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+    constexpr qreal room = 16;
+    const qreal shown = flickable->property("contentY").toReal();
+    const qreal height = flickable->height();
+    const qreal highest = std::max<qreal>(0, flickable->property("contentHeight").toReal() - height);
+    qreal wanted = shown;
+    if (box.top() - room < shown)
+        wanted = box.top() - room;
+    else if (box.bottom() + room > shown + height)
+        wanted = box.bottom() + room - height;
+    wanted = std::clamp<qreal>(wanted, 0, highest);
+    if (wanted != shown)
+        flickable->setProperty("contentY", wanted);
+}
+
 } // namespace look

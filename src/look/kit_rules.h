@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -44,6 +45,11 @@ public:
     //
     //     Keys.onPressed: event => { if (Kit.pressesButton(event)) button.action() }
     Q_INVOKABLE static bool pressesButton(QObject *keyEvent);
+
+    // Scrolls `flickable` so that `item`, a control Tab has just reached, is in sight with a
+    // little room around it. An item outside `holder` (the part the flickable scrolls) is left
+    // alone, so focus elsewhere in the window never moves the page.
+    Q_INVOKABLE static void revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flickable);
 
     // For C++ callers handing data to the kit: TopApps rows ({name, path, words}) and the
     // options of PillPicker and LineTabs ({value, label}), in the order given.

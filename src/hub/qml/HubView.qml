@@ -165,20 +165,7 @@ Item {
             Connections {
                 target: scroll.Window.window
                 function onActiveFocusItemChanged() {
-                    const item = scroll.Window.window.activeFocusItem
-                    let inside = item
-                    while (inside && inside !== holder)
-                        inside = inside.parent
-                    if (!inside)
-                        return
-                    const flick = scroll.contentItem as Flickable
-                    const box = item.mapToItem(flick.contentItem, 0, 0, item.width, item.height)
-                    const room = 16
-                    if (box.y - room < flick.contentY)
-                        flick.contentY = Math.max(0, box.y - room)
-                    else if (box.y + box.height + room > flick.contentY + flick.height)
-                        flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height,
-                                                              box.y + box.height + room - flick.height))
+                    Kit.revealFocused(scroll.Window.window.activeFocusItem, holder, scroll.contentItem)
                 }
             }
         }

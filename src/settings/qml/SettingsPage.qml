@@ -45,26 +45,10 @@ Rectangle {
             if (root.Window.window.visible)
                 root.pageState.refresh()
         }
+        // A control of the section that Tab reaches is scrolled into sight.
         function onActiveFocusItemChanged() {
-            root.reveal(root.Window.window.activeFocusItem)
+            Kit.revealFocused(root.Window.window.activeFocusItem, sectionHolder, scroller)
         }
-    }
-
-    // Scrolls the section so that `item`, a control of it Tab has just reached, is in sight,
-    // with a little room around it; anything outside the section is left alone.
-    function reveal(item: Item) {
-        let inside = item
-        while (inside && inside !== sectionHolder)
-            inside = inside.parent
-        if (!inside)
-            return
-        const box = item.mapToItem(scroller.contentItem, 0, 0, item.width, item.height)
-        const room = 16
-        if (box.y - room < scroller.contentY)
-            scroller.contentY = Math.max(0, box.y - room)
-        else if (box.y + box.height + room > scroller.contentY + scroller.height)
-            scroller.contentY = Math.max(0, Math.min(scroller.contentHeight - scroller.height,
-                                                     box.y + box.height + room - scroller.height))
     }
 
     Row {
