@@ -107,6 +107,9 @@ SummaryRead<QList<MeetingAction>> actionsOf(const QJsonObject &answer, QStringLi
         };
         const QString who = half(QStringLiteral("qui"));
         const QString what = half(QStringLiteral("quoi"));
+        // An action of which neither half reads says nothing: no empty row for it.
+        if (who.isEmpty() && what.isEmpty())
+            continue;
         if (out.size() < MeetingProcessor::maxPoints)
             out.append({who, what, false});
     }

@@ -124,6 +124,10 @@ TEST(SummaryCompletion, AMistypedKeyLeavesItsFieldEmptyAndTheRestStands)
         {"who not a text", R"({"titre":"T","actions":[{"qui":["Toi"],"quoi":"Relire"}]})",
             QStringLiteral("T"), {}, {}, {{QString(), QStringLiteral("Relire"), false}},
             QStringLiteral("« qui » n'est pas un texte dans une action")},
+        {"an action with neither half readable",
+            R"({"titre":"T","actions":[{"qui":3,"quoi":[]},{},{"qui":"Toi","quoi":"Relire"}]})",
+            QStringLiteral("T"), {}, {}, relire,
+            QStringLiteral("« qui » n'est pas un texte dans une action ; « quoi » n'est pas un texte dans une action")},
         {"two keys wrong", R"({"titre":[],"resume":{},"actions":[{"qui":"Toi","quoi":"Relire"}]})", QString(),
             {}, {}, relire, QStringLiteral("« titre » n'est pas un texte ; « resume » n'est pas une liste")},
     };
