@@ -127,7 +127,8 @@ TEST(SummaryCompletion, AMistypedKeyLeavesItsFieldEmptyAndTheRestStands)
         {"an action with neither half readable",
             R"({"titre":"T","actions":[{"qui":3,"quoi":[]},{},{"qui":"Toi","quoi":"Relire"}]})",
             QStringLiteral("T"), {}, {}, relire,
-            QStringLiteral("« qui » n'est pas un texte dans une action ; « quoi » n'est pas un texte dans une action")},
+            QStringLiteral(
+                "« qui » n'est pas un texte dans une action ; « quoi » n'est pas un texte dans une action")},
         {"two keys wrong", R"({"titre":[],"resume":{},"actions":[{"qui":"Toi","quoi":"Relire"}]})", QString(),
             {}, {}, relire, QStringLiteral("« titre » n'est pas un texte ; « resume » n'est pas une liste")},
     };
