@@ -67,7 +67,9 @@ bool Kit::pressesButton(QObject *keyEvent)
 
 void Kit::revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flickable)
 {
-    if (!item || !holder || !flickable)
+    // Only a Tab stop: a text the pointer clicks into takes the focus too, and scrolling then
+    // would move the words under the pointer while the user selects them.
+    if (!item || !holder || !flickable || !item->activeFocusOnTab())
         return;
     const QQuickItem *inside = item;
     while (inside && inside != holder)

@@ -47,8 +47,9 @@ public:
     Q_INVOKABLE static bool pressesButton(QObject *keyEvent);
 
     // Scrolls `flickable` so that `item`, a control Tab has just reached, is in sight with a
-    // little room around it. An item outside `holder` (the part the flickable scrolls) is left
-    // alone, so focus elsewhere in the window never moves the page.
+    // little room around it. An item that is no Tab stop (a text clicked into) or lies outside
+    // `holder` (the part the flickable scrolls) is left alone, so the pointer's focus and focus
+    // elsewhere in the window never move the page.
     Q_INVOKABLE static void revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flickable);
 
     // For C++ callers handing data to the kit: TopApps rows ({name, path, words}) and the

@@ -284,6 +284,19 @@ TEST_F(HubViewQml, TheHistoryButtonTabReachesIsScrolledIntoSight)
     views.keyClick(Qt::Key_Tab);
     views.settle();
     EXPECT_TRUE(inSight(views.window().activeFocusItem()));
+    // A dictation's text that the pointer clicks into takes the focus without moving the page,
+    // which would shift the words under a selection being made.
+    QQuickItem *below = nullptr;
+    for (QQuickItem *text : test_support::allNamed(view, QStringLiteral("text"))) {
+        if (text->isVisible() && !inSight(text))
+            below = text;
+    }
+    ASSERT_NE(below, nullptr);
+    const double before = flickable->property("contentY").toDouble();
+    below->forceActiveFocus(Qt::MouseFocusReason);
+    views.settle();
+    ASSERT_EQ(views.window().activeFocusItem(), below);
+    EXPECT_DOUBLE_EQ(flickable->property("contentY").toDouble(), before);
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
