@@ -4,6 +4,7 @@
 #include "loopback_http/loopback_http_server.h"
 #include "loopback_http/loopback_peer.h"
 #include "raw_http_client.h"
+#include "support/wait_until.h"
 
 #include <QElapsedTimer>
 
@@ -125,21 +126,13 @@ TEST(LoopbackCrowd, ProvenRequestsKeepPlacesOfTheirOwn)
         },
         options);
     ASSERT_TRUE(server.start());
-    // Waits (at most 20 s, for a loaded machine) until `done` holds.
-    const auto waitFor = [](const auto &done) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done() && waited.elapsed() < 20'000)
-            std::this_thread::sleep_for(2ms);
-        return done();
-    };
 
     std::vector<std::unique_ptr<RawHttpClient>> unknown;
     for (int i = 0; i < 4; ++i) {
         unknown.push_back(std::make_unique<RawHttpClient>(server.port()));
         ASSERT_TRUE(unknown.back()->send("GET /x HTTP/1.1\r\n\r\n"));
     }
-    ASSERT_TRUE(waitFor([&] { return holding == 4; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return holding == 4; }, 20'000, 2ms));
 
     RawHttpClient oneMore(server.port());
     ASSERT_TRUE(oneMore.send("GET /x HTTP/1.1\r\n\r\n"));
@@ -151,7 +144,8 @@ TEST(LoopbackCrowd, ProvenRequestsKeepPlacesOfTheirOwn)
         proven.close();
         // The client has its answer before the server's thread is done with the connection
         // (it drops what the client may still send, then closes): the place comes back then.
-        EXPECT_TRUE(waitFor([&] { return server.placesTaken() == 4; })) << server.placesTaken();
+        EXPECT_TRUE(test_support::waitUntil([&] { return server.placesTaken() == 4; }, 20'000, 2ms))
+            << server.placesTaken();
     }
     EXPECT_EQ(holding, 4);
 

@@ -3,6 +3,7 @@
 // its client has gone.
 #include "loopback_http/loopback_http_server.h"
 #include "raw_http_client.h"
+#include "support/wait_until.h"
 
 #include <QElapsedTimer>
 
@@ -347,16 +348,10 @@ TEST(LoopbackLimits, AHandlerLearnsThatItsClientHasGone)
     ASSERT_TRUE(server.start());
     auto client = std::make_unique<RawHttpClient>(server.port());
     ASSERT_TRUE(client->send("POST /x HTTP/1.1\r\nContent-Length: 2\r\n\r\nhi"));
-    const auto until = [](std::chrono::milliseconds limit, const std::atomic<bool> &flag) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!flag && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(5ms);
-        return bool(flag);
-    };
-    ASSERT_TRUE(until(20s, started));
+    ASSERT_TRUE(test_support::waitUntil([&] { return started.load(); }, 20'000, 5ms));
     client.reset();
     // Within seconds of the hang-up, not at the work's own end half a minute on.
-    EXPECT_TRUE(until(10s, stopSeen));
+    EXPECT_TRUE(test_support::waitUntil([&] { return stopSeen.load(); }, 10'000, 5ms));
 }
 
 // The watch on a connection ends with its handler: an answer leaves as soon as it is ready.

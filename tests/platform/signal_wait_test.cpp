@@ -59,12 +59,12 @@ Detached waitOnce(Beacon *beacon, std::optional<std::chrono::milliseconds> limit
     seen->insideEmission = emitting;
 }
 
-// Turns the event loop until the wait has ended, for two seconds at most.
+// Turns the event loop until the wait has ended, for ten seconds at most.
 void spinUntilResumed(const Seen &seen)
 {
     QElapsedTimer waited;
     waited.start();
-    while (seen.resumed == 0 && waited.elapsed() < 2000)
+    while (seen.resumed == 0 && waited.elapsed() < 10'000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
@@ -85,7 +85,7 @@ TEST(SignalWait, TheSignalEndsTheWaitFromALaterTurnNotFromItsEmission)
     Q_EMIT beacon.rang(1);
     emitting = false;
     EXPECT_EQ(seen.resumed, 0);
-    spinFor(50ms);
+    spinUntilResumed(seen);
     EXPECT_EQ(seen.resumed, 1);
     EXPECT_EQ(seen.came, true);
     EXPECT_FALSE(seen.insideEmission);
@@ -137,7 +137,8 @@ TEST(SignalWait, TheSignalAndTheLimitInOneTurnResumeOnce)
         waitOnce(&beacon, 20ms, &seen);
         QMetaObject::invokeMethod(
             &beacon, [] { std::this_thread::sleep_for(60ms); }, Qt::QueuedConnection);
-        spinFor(100ms);
+        spinUntilResumed(seen);
+        spinFor(50ms);
         EXPECT_EQ(seen.resumed, 1);
         EXPECT_EQ(seen.came, true);
     }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -182,8 +183,17 @@ protected:
     PillBetweenPhases() { look::Theme::setFrozen(false); }
     ~PillBetweenPhases() override { look::Theme::setFrozen(true); }
 
-    // Until the animations settle, on the real clock.
-    void waitForRest() { QTest::qWait(1200); }
+    // Until `atRest` holds, the animations running on the real clock: generously, for a loaded
+    // machine.
+    bool waitForRest(const std::function<bool()> &atRest)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                renderer.settle();
+                return atRest();
+            },
+            10'000);
+    }
 };
 
 struct FadeCase {
@@ -204,9 +214,9 @@ TEST_P(PillFades, TheMascotAndTheLevelBarsFadeInAndOut)
     const FadeCase &c = GetParam();
     QQuickItem *view = showView(c.from, 0.5);
     ASSERT_TRUE(view);
-    waitForRest();
     QQuickItem *item = named(view, c.item);
     ASSERT_TRUE(item);
+    ASSERT_TRUE(waitForRest([&] { return c.fadingIn ? !item->isVisible() : item->opacity() == 1.0; }));
     ASSERT_EQ(item->isVisible(), !c.fadingIn);
 
     model.setPhase(c.to);
@@ -241,7 +251,7 @@ TEST_F(PillBetweenPhases, WhileThePillWidensItsContentStaysInsideIt)
     ASSERT_TRUE(root && body);
     root->setSize({700, 28});
     view->setSize(root->size());
-    waitForRest();
+    ASSERT_TRUE(waitForRest([&] { return qAbs(body->width() - body->implicitWidth()) < 0.01; }));
     const double narrow = body->width();
 
     model.setPhase(OverlayPhase::error(QStringLiteral(
@@ -271,8 +281,7 @@ TEST_F(PillBetweenPhases, WhileThePillWidensItsContentStaysInsideIt)
     const QRectF drawn = body->mapRectToItem(root, QRectF(0, 0, body->width(), body->height()));
     EXPECT_EQ(drawnPast(renderer.grab(), drawn.right()), 0);
 
-    waitForRest();
-    renderer.settle();
+    EXPECT_TRUE(waitForRest([&] { return qAbs(body->width() - target) < 0.25; }));
     EXPECT_NEAR(body->width(), target, 0.5); // the spring rests within a quarter point
     const QImage settled = renderer.grab();
     EXPECT_EQ(drawnPast(settled, target + 0.5), 0);

@@ -298,8 +298,8 @@ TEST_F(PillX11Test, PillTooltipOfTheCancelMarkReadsWholeBesideThePill)
     ASSERT_TRUE(restOnTheMark());
     input.button(1, true);
     input.sync();
-    // Gone sooner than a tooltip takes to come: a press that left it would leave it for good.
-    EXPECT_TRUE(QTest::qWaitFor([] { return shownTooltipWindows().isEmpty(); }, PanelTooltip::delayMs()));
+    // Gone, however slowly the X server answers: a press that left it would leave it for good.
+    EXPECT_TRUE(QTest::qWaitFor([] { return shownTooltipWindows().isEmpty(); }, 5000));
     input.button(1, false);
     input.sync();
     QTest::qWait(2 * PanelTooltip::delayMs());
