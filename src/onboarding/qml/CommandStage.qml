@@ -33,19 +33,13 @@ Item {
                 width: parent.width
                 height: copiedText.implicitHeight
 
-                Text {
+                FilmLine {
                     id: copiedText
                     objectName: "copiedText"
                     width: parent.width
                     textFormat: Text.RichText
                     text: SceneFilms.selected(stage.example.copied, stage.frame.selected,
                                               Qt.rgba(UI.accent.r, UI.accent.g, UI.accent.b, 0.32))
-                    font.pixelSize: 19
-                    wrapMode: Text.Wrap
-                    // The film's lines 4 apart.
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: Math.round(font.pixelSize * 1.21) + 4
-                    color: UI.ink
                     opacity: stage.keepsCopied ? 1 : 1 - stage.frame.pasted
                 }
                 SceneBadge {
@@ -58,32 +52,22 @@ Item {
                 }
             }
 
-            Text {
+            FilmLine {
                 objectName: "replyText"
                 visible: stage.keepsCopied
                 width: parent.width
                 text: stage.example.result
-                font.pixelSize: 19
                 font.weight: Font.Medium
-                wrapMode: Text.Wrap
-                lineHeightMode: Text.FixedHeight
-                lineHeight: Math.round(font.pixelSize * 1.21) + 4
-                color: UI.ink
                 opacity: stage.frame.pasted
             }
         }
 
-        Text {
+        FilmLine {
             objectName: "pastedText"
             visible: !stage.keepsCopied
             width: parent.width
             text: stage.example.result
-            font.pixelSize: 19
             font.weight: Font.Medium
-            wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: Math.round(font.pixelSize * 1.21) + 4
-            color: UI.ink
             opacity: stage.frame.pasted
         }
 

@@ -36,30 +36,18 @@ Item {
             anchors.fill: parent
             title: "Message"
 
-            Text {
+            FilmLine {
                 objectName: "wrongLine"
                 width: parent.width
                 textFormat: Text.RichText
                 text: SceneFilms.dictionaryLine(row.frame.index, false, UI.yuzu)
-                font.pixelSize: 19
-                wrapMode: Text.Wrap
-                // The film's lines 4 apart.
-                lineHeightMode: Text.FixedHeight
-                lineHeight: Math.round(font.pixelSize * 1.21) + 4
-                color: UI.ink
                 opacity: row.frame.wrongText
             }
-            Text {
+            FilmLine {
                 objectName: "rightLine"
                 width: parent.width
                 textFormat: Text.RichText
                 text: SceneFilms.dictionaryLine(row.frame.index, true, UI.accentText)
-                font.pixelSize: 19
-                wrapMode: Text.Wrap
-                // The film's lines 4 apart.
-                lineHeightMode: Text.FixedHeight
-                lineHeight: Math.round(font.pixelSize * 1.21) + 4
-                color: UI.ink
                 opacity: row.frame.rightText
             }
         }

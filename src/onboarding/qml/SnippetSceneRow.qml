@@ -35,17 +35,11 @@ Item {
             anchors.fill: parent
             title: "Message"
 
-            Text {
+            FilmLine {
                 objectName: "windowText"
                 width: parent.width
                 textFormat: Text.RichText
                 text: SceneFilms.snippetWindowText(row.frame.index, row.frame.written)
-                font.pixelSize: 19
-                wrapMode: Text.Wrap
-                // The film's lines 4 apart.
-                lineHeightMode: Text.FixedHeight
-                lineHeight: Math.round(font.pixelSize * 1.21) + 4
-                color: UI.ink
                 opacity: row.frame.fade
             }
         }
