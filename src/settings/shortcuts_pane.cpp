@@ -18,7 +18,7 @@ void ShortcutsPane::togglePressEnter()
 
 void ShortcutsPane::reset()
 {
-    Prefs::setHotkeys(Prefs::builtInHotkeys());
+    Prefs::restoreBuiltInHotkeys();
     for (const QString &key :
         {QStringLiteral("handsFreeHotkey"), QStringLiteral("enterHotkey"), QStringLiteral("translateHotkey")})
         Prefs::d().remove(key);

@@ -39,7 +39,7 @@ struct Dictation {
     qsizetype words() const;
 
     // The one-line explanation shown for a cancelled or failed record: the daily limit with
-    // its reset time, else the failure's own sentence, else "Le service n'a pas répondu.".
+    // its reset time, an answer that could not be used, else "Le service n'a pas répondu.".
     QString failedLabel(const QDateTime &now) const;
     // Failures of an answer that came but could not be used, kept in these words and shown
     // as they are: the label of any other failure says the service did not answer, which

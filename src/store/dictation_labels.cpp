@@ -24,13 +24,9 @@ QString Dictation::failedLabel(const QDateTime &now) const
             return QStringLiteral("Limite du jour atteinte. Remise à zéro à ") + time + u'.';
         return QStringLiteral("Limite du jour atteinte. Remise à zéro faite à ") + time + u'.';
     }
-    // The failure keeps the sentence the pill showed: the row says it again, so the cause
-    // outlives the pill. Records without one (older files) keep the general sentence.
-    QString cause = failure.value_or(QString()).trimmed();
-    if (cause.isEmpty())
-        return QStringLiteral("Le service n'a pas répondu.");
-    static const QString closing = QStringLiteral(".!?…");
-    if (!closing.contains(cause.back()))
-        cause += u'.';
-    return cause;
+    // An answer that came but could not be used is named as such: saying the service did
+    // not answer would be untrue of it. Any other failure, or none, gets the general sentence.
+    if (failure == unreadableAnswerFailure() || failure == oversizedAnswerFailure())
+        return *failure + u'.';
+    return QStringLiteral("Le service n'a pas répondu.");
 }

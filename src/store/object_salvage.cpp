@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,12 +26,17 @@ bool isNumberCharacter(char c)
 
 // One member, "key": value, read as an object of its own: the JSON reader checks its key,
 // escapes, UTF-8 and depth, which the scan below leaves to it.
-void keepMember(QByteArrayView member, QJsonObject &kept)
+QJsonObject memberAlone(QByteArrayView member)
 {
     QByteArray alone;
     alone.reserve(member.size() + 2);
     alone.append('{').append(member).append('}');
-    const QJsonObject object = QJsonDocument::fromJson(alone).object();
+    return QJsonDocument::fromJson(alone).object();
+}
+
+void keepMember(QByteArrayView member, QJsonObject &kept)
+{
+    const QJsonObject object = memberAlone(member);
     for (auto it = object.begin(); it != object.end(); ++it)
         kept.insert(it.key(), it.value());
 }
@@ -252,10 +258,22 @@ void keepAll(QByteArrayView text, const QList<Span> &members, QJsonObject &kept)
         keepMember(text.sliced(m.begin, m.end - m.begin), kept);
 }
 
+// Whether the quote at `p` follows an odd run of backslashes: it stands inside a string, and
+// a member read from it would begin with a key the file never had. Each run of backslashes is
+// counted for the one quote after it, which keeps the search linear.
+bool isEscaped(QByteArrayView text, qsizetype p)
+{
+    qsizetype backslashes = 0;
+    while (p > backslashes && text[p - backslashes - 1] == '\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+
 // Where the reading gets back in step after a member that does not read: the first place,
 // from `from` on, where members that read whole run to the object's closing brace at the end
 // of the text. Each quote is a possible start, those inside strings included: a stray quote
 // turns the text that follows inside out, so the next member's key may look like string text.
+// An escaped quote is not one: no damage that leaves the backslash before it makes it a key's.
 // A key that a failed read met is passed over: reading from it would meet the same bytes and
 // fail the same way, or it lies in an object the text ends right after (cut short inside a
 // value), where a nested key must not pass for a member.
@@ -272,7 +290,7 @@ void resync(QByteArrayView text, Scanner &scan, qsizetype from, QJsonObject &kep
     const char *const end = begin + text.size();
     for (const char *at = std::find(begin + from, end, '"'); at != end; at = std::find(at + 1, end, '"')) {
         const qsizetype p = at - begin;
-        if (hopeless[static_cast<size_t>(p)])
+        if (hopeless[static_cast<size_t>(p)] || isEscaped(text, p))
             continue;
         const Run run = scan.members(p, true, false);
         if (run.stop == Stop::End && scan.blanks(run.at) == text.size()) {
@@ -281,6 +299,35 @@ void resync(QByteArrayView text, Scanner &scan, qsizetype from, QJsonObject &kep
         }
         markMet();
     }
+}
+
+// Whether the value of `member` is an object holding members: the one kind of value whose own
+// members a stray closing brace inside it can bring to the top level.
+bool holdsMembers(QByteArrayView member)
+{
+    const QJsonObject alone = memberAlone(member);
+    return !alone.isEmpty() && !alone.begin()->toObject().isEmpty();
+}
+
+// The members of the first run that may be taken at the top level. A run that ends at a closing
+// brace with more than blanks after it met a stray brace: where the brace took a comma's place,
+// a key follows it and every member read is whole; otherwise the brace may be the one that
+// closed an object value, ended early by the damage inside it, and the members read after that
+// value were its own. Which object it was cannot be told, so nothing after the first one is
+// kept from this run.
+QList<Span> trustedMembers(QByteArrayView text, const Scanner &scan, const Run &run)
+{
+    if (run.stop != Stop::End)
+        return run.members;
+    const qsizetype next = scan.blanks(run.at);
+    if (next == text.size() || text[next] == '"')
+        return run.members;
+    for (qsizetype i = 0; i < run.members.size(); ++i) {
+        const Span &m = run.members[i];
+        if (holdsMembers(text.sliced(m.begin, m.end - m.begin)))
+            return run.members.first(i + 1);
+    }
+    return run.members;
 }
 
 // Reads the members in turn from the opening brace; see resync() for what follows a member that
@@ -297,7 +344,7 @@ QJsonObject readInTurn(QByteArrayView text)
         return kept;
     }
     const Run run = scan.members(open + 1, true, true);
-    keepAll(text, run.members, kept);
+    keepAll(text, trustedMembers(text, scan, run), kept);
     switch (run.stop) {
     case Stop::Cut:
         break;
@@ -313,21 +360,92 @@ QJsonObject readInTurn(QByteArrayView text)
     return kept;
 }
 
-// The opening quotes of the lines that begin a member in the writer's layout: exactly four
-// spaces, then the key.
+// The spaces and tabs a line begins with, when something other than the end of the line
+// follows them.
+std::optional<QByteArrayView> indentOf(QByteArrayView text, qsizetype line)
+{
+    qsizetype p = line;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
+        ++p;
+    if (p == text.size() || text[p] == '\n' || text[p] == '\r')
+        return std::nullopt;
+    return text.sliced(line, p - line);
+}
+
+// The opening quotes of the lines that begin a member where the text is laid out one member a
+// line: the lines that begin with the members' own indentation, whatever its width, and then a
+// key. That indentation is the first member's, the first indented line that begins with a key,
+// and must also be the last indented line's (the last member, or the line closing its value):
+// one damaged byte changes at most one of the two, and where they differ the layout is not
+// trusted. A nested member is indented further (see readByLines() for one that lost a tab).
 QList<qsizetype> memberLines(QByteArrayView text)
 {
-    constexpr QByteArrayView indent("    \"");
-    QList<qsizetype> starts;
+    std::optional<QByteArrayView> members; // the first member's indentation
+    QByteArrayView last; // the last indented line's
+    QList<std::pair<QByteArrayView, qsizetype>> keyLines; // each indented line that begins with a key
     for (qsizetype line = 0; line < text.size();) {
-        if (text.sliced(line).startsWith(indent))
-            starts.append(line + indent.size() - 1);
+        const std::optional<QByteArrayView> indent = indentOf(text, line);
+        if (indent && !indent->isEmpty()) {
+            last = *indent;
+            const qsizetype key = line + indent->size();
+            if (text[key] == '"') {
+                if (!members)
+                    members = *indent;
+                keyLines.append({*indent, key});
+            }
+        }
         const qsizetype next = text.indexOf('\n', line);
         if (next < 0)
             break;
         line = next + 1;
     }
+    QList<qsizetype> starts;
+    if (!members || *members != last)
+        return starts;
+    for (const auto &[indent, key] : keyLines) {
+        if (indent == *members)
+            starts.append(key);
+    }
     return starts;
+}
+
+// Whether `own` is `indent` twice or more.
+bool isNested(QByteArrayView own, QByteArrayView indent)
+{
+    if (own.size() < 2 * indent.size() || own.size() % indent.size() != 0)
+        return false;
+    for (qsizetype at = 0; at < own.size(); at += indent.size()) {
+        if (own.sliced(at, indent.size()) != indent)
+            return false;
+    }
+    return true;
+}
+
+// Whether the lines after the one holding `from` in `part` are nested ones (indented by
+// `indent` twice or more) up to a line closing a value at `indent`: that indentation, a
+// closing brace or bracket, at most a comma, and nothing else.
+bool closesAValueAfter(QByteArrayView part, qsizetype from, QByteArrayView indent)
+{
+    for (qsizetype line = part.indexOf('\n', from); line >= 0; line = part.indexOf('\n', line)) {
+        ++line;
+        const std::optional<QByteArrayView> own = indentOf(part, line);
+        if (!own)
+            continue; // blank
+        if (isNested(*own, indent))
+            continue;
+        if (*own != indent)
+            return false;
+        qsizetype p = line + indent.size();
+        if (part[p] != '}' && part[p] != ']')
+            return false;
+        ++p;
+        if (p < part.size() && part[p] == ',')
+            ++p;
+        while (p < part.size() && part[p] != '\n' && isBlank(part[p]))
+            ++p;
+        return p == part.size() || part[p] == '\n';
+    }
+    return false;
 }
 
 // Where the line holding `p` begins.
@@ -349,28 +467,41 @@ qsizetype closingLine(QByteArrayView text, qsizetype lastMember)
     return text.size();
 }
 
+// What precedes the first member's line, when it is the object's opening brace with at most
+// whole members after it (a hand-made layout may put some on its line): a value left open
+// there would hold the lines below, so they would not be members.
+std::optional<Run> openingLine(QByteArrayView head)
+{
+    Scanner scan(head);
+    const qsizetype open = scan.blanks(0);
+    if (open == head.size() || head[open] != '{')
+        return std::nullopt;
+    Run run = scan.members(open + 1, false, true, false);
+    if (run.stop != Stop::Cut)
+        return std::nullopt;
+    return run;
+}
+
 // Each member on its own from its line to the next member's line (the last one to the line
-// that closes the object), followed by a comma or nothing; what precedes the first one (the
-// opening brace, or members a hand-made layout put on its line) is read the same way.
-QJsonObject readByLines(QByteArrayView text, const QList<qsizetype> &starts)
+// that closes the object), followed by a comma or nothing; `head` holds the members on the
+// opening brace's line.
+QJsonObject readByLines(QByteArrayView text, const QList<qsizetype> &starts, const Run &head)
 {
     QJsonObject kept;
-    // The member a part begins with is at the top level whatever follows it; the others only
-    // when the part reads whole to its end, since a value that ends early (its nesting changed
-    // by the damage) leaves nested members behind it.
+    // The member a part begins with is at the top level whatever follows it, unless nested
+    // lines and then a line closing a value at the members' indentation follow it: the part
+    // then begins inside that value, on a nested line that lost a tab of its indentation. The
+    // others are kept only when the part reads whole to its end, since a value that ends early
+    // (its nesting changed by the damage) leaves nested members behind it.
+    const QByteArrayView indent = text.sliced(lineStart(text, starts.first()))
+                                      .first(starts.first() - lineStart(text, starts.first()));
     const auto keepWhole = [&](QByteArrayView part, const Run &run) {
-        keepAll(part,
-            run.stop == Stop::Cut ? run.members
-                                  : run.members.first(std::min<qsizetype>(run.members.size(), 1)),
-            kept);
+        if (run.stop == Stop::Cut)
+            keepAll(part, run.members, kept);
+        else if (!run.members.isEmpty() && !closesAValueAfter(part, run.members.first().end, indent))
+            keepAll(part, run.members.first(1), kept);
     };
-    {
-        const QByteArrayView head = text.first(lineStart(text, starts.first()));
-        Scanner scan(head);
-        const qsizetype open = scan.blanks(0);
-        if (open < head.size() && head[open] == '{')
-            keepWhole(head, scan.members(open + 1, false, true, false));
-    }
+    keepAll(text, head.members, kept);
     const qsizetype closing = closingLine(text, starts.last());
     // Cut short when the last member runs to the end of a text that does not end its line.
     const bool cut = closing == text.size() && !text.endsWith('\n');
@@ -387,7 +518,10 @@ QJsonObject readByLines(QByteArrayView text, const QList<qsizetype> &starts)
 QJsonObject wholeMembers(QByteArrayView text)
 {
     const QList<qsizetype> starts = memberLines(text);
-    return starts.isEmpty() ? readInTurn(text) : readByLines(text, starts);
+    if (starts.isEmpty())
+        return readInTurn(text);
+    const std::optional<Run> head = openingLine(text.first(lineStart(text, starts.first())));
+    return head ? readByLines(text, starts, *head) : readInTurn(text);
 }
 
 } // namespace store

@@ -10,20 +10,22 @@ namespace store {
 // two members, those two) and never the others. A member is kept only where it stands at the
 // top level of the object: a key nested inside a damaged value never becomes a member.
 //
-// - Laid out as the settings writer lays it out (each member on its own line, indented by
-//   four spaces, starting with its key: Qt's indented JSON), the lines tell where each member
-//   begins, whatever a stray quote or bracket does to the nesting, and each member is read on
-//   its own.
+// - Laid out one member a line (as the settings writer, `jq .` or an editor lays it out, with
+//   any indentation of spaces or tabs), the lines that begin with the members' own indentation
+//   and a key tell where each member begins, whatever a stray quote or bracket does to the
+//   nesting, and each member is read on its own. A nested member is indented further; one
+//   whose line lost a tab is told by the line closing its value, which follows it.
 // - Otherwise the members are read in turn from the opening brace; after one that does not
 //   read, the reading goes on from the next place where members that read whole run to the
-//   object's closing brace at the end of the text, trying each possible start in turn. A key
-//   met by a read that failed is never such a start (it lies inside a value, or in an object
-//   the text was cut short after), which keeps the search linear on hostile input.
+//   object's closing brace at the end of the text, trying each possible start in turn but an
+//   escaped quote. A key met by a read that failed is never such a start (it lies inside a
+//   value, or in an object the text was cut short after), which keeps the search linear on
+//   hostile input.
 //
 // Without the layout, a closing brace lost or added inside a value cannot always be told from
-// the object's own: the value may then take the members after it along, or leave a member of
-// its own at the top level (a brace in place of the last digit of a nested number, then a
-// comma). The settings writer always lays its files out.
+// the object's own: a value may then take the members after it along, and the members read
+// after an object value are dropped when a closing brace ends the reading before the end of
+// the text, since they may be that object's own.
 //
 // A text cut short keeps the members before the cut, and the last one only when its value
 // closed itself (a string, list or object: a number at the cut may have lost digits).

@@ -148,19 +148,18 @@ QList<HotkeyDef> Prefs::hotkeys()
 void Prefs::setHotkeys(const QList<HotkeyDef> &keys)
 {
     const QString key = QStringLiteral("hotkeys");
-    const QList<HotkeyDef> shown = keys.mid(0, 2);
-    // The settings show and change two keys; one more written by hand still acts, so it is
-    // carried as the elements that do not read are, unless it is now one of the two.
+    // The settings show and change two keys, so two are stored: one more, written by hand or
+    // by another build, acts until this save and no longer. Elements that do not read are
+    // carried, as setSnippets() carries them.
     QJsonArray carried;
-    if (const auto stored = storedList(key, &HotkeyDef::decodeList)) {
-        for (const HotkeyDef &further : stored->entries.mid(2)) {
-            if (!shown.contains(further))
-                carried.append(further.toJson());
-        }
-        for (const QJsonValue element : stored->unreadable)
-            carried.append(element);
-    }
-    d().setValue(key, HotkeyDef::encodeList(shown, carried));
+    if (const auto stored = storedList(key, &HotkeyDef::decodeList))
+        carried = stored->unreadable;
+    d().setValue(key, HotkeyDef::encodeList(keys.mid(0, 2), carried));
+}
+
+void Prefs::restoreBuiltInHotkeys()
+{
+    d().setValue(QStringLiteral("hotkeys"), HotkeyDef::encodeList(builtInHotkeys()));
 }
 
 QString Prefs::hotkeyHint()

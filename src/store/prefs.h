@@ -44,10 +44,11 @@ public:
 
     static QList<HotkeyDef> builtInHotkeys();
     // The stored keys that read (the built-in ones when none does); setHotkeys() stores the
-    // first two given and carries the other stored elements (those that do not read, as
-    // setSnippets() does, and readable keys past the first two that are not among the given).
+    // first two given and carries the stored elements that do not read, as setSnippets() does.
     static QList<HotkeyDef> hotkeys();
     static void setHotkeys(const QList<HotkeyDef> &keys);
+    // Stores the built-in keys and nothing else: what a reset leaves.
+    static void restoreBuiltInHotkeys();
     static QString hotkeyHint();
     static std::optional<HotkeyDef> translateHotkey();
     static void setTranslateHotkey(const std::optional<HotkeyDef> &key);

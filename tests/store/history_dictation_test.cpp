@@ -159,29 +159,29 @@ TEST_F(DictationFailedLabel, DailyLimitNamesTheLocalResetTimeBeforeAndAfterIt)
         QStringLiteral("Limite du jour atteinte. Remise à zéro faite à 01:00."));
 }
 
-// A failed record says again what the pill said: the failure keeps that sentence. Only a
-// record without one (an older file) falls back to the general sentence.
-TEST_F(DictationFailedLabel, CancelledComesFirstThenTheFailuresOwnSentence)
+// Cancelled comes first; past the daily limit and the answers that came unusable, any other
+// failure (the pill's own sentence, a word from an older build) or none gives the general one.
+TEST_F(DictationFailedLabel, CancelledFirstThenOtherFailureLabelIsTheGeneralSentence)
 {
     Dictation d = history_test::failed(QString());
     d.status = QStringLiteral("dismissed");
     d.failure = QStringLiteral("plafond_jour");
     EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Dictée annulée."));
     d.status = QStringLiteral("failed");
+    const QString noAnswer = QStringLiteral("Le service n'a pas répondu.");
     const struct {
         std::optional<QString> failure;
         QString label;
     } cases[] = {
-        {QStringLiteral("Pas de connexion"), QStringLiteral("Pas de connexion.")},
-        {QStringLiteral("Le service n'a pas répondu (503)"),
-            QStringLiteral("Le service n'a pas répondu (503).")},
-        {QStringLiteral(" Rien entendu. "), QStringLiteral("Rien entendu.")},
-        {QStringLiteral("Trop long ?"), QStringLiteral("Trop long ?")},
+        {QStringLiteral("Pas de connexion"), noAnswer},
+        {QStringLiteral("Timeout"), noAnswer},
+        {QStringLiteral("Erreur réseau bizarre."), noAnswer},
+        {QStringLiteral("Le service n'a pas répondu (503)"), noAnswer},
         // An answer that came but could not be used: the service did answer.
         {Dictation::unreadableAnswerFailure(), QStringLiteral("Réponse illisible du service.")},
         {Dictation::oversizedAnswerFailure(), QStringLiteral("Réponse trop longue du service.")},
-        {QStringLiteral("  "), QStringLiteral("Le service n'a pas répondu.")},
-        {std::nullopt, QStringLiteral("Le service n'a pas répondu.")},
+        {QStringLiteral("  "), noAnswer},
+        {std::nullopt, noAnswer},
     };
     for (const auto &c : cases) {
         d.failure = c.failure;

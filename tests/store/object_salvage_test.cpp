@@ -64,7 +64,22 @@ const SalvageCase salvageCases[] = {
     // Without the layout a brace lost inside a value cannot be told from one lost at the end:
     // the value takes what follows, and nothing is kept that may be nested.
     {"a nested closing brace lost without the layout", R"({"a":{"x":1,"b":2})", R"({"a":{"x":1,"b":2}})"},
-    // In the writer's layout each member's line tells where it begins.
+    // An escaped quote stands inside a string: no member begins there.
+    {"a nested key after an escaped quote", R"({"showPill":true,"a":[{"x\"":1,"showPill":false})",
+        R"({"showPill":true})"},
+    // A brace in place of a nested number's last digit ends the object value early; what follows
+    // it up to the stray brace may be that object's own.
+    {"the members after an object value ended early", R"({"a":{"x":1},"b":2},"c":3})",
+        R"({"a":{"x":1},"c":3})"},
+    // In the writer's layout, or any other one member a line, each member's line tells where
+    // it begins.
+    {"a lost comma in a layout of two spaces",
+        "{\n  \"language\": \"en\",\n  \"pillPosition\": {\n    \"x\": 120.5,\n    \"y\": 40\n  },\n"
+        "  \"showPill\": false\n  \"translateTo\": \"de\",\n  \"vocabulary\": \"Nimbo, Parlio\"\n}\n",
+        R"({"language": "en", "pillPosition": {"x": 120.5, "y": 40}, "showPill": false,
+            "translateTo": "de", "vocabulary": "Nimbo, Parlio"})"},
+    {"a nested closing brace lost in a layout of tabs", "{\n\t\"a\": {\n\t\t\"x\": 1\n\t,\n\t\"b\": 2\n}\n",
+        R"({"b": 2})"},
     {"a nested closing brace lost in the layout",
         "{\n    \"a\": {\n        \"x\": 1\n    ,\n    \"b\": 2\n}\n", R"({"b": 2})"},
     {"a stray quote in the layout",
@@ -72,6 +87,9 @@ const SalvageCase salvageCases[] = {
         R"({"b": ["un"], "c": true})"},
     {"a nested key on a member's line", "{\n    \"a\": {\n    \"x\": 1\n    },\n    \"b\": 2\n}\n",
         R"({"b": 2})"},
+    // A value left open on the opening line holds the lines below: they are read in turn.
+    {"a value opened on the opening line of a layout", "{\"a\": {\n    \"x\": 1,\n    \"y\": 2\n}, \"b\": 3",
+        R"({"a": {"x": 1, "y": 2}})"},
     {"members on the opening line of a layout", "{\"a\": 1,\n    \"b\": 2,\n    \"c\": [\n}\n",
         R"({"a": 1, "b": 2})"},
     {"cut inside the last member of a layout", "{\n    \"a\": 1,\n    \"b\": 23", R"({"a": 1})"},

@@ -91,13 +91,17 @@ inline QList<Span> membersOf(const QByteArray &bytes, qsizetype open)
     return spans;
 }
 
+// Whether a salvage may lose members the damage did not touch: where a lost brace can be
+// told from no other, in a text without a layout, it may; it still keeps none changed.
+enum class Losses { OnlyTouched, Any };
+
 // What a salvage of the file damaged at `damage.at` may keep of the members `original` (spans
 // `spans`, keyed as `key(span)`): every member the damage did not touch as it was (of the two
 // around a damaged separator, either may be lost), a changed value only in the member the
 // damage lies in, and no other key than the original ones but that member's key as damaged.
 template <typename Key, typename Value, typename KeyOf>
 void expectOnlyWhatTheDamageTouched(const QMap<Key, Value> &original, const QList<Span> &spans,
-    const QMap<Key, Value> &kept, const Damage &damage, KeyOf key)
+    const QMap<Key, Value> &kept, const Damage &damage, KeyOf key, Losses losses = Losses::OnlyTouched)
 {
     SCOPED_TRACE(damage.what());
     qsizetype inside = -1; // the member the damage lies in
@@ -112,7 +116,7 @@ void expectOnlyWhatTheDamageTouched(const QMap<Key, Value> &original, const QLis
         = [&](qsizetype i) { return inside >= 0 ? i == inside : i == after || i == after - 1; };
     for (qsizetype i = 0; i < spans.size(); ++i) {
         const Key k = key(spans[i]);
-        if (!mayBeLost(i)) {
+        if (losses == Losses::OnlyTouched && !mayBeLost(i)) {
             EXPECT_TRUE(kept.contains(k)) << "an untouched member was lost: " << spans[i].key.toStdString();
         }
         if (kept.contains(k) && i != inside) {

@@ -6,6 +6,7 @@
 
 #include "store/defaults.h"
 
+#include "support/case_names.h"
 #include "support/log_lines.h"
 #include "support/printers.h"
 #include "support/temp_home.h"
@@ -34,8 +35,9 @@ QStringList asideFiles()
 
 // The settings of a user who has used Parlio a while, as the settings writer writes them: texts
 // holding quotes, commas and braces, data (an object of its own), lists of texts, a list holding
-// an object, nested objects, empty ones. No nested key is also a setting's key, so that a nested
-// member taken for a setting shows.
+// an object, nested objects, empty ones, a nested key that ends with an escaped quote. A nested
+// member taken for a setting shows: as a key no setting has, or as another value for the one
+// nested key that is also a setting's ("language").
 QByteArray writtenSettings()
 {
     {
@@ -59,7 +61,10 @@ QByteArray writtenSettings()
             QVariantMap{{QStringLiteral("panel"),
                             QVariantMap{{QStringLiteral("open"), true}, {QStringLiteral("width"), 640}}},
                 {QStringLiteral("tabs"), QStringList{QStringLiteral("a"), QStringLiteral("b")}},
-                {QStringLiteral("none"), QVariantMap{}}});
+                {QStringLiteral("none"), QVariantMap{}},
+                {QStringLiteral("say \"hi\""),
+                    QVariantMap{
+                        {QStringLiteral("language"), QStringLiteral("de")}, {QStringLiteral("stamp"), 7}}}});
         defaults.setValue(QStringLiteral("vocabulary"), QStringLiteral("Nimbo, \"Parlio\", {Lustrin}"));
         defaults.setValue(QStringLiteral("words"), 42);
     }
@@ -124,5 +129,51 @@ TEST(SettingsOneByteDamage, KeepsEverySettingTheDamageDidNotTouchAndSetsTheFileA
     }
     EXPECT_GT(loaded, 50);
 }
+
+// The settings above laid out with another indentation per level (none: the compact text).
+QByteArray laidOut(const QByteArray &written, const QByteArray &unit)
+{
+    if (unit.isEmpty())
+        return QJsonDocument::fromJson(written).toJson(QJsonDocument::Compact);
+    QList<QByteArray> lines = written.split('\n');
+    for (QByteArray &line : lines) {
+        qsizetype spaces = 0;
+        while (spaces < line.size() && line[spaces] == ' ')
+            ++spaces;
+        line = unit.repeated(spaces / 4) + line.mid(spaces);
+    }
+    return lines.join('\n');
+}
+
+struct Layout {
+    const char *name;
+    QByteArray unit; // one level of indentation
+};
+
+class SettingsOneByteDamageAnyIndent : public ::testing::TestWithParam<Layout> { };
+
+// Laid out one setting a line, as an editor's or a tool's "format" leaves it, the layout tells
+// where each setting begins whatever its indentation: every setting the damage did not touch is
+// kept and none is made up. Compact, a lost brace may be told from no other: a setting may be
+// lost, but none is made up from a nested value and none that the damage did not touch changes.
+TEST_P(SettingsOneByteDamageAnyIndent, KeepsTheUntouchedSettingsAndMakesNoneUp)
+{
+    const QByteArray text = laidOut(writtenSettings(), GetParam().unit);
+    const QJsonObject original = QJsonDocument::fromJson(text).object();
+    const QList<one_byte_damage::Span> spans = one_byte_damage::membersOf(text, text.indexOf('{'));
+    ASSERT_EQ(spans.size(), original.size()) << text.toStdString();
+    const auto key = [](const one_byte_damage::Span &span) { return QString::fromUtf8(span.key); };
+    const auto losses
+        = GetParam().unit.isEmpty() ? one_byte_damage::Losses::Any : one_byte_damage::Losses::OnlyTouched;
+    for (const one_byte_damage::Damage &damage : one_byte_damage::everyDamage(text)) {
+        one_byte_damage::expectOnlyWhatTheDamageTouched(
+            asMap(original), spans, asMap(store::salvagedSettings(damage.bytes)), damage, key, losses);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SettingsOneByteDamageAnyIndent,
+    ::testing::Values(
+        Layout{"TwoSpaces", "  "}, Layout{"FourSpaces", "    "}, Layout{"Tabs", "\t"}, Layout{"Compact", ""}),
+    test_support::byCaseName);
 
 } // namespace

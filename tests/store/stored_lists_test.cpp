@@ -128,9 +128,9 @@ TEST_P(OtherList, UnreadableEntryHidesNoneAndOutlivesAChange)
 
 INSTANTIATE_TEST_SUITE_P(Lists, OtherList, ::testing::ValuesIn(otherListCases), test_support::byCaseName);
 
-// The settings show two dictation keys; a third written by hand acts too, and no change of the
-// two drops it. Put into one of the two, it is stored once.
-TEST(StoredLists, AThirdReadableDictationKeyOutlivesEverySave)
+// A third dictation key written by hand acts until the next save, which stores the two given
+// and carries only the elements that do not read.
+TEST(StoredLists, AThirdReadableDictationKeyLastsUntilTheNextSave)
 {
     const QJsonValue unreadable = QJsonObject{{QStringLiteral("kind"), QStringLiteral("mouse")}};
     Prefs::d().setValue(QStringLiteral("hotkeys"),
@@ -140,17 +140,9 @@ TEST(StoredLists, AThirdReadableDictationKeyOutlivesEverySave)
     ASSERT_EQ(Prefs::hotkeys(), (QList<HotkeyDef>{rightControl, superSpace, fourthButton}));
 
     Prefs::setHotkeys({superSpace, rightControl});
-    EXPECT_EQ(Prefs::hotkeys(), (QList<HotkeyDef>{superSpace, rightControl, fourthButton}));
+    EXPECT_EQ(Prefs::hotkeys(), (QList<HotkeyDef>{superSpace, rightControl}));
     EXPECT_EQ(storedElements(QStringLiteral("hotkeys")),
-        QJsonValue(
-            QJsonArray{superSpace.toJson(), rightControl.toJson(), fourthButton.toJson(), unreadable}));
-
-    Prefs::setHotkeys(Prefs::builtInHotkeys());
-    EXPECT_EQ(Prefs::hotkeys(), (QList<HotkeyDef>{rightControl, fourthButton}));
-
-    Prefs::setHotkeys({fourthButton, superSpace});
-    EXPECT_EQ(storedElements(QStringLiteral("hotkeys")),
-        QJsonValue(QJsonArray{fourthButton.toJson(), superSpace.toJson(), unreadable}));
+        QJsonValue(QJsonArray{superSpace.toJson(), rightControl.toJson(), unreadable}));
 }
 
 } // namespace

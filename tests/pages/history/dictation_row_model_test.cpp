@@ -132,7 +132,7 @@ TEST_F(DictationRowModelTest, FailedRecoveryOffersToTryAgain)
 {
     auto row = rowFor(failed);
     EXPECT_EQ(row->recoverLabel(), QStringLiteral("Récupérer"));
-    EXPECT_EQ(row->message(), QStringLiteral("Pas de connexion."));
+    EXPECT_EQ(row->message(), QStringLiteral("Le service n'a pas répondu."));
     EXPECT_TRUE(row->canRecover());
 
     // No transcription chain is installed: the attempt fails.

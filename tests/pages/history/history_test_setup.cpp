@@ -37,7 +37,7 @@ Dictation failedRecord(const QDateTime &date, const QString &audio)
 {
     Dictation d = record(QString(), date);
     d.status = QStringLiteral("failed");
-    d.failure = QStringLiteral("Pas de connexion"); // the pill's words, which the row says again
+    d.failure = QStringLiteral("Pas de connexion"); // the pill's words, which the row does not repeat
     d.audio = audio;
     return d;
 }

@@ -82,7 +82,7 @@ TEST(HistoryPage, ShowsEachRowAsItsRecordCallsFor)
     EXPECT_TRUE(showsText(page, QStringLiteral("Bonjour à tous")));
     EXPECT_TRUE(showsText(page, QStringLiteral("3 mots")));
     EXPECT_TRUE(showsText(page, QStringLiteral("→ EN")));
-    EXPECT_TRUE(showsText(page, QStringLiteral("Pas de connexion.")));
+    EXPECT_TRUE(showsText(page, QStringLiteral("Le service n'a pas répondu.")));
     EXPECT_TRUE(showsText(page, QStringLiteral("Dictée annulée.")));
     // Only the failed entry whose recording is kept offers recovery.
     EXPECT_EQ(textsShowing(page, QStringLiteral("Récupérer")).size(), 1);
@@ -97,9 +97,9 @@ TEST(HistoryPage, ShowsEachRowAsItsRecordCallsFor)
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 
-// A failed dictation's row says why it failed, in the words the pill used, however long:
-// the sentence wraps inside the row, beside its recover button and above its meta line.
-TEST(HistoryPage, AFailedRowKeepsItsCauseInFull)
+// A failed dictation whose failure is not a known one says that the service did not answer,
+// not the failure's own words, however long they are.
+TEST(HistoryPage, OtherFailureLabelIsTheGeneralSentence)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Dictation failed = historyTest::failedRecord(now.addSecs(-30), QStringLiteral("failed.m4a"));
@@ -112,17 +112,8 @@ TEST(HistoryPage, AFailedRowKeepsItsCauseInFull)
     QQuickItem *page = loader.load(QStringLiteral("HistoryPage"), withStore(&store), {700, 700});
     ASSERT_NE(page, nullptr) << loader.warningText();
 
-    EXPECT_TRUE(showsText(page, cause + u'.'));
-    EXPECT_FALSE(showsText(page, QStringLiteral("Le service n'a pas répondu.")));
-    QQuickItem *message = test_support::shownNamed(page, QStringLiteral("message"));
-    QQuickItem *recover = test_support::shownNamed(page, QStringLiteral("recoverButton"));
-    QQuickItem *meta = test_support::shownNamed(page, QStringLiteral("metaLine"));
-    ASSERT_TRUE(message && recover && meta);
-    EXPECT_GT(message->property("lineCount").toInt(), 1) << "wrapped, not cut or spilling";
-    const QRectF text = message->mapRectToScene(QRectF(0, 0, message->width(), message->height()));
-    EXPECT_GE(message->height(), message->property("contentHeight").toReal());
-    EXPECT_LE(text.right(), recover->mapToScene(QPointF(0, 0)).x());
-    EXPECT_LE(text.bottom(), meta->mapToScene(QPointF(0, 0)).y());
+    EXPECT_TRUE(showsText(page, QStringLiteral("Le service n'a pas répondu.")));
+    EXPECT_FALSE(showsText(page, cause + u'.'));
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 
@@ -146,6 +137,7 @@ struct FailureLineCase {
     int width;
     // A click on "Récupérer" first, which fails (no transcription chain is installed).
     bool afterFailedRecovery;
+    // The sentence shown; none: the record's own label (the daily limit's names its time).
     const char *expected;
 };
 
@@ -181,14 +173,17 @@ TEST_P(HistoryRowFailureLine, MessageAndRecoverStayWithinTheRowOffTheOtherLines)
         loader.settle();
     }
 
+    const QString expected
+        = c.expected ? QString::fromUtf8(c.expected) : failed.failedLabel(QDateTime::currentDateTimeUtc());
+
     QQuickItem *message = test_support::shownNamed(row, QStringLiteral("message"));
     QQuickItem *recover = test_support::shownNamed(row, QStringLiteral("recoverButton"));
     QQuickItem *meta = test_support::shownNamed(row, QStringLiteral("metaLine"));
     QQuickItem *icon = test_support::shownNamed(row, QStringLiteral("appIcon"));
     QQuickItem *play = test_support::shownNamed(row, QStringLiteral("playButton"));
     ASSERT_TRUE(message && recover && meta && icon && play);
-    EXPECT_EQ(message->property("text").toString(), QString::fromUtf8(c.expected));
-    EXPECT_TRUE(showsText(row, QString::fromUtf8(c.expected)));
+    EXPECT_EQ(message->property("text").toString(), expected);
+    EXPECT_TRUE(showsText(row, expected));
     EXPECT_TRUE(showsText(row, QStringLiteral("Firefox")));
 
     const QRectF text = sceneRect(message);
@@ -213,7 +208,7 @@ TEST_P(HistoryRowFailureLine, MessageAndRecoverStayWithinTheRowOffTheOtherLines)
     EXPECT_GE(message->height() + 0.5, message->property("contentHeight").toReal());
     EXPECT_LE(message->property("contentWidth").toReal(), message->width() + 0.5);
 
-    const bool fits = QString::fromUtf8(c.expected).size() < 45;
+    const bool fits = expected.size() < 45;
     if (fits) {
         EXPECT_EQ(message->property("lineCount").toInt(), 1) << "a sentence that fits is not wrapped";
         EXPECT_FALSE(message->property("truncated").toBool());
@@ -234,18 +229,15 @@ TEST_P(HistoryRowFailureLine, MessageAndRecoverStayWithinTheRowOffTheOtherLines)
 INSTANTIATE_TEST_SUITE_P(Rows, HistoryRowFailureLine,
     testing::Values(FailureLineCase{"NoAnswer", nullptr, false, 700, false, "Le service n'a pas répondu."},
         FailureLineCase{"NoAnswerNarrow", nullptr, false, 420, false, "Le service n'a pas répondu."},
-        FailureLineCase{"Timeout", "timeout", false, 700, false, "timeout."},
-        FailureLineCase{"LongCause", longCause, false, 700, false,
-            "Téléchargement du modèle raté : pas de connexion au dépôt de modèles, vérifie ta connexion à "
-            "internet. Réessaie dans les réglages."},
+        FailureLineCase{"Timeout", "timeout", false, 700, false, "Le service n'a pas répondu."},
+        FailureLineCase{"LongCause", longCause, false, 700, false, "Le service n'a pas répondu."},
+        FailureLineCase{"DailyLimitNarrow", "plafond_jour", false, 420, false, nullptr},
         FailureLineCase{
             "RecoveryFailed", nullptr, false, 700, true, "Récupération impossible pour l'instant."},
         FailureLineCase{"LongCauseRecoveryFailed", longCause, false, 520, true,
             "Récupération impossible pour l'instant."},
         FailureLineCase{"CompactNoAnswer", nullptr, true, 600, false, "Le service n'a pas répondu."},
-        FailureLineCase{"CompactLongCause", longCause, true, 600, false,
-            "Téléchargement du modèle raté : pas de connexion au dépôt de modèles, vérifie ta connexion à "
-            "internet. Réessaie dans les réglages."},
+        FailureLineCase{"CompactDailyLimit", "plafond_jour", true, 420, false, nullptr},
         FailureLineCase{
             "CompactRecoveryFailed", nullptr, true, 600, true, "Récupération impossible pour l'instant."}),
     test_support::byCaseName);

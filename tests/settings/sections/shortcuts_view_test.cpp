@@ -1,6 +1,7 @@
 // The shortcuts section drawn offscreen: what it shows from the settings, and that its
 // reset makes the editors again.
 #include "settings/key_capture.h"
+#include "store/defaults.h"
 #include "store/prefs.h"
 
 #include "key_listener.h"
@@ -8,6 +9,9 @@
 #include "support/printers.h"
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +64,34 @@ TEST(ShortcutsView, ResetRebuildsTheEditorsFromTheSettings)
     EXPECT_EQ(textsShowing(section, QStringLiteral("Ctrl+A")).size(), 0);
     EXPECT_EQ(textsShowing(section, QStringLiteral("Ctrl droite")).size(), 1);
     EXPECT_FALSE(named(section, QStringLiteral("resetButton"))->isVisible());
+}
+
+// Three dictation keys and an element that does not read, as another build or a hand edit
+// leaves them: a save of three keys keeps two, and "Par défaut" stores the built-in keys and
+// nothing else.
+TEST(ShortcutsView, ResetResetsAThirdDictationKeyWrittenByHand)
+{
+    const auto writeByHand = [] {
+        Prefs::d().setValue(QStringLiteral("hotkeys"),
+            HotkeyDef::encodeList({rightOption(), rightControl(), e()},
+                QJsonArray{QJsonObject{{QStringLiteral("kind"), QStringLiteral("mouse")}}}));
+    };
+    writeByHand();
+    Prefs::setHotkeys({a(), b(), c()});
+    EXPECT_EQ(Prefs::hotkeys(), (QList<HotkeyDef>{a(), b()}));
+
+    writeByHand();
+    ViewLoader loader({QStringLiteral("Parlio.Settings")});
+    QQuickItem *section = loadSection(loader);
+    ASSERT_NE(section, nullptr) << loader.warningText();
+    QMetaObject::invokeMethod(named(section, QStringLiteral("resetShortcuts")), "action");
+    loader.settle();
+
+    EXPECT_EQ(Prefs::d().data(QStringLiteral("hotkeys")).value_or(QByteArray()),
+        HotkeyDef::encodeList(Prefs::builtInHotkeys()));
+    EXPECT_EQ(Prefs::hotkeys(), Prefs::builtInHotkeys());
+    EXPECT_EQ(textsShowing(section, QStringLiteral("Alt droite")).size(), 0);
+    EXPECT_EQ(textsShowing(section, QStringLiteral("Ctrl droite")).size(), 1);
 }
 
 TEST(ShortcutsView, AClickRecordsAndTheNextKeyIsStored)
