@@ -43,31 +43,45 @@ QIcon themeIcon(const QString &name)
     return QIcon::fromTheme(name);
 }
 
-QImage render(const platform::AppIconSource &source)
+QImage render(const QIcon &icon)
 {
-    QIcon icon;
-    if (!source.filePath.isEmpty())
-        icon = QIcon(source.filePath);
-    else if (!source.themeName.isEmpty())
-        icon = themeIcon(source.themeName);
-    // An application without an icon of its own still shows as an application.
-    if (icon.isNull() || icon.pixmap(AppIconCache::kSide).isNull())
-        icon = themeIcon(QStringLiteral("application-x-executable"));
     if (icon.isNull())
         return {};
     return icon.pixmap(QSize(AppIconCache::kSide, AppIconCache::kSide), 1.0).toImage();
 }
 
+QImage renderOwn(const platform::AppIconSource &source)
+{
+    if (!source.filePath.isEmpty())
+        return render(QIcon(source.filePath));
+    if (!source.themeName.isEmpty())
+        return render(themeIcon(source.themeName));
+    return {};
+}
+
+// An application without an icon of its own still shows as an application.
+const QImage &genericIcon()
+{
+    static const QImage image = render(themeIcon(QStringLiteral("application-x-executable")));
+    return image;
+}
+
 } // namespace
 
-QImage AppIconCache::icon(const QString &path)
+QImage AppIconCache::ownIcon(const QString &path)
 {
     auto found = cache().constFind(path);
     if (found != cache().constEnd())
         return *found;
-    QImage image = render(platform::AppIconLookup::shared().iconFor(path));
+    QImage image = renderOwn(platform::AppIconLookup::shared().iconFor(path));
     cache().insert(path, image);
     return image;
+}
+
+QImage AppIconCache::icon(const QString &path)
+{
+    QImage own = ownIcon(path);
+    return own.isNull() ? genericIcon() : own;
 }
 
 int AppIconCache::size()

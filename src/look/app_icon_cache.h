@@ -19,6 +19,10 @@ public:
     // The icon of the application at `path` (a desktop entry or an executable). Null when
     // neither the application's icon nor the theme's generic application icon exists.
     static QImage icon(const QString &path);
+    // The application's own icon only: null when it has none that can be read (no desktop
+    // entry, no icon named, an unreadable image file), for views that show a placeholder
+    // of their own rather than the generic icon.
+    static QImage ownIcon(const QString &path);
 
     // How many paths are cached.
     static int size();

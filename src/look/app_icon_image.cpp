@@ -19,10 +19,30 @@ void AppIconImage::setPath(const QString &path)
     if (path == path_)
         return;
     path_ = path;
-    image_ = path_.isEmpty() ? QImage() : AppIconCache::icon(path_);
-    imageChanged_ = true;
+    load();
     Q_EMIT pathChanged();
+}
+
+void AppIconImage::setGeneric(bool generic)
+{
+    if (generic == generic_)
+        return;
+    generic_ = generic;
+    load();
+    Q_EMIT genericChanged();
+}
+
+void AppIconImage::load()
+{
+    const bool had = hasImage();
+    if (path_.isEmpty())
+        image_ = QImage();
+    else
+        image_ = generic_ ? AppIconCache::icon(path_) : AppIconCache::ownIcon(path_);
+    imageChanged_ = true;
     update();
+    if (hasImage() != had)
+        Q_EMIT hasImageChanged();
 }
 
 QSGNode *AppIconImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)

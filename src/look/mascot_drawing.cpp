@@ -116,32 +116,45 @@ void drawFace(QPainter &painter, NimboMood mood, bool blink)
     }
 }
 
+// Everything but the face: shadow, body, shade, highlight, leaf and cheeks.
+void drawBody(QPainter &painter)
+{
+    fill(painter, ellipse(38, 175, 124, 14), NimboDrawing::ink.at(0.12)); // ground shadow
+
+    const QPainterPath body = NimboDrawing::path(NimboDrawing::bodyOutline);
+    fill(painter, body, NimboDrawing::nimbo.at(1));
+    stroke(painter, body, 6);
+
+    fill(painter,
+        NimboDrawing::path(QStringLiteral("M24 140 C36 160 66 167 100 167 C134 167 164 160 176 140 "
+                                          "C164 152 134 157 100 157 C66 157 36 152 24 140 Z")),
+        NimboDrawing::ink.at(0.06)); // lower shade
+    stroke(painter, NimboDrawing::path(QStringLiteral("M44 96 C50 78 64 64 82 58")), 7,
+        QColor::fromRgbF(1, 1, 1, 0.9)); // highlight
+
+    drawLeaf(painter);
+
+    fill(painter, ellipse(51, 124, 22, 14), NimboDrawing::cheek.at(0.9));
+    fill(painter, ellipse(127, 124, 22, 14), NimboDrawing::cheek.at(0.9));
+}
+
 } // namespace
 
 void NimboDrawing::draw(QPainter &painter, NimboMood mood, bool blink)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-
-    fill(painter, ellipse(38, 175, 124, 14), ink.at(0.12)); // ground shadow
-
-    const QPainterPath body = path(bodyOutline);
-    fill(painter, body, nimbo.at(1));
-    stroke(painter, body, 6);
-
-    fill(painter,
-        path(QStringLiteral("M24 140 C36 160 66 167 100 167 C134 167 164 160 176 140 "
-                            "C164 152 134 157 100 157 C66 157 36 152 24 140 Z")),
-        ink.at(0.06)); // lower shade
-    stroke(painter, path(QStringLiteral("M44 96 C50 78 64 64 82 58")), 7,
-        QColor::fromRgbF(1, 1, 1, 0.9)); // highlight
-
-    drawLeaf(painter);
-
-    fill(painter, ellipse(51, 124, 22, 14), cheek.at(0.9));
-    fill(painter, ellipse(127, 124, 22, 14), cheek.at(0.9));
-
+    drawBody(painter);
     drawFace(painter, mood, blink);
+    painter.restore();
+}
+
+void NimboDrawing::drawWithoutMouth(QPainter &painter)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawBody(painter);
+    drawOpenEyes(painter, false);
     painter.restore();
 }
 

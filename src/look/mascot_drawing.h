@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPainterPath>
+#include <QPointF>
 #include <QString>
 
 class QPainter;
@@ -46,6 +47,11 @@ public:
     // The full-colour mascot for a mood, with open or blinking eyes. Leaves the painter's
     // state as it found it.
     static void draw(QPainter &painter, NimboMood mood, bool blink);
+
+    // The happy mascot, eyes open, without its smile: for a view that draws a talking mouth of
+    // its own in the smile's place, centred on `smileCentre`.
+    static void drawWithoutMouth(QPainter &painter);
+    static constexpr QPointF smileCentre{100, 131.25};
 
     // The outline filled in opaque black with the eyes and a sound-wave mouth cut out
     // (transparent), for the status-area icon. Draw it on a transparent surface.

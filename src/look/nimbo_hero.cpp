@@ -15,6 +15,7 @@
 #include <QtQml/qqml.h>
 
 #include <cmath>
+#include <functional>
 
 namespace look {
 
@@ -64,21 +65,27 @@ double now()
     return platform::AnimationClock::seconds();
 }
 
-// The vector mascot, happy and eyes open, drawn once large enough for the largest hero on
-// a screen of two pixels per point: what the hero shows when no prepared picture ships.
-const QImage &drawnPicture()
+// The vector mascot, happy and eyes open, drawn large enough for the largest hero on a
+// screen of two pixels per point: what the hero shows when no prepared picture ships.
+QImage drawMascot(const std::function<void(QPainter &)> &draw)
 {
-    static const QImage picture = [] {
-        constexpr int side = 600;
-        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(side / 200.0, side / 200.0);
-        NimboDrawing::draw(painter, NimboMood::content, false);
-        return image;
-    }();
-    return picture;
+    constexpr int side = 600;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / 200.0, side / 200.0);
+    draw(painter);
+    return image;
+}
+
+// While it talks, its smile gives way to the moving mouth: one mouth, where the face has it.
+const QImage &drawnPicture(bool talking)
+{
+    static const QImage smiling
+        = drawMascot([](QPainter &painter) { NimboDrawing::draw(painter, NimboMood::content, false); });
+    static const QImage talkingFace = drawMascot(&NimboDrawing::drawWithoutMouth);
+    return talking ? talkingFace : smiling;
 }
 
 } // namespace
@@ -187,7 +194,8 @@ void HeroNimbo::refresh()
     const bool listening = pulse_ && pulse_->listening();
     const bool still = Theme::frozen();
     const std::optional<QImage> &picture = NimboArt::forAppearance(dark());
-    floating_->setImage(picture ? *picture : drawnPicture());
+    drawn_ = !picture;
+    floating_->setImage(picture ? *picture : drawnPicture(listening));
     floating_->setFloats(!still && !listening);
     if (listening && !mouth_->isVisible())
         mouthTime_ = now();
@@ -206,7 +214,8 @@ void HeroNimbo::drawMouth()
     if (!pulse_ || !pulse_->listening())
         return;
     // A still frame shows the mouth at time 0, whatever the clock says.
-    mouth_->show(Theme::frozen() ? 0 : mouthTime_, std::max(pulse_->level(), silentVoice), dark());
+    mouth_->show(Theme::frozen() ? 0 : mouthTime_, std::max(pulse_->level(), silentVoice), dark(),
+        heroMouthSpot(dark(), drawn_));
 }
 
 void HeroNimbo::applyScale()

@@ -23,7 +23,8 @@ class SquashTransform;
 //
 //     HeroNimbo { size: 160 }
 //
-// Shows the prepared picture of its appearance; without one, the vector mascot. While the theme asks for
+// Shows the prepared picture of its appearance, the mouth at the picture's mouth spot; without
+// one, the vector mascot, whose smile the moving mouth replaces. While the theme asks for
 // still frames it neither floats, nor jumps, nor moves its mouth. Not exposed to accessibility (it is
 // decoration).
 class HeroNimbo : public QQuickItem {
@@ -91,6 +92,7 @@ private:
     double segmentSince_ = 0;
     bool moving_ = false;
     double mouthTime_ = 0;
+    bool drawn_ = true; // showing the vector mascot: no prepared picture for this appearance
 };
 
 } // namespace look

@@ -1,5 +1,7 @@
 #include "look/nimbo_hero_mouth.h"
 
+#include "look/mascot_drawing.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,14 +15,20 @@ namespace {
 constexpr std::array<double, 5> profile{0.42, 0.68, 1.0, 0.68, 0.42};
 } // namespace
 
-QList<QRectF> heroMouthBars(qreal side, double time, double voice, bool dark)
+QPointF heroMouthSpot(bool dark, bool drawn)
+{
+    if (drawn)
+        return NimboDrawing::smileCentre / 200; // the drawing's grid is 200 units square
+    return {0.4765, dark ? 0.5545 : 0.584};
+}
+
+QList<QRectF> heroMouthBars(qreal side, double time, double voice, QPointF spot)
 {
     const double unit = side / 100;
     const double width = unit * 1.15;
     const double spacing = unit * 1.15;
     const double rowWidth = 5 * width + 4 * spacing;
-    // Where the mouth sits on the night and on the day picture.
-    const QPointF centre(side * 0.4765, side * (dark ? 0.5545 : 0.584));
+    const QPointF centre = spot * side;
     QList<QRectF> bars;
     for (int i = 0; i < 5; ++i) {
         const double wave = std::sin(13 * time + 1.7 * i) * 0.45 + 0.55;
@@ -43,11 +51,12 @@ NimboHeroMouth::NimboHeroMouth(QQuickItem *parent)
     setAntialiasing(true);
 }
 
-void NimboHeroMouth::show(double time, double voice, bool dark)
+void NimboHeroMouth::show(double time, double voice, bool dark, QPointF spot)
 {
     time_ = time;
     voice_ = voice;
     dark_ = dark;
+    spot_ = spot;
     update();
 }
 
@@ -56,7 +65,7 @@ void NimboHeroMouth::paint(QPainter *painter)
     painter->setRenderHint(QPainter::Antialiasing);
     const qreal side = std::min(width(), height());
     QPainterPath bars;
-    for (const QRectF &bar : heroMouthBars(side, time_, voice_, dark_)) {
+    for (const QRectF &bar : heroMouthBars(side, time_, voice_, spot_)) {
         const qreal radius = std::min(bar.width(), bar.height()) / 2;
         bars.addRoundedRect(bar, radius, radius);
     }

@@ -48,9 +48,10 @@ void Onboarding::refresh()
 void Onboarding::celebrateGrant()
 {
     setJumpNow();
-    // Long enough to read "Accessibilité activée pour Parlio" when the page's button did it.
+    // The same short pause whichever way the access came: the hop and, when the page's button
+    // did it, "Accessibilité activée pour Parlio" show before the next step.
     if (step_ == 0 && accessReady())
-        advance(0, accessTurnedOn() ? 2.0 : 1.2);
+        advance(0, 1.2);
 }
 
 void Onboarding::askNextAccess()

@@ -77,6 +77,7 @@ TEST_F(AppIconCacheTest, AnApplicationWithoutIconShowsTheGenericApplicationIcon)
     lookup->answers[unknown] = {QStringLiteral("no-such-icon-anywhere"), QString()};
     const QImage image = look::AppIconCache::icon(unknown);
     EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(look::AppIconCache::ownIcon(unknown).isNull()) << "no icon of its own";
     EXPECT_EQ(lookup->requestsFor(unknown), 1);
 }
 

@@ -1,3 +1,5 @@
+#include "look/engine_setup.h"
+#include "look/nimbo_art.h"
 #include "look/nimbo_hero.h"
 #include "look/nimbo_hero_mouth.h"
 #include "look/nimbo_spring.h"
@@ -6,8 +8,12 @@
 #include "platform/animation_clock.h"
 
 #include "app/model/overlay_model.h"
+#include "support/render/offscreen_render.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QQmlEngine>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -129,7 +135,7 @@ TEST(HeroMouth, BarsFollowTheProfileAndKeepMovingWhenSilent)
 {
     const double profile[] = {0.42, 0.68, 1.0, 0.68, 0.42};
     for (const double t : {0.0, 0.1, 0.37, 12.5}) {
-        const QList<QRectF> bars = look::heroMouthBars(100, t, 0.08, true);
+        const QList<QRectF> bars = look::heroMouthBars(100, t, 0.08, look::heroMouthSpot(true, false));
         ASSERT_EQ(bars.size(), 5);
         for (int i = 0; i < 5; ++i) {
             const double full = 9 * profile[i];
@@ -145,13 +151,81 @@ TEST(HeroMouth, BarsFollowTheProfileAndKeepMovingWhenSilent)
     }
     // Loud: the middle bar at its highest wave is (1.3 + 0.8) × 9 units tall.
     const double peak = (std::asin(1.0) - 1.7 * 2) / 13;
-    EXPECT_NEAR(look::heroMouthBars(200, peak, 1, false)[2].height(), 2.1 * 18, 1e-6);
-    EXPECT_NEAR(look::heroMouthBars(200, 0, 1, false)[2].center().y(), 116.8, 1e-9)
+    EXPECT_NEAR(
+        look::heroMouthBars(200, peak, 1, look::heroMouthSpot(false, false))[2].height(), 2.1 * 18, 1e-6);
+    EXPECT_NEAR(
+        look::heroMouthBars(200, 0, 1, look::heroMouthSpot(false, false))[2].center().y(), 116.8, 1e-9)
         << "lower on the day picture";
-    EXPECT_NE(look::heroMouthBars(100, 0, 0.5, true), look::heroMouthBars(100, 0.05, 0.5, true))
+    EXPECT_NE(look::heroMouthBars(100, 0, 0.5, {0.5, 0.5}), look::heroMouthBars(100, 0.05, 0.5, {0.5, 0.5}))
         << "moves with time";
     EXPECT_EQ(look::heroMouthColour(true), QColor::fromRgbF(0.04f, 0.04f, 0.04f));
     EXPECT_EQ(look::heroMouthColour(false), QColor::fromRgbF(0.12f, 0.12f, 0.12f));
+}
+
+// What the rendered vector mascot shows around its face: the pixels of the talking bars (a
+// neutral dark grey) and those of a drawn smile (the drawing's ink, bluer than it is red).
+struct FaceMarks {
+    QRectF bars; // the bars' bounding box, in pixels
+    int barPixels = 0;
+    int smilePixels = 0;
+};
+
+FaceMarks faceMarks(const QImage &image, QRect smileBox)
+{
+    FaceMarks marks;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 250)
+                continue;
+            const bool grey = std::abs(c.red() - c.green()) < 6 && std::abs(c.green() - c.blue()) < 6;
+            if (grey && c.red() < 80) {
+                ++marks.barPixels;
+                marks.bars |= QRectF(x, y, 1, 1);
+            } else if (smileBox.contains(x, y) && c.blue() > c.red() + 8) {
+                ++marks.smilePixels;
+            }
+        }
+    }
+    return marks;
+}
+
+// No prepared picture ships: the hero is the vector mascot, and while a dictation listens
+// its smile gives way to the talking bars, in the smile's place.
+TEST(HeroOneMouth, TheTalkingBarsReplaceTheDrawnSmile)
+{
+    QTemporaryDir noPictures;
+    look::NimboArt::useFoldersForTesting(QStringList{noPictures.path()});
+    look::Theme::setFrozen(true); // no floating; the mouth as at time 0
+    QQmlEngine engine;
+    look::prepareEngine(engine);
+    test_render::OffscreenRenderer renderer(engine);
+    auto *hero = qobject_cast<HeroNimbo *>(renderer.load("import Parlio.Look\nHeroNimbo { size: 200 }"));
+    ASSERT_NE(hero, nullptr) << renderer.errorString().toStdString();
+    OverlayModel overlay;
+    VoicePulse pulse{nullptr};
+    pulse.follow(overlay);
+    hero->setPulse(&pulse);
+
+    // At 2 pixels per point on a 200-point mascot, one unit of the 200-unit drawing grid is
+    // 2 pixels; the smile runs from (91, 129) to (109, 129) through (100, 133.5).
+    const QRect smileBox(2 * 86, 2 * 124, 2 * 28, 2 * 16);
+    const FaceMarks idle = faceMarks(renderer.grab(), smileBox);
+    EXPECT_EQ(idle.barPixels, 0);
+    EXPECT_GT(idle.smilePixels, 40) << "the smile is found where the test looks for it";
+
+    overlay.setPhase(OverlayModel::Phase::listening());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hero->mouthShown());
+    const FaceMarks talking = faceMarks(renderer.grab(), smileBox);
+    EXPECT_EQ(talking.smilePixels, 0) << "no drawn smile under the bars";
+    EXPECT_GT(talking.barPixels, 100);
+    EXPECT_NEAR(talking.bars.center().x(), 2 * 100, 3);
+    EXPECT_NEAR(talking.bars.center().y(), 2 * 131.25, 3) << "the bars stand where the smile was";
+    EXPECT_LT(talking.bars.width(), 2 * 24);
+
+    look::Theme::setFrozen(false);
+    look::NimboArt::useFoldersForTesting(std::nullopt);
 }
 
 TEST(HeroSpring, SettlesOnItsTargetAndOvershootsWhenLightlyDamped)

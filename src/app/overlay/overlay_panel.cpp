@@ -149,35 +149,46 @@ void OverlayPanel::place()
 
     // Grow at once, shrink a little later, so that the content's own change shows first.
     const quint64 work = ++shrinkWork_;
-    if (window_->isVisible() && window_->frame().width() > content.width() && !look::Theme::frozen()) {
+    if (window_->isVisible() && frame().width() > content.width() && !look::Theme::frozen()) {
         platform::Timeline::shared().after(
             std::chrono::milliseconds(shrinkAfterMs), this, [this, work, placement] {
                 if (work == shrinkWork_)
-                    window_->setFrame(placement.frame);
+                    moveWindow(placement.frame);
             });
     } else {
-        window_->setFrame(placement.frame);
+        moveWindow(placement.frame);
     }
+}
+
+QRectF OverlayPanel::frame() const
+{
+    return given_ ? *given_ : window_->frame();
+}
+
+void OverlayPanel::moveWindow(const QRectF &frame)
+{
+    given_ = frame;
+    window_->setFrame(frame);
 }
 
 void OverlayPanel::drag(bool ended)
 {
     const QPointF mouse = desktop_->pointer();
     if (!dragStart_)
-        dragStart_ = DragStart{mouse, window_->frame().topLeft()};
+        dragStart_ = DragStart{mouse, frame().topLeft()};
     const pill::Screens screens = desktop_->screens();
     int index = pill::screenAt(mouse, screens);
+    const QRectF now = frame();
     if (index < 0)
-        index = pill::dropScreen(window_->frame(), screens);
+        index = pill::dropScreen(now, screens);
     if (index < 0)
         index = screens.main;
     if (index < 0)
         return;
-    const QRectF frame = window_->frame();
     const QPointF origin = pill::dragOrigin(
-        mouse, dragStart_->mouse, dragStart_->origin, screens.all.at(index).visible, frame.size());
+        mouse, dragStart_->mouse, dragStart_->origin, screens.all.at(index).visible, now.size());
     ++shrinkWork_; // a pending shrink must not move the window back
-    window_->setFrame(QRectF(origin, frame.size()));
+    moveWindow(QRectF(origin, now.size()));
     model_.setDragging(true);
     if (!ended && desktop_->primaryButtonDown())
         return;
@@ -193,14 +204,14 @@ void OverlayPanel::finishDrag()
     model_.setDragging(false);
     model_.setHover(model_.hovering());
 
-    const QRectF frame = window_->frame();
+    const QRectF dropped = frame();
     const pill::Screens screens = desktop_->screens();
-    int index = pill::dropScreen(frame, screens);
+    int index = pill::dropScreen(dropped, screens);
     if (index < 0)
         index = screens.main;
     if (index < 0)
         return;
-    const ScreenSpot saved = pill::dropSpot(frame, screens.all.at(index), restSize());
+    const ScreenSpot saved = pill::dropSpot(dropped, screens.all.at(index), restSize());
     Prefs::d().setValue(QStringLiteral("pillSpot"), QVariantList{double(saved.screen), saved.x, saved.y});
 }
 

@@ -63,6 +63,11 @@ public:
 private:
     void drag(bool ended);
     void finishDrag();
+    // Where the window is: the frame last given to it. The window's own report of its frame
+    // trails (X11 tells of a move some time after it is asked for, and a report may still
+    // describe an earlier move), so a drag read from it would land one motion behind.
+    QRectF frame() const;
+    void moveWindow(const QRectF &frame);
     bool contextClick(bool control);
     void openContextMenu();
     void placeSoon();
@@ -73,6 +78,7 @@ private:
     std::function<void(QMenu &)> onContextMenu_;
     QPointer<QMenu> menu_;
     std::optional<QSizeF> restSize_;
+    std::optional<QRectF> given_;
     struct DragStart {
         QPointF mouse;
         QPointF origin;

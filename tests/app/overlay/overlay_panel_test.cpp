@@ -18,8 +18,14 @@ struct FakeWindow final : PillWindow {
     bool visible = false;
     QRectF current;
     QList<QRectF> frames;
+    // Reports each move only once the next one is asked for, as an X server's notices trail
+    // the requests.
+    bool trailing = false;
     bool isVisible() const override { return visible; }
-    QRectF frame() const override { return current; }
+    QRectF frame() const override
+    {
+        return trailing && frames.size() > 1 ? frames.at(frames.size() - 2) : current;
+    }
     void setFrame(const QRectF &frame) override
     {
         current = frame;
@@ -238,6 +244,35 @@ TEST_F(OverlayPanelTest, ADragMovesTheWindowAndTheDropSavesTheSpot)
     panel->show(OverlayPhase::listening());
     EXPECT_EQ(window->current, QRectF(70, 690, 120, 28));
     EXPECT_EQ(panel->model().alignment(), Qt::AlignLeft | Qt::AlignTop);
+}
+
+// Coarse steps handled late: by the time the last move is handled the button is already up,
+// and the release that follows starts and ends a drag of its own while the window still
+// tells of an earlier step. The pill ends, and its spot is saved, where the pointer left it.
+TEST_F(OverlayPanelTest, ACoarseDropLandsWhereThePointerLeftItWhateverTheWindowStillReports)
+{
+    panel->show(OverlayPhase::idle());
+    window->trailing = true;
+    desktop->down = true;
+    const QPointF grab = window->current.center();
+    const QPointF drop(130, 704);
+    for (int step = 0; step < 4; ++step) {
+        desktop->mouse = grab + (drop - grab) * step / 4;
+        panel->model().drag(false);
+    }
+    desktop->mouse = drop;
+    desktop->down = false;
+    panel->model().drag(false); // the last move, the button already up
+    panel->model().drag(true); // the release
+    EXPECT_EQ(window->current.center(), drop);
+    const auto spot = Prefs::pillSpot();
+    ASSERT_TRUE(spot);
+    // Dropped in the left third, upper half: the anchor is the rest-size box at the left and
+    // top edges, which is the whole 60 × 28 pill here.
+    EXPECT_DOUBLE_EQ(spot->x, 130.0 / 1000);
+    EXPECT_DOUBLE_EQ(spot->y, (704.0 - 40) / 760);
+    settle();
+    EXPECT_EQ(window->current.center(), drop) << "placed again on the saved spot";
 }
 
 TEST_F(OverlayPanelTest, ALostReleaseIsFoundByTheNextPlacement)

@@ -12,12 +12,15 @@
 #include "fakes/manual_timeline.h"
 #include "support/markup_check.h"
 #include "support/printers.h"
+#include "support/temp_home.h"
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
@@ -275,6 +278,34 @@ TEST(MeetingPanelView, AFailureShowsItsWholeReasonInsideTheCard)
     }
 }
 
+// A file in the test's home holding `bytes`; its path.
+QString homeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = test_support::tempHome() + u'/' + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+// A readable 32 × 32 icon.
+QString writeIcon(const QString &name)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = test_support::tempHome() + u'/' + name;
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+// A desktop entry naming `icon`; its path.
+QString desktopEntry(const QString &name, const QString &icon)
+{
+    return homeFile(name + QStringLiteral(".desktop"),
+        "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=" + name.toUtf8()
+            + "\nIcon=" + icon.toUtf8() + "\n");
+}
+
 TEST(MeetingPanelView, OfferShowsTheMarkOnlyForDiscordAndAPlaceholderWithoutIcon)
 {
     {
@@ -289,10 +320,12 @@ TEST(MeetingPanelView, OfferShowsTheMarkOnlyForDiscordAndAPlaceholderWithoutIcon
     {
         Panel panel(QStringLiteral("prompt"));
         panel.controller.promptAppName = QStringLiteral("discord");
-        panel.controller.promptAppPath = QStringLiteral("/usr/share/applications/discord.desktop");
+        panel.controller.promptAppPath
+            = desktopEntry(QStringLiteral("discord"), writeIcon(QStringLiteral("discord.png")));
         ASSERT_TRUE(panel.load());
         EXPECT_FALSE(panel.shown("discordMark"));
         EXPECT_TRUE(panel.shown("appIcon"));
+        EXPECT_FALSE(panel.shown("iconPlaceholder"));
     }
     Panel panel(QStringLiteral("prompt"));
     panel.controller.promptAppName = QStringLiteral("Appel Introuvable Zq");
@@ -300,6 +333,25 @@ TEST(MeetingPanelView, OfferShowsTheMarkOnlyForDiscordAndAPlaceholderWithoutIcon
     EXPECT_FALSE(panel.shown("discordMark"));
     EXPECT_TRUE(panel.shown("iconPlaceholder"));
     EXPECT_FALSE(panel.shown("appIcon"));
+}
+
+// The offer's icon slot is never blank: a call application known only by its executable
+// (no desktop entry, no icon of that name) and one whose entry names an image that cannot be
+// read both show the placeholder rather than nothing or the desktop's generic icon.
+TEST(MeetingPanelView, OfferIconNeverFails)
+{
+    const QString executable = homeFile(QStringLiteral("zq-appel-sans-entree"), "#!/bin/sh\n");
+    const QString unreadable = desktopEntry(
+        QStringLiteral("zq-appel-illisible"), homeFile(QStringLiteral("illisible.png"), "pas une image"));
+    for (const QString &path : {executable, unreadable}) {
+        Panel panel(QStringLiteral("prompt"));
+        panel.controller.promptAppName = QStringLiteral("Appel Zq");
+        panel.controller.promptAppPath = path;
+        ASSERT_TRUE(panel.load());
+        EXPECT_TRUE(panel.shown("iconPlaceholder")) << path.toStdString();
+        EXPECT_FALSE(panel.shown("appIcon")) << path.toStdString();
+        EXPECT_FALSE(panel.shown("discordMark"));
+    }
 }
 
 TEST(MeetingPanelView, OfferButtonsAndMenuCallTheController)

@@ -171,9 +171,9 @@ TEST_F(TutorialModel, GrantingTheLastAccessOnTheFirstStepMovesOnAfterAMoment)
     EXPECT_FALSE(model->advancePending());
 }
 
-// The page's own button turned the accessibility on: the page says so and leaves the time
-// to read it before moving on; an access that was already there says nothing.
-TEST_F(TutorialModel, AccessTurnedOnByThePagesButtonIsSaidBeforeMovingOn)
+// The page's own button turned the accessibility on: the page says so, and moves on after
+// the same pause as any other grant; an access that was already there says nothing.
+TEST_F(TutorialModel, AccessTurnedOnByThePagesButtonIsSaidThenMovesOnAfterTheSamePause)
 {
     system->mic = Mic::Authorised;
     auto model = make();
@@ -186,9 +186,9 @@ TEST_F(TutorialModel, AccessTurnedOnByThePagesButtonIsSaidBeforeMovingOn)
     model->refresh();
     EXPECT_TRUE(model->accessTurnedOn());
     EXPECT_GE(changes.count(), 1);
-    timer->advance(1.5);
+    timer->advance(1.1);
     EXPECT_EQ(model->step(), 0) << "still showing the notice";
-    timer->advance(0.5);
+    timer->advance(0.1);
     EXPECT_EQ(model->step(), 1);
     model->restart();
     EXPECT_FALSE(model->accessTurnedOn());

@@ -75,9 +75,11 @@ Item {
                     anchors.fill: parent
                     clip: true
 
+                    // Whatever fails (no path, no desktop entry, no readable icon), the
+                    // placeholder shows: the slot is never blank.
                     Rectangle {
                         objectName: "iconPlaceholder"
-                        visible: card.iconPath.length === 0
+                        visible: !appIcon.hasImage
                         anchors.fill: parent
                         radius: width / 2
                         color: Qt.rgba(142 / 255, 142 / 255, 147 / 255, 0.16)
@@ -89,9 +91,11 @@ Item {
                         }
                     }
                     AppIconImage {
+                        id: appIcon
                         objectName: "appIcon"
-                        visible: card.iconPath.length > 0
+                        visible: hasImage
                         anchors.fill: parent
+                        generic: false
                         path: card.iconPath
                     }
                 }
