@@ -9,6 +9,7 @@
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
+#include <QFontMetricsF>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -129,16 +130,22 @@ TEST_F(ToolPagesTest, SnippetTriggersAndTextsAreShownAsTyped)
     EXPECT_EQ(test_support::markupReaders(page, QStringLiteral("<img")), QStringList());
 }
 
+// Five lines show the first three, the third ending in an ellipsis that says there is more.
 TEST_F(ToolPagesTest, LongSnippetTextIsCutToThreeLinesInItsRow)
 {
-    Prefs::setSnippets({Snippet::make(QStringLiteral("long"), QStringLiteral("1\n2\n3\n4\n5"))});
+    const QString fiveLines = QStringLiteral("un\ndeux\ntrois\nquatre\ncinq");
+    Prefs::setSnippets({Snippet::make(QStringLiteral("long"), fiveLines)});
     QQuickItem *page = load(QStringLiteral("SnippetsPage"));
     ASSERT_NE(page, nullptr);
     QQuickItem *row = named(named(page, QStringLiteral("yourSnippets")), QStringLiteral("snippetText"));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->property("lineCount").toInt(), 3);
     EXPECT_TRUE(row->property("truncated").toBool());
-    EXPECT_EQ(Prefs::snippets().first().text, QStringLiteral("1\n2\n3\n4\n5"));
+    // The widest line drawn is "trois" with its ellipsis, wider than "trois" alone.
+    const QFontMetricsF metrics(row->property("font").value<QFont>());
+    EXPECT_GE(
+        row->property("contentWidth").toReal(), metrics.horizontalAdvance(QStringLiteral("trois\u2026")) - 1);
+    EXPECT_EQ(Prefs::snippets().first().text, fiveLines);
 }
 
 TEST_F(ToolPagesTest, StylePageShowsEachKindAndStoresAPick)
