@@ -141,11 +141,31 @@ TEST_F(ToolPagesTest, LongSnippetTextIsCutToThreeLinesInItsRow)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->property("lineCount").toInt(), 3);
     EXPECT_TRUE(row->property("truncated").toBool());
-    // The widest line drawn is "trois" with its ellipsis, wider than "trois" alone.
+    EXPECT_EQ(Prefs::snippets().first().text, fiveLines);
+
+    // A row laid out by itself, as the hub's page area lays it out: the widest line drawn is
+    // "trois" with its ellipsis, wider than "trois" alone.
+    QQuickItem *alone = scene.loadQml(R"(
+import QtQuick
+import Parlio.Pages
+Item {
+    SnippetRow {
+        width: 600
+        quoted: "« long »"
+        text: "un\ndeux\ntrois\nquatre\ncinq"
+        maximumLines: 3
+        Rectangle { implicitWidth: 28; implicitHeight: 28 }
+    }
+}
+)");
+    ASSERT_NE(alone, nullptr) << joined(scene.warnings()).toStdString();
+    row = named(alone, QStringLiteral("snippetText"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->property("truncated").toBool());
     const QFontMetricsF metrics(row->property("font").value<QFont>());
     EXPECT_GE(
         row->property("contentWidth").toReal(), metrics.horizontalAdvance(QStringLiteral("trois\u2026")) - 1);
-    EXPECT_EQ(Prefs::snippets().first().text, fiveLines);
+    expectNoWarnings();
 }
 
 TEST_F(ToolPagesTest, StylePageShowsEachKindAndStoresAPick)
