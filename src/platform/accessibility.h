@@ -21,6 +21,8 @@ enum class AccessibleState : int {
     Active = 1,
     Editable = 7,
     Focused = 12,
+    Showing = 25,
+    Visible = 30,
     SelectableText = 38,
     ReadOnly = 43,
 };
@@ -33,6 +35,9 @@ struct AccessibleFacts {
     bool text = false; // implements org.a11y.atspi.Text
 
     bool has(AccessibleState state) const { return states & (quint64(1) << int(state)); }
+    // Drawn on the screen now. A window's tree also holds what it is not drawing (its closed
+    // menus, a popup not open, a hidden button), which says neither of the two.
+    bool shown() const { return has(AccessibleState::Showing) && has(AccessibleState::Visible); }
 };
 
 // The accessibility tree of other applications (AT-SPI2 on the desktop's accessibility

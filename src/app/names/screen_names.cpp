@@ -70,7 +70,9 @@ QString ScreenNames::collect(platform::Accessibility &accessibility, qint64 pid,
         queue.pop_front();
         ++visited;
         const std::optional<platform::AccessibleFacts> facts = accessibility.facts(element);
-        if (!facts || isPassword(*facts))
+        // Only what is drawn: a GTK window keeps every closed menu in its tree, whose words
+        // would crowd out the names on screen. Nothing under a hidden object is drawn either.
+        if (!facts || !facts->shown() || isPassword(*facts))
             continue;
         // The value, then the title. AT-SPI gives a label its text as its name too: the
         // same words are kept once.

@@ -48,8 +48,9 @@ public:
 
     // The texts of the focused window of process `pid`, breadth first, joined with line
     // feeds: at most 600 elements, until 20,000 characters, the first 80 children of each,
-    // until `deadline`. Password fields and everything inside them are never read. Runs on
-    // the thread that owns `accessibility`.
+    // until `deadline`. Only what is showing is read: a hidden object (a closed menu, a popup
+    // not open) and everything inside it are skipped, as are password fields and what they
+    // hold. Runs on the thread that owns `accessibility`.
     static QString collect(platform::Accessibility &accessibility, qint64 pid, QDeadlineTimer deadline);
 
 private:

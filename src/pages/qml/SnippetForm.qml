@@ -5,7 +5,9 @@ import Parlio.Pages
 
 // The form of the snippets page: "Quand je dis" with a one-line field, "Nimbo écrit" with a
 // box of text, and "Ajouter", dimmed and disabled while the editor cannot add. Return in
-// the trigger field adds nothing.
+// the trigger field adds nothing. Each field's whole box takes the pointer; Tab and
+// Shift+Tab walk the two fields and the button (in the text box too, as in the desktop's
+// forms, where Tab moves on rather than typing a tab); Space and Return press the button.
 RowLayout {
     id: form
 
@@ -40,16 +42,20 @@ RowLayout {
                 font.pixelSize: 14
                 color: UI.faint
             }
+            // As high as the box, so that a click above or below the line lands in it.
             TextInput {
                 id: triggerField
                 objectName: "triggerField"
-                x: 12
-                width: parent.width - 24
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                verticalAlignment: TextInput.AlignVCenter
                 clip: true
                 font.pixelSize: 14
                 color: UI.ink
                 selectByMouse: true
+                activeFocusOnTab: true
+                Accessible.name: "Quand je dis"
                 text: form.editor ? form.editor.trigger : ""
                 onTextEdited: form.editor.trigger = text
             }
@@ -68,11 +74,23 @@ RowLayout {
             color: UI.soft
         }
         Rectangle {
+            objectName: "textBox"
             Layout.fillWidth: true
             Layout.preferredHeight: 72
             radius: 10
             color: UI.tint(0.07)
 
+            // The box's edges, around the scrolled text, take the click too: the cursor goes
+            // to the nearest place in the text.
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.IBeamCursor
+                onPressed: mouse => {
+                    const inText = mapToItem(textField, mouse.x, mouse.y)
+                    textField.forceActiveFocus(Qt.MouseFocusReason)
+                    textField.cursorPosition = textField.positionAt(inText.x, inText.y)
+                }
+            }
             Text {
                 x: 12
                 y: 9
@@ -90,20 +108,29 @@ RowLayout {
                 height: parent.height - 12
                 clip: true
                 contentWidth: width
-                contentHeight: textField.contentHeight
+                contentHeight: textField.height
                 boundsBehavior: Flickable.StopAtBounds
 
+                // At least as high as the box's inside, so that a click below a short text
+                // (or in the empty box) lands in the editor rather than nowhere.
                 TextEdit {
                     id: textField
                     objectName: "textField"
                     width: textScroll.width
+                    height: Math.max(implicitHeight, textScroll.height)
                     leftPadding: 5
                     topPadding: 3
                     font.pixelSize: 14
                     color: UI.ink
                     wrapMode: TextEdit.Wrap
                     selectByMouse: true
+                    activeFocusOnTab: true
+                    // Said outright: named here, a TextEdit would be announced as a filler.
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: "Nimbo écrit"
                     text: form.editor ? form.editor.text : ""
+                    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     onTextChanged: {
                         if (form.editor && form.editor.text !== text)
                             form.editor.text = text
@@ -121,6 +148,7 @@ RowLayout {
     }
 
     Rectangle {
+        id: addButton
         objectName: "addButton"
         readonly property bool canAdd: form.editor ? form.editor.canAdd : false
         Layout.alignment: Qt.AlignTop
@@ -131,9 +159,23 @@ RowLayout {
         color: UI.accent
         opacity: canAdd ? 1.0 : 0.45
         enabled: canAdd
+        activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: addLabel.text
         Accessible.onPressAction: form.editor.add()
+
+        // Adding empties the form and disables the button, which loses the keyboard: it goes
+        // back to "Quand je dis", where the next snippet starts.
+        Keys.onPressed: event => {
+            if (Kit.pressesButton(event) && addButton.canAdd) {
+                form.editor.add()
+                triggerField.forceActiveFocus(Qt.TabFocusReason)
+            }
+        }
+
+        FocusRing {
+            controlRadius: addButton.radius
+        }
 
         Text {
             id: addLabel

@@ -28,16 +28,26 @@ ToolRow {
         color: UI.ink
         wrapMode: Text.WordWrap
     }
-    Text {
-        objectName: "snippetText"
+    // The text is given its width by a binding, not by the layout: a Text that the layout
+    // widens after a first layout at its natural width keeps that layout's lines, and the
+    // last line shown then lacks its ellipsis.
+    Item {
         Layout.alignment: Qt.AlignBaseline
         Layout.fillWidth: true
-        textFormat: Text.PlainText
-        text: row.text
-        font.pixelSize: 14
-        color: UI.soft
-        wrapMode: Text.WordWrap
-        maximumLineCount: row.maximumLines > 0 ? row.maximumLines : 100000
-        elide: row.maximumLines > 0 ? Text.ElideRight : Text.ElideNone
+        implicitHeight: shownText.implicitHeight
+        baselineOffset: shownText.baselineOffset
+
+        Text {
+            id: shownText
+            objectName: "snippetText"
+            width: parent.width
+            textFormat: Text.PlainText
+            text: row.text
+            font.pixelSize: 14
+            color: UI.soft
+            wrapMode: Text.WordWrap
+            maximumLineCount: row.maximumLines > 0 ? row.maximumLines : 100000
+            elide: row.maximumLines > 0 ? Text.ElideRight : Text.ElideNone
+        }
     }
 }

@@ -64,13 +64,23 @@ private:
     int lateCalls_ = 0;
 };
 
-AccessibleFacts factsOf(const QString &role, bool text = false, bool active = false)
+quint64 stateBit(platform::AccessibleState state)
+{
+    return quint64(1) << int(state);
+}
+
+const quint64 drawn
+    = stateBit(platform::AccessibleState::Showing) | stateBit(platform::AccessibleState::Visible);
+
+// An object drawn on the screen unless `states` says otherwise.
+AccessibleFacts factsOf(const QString &role, bool text = false, bool active = false, quint64 states = drawn)
 {
     AccessibleFacts facts;
     facts.role = role;
     facts.text = text;
+    facts.states = states;
     if (active)
-        facts.states |= quint64(1) << int(platform::AccessibleState::Active);
+        facts.states |= stateBit(platform::AccessibleState::Active);
     return facts;
 }
 
@@ -118,6 +128,46 @@ TEST_F(ScreenWalk, ReadsTheActiveWindowBreadthFirstAndNeverAPasswordField)
     window({panel, label(QStringLiteral("/l1"), QStringLiteral("Marie Curie")), password, field});
 
     EXPECT_EQ(collect(), QStringLiteral("Discussion\nMarie Curie\nRen\u00e9e\nMessage\nProfond"));
+}
+
+// What a GTK editor's window holds (Mousepad): a menu bar whose closed menus keep every item
+// in the tree, a closed popup, a hidden button, and one text view on screen. Only the drawn
+// objects are read, and nothing under a hidden one, even an item that still says it is drawn
+// (as a toolkit may leave it when its popup closed).
+TEST_F(ScreenWalk, ShowingOnlyReadsTheDrawnTextsNotTheClosedMenus)
+{
+    const quint64 showingOnly = stateBit(platform::AccessibleState::Showing);
+    const quint64 visibleOnly = stateBit(platform::AccessibleState::Visible);
+    const auto object = [&](const QString &path, const QString &role, const QString &name, quint64 states,
+                            QList<AccessibleRef> children = {}) {
+        return add(path, Object{factsOf(role, false, false, states), {}, {}, name, children});
+    };
+    QList<AccessibleRef> fileItems;
+    for (const QString &word : {QStringLiteral("Revert"), QStringLiteral("Save"), QStringLiteral("Quentin")})
+        fileItems << object(
+            QStringLiteral("/menu/file/") + word, QStringLiteral("menu item"), word, visibleOnly);
+    const AccessibleRef fileMenu
+        = object(QStringLiteral("/menu/file"), QStringLiteral("menu"), QStringLiteral("Fichier"), drawn,
+            {object(QStringLiteral("/menu/file/popup"), QStringLiteral("menu"), QStringLiteral("Fichier"),
+                visibleOnly, fileItems)});
+    const AccessibleRef menuBar
+        = object(QStringLiteral("/menu"), QStringLiteral("menu bar"), {}, drawn, {fileMenu});
+    const AccessibleRef closedPopup = object(QStringLiteral("/popup"), QStringLiteral("window"), {}, 0,
+        {object(QStringLiteral("/popup/undo"), QStringLiteral("menu item"), QStringLiteral("Undo"), drawn),
+            object(QStringLiteral("/popup/paste"), QStringLiteral("menu item"), QStringLiteral("Paste"),
+                drawn)});
+    const AccessibleRef hiddenButton
+        = object(QStringLiteral("/find"), QStringLiteral("push button"), QStringLiteral("Find"), 0);
+    const AccessibleRef offscreenButton = object(
+        QStringLiteral("/indent"), QStringLiteral("push button"), QStringLiteral("Indent"), showingOnly);
+    const AccessibleRef view = add(QStringLiteral("/view"),
+        Object{factsOf(QStringLiteral("text"), true), {},
+            QStringLiteral("Bonjour Marie, à demain. Bonjour Karim\nNASA SNCF"), {}, {}});
+    window({menuBar, closedPopup, hiddenButton, offscreenButton, view});
+
+    EXPECT_EQ(ScreenNames::names(collect(), {}),
+        (QStringList{QStringLiteral("Discussion"), QStringLiteral("Marie"), QStringLiteral("Karim"),
+            QStringLiteral("NASA"), QStringLiteral("SNCF"), QStringLiteral("Fichier")}));
 }
 
 TEST_F(ScreenWalk, StopsAtItsLimits)

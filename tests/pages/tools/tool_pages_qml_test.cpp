@@ -9,6 +9,7 @@
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
+#include <QFontMetricsF>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,95 @@ TEST_F(ToolPagesTest, TypingFillsTheEditorAndReturnAddsNothing)
     expectNoWarnings();
 }
 
+// Each field takes a click anywhere in its box: the text box while empty (its editor is
+// then one line high) low down and at its edge, the trigger's box above its line.
+TEST_F(ToolPagesTest, SnippetFormFieldsTakeClicksAnywhereInTheirBoxes)
+{
+    QQuickItem *page = load(QStringLiteral("SnippetsPage"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(scene.activate());
+    auto *editor = page->property("editor").value<snippets::SnippetsEditor *>();
+    QQuickItem *textBox = named(page, QStringLiteral("textBox"));
+    QQuickItem *trigger = named(page, QStringLiteral("triggerField"));
+    QQuickItem *text = named(page, QStringLiteral("textField"));
+    ASSERT_TRUE(textBox && trigger && text);
+    const QRectF box = textBox->mapRectToScene(QRectF(0, 0, textBox->width(), textBox->height()));
+    const QRectF triggerBox = trigger->parentItem()->mapRectToScene(
+        QRectF(0, 0, trigger->parentItem()->width(), trigger->parentItem()->height()));
+    struct Click {
+        const char *where;
+        QPointF at;
+        QQuickItem *field;
+    };
+    const Click clicks[] = {
+        {"low in the text box", {box.center().x(), box.bottom() - 8}, text},
+        {"the trigger box above its line", {triggerBox.center().x(), triggerBox.top() + 4}, trigger},
+        {"the text box's bottom-left edge", {box.left() + 3, box.bottom() - 3}, text},
+    };
+    for (const Click &click : clicks) {
+        scene.clickAt(click.at);
+        EXPECT_EQ(scene.window().activeFocusItem(), click.field) << click.where;
+    }
+    scene.type(QStringLiteral("Bises"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Bises"));
+    EXPECT_EQ(editor->trigger(), QString());
+    expectNoWarnings();
+}
+
+// Tab and Shift+Tab walk "Quand je dis", "Nimbo écrit" (where Tab moves on rather than
+// typing a tab) and "Ajouter" while it can add, then the rows' buttons; Space presses them.
+TEST_F(ToolPagesTest, SnippetFormKeyboardWalksTheFieldsAndButtons)
+{
+    Prefs::setSnippets({Snippet::make(QStringLiteral("sig"), QStringLiteral("Bises"))});
+    QQuickItem *page = load(QStringLiteral("SnippetsPage"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(scene.activate());
+    auto *editor = page->property("editor").value<snippets::SnippetsEditor *>();
+    QQuickItem *trigger = named(page, QStringLiteral("triggerField"));
+    QQuickItem *text = named(page, QStringLiteral("textField"));
+    QQuickItem *add = named(page, QStringLiteral("addButton"));
+    QQuickItem *trash = named(page, QStringLiteral("deleteSnippet"));
+    const QList<QQuickItem *> ideas = allNamed(page, QStringLiteral("takeIdea"));
+    ASSERT_TRUE(trigger && text && add && trash && ideas.size() == 4);
+    const auto focused = [&] { return scene.window().activeFocusItem(); };
+    const auto tab = [&] { scene.keyClick(Qt::Key_Tab); };
+    const auto backtab = [&] { scene.keyClick(Qt::Key_Backtab, Qt::ShiftModifier); };
+
+    trigger->forceActiveFocus();
+    scene.type(QStringLiteral("adr"));
+    tab();
+    EXPECT_EQ(focused(), text);
+    scene.type(QStringLiteral("Rue"));
+    tab();
+    EXPECT_EQ(editor->text(), QStringLiteral("Rue"));
+    ASSERT_EQ(focused(), add);
+    scene.settle();
+    EXPECT_TRUE(named(add, QStringLiteral("focusRing"))->isVisible());
+    backtab();
+    EXPECT_EQ(focused(), text);
+    backtab();
+    EXPECT_EQ(focused(), trigger);
+    tab();
+    tab();
+    ASSERT_EQ(focused(), add);
+    scene.keyClick(Qt::Key_Space);
+    ASSERT_EQ(editor->count(), 2);
+    EXPECT_EQ(Prefs::snippets().constFirst().trigger, QStringLiteral("adr"));
+    // The emptied form starts again at its first field.
+    EXPECT_EQ(focused(), trigger);
+
+    // With nothing to add, "Ajouter" is passed by; then each row's button in turn.
+    tab();
+    tab();
+    EXPECT_EQ(focused(), allNamed(page, QStringLiteral("deleteSnippet")).at(0));
+    tab();
+    tab();
+    ASSERT_EQ(focused(), ideas.at(0));
+    scene.keyClick(Qt::Key_Space);
+    EXPECT_EQ(editor->trigger(), QStringLiteral("mon adresse"));
+    expectNoWarnings();
+}
+
 // A snippet's trigger and text are the user's own typing: shown as typed, tags included.
 TEST_F(ToolPagesTest, SnippetTriggersAndTextsAreShownAsTyped)
 {
@@ -129,16 +219,42 @@ TEST_F(ToolPagesTest, SnippetTriggersAndTextsAreShownAsTyped)
     EXPECT_EQ(test_support::markupReaders(page, QStringLiteral("<img")), QStringList());
 }
 
+// Five lines show the first three, the third ending in an ellipsis that says there is more.
 TEST_F(ToolPagesTest, LongSnippetTextIsCutToThreeLinesInItsRow)
 {
-    Prefs::setSnippets({Snippet::make(QStringLiteral("long"), QStringLiteral("1\n2\n3\n4\n5"))});
+    const QString fiveLines = QStringLiteral("un\ndeux\ntrois\nquatre\ncinq");
+    Prefs::setSnippets({Snippet::make(QStringLiteral("long"), fiveLines)});
     QQuickItem *page = load(QStringLiteral("SnippetsPage"));
     ASSERT_NE(page, nullptr);
     QQuickItem *row = named(named(page, QStringLiteral("yourSnippets")), QStringLiteral("snippetText"));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->property("lineCount").toInt(), 3);
     EXPECT_TRUE(row->property("truncated").toBool());
-    EXPECT_EQ(Prefs::snippets().first().text, QStringLiteral("1\n2\n3\n4\n5"));
+    EXPECT_EQ(Prefs::snippets().first().text, fiveLines);
+
+    // A row laid out by itself, as the hub's page area lays it out: the widest line drawn is
+    // "trois" with its ellipsis, wider than "trois" alone.
+    QQuickItem *alone = scene.loadQml(R"(
+import QtQuick
+import Parlio.Pages
+Item {
+    SnippetRow {
+        width: 600
+        quoted: "« long »"
+        text: "un\ndeux\ntrois\nquatre\ncinq"
+        maximumLines: 3
+        Rectangle { implicitWidth: 28; implicitHeight: 28 }
+    }
+}
+)");
+    ASSERT_NE(alone, nullptr) << joined(scene.warnings()).toStdString();
+    row = named(alone, QStringLiteral("snippetText"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->property("truncated").toBool());
+    const QFontMetricsF metrics(row->property("font").value<QFont>());
+    EXPECT_GE(
+        row->property("contentWidth").toReal(), metrics.horizontalAdvance(QStringLiteral("trois\u2026")) - 1);
+    expectNoWarnings();
 }
 
 TEST_F(ToolPagesTest, StylePageShowsEachKindAndStoresAPick)
