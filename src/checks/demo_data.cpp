@@ -52,19 +52,6 @@ QDateTime lateYesterday(const QDateTime &now)
     return QDateTime(yesterday, QTime(21, 10), cal.timeZone());
 }
 
-// The recordings `list` names, counted as kept although no file holds them: the screens then
-// show the cancelled dictation's failure line with its recover button (and a play button that
-// nothing clicks).
-QSet<QString> namedRecordings(const QList<Dictation> &list)
-{
-    QSet<QString> names;
-    for (const Dictation &d : list) {
-        if (d.audio)
-            names.insert(*d.audio);
-    }
-    return names;
-}
-
 void sortNewestFirst(QList<Dictation> &list)
 {
     std::stable_sort(
@@ -88,6 +75,16 @@ QString persona()
 QString client()
 {
     return QStringLiteral("Sophie");
+}
+
+QString colleague()
+{
+    return QString::fromUtf8("Léa");
+}
+
+QString otherColleague()
+{
+    return QStringLiteral("Hugo");
 }
 
 QString bookingPage()
@@ -155,7 +152,7 @@ void writeDemoSettings()
                      "d'ici ce soir. Bonne journée.")),
     });
     settings.setValue(QStringLiteral("vocabulary"),
-        QStringList{demo_names::persona(), QStringLiteral("Léa"), QStringLiteral("Hugo"),
+        QStringList{demo_names::persona(), demo_names::colleague(), demo_names::otherColleague(),
             QStringLiteral("Notion"), QStringLiteral("Canva"), QStringLiteral("Figma"),
             QStringLiteral("Calendly"), QStringLiteral("Slack")}
             .join(QStringLiteral(", ")));
@@ -188,7 +185,9 @@ DemoData buildDemoData(const QDateTime &now, const CommandLine &args, const QStr
         }
         data.store = std::make_unique<Store>(*data.clock);
     } else {
-        data.store = std::make_unique<Store>(data.recent, namedRecordings(data.recent), *data.clock);
+        // Kept recordings are files, and the demonstration has none: the cancelled dictation's
+        // "x.m4a" is a name only, so no screen offers to play or recover it.
+        data.store = previewStore(data.recent, *data.clock);
         countInto(*data.store, data.recent, data.synthetic);
     }
     data.meetings = demoMeetings(now);

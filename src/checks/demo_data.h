@@ -28,9 +28,8 @@ struct DemoData {
     // Both newest first.
     QList<Dictation> recent;
     QList<Dictation> synthetic;
-    // The run's store: the recent list with statistics over both lists, the cancelled
-    // dictation's recording counted as kept (no file holds it) so that its row offers
-    // recovery; or, with `--vraies <folder>`, a store opened on copies of that folder's files.
+    // The run's store: the recent list with statistics over both lists and no kept
+    // recording; or, with `--vraies <folder>`, a store opened on copies of that folder's files.
     std::unique_ptr<Store> store;
     // The two demonstration meetings, newest first, and the preview meetings store that
     // holds them (never read from nor written to a file).
@@ -43,10 +42,16 @@ struct DemoData {
     ~DemoData();
 };
 
-// The persona's first name and the other names the texts use.
+// The persona's first name and the other names the texts use: the user is the persona and
+// nobody else is.
 namespace demo_names {
 QString persona();
+// The client the user writes to and chats with.
 QString client();
+// The colleague of the meetings and of the live transcript.
+QString colleague();
+// The colleague who holds the figures.
+QString otherColleague();
 QString bookingPage();
 } // namespace demo_names
 

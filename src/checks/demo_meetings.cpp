@@ -25,29 +25,26 @@ Meeting onDiscord(const QDateTime &date, double seconds, const char *title)
     return m;
 }
 
-// The colleague of the launch meeting, one of the vocabulary's names.
-const char *const colleague = "Léa";
-
 } // namespace
 
 QList<Meeting> demoMeetings(const QDateTime &now)
 {
-    const QString lea = text(colleague);
+    const QString colleague = demo_names::colleague();
     Meeting launch = onDiscord(now.addSecs(-1800), 1680, "Lancement de la nouvelle offre");
     launch.summary = {text("Les premiers retours des clients sont très bons."),
-        lea + text(" propose de lancer l'offre le 1er octobre, ce qui est validé."),
+        colleague + text(" propose de lancer l'offre le 1er octobre, ce qui est validé."),
         text("Tu prépares la page de présentation pour lundi."),
-        lea + text(" envoie le devis de l'imprimeur avant jeudi.")};
+        colleague + text(" envoie le devis de l'imprimeur avant jeudi.")};
     launch.decisions = {text("Lancement le 1er octobre"), text("Prochain point jeudi à 10 h")};
     launch.actions = {{QStringLiteral("Toi"), text("Préparer la page de présentation pour lundi"), false},
-        {lea, text("Envoyer le devis de l'imprimeur avant jeudi"), true}};
-    launch.lines
-        = {{0, QStringLiteral("Toi"),
-               text("Salut ") + lea + text(", on fait le point sur le lancement de la nouvelle offre ?")},
-            {5, QStringLiteral("Participants"),
-                text("Les premiers retours sont très bons. Je propose qu'on lance le 1er octobre.")},
-            {14, QStringLiteral("Toi"),
-                text("Parfait, on part sur le 1er octobre. Je prépare la page de présentation pour lundi.")}};
+        {colleague, text("Envoyer le devis de l'imprimeur avant jeudi"), true}};
+    launch.lines = {
+        {0, QStringLiteral("Toi"),
+            text("Salut ") + colleague + text(", on fait le point sur le lancement de la nouvelle offre ?")},
+        {5, QStringLiteral("Participants"),
+            text("Les premiers retours sont très bons. Je propose qu'on lance le 1er octobre.")},
+        {14, QStringLiteral("Toi"),
+            text("Parfait, on part sur le 1er octobre. Je prépare la page de présentation pour lundi.")}};
 
     Meeting weekly = onDiscord(now.addSecs(-172800), 2400, "Point hebdo de l'équipe");
     weekly.summary = {text("Planning de la semaine validé, deux rendez-vous clients ajoutés.")};

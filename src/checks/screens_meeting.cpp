@@ -1,5 +1,7 @@
 #include "checks/screens_meeting.h"
 
+#include "checks/demo_apps.h"
+#include "checks/demo_data.h"
 #include "checks/screen_renderer.h"
 
 #include "audio/relay/relay_failure.h"
@@ -14,9 +16,14 @@ namespace checks {
 
 namespace {
 
+MeetingLine line(double t, const char *who, const QString &text)
+{
+    return {t, QString::fromUtf8(who), text};
+}
+
 MeetingLine line(double t, const char *who, const char *text)
 {
-    return {t, QString::fromUtf8(who), QString::fromUtf8(text)};
+    return line(t, who, QString::fromUtf8(text));
 }
 
 struct PanelState {
@@ -67,22 +74,32 @@ QString longestMeetingFailure()
 QList<MeetingLine> demoLiveLines()
 {
     return {
-        line(102, "Toi", "Salut Camille, on fait le point sur le planning de la semaine ?"),
+        line(102, "Toi",
+            QStringLiteral("Salut ") + demo_names::colleague()
+                + QStringLiteral(", on fait le point sur le planning de la semaine ?")),
         line(108, "Participants", "Oui. J'ai ajouté deux rendez-vous clients jeudi matin."),
         line(121, "Toi", "Parfait. Je bloque aussi une heure vendredi pour préparer la présentation."),
         line(135, "Participants", "Très bien. Tu peux m'envoyer le lien de la réunion d'équipe ?"),
         line(146, "Toi", "Je te l'envoie juste après l'appel."),
         line(158, "Participants",
-            "Merci ! Invite aussi Julien à la revue de jeudi, c'est lui qui a les chiffres du mois."),
+            QStringLiteral("Merci ! Invite aussi ") + demo_names::otherColleague()
+                + QString::fromUtf8(" à la revue de jeudi, c'est lui qui a les chiffres du mois.")),
         line(177, "Toi", "C'est noté, je m'en occupe."),
     };
+}
+
+MeetingPhase demoCallOffer()
+{
+    // The call list names a running application by its desktop entry, which the offer's icon
+    // is looked up by: the demonstration's own Discord entry, whose icon the run draws.
+    return MeetingPhase::prompt(
+        QString::fromUtf8(demo_apps::discord.name), QString::fromUtf8(demo_apps::discord.entry));
 }
 
 void renderMeetingPanelScreens(ScreenRenderer &renderer, MeetingController &controller)
 {
     {
-        controller.setPhase(
-            MeetingPhase::prompt(QStringLiteral("Discord"), QStringLiteral("/Applications/Discord.app")));
+        controller.setPhase(demoCallOffer());
         MeetingPanelUI ui;
         // Alone, without a backdrop: transparent around the card, as the panel's window is on a
         // composited desktop, like the other rounded panels' screens.

@@ -2,6 +2,7 @@
 
 #include "checks/screen_renderer.h"
 #include "meeting/meeting.h"
+#include "meeting/meeting_phase.h"
 
 #include <QList>
 
@@ -19,8 +20,11 @@ namespace checks {
 // issue, live text off).
 void renderMeetingPanelScreens(ScreenRenderer &renderer, MeetingController &controller);
 
-// The demonstration live transcript: seven lines of a planning call.
+// The demonstration live transcript: seven lines of a planning call with a colleague.
 QList<MeetingLine> demoLiveLines();
+
+// The offer of a detected Discord call that the first screen shows.
+MeetingPhase demoCallOffer();
 
 // The meeting panel on `controller` and `ui`, as its screens draw it.
 ViewRecipe meetingPanelView(MeetingController &controller, MeetingPanelUI &ui);

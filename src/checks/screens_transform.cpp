@@ -1,5 +1,6 @@
 #include "checks/screens_transform.h"
 
+#include "checks/demo_data.h"
 #include "checks/screen_renderer.h"
 
 #include "app/commands/transform_model.h"
@@ -31,24 +32,34 @@ struct PillRow {
     double level;
 };
 
-// One correspondent's chat excerpt: time stamp, first name, " : ", message.
+// One entry of the chat excerpt: time stamp, the correspondent's first name, " : ", message.
 QString entry(const char *stamp, const char *message)
 {
-    return text(stamp) + text(" Camille : ") + text(message);
+    return text(stamp) + u' ' + demo_names::client() + text(" : ") + text(message);
 }
 
 } // namespace
 
+DemoChat demoChat()
+{
+    return {
+        QStringList{
+            entry("[26/09/2026 09:12:04]",
+                "Salut ! Je voulais savoir si la commande sera prête pour vendredi ?"),
+            entry("[26/09/2026 09:12:40]",
+                "Si c'est bon, je peux passer la récupérer moi-même dans la matinée."),
+            entry("[26/09/2026 09:13:15]",
+                "Et merci encore pour ton aide la semaine dernière, c'était parfait."),
+        }
+            .join(u'\n'),
+        entry("[26/09/2026 09:12:04]", "Hi! I wanted to know if the order will be ready by Friday?") + u' '
+            + entry("[26/09/2026 09:12:40]", "If it's fine, I can pick it up myself in the morning."),
+    };
+}
+
 void renderTransformScreens(ScreenRenderer &renderer, QQmlEngine &engine)
 {
-    const QString french = QStringList{
-        entry("[26/09/2026 09:12:04]", "Salut ! Je voulais savoir si la commande sera prête pour vendredi ?"),
-        entry("[26/09/2026 09:12:40]", "Si c'est bon, je peux passer la récupérer moi-même dans la matinée."),
-        entry("[26/09/2026 09:13:15]", "Et merci encore pour ton aide la semaine dernière, c'était parfait."),
-    }.join(u'\n');
-    const QString english
-        = entry("[26/09/2026 09:12:04]", "Hi! I wanted to know if the order will be ready by Friday?") + u' '
-        + entry("[26/09/2026 09:12:40]", "If it's fine, I can pick it up myself in the morning.");
+    const auto [french, english] = demoChat();
 
     const PanelScreen panels[] = {
         {"16-transform.png", text("traduis"), text("TEXTE COPIÉ (Ctrl+C) À 09:14"), english, french},

@@ -27,8 +27,10 @@ StatsTest::Figures StatsTest::legacy(const QList<Dictation> &items, const QDateT
     QList<std::pair<QString, qint64>> apps;
     QHash<QString, qsizetype> appIndex;
 
+    // Counted as the store counts: a record carried over from the older list of recent texts
+    // succeeded, but the version that wrote the list had counted it already.
     for (const Dictation &d : items) {
-        if (!d.succeeded())
+        if (!d.counts())
             continue;
         const qint64 words = d.words();
         const QDate day = cal.day(d.date);
@@ -69,11 +71,13 @@ StatsTest::Figures StatsTest::legacy(const QList<Dictation> &items, const QDateT
     for (int k = -6; k <= 0; ++k)
         f.week.append(wordsByDay.value(today.addDays(k)));
 
+    // Equal words by code points of the composed names: UTF-16 units would put a name
+    // beyond U+FFFF (held as surrogates, 0xD800 and up) before one of U+E000 to U+FFFF.
     std::stable_sort(apps.begin(), apps.end(), [](const auto &a, const auto &b) {
         if (a.second != b.second)
             return a.second > b.second;
-        return a.first.normalized(QString::NormalizationForm_C)
-            < b.first.normalized(QString::NormalizationForm_C);
+        return a.first.normalized(QString::NormalizationForm_C).toUcs4()
+            < b.first.normalized(QString::NormalizationForm_C).toUcs4();
     });
     for (const auto &[name, words] : apps)
         f.apps.append(name + u' ' + QString::number(words));

@@ -40,8 +40,8 @@ double minutesSaved(const Tally &t)
     return m > 0 ? m : 0.0;
 }
 
-// The reference counts every successful dictation (the caller filters), whatever the
-// store's own counting rules say.
+// The caller keeps the dictations the store counts (`Dictation::counts()`); what the
+// statistics file does with each of them is the store's side.
 void count(Tally &tally, const Dictation &d)
 {
     tally += Tally::contribution(d);
@@ -161,7 +161,7 @@ StatsTest::Digest StatsTest::legacyReport(
     std::optional<QDateTime> earliest;
 
     for (const Dictation &d : items) {
-        if (!d.succeeded())
+        if (!d.counts())
             continue;
         if (!earliest || d.date < *earliest)
             earliest = d.date;
@@ -258,7 +258,7 @@ std::pair<int, QStringList> StatsTest::compareReports(
 {
     std::optional<QDateTime> earliest;
     for (const Dictation &d : legacyItems) {
-        if (d.succeeded() && (!earliest || d.date < *earliest))
+        if (d.counts() && (!earliest || d.date < *earliest))
             earliest = d.date;
     }
     if (!earliest)

@@ -41,19 +41,16 @@ qsizetype notebookCount(const QList<Dictation> &items)
     return std::count_if(items.cbegin(), items.cend(), [](const Dictation &d) { return d.isNote(); });
 }
 
-// The notebook entries the purge must keep: the successful ones, and any other still
-// younger than two hours (counted from its recovery when it has one).
-QSet<QUuid> notebookToKeep(const QList<Dictation> &items, const QDateTime &now)
+// Every notebook entry of the history: a failed one that the purge removes is a notebook
+// entry lost, and the notebook line says so.
+QSet<QUuid> notebookIds(const QList<Dictation> &items)
 {
-    QSet<QUuid> keep;
+    QSet<QUuid> ids;
     for (const Dictation &d : items) {
-        if (!d.isNote())
-            continue;
-        const QDateTime reference = d.recovered.value_or(d.date);
-        if (d.succeeded() || reference.secsTo(now) <= 7200)
-            keep.insert(d.id);
+        if (d.isNote())
+            ids.insert(d.id);
     }
-    return keep;
+    return ids;
 }
 
 QString oldestOutsideNotebook(const QList<Dictation> &items, const QDateTime &now)
@@ -139,7 +136,7 @@ bool StatsTest::run(const QString &dir, const platform::Clock &clock, const Prin
     QSet<QUuid> remaining;
     for (const Dictation &d : s1.items())
         remaining.insert(d.id);
-    const bool n1 = remaining.contains(notebookToKeep(h, now));
+    const bool n1 = remaining.contains(notebookIds(h));
     print(QString::fromUtf8("Carnet gardé en entier : ") + yesNo(n1));
     const std::optional<QByteArray> m1 = readFile(meetingsPath);
     const bool n2 = m0 == m1;

@@ -2,6 +2,7 @@
 #include "store/store_log.h"
 
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "store/defaults.h"
 #include "store/file_bytes.h"
 #include "store/file_writer.h"
@@ -9,6 +10,7 @@
 #include "store/prefs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -30,6 +32,14 @@ QList<Dictation> migrateRecentTexts(const platform::Clock &clock)
         records.append(d);
     }
     return records;
+}
+
+// Whether `folder` is this installation's own data folder (by whatever path it is reached),
+// rather than a copy a check works on or the screen generator's scratch folder.
+bool isInstallationFolder(const QString &folder)
+{
+    const QString own = QFileInfo(platform::folders::supportPath()).canonicalFilePath();
+    return !own.isEmpty() && QFileInfo(folder).canonicalFilePath() == own;
 }
 
 } // namespace
@@ -104,13 +114,17 @@ bool write(const QString &path, const QList<Dictation> &records)
 Opened open(const QString &path, const QString &supportDir, const platform::Clock &clock)
 {
     Opened opened;
-    store::Defaults &flags = Prefs::standard();
+    // The flag lives beside the list it stands for: the demonstration suite holds its own.
+    store::Defaults &flags = Prefs::d();
     const bool migratedBefore = flags.boolean(migratedFlagKey()).value_or(false);
     // Whatever happens below, a history file exists or existed from here on: the older
     // list must never be turned into records again, or deleting the history would bring
-    // back old texts as new dictations.
-    const auto rememberMigration = [&flags, migratedBefore] {
-        if (!migratedBefore)
+    // back old texts as new dictations. Only the installation's own history says so: a
+    // check's copy of a data folder or the generator's scratch folder leaves the user's
+    // settings as they were, and the texts still come over at the application's next start.
+    const bool ownFolder = isInstallationFolder(supportDir);
+    const auto rememberMigration = [&flags, migratedBefore, ownFolder] {
+        if (!migratedBefore && ownFolder)
             flags.setValue(migratedFlagKey(), true);
     };
 

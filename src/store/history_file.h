@@ -39,8 +39,8 @@ struct Opened {
 // per installation.
 Opened open(const QString &path, const QString &supportDir, const platform::Clock &clock);
 
-// The settings flag, on the standard settings store, that records that the older list of
-// recent texts was looked at.
+// The settings flag, on the settings store the older list of recent texts is read from, that
+// records that the list was looked at for the installation's own data folder.
 QString migratedFlagKey();
 
 } // namespace history_file

@@ -5,10 +5,12 @@
 
 #include "meeting/meeting_json.h"
 #include "meeting/meeting_store.h"
+#include "pages/dictation_row_model.h"
 
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "store/report_calendar.h"
+#include "store/snippet.h"
 #include "store/store.h"
 #include "support/temp_home.h"
 
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -170,9 +173,6 @@ TEST(DemoStore, CountsBothListsButListsOnlyTheRecentOnes)
         = checks::buildDemoData(now, checks::CommandLine({QStringLiteral("parlio")}), QString());
     ASSERT_NE(data.store, nullptr);
     EXPECT_EQ(data.store->items(), data.recent);
-    // The cancelled dictation's recording counts as kept: its row shows the failure line with
-    // "Récupérer".
-    EXPECT_EQ(data.store->audioFiles(), QSet<QString>{QStringLiteral("x.m4a")});
     EXPECT_EQ(data.store->stats(), Stats::fromItems(data.recent + data.synthetic));
     EXPECT_EQ(data.store->now(), now);
     ASSERT_NE(data.meetingStore, nullptr);
@@ -180,6 +180,27 @@ TEST(DemoStore, CountsBothListsButListsOnlyTheRecentOnes)
     EXPECT_EQ(data.meetingStore->items(), data.meetings);
     qunsetenv("TZ");
     Report::resetCalendarForTesting();
+}
+
+// No file holds the cancelled dictation's "x.m4a": its row offers neither to play nor to
+// recover it.
+TEST(DemoStore, DemoKeepsNoAudio)
+{
+    Prefs::useDemoDefaults();
+    const checks::DemoData data = checks::buildDemoData(
+        QDateTime::currentDateTimeUtc(), checks::CommandLine({QStringLiteral("parlio")}), QString());
+    ASSERT_NE(data.store, nullptr);
+    EXPECT_TRUE(data.store->audioFiles().isEmpty());
+    const auto dismissed = std::find_if(data.recent.cbegin(), data.recent.cend(),
+        [](const Dictation &d) { return d.audio == QStringLiteral("x.m4a"); });
+    ASSERT_NE(dismissed, data.recent.cend());
+    DictationRowModel row;
+    row.setStore(data.store.get());
+    row.setDictationId(uuidText(dismissed->id));
+    ASSERT_TRUE(row.found());
+    EXPECT_TRUE(row.failed());
+    EXPECT_FALSE(row.canPlay());
+    EXPECT_FALSE(row.canRecover());
 }
 
 TEST(DemoStore, VraiesOpensCopiesAndLeavesTheNamedFolderAlone)

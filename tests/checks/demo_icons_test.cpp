@@ -4,6 +4,9 @@
 #include "checks/demo_apps.h"
 #include "checks/demo_data.h"
 #include "checks/demo_icons.h"
+#include "checks/screens_meeting.h"
+
+#include "meeting/call_apps.h"
 
 #include "support/temp_home.h"
 
@@ -12,6 +15,8 @@
 #include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +51,22 @@ TEST(DemoIcons, EveryRecordNamesADemonstrationApplication)
     ASSERT_GT(records.size(), 100);
     for (const Dictation &d : records)
         EXPECT_TRUE(d.appPath.isEmpty() || entries.contains(d.appPath)) << d.appPath.toStdString();
+}
+
+// The offer card's call is the demonstration's Discord, named and placed as the call list
+// gives a running Linux application: its desktop entry, whose icon the run draws.
+TEST(DemoIcons, TheCallOfferNamesDiscordByItsDesktopEntry)
+{
+    const MeetingPhase offer = checks::demoCallOffer();
+    ASSERT_EQ(offer.kind, MeetingPhase::Kind::prompt);
+    const QList<CallAppEntry> &calls = CallTable::known().entries();
+    EXPECT_TRUE(std::any_of(calls.cbegin(), calls.cend(), [&offer](const CallAppEntry &entry) {
+        return entry.name == offer.appName;
+    })) << offer.appName.toStdString();
+    const QString folder = test_support::tempHome() + QStringLiteral("/icones");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    checks::DemoIconLookup lookup(folder);
+    EXPECT_TRUE(lookup.iconFor(offer.appPath).filePath.startsWith(folder)) << offer.appPath.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The meeting panel's end-card screen: the longest reason a meeting's end gives when it fails
 // is shown whole, inside the card, as the screen draws it.
+#include "checks/demo_data.h"
 #include "checks/screens_meeting.h"
+#include "checks/screens_transform.h"
 
 #include "meeting/meeting_controller.h"
 #include "meeting/meeting_parts.h"
@@ -47,6 +49,32 @@ TEST(MeetingPanelScreens, TheEndCardShowsTheLongestFailureWhole)
     EXPECT_GE(message->height(), message->property("contentHeight").toDouble());
     EXPECT_GT(panel->implicitHeight(), 56);
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
+}
+
+// The user is the demonstration persona; the colleague on the call and the correspondent of
+// the copied chat have names of their own.
+TEST(DemoScenes, OnlyTheUserIsThePersona)
+{
+    const QString persona = checks::demo_names::persona();
+    const QString colleague = checks::demo_names::colleague();
+    const QString client = checks::demo_names::client();
+    ASSERT_NE(colleague, persona);
+    ASSERT_NE(client, persona);
+
+    const QList<MeetingLine> lines = checks::demoLiveLines();
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_TRUE(lines.first().text.startsWith(QStringLiteral("Salut ") + colleague))
+        << lines.first().text.toStdString();
+    for (const MeetingLine &line : lines)
+        EXPECT_FALSE(line.text.contains(persona)) << line.text.toStdString();
+
+    const checks::DemoChat chat = checks::demoChat();
+    const QStringList french = chat.french.split(u'\n');
+    ASSERT_EQ(french.size(), 3);
+    for (const QString &entry : french)
+        EXPECT_TRUE(entry.contains(u' ' + client + QStringLiteral(" : "))) << entry.toStdString();
+    EXPECT_EQ(chat.english.count(u' ' + client + QStringLiteral(" : ")), 2) << chat.english.toStdString();
+    EXPECT_FALSE(chat.french.contains(persona) || chat.english.contains(persona));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // session bus: exactly the screens of the built groups at two pixels per point, nothing
 // printed, exit code 0, identical pictures for two runs at one pinned moment whatever the
 // system's language, and nothing of the user's settings or data touched.
+#include "stats_check_test_support.h"
 #include "support/scratch_places.h"
 #include "support/temp_home.h"
 
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +328,38 @@ TEST(SnapshotRun, NoPictureSaysFn)
     const QStringList &refused = shown[QStringLiteral("20-tuto-1b-micro-refuse.png")];
     EXPECT_TRUE(refused.contains(QStringLiteral("Ouvrir les paramètres du système")))
         << refused.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The statistics check writes only inside the folder it is given, the generator only into
+// its demonstration suite: the user's settings, still holding the older list of recent texts
+// that the application's next start turns into history, are left byte for byte.
+TEST(SnapshotRun, StatsCheckAndGeneratorLeaveTheUsersSettings)
+{
+    const QString home = test_support::tempHome();
+    const QString config
+        = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Parlio");
+    ASSERT_TRUE(QDir().mkpath(config));
+    QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString settings = config + QStringLiteral("/settings.json");
+    const QByteArray older(
+        "{\n    \"history\": [\n        \"un ancien texte\",\n        \"un autre\"\n    ],\n"
+        "    \"language\": \"fr\"\n}\n");
+    stats_check_test::writeAll(settings, older);
+    QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner);
+
+    const QString checked = home + QStringLiteral("/../copie-stats");
+    stats_check_test::copyFixture(checked);
+    QObject owner;
+    const ProgramRun check = finished(*startParlio({QStringLiteral("--statstest"), checked}, &owner));
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_EQ(bytesOf(settings), older);
+
+    const QString shown = home + QStringLiteral("/../copie-vraies");
+    stats_check_test::copyFixture(shown);
+    const ProgramRun run = runSnapshot({QStringLiteral("--snapshot"),
+        home + QStringLiteral("/../captures/vraies"), QStringLiteral("--vraies"), shown});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(bytesOf(settings), older);
 }
 
 TEST(SnapshotRun, JourDrawsDayWhereverItStands)

@@ -49,6 +49,9 @@ TEST(StatsCheckLegacy, SpeedStreakWeekAndApplications)
     const QDateTime now = local(2026, 5, 12, 12);
     Dictation failed = spoken(now.addSecs(-30), 50, 9, QStringLiteral("Ratée"));
     failed.status = QStringLiteral("failed");
+    // Carried over from the older list of recent texts: counted by the version that wrote it.
+    Dictation carried = spoken(now.addSecs(-20), 40, 0, QStringLiteral("Reprise"));
+    carried.migrated = true;
     const QList<Dictation> items{
         spoken(now.addSecs(-60), 10, 7, QStringLiteral("Notes")), // 85.7 words a minute
         spoken(now.addSecs(-90), 10, 1.0, QStringLiteral("Mail")), // exactly 1 s: not timed
@@ -56,6 +59,7 @@ TEST(StatsCheckLegacy, SpeedStreakWeekAndApplications)
         spoken(now.addDays(-3), 4, 0.5, QStringLiteral("Notes")),
         spoken(now.addSecs(3600), 2, 0.5, QString()), // later today, no application
         failed,
+        carried,
     };
     const StatsTest::Figures f = StatsTest::legacy(items, now);
     EXPECT_EQ(f.totalWords, 37);
@@ -65,6 +69,21 @@ TEST(StatsCheckLegacy, SpeedStreakWeekAndApplications)
     EXPECT_EQ(f.week, (QList<qint64>{0, 0, 0, 4, 0, 11, 22}));
     EXPECT_EQ(f.apps,
         (QStringList{QStringLiteral("Notes 14"), QStringLiteral("Zed 11"), QStringLiteral("Mail 10")}));
+}
+
+// Beyond U+FFFF a name is held as surrogates (0xD800 and up), which must not put it before a
+// name of U+E000 to U+FFFF; a decomposed "é" ranks as the composed one.
+TEST(StatsCheckLegacy, EqualWordsRankByCodePoints)
+{
+    const Zone zone("Europe/Paris");
+    const QDateTime now = local(2026, 5, 12, 12);
+    QList<Dictation> items;
+    for (const QString &app : {QString::fromUtf8("😀app"), QString::fromUtf8("ｆapp"),
+             QString::fromUtf8("e\u0301crit"), QString::fromUtf8("zed")})
+        items.append(spoken(now.addSecs(-60), 3, 2, app));
+    EXPECT_EQ(StatsTest::legacy(items, now).apps,
+        (QStringList{QStringLiteral("zed 3"), QString::fromUtf8("e\u0301crit 3"),
+            QString::fromUtf8("ｆapp 3"), QString::fromUtf8("😀app 3")}));
 }
 
 TEST(StatsCheckFigures, StoreFiguresAreTakenAtTheCheckMomentNotTheLiveClock)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 using namespace stats_check_test;
@@ -51,8 +53,7 @@ TEST(StatsCheckRun, CommittedFolderPassesAndIsLeftAsPromised)
     EXPECT_EQ(out.lines.at(out.lines.size() - 2), QString());
     EXPECT_TRUE(out.lines.contains(
         QString::fromUtf8("Compteur stats.json : absent, rempli une fois avec toutes les dictées")));
-    // Fourteen old entries go, with the one kept recording; the failed notebook entry goes
-    // too, and the notebook still counts as kept whole.
+    // Fourteen old entries go, with the one kept recording; both notebook entries stay.
     EXPECT_TRUE(out.lines.contains(QString::fromUtf8("Purge : 14 dictées effacées, 1 audios effacés")));
     EXPECT_TRUE(out.lines.contains(QString::fromUtf8("Carnet gardé en entier : oui")));
     EXPECT_TRUE(out.lines.contains(
@@ -102,23 +103,71 @@ TEST(StatsCheckRun, FolderWhoseStatisticsOutliveTheHistoryPasses)
     EXPECT_EQ(Stats::load(copy + QStringLiteral("/stats.json")), expected);
 }
 
-TEST(StatsCheckRun, FiguresThatMoveEndInDifferences)
+// Records carried over from the older list of recent texts were counted by the version that
+// wrote the list: the store never counts them, and neither does the reference.
+TEST(StatsCheckRun, CheckCountsAsTheStoreOnMigratedRecords)
 {
     const Zone zone("Europe/Paris");
     const QString copy = test_support::tempHome() + QStringLiteral("/copie");
     copyFixture(copy);
-    // A record carried over from the older list of recent texts: the history counts its
-    // words, the store's statistics never do, so the figures after the take-over differ.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     QList<Dictation> history = fixtureHistory();
     history[1].migrated = true;
+    for (const char *text : {"un texte repris de la liste", "un autre texte repris"}) {
+        Dictation carried = dictation(now.addSecs(-60), QString::fromUtf8(text), QString());
+        carried.raw = carried.text;
+        carried.seconds = 0;
+        carried.migrated = true;
+        history.prepend(carried);
+    }
     ASSERT_TRUE(history_file::write(copy + QStringLiteral("/history.json"), history));
 
     Lines out;
-    EXPECT_EQ(checks::runStatsTest(copy, platform::Clock::system(), out.print()), 1);
-    EXPECT_EQ(out.lines.last(), QString::fromUtf8("RÉSULTAT : ÉCARTS, voir plus haut"));
-    EXPECT_TRUE(out.lines.contains(QString::fromUtf8("=> DIFFÉRENTS")));
-    EXPECT_FALSE(out.lines.contains(QStringLiteral("=> identiques")));
+    EXPECT_EQ(checks::runStatsTest(copy, platform::FixedClock(now), out.print()), 0)
+        << out.lines.join(u'\n').toStdString();
+    EXPECT_EQ(out.lines.count(QStringLiteral("=> identiques")), 2) << out.lines.join(u'\n').toStdString();
+    EXPECT_FALSE(out.lines.contains(QString::fromUtf8("=> DIFFÉRENTS")));
+    EXPECT_TRUE(std::any_of(out.lines.cbegin(), out.lines.cend(), [](const QString &line) {
+        return line.startsWith(QString::fromUtf8("Rapport (jour, semaine, mois, année) : "))
+            && line.endsWith(QString::fromUtf8(" 0 écart(s)"));
+    })) << out.lines.join(u'\n').toStdString();
+    EXPECT_EQ(out.lines.last(), passed);
 }
+
+// The notebook line holds every notebook entry of the history against what the purge left:
+// a failed one more than two hours old is purged, and that is a notebook entry lost.
+struct NotebookCase {
+    qint64 ageSecs;
+    const char *line;
+    int exitCode;
+};
+
+class StatsCheckNotebookLine : public ::testing::TestWithParam<NotebookCase> { };
+
+TEST_P(StatsCheckNotebookLine, HoldsEveryNotebookEntry)
+{
+    const Zone zone("Europe/Paris");
+    const QString copy = test_support::tempHome() + QStringLiteral("/copie");
+    copyFixture(copy);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Dictation failedNote = dictation(now.addSecs(-GetParam().ageSecs), QString(), QString());
+    failedNote.note = true;
+    failedNote.status = QStringLiteral("failed");
+    failedNote.failure = QStringLiteral("plafond_jour");
+    QList<Dictation> history = fixtureHistory();
+    history.prepend(failedNote);
+    ASSERT_TRUE(history_file::write(copy + QStringLiteral("/history.json"), history));
+
+    Lines out;
+    EXPECT_EQ(checks::runStatsTest(copy, platform::FixedClock(now), out.print()), GetParam().exitCode)
+        << out.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(out.lines.contains(QString::fromUtf8(GetParam().line)))
+        << out.lines.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ages, StatsCheckNotebookLine,
+    ::testing::Values(NotebookCase{3 * 3600, "Carnet gardé en entier : NON", 1},
+        NotebookCase{3600, "Carnet gardé en entier : oui", 0}));
 
 TEST(StatsCheckRun, FailedSaveOfTheReducedStatisticsIsADifference)
 {

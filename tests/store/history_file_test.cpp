@@ -11,6 +11,7 @@
 
 #include "support/printers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -249,14 +250,37 @@ TEST(HistoryFile, AnInstallationThatAlreadyHadAHistoryNeverMigrates)
     EXPECT_TRUE(second.items().isEmpty());
 }
 
-TEST(HistoryFile, TheMigrationFlagLivesOnTheStandardSettingsEvenInDemoMode)
+TEST(HistoryFile, TheMigrationFlagLivesInTheSettingsItsListIsReadFrom)
 {
     Prefs::useDemoDefaults();
     {
         Store first(noonClock());
     }
+    EXPECT_EQ(Prefs::d().boolean(history_file::migratedFlagKey()), true);
+    EXPECT_FALSE(Prefs::standard().contains(history_file::migratedFlagKey()));
+}
+
+// A check's copy of a data folder is not the installation's history: opening it marks
+// nothing, and the older texts still come over when the application opens its own folder.
+TEST(HistoryFile, AStoreOnAnotherFolderLeavesTheSettingsAlone)
+{
+    Prefs::setHistory({QStringLiteral("ancien texte")});
+    const QString copy = QDir::homePath() + QStringLiteral("/copie");
+    ASSERT_TRUE(QDir().mkpath(copy));
+    writeFile(
+        copy + QStringLiteral("/history.json"), history_file::encode({record(QStringLiteral("copie"))}));
+    Store::setSupportDir(copy);
+    {
+        Store onCopy(noonClock());
+        EXPECT_EQ(onCopy.items().size(), 1);
+    }
+    EXPECT_FALSE(Prefs::standard().contains(history_file::migratedFlagKey()));
+
+    Store::resetForTesting();
+    Store own(noonClock());
+    ASSERT_EQ(own.items().size(), 1);
+    EXPECT_EQ(own.items().first().text, QStringLiteral("ancien texte"));
     EXPECT_EQ(Prefs::standard().boolean(history_file::migratedFlagKey()), true);
-    EXPECT_FALSE(Prefs::d().contains(history_file::migratedFlagKey()));
 }
 
 } // namespace
