@@ -35,6 +35,8 @@ QString recordingsRefusalText(platform::folders::Refusal refusal, const QString 
         return QStringLiteral("Le dossier %1 est un lien").arg(which);
     case Refusal::OtherOwner:
         return QStringLiteral("Le dossier %1 appartient à un autre utilisateur").arg(which);
+    case Refusal::OpenToOthers:
+        return QStringLiteral("Le dossier %1 est ouvert en écriture aux autres utilisateurs").arg(which);
     case Refusal::NotAFolder:
         return QStringLiteral("« %1 » n'est pas un dossier").arg(name);
     case Refusal::Unmade:

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <climits>
 #include <memory>
 #include <mutex>
 
@@ -34,6 +35,10 @@ QString under(QStandardPaths::StandardLocation location, const QString &name)
 struct FolderClaims {
     std::mutex mutex;
     QHash<QString, Refusal> found;
+    // The user's own links followed, by the link's path: the folder each leads to.
+    QHash<QString, QString> followed;
+    // Those folders, by their own path: the link that leads to each.
+    QHash<QString, QString> reachedFrom;
 };
 
 FolderClaims &folderClaims()
@@ -49,6 +54,8 @@ void noteFolderClaims()
     resets::record(claims, [claims] {
         const std::lock_guard lock(claims->mutex);
         claims->found.clear();
+        claims->followed.clear();
+        claims->reachedFrom.clear();
     });
 }
 
@@ -67,14 +74,17 @@ Refusal refusalFromLstat(const QByteArray &native)
 }
 
 // Looks at the folder through a descriptor opened without following a link, so the mode is
-// narrowed on the very folder that was checked.
-Refusal examineFolder(const QString &path)
+// narrowed on the very folder that was checked. `linksFolder`: the folder a link of the
+// user's own leads to, which may be a folder the user shares on purpose: one others may
+// write in is refused rather than taken from them, and when it is missing, the folders above
+// it are not made (they are the other disk's, which may just not be mounted yet).
+Refusal examineFolder(const QString &path, bool linksFolder)
 {
     const QByteArray native = QFile::encodeName(path);
     int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         const QString parent = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(parent))
+        if (!linksFolder && !QDir().mkpath(parent))
             return Refusal::Unmade;
         if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
             return Refusal::Unmade;
@@ -88,10 +98,93 @@ Refusal examineFolder(const QString &path)
         refusal = Refusal::Unmade;
     else if (info.st_uid != ::getuid())
         refusal = Refusal::OtherOwner;
+    else if (linksFolder && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        refusal = Refusal::OpenToOthers;
     else if ((info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
         refusal = Refusal::Unmade;
     ::close(fd);
     return refusal;
+}
+
+QString statePath()
+{
+    // Qt 6.4 has no state location yet: follow the XDG rule by hand.
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    const QString base = state.startsWith('/') ? QString::fromLocal8Bit(state)
+                                               : QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/Parlio");
+}
+
+QString configPath()
+{
+    return under(QStandardPaths::GenericConfigLocation, QStringLiteral("Parlio"));
+}
+
+// The data, settings and state folders: the ones whose place the user chooses, through the
+// XDG folders or a link of their own at their names.
+bool isUsersOwnPlace(const QString &key)
+{
+    return key == QDir::cleanPath(supportPath()) || key == QDir::cleanPath(configPath())
+        || key == QDir::cleanPath(statePath());
+}
+
+bool isLink(const QString &path)
+{
+    struct stat info { };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// One step through the link at `link`: the folder it names, or why it is not followed.
+struct LinkStep {
+    Refusal refusal = Refusal::None;
+    QString target;
+};
+
+LinkStep stepThroughLink(const QString &link)
+{
+    const QByteArray native = QFile::encodeName(link);
+    struct stat info { };
+    // Gone or replaced since it was seen: looked at again at the next use.
+    if (::lstat(native.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return {Refusal::Unmade, {}};
+    // A link somebody else put there is not the user's choice.
+    if (info.st_uid != ::getuid())
+        return {Refusal::Link, {}};
+    QByteArray text(PATH_MAX, '\0');
+    const ssize_t size = ::readlink(native.constData(), text.data(), size_t(text.size()));
+    if (size <= 0 || size >= text.size())
+        return {Refusal::Link, {}};
+    text.truncate(size);
+    QString named = QFile::decodeName(text);
+    if (!named.startsWith(u'/'))
+        named = QFileInfo(link).path() + u'/' + named;
+    while (named.size() > 1 && named.endsWith(u'/'))
+        named.chop(1);
+    const qsizetype slash = named.lastIndexOf(u'/');
+    const QString name = named.mid(slash + 1);
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return {Refusal::Link, {}};
+    // The folders above the one named are not Parlio's: taken as the system finds them. The
+    // one named is looked at without following a link: a chain of links is not followed.
+    const QString above = QFileInfo(slash == 0 ? QStringLiteral("/") : named.left(slash)).canonicalFilePath();
+    if (above.isEmpty())
+        return {Refusal::Unmade, {}};
+    return {Refusal::None, (above == QStringLiteral("/") ? QString() : above) + u'/' + name};
+}
+
+// The folder to use for the claimed folder `path`: the one its followed link leads to, or
+// `path` itself.
+QString folderBehind(const QString &path)
+{
+    FolderClaims &claims = folderClaims();
+    const std::lock_guard lock(claims.mutex);
+    return claims.followed.value(QDir::cleanPath(path), path);
+}
+
+// `path` claimed: the folder to use, or an empty text when it is refused.
+QString claimed(const QString &path)
+{
+    return claimFolder(path) == Refusal::None ? folderBehind(path) : QString();
 }
 
 const QString ownScratchPrefix = QStringLiteral("parlio-secours-");
@@ -224,7 +317,12 @@ void noteOwnScratch()
 
 QString configDir()
 {
-    return under(QStandardPaths::GenericConfigLocation, QStringLiteral("Parlio"));
+    const QString dir = configPath();
+    // The settings files are named from the folder the user's own link leads to, which is
+    // judged (and made when missing) as soon as it is named.
+    if (isLink(dir))
+        claimFolder(dir);
+    return folderBehind(dir);
 }
 
 QString supportPath()
@@ -234,18 +332,12 @@ QString supportPath()
 
 QString supportDir()
 {
-    const QString dir = supportPath();
-    return claimFolder(dir) == Refusal::None ? dir : QString();
+    return claimed(supportPath());
 }
 
 QString stateDir()
 {
-    // Qt 6.4 has no state location yet: follow the XDG rule by hand.
-    const QByteArray state = qgetenv("XDG_STATE_HOME");
-    const QString base = state.startsWith('/') ? QString::fromLocal8Bit(state)
-                                               : QDir::homePath() + QStringLiteral("/.local/state");
-    const QString dir = base + QStringLiteral("/Parlio");
-    return ensurePrivateDir(dir) ? dir : QString();
+    return claimed(statePath());
 }
 
 QString privateTempDir()
@@ -323,18 +415,42 @@ Refusal claimFolder(const QString &path)
                 return before;
         }
     }
-    const Refusal refusal = examineFolder(key);
+    QString reachedFrom; // the link that leads to `key`, when it is the folder of one
+    {
+        const std::lock_guard lock(claims.mutex);
+        reachedFrom = claims.reachedFrom.value(key);
+    }
+    QString linkTo; // the folder the user's own link at `key` leads to
+    Refusal refusal = Refusal::None;
+    if (reachedFrom.isEmpty() && isUsersOwnPlace(key) && isLink(key)) {
+        const LinkStep step = stepThroughLink(key);
+        linkTo = step.target;
+        refusal = step.refusal != Refusal::None ? step.refusal : examineFolder(linkTo, true);
+    } else {
+        refusal = examineFolder(key, !reachedFrom.isEmpty());
+    }
     bool firstTime = false;
     {
         const std::lock_guard lock(claims.mutex);
         firstTime = refusal != Refusal::None && claims.found.value(key, Refusal::None) != refusal;
         claims.found.insert(key, refusal);
+        if (refusal == Refusal::None && !linkTo.isEmpty()) {
+            claims.followed.insert(key, linkTo);
+            claims.reachedFrom.insert(linkTo, key);
+        } else {
+            claims.followed.remove(key);
+        }
     }
     noteFolderClaims();
-    if (firstTime)
+    if (firstTime) {
+        // A link's folder is named with the link, the name the user knows.
+        const QString named = !linkTo.isEmpty() ? key + QStringLiteral(" → ") + linkTo
+            : !reachedFrom.isEmpty()            ? reachedFrom + QStringLiteral(" → ") + key
+                                                : key;
         qCWarning(platformLog).noquote()
             << QStringLiteral("Parlio : dossier refusé (%1), rien n'y sera lu, écrit ni effacé : %2")
-                   .arg(refusalWords(refusal), key);
+                   .arg(refusalWords(refusal), named);
+    }
     return refusal;
 }
 
@@ -361,6 +477,8 @@ QString refusalWords(Refusal refusal)
         return QStringLiteral("pas un dossier");
     case Refusal::OtherOwner:
         return QStringLiteral("à un autre utilisateur");
+    case Refusal::OpenToOthers:
+        return QStringLiteral("ouvert en écriture aux autres utilisateurs");
     case Refusal::Unmade:
         return QStringLiteral("impossible à créer");
     }

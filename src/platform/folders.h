@@ -9,28 +9,41 @@
 // or another user's is refused: nothing is read, written or deleted in it for the rest of
 // the run (a sweep through a linked audio folder would empty whatever folder the link names).
 // The first refusal of each folder is said once in the log.
+//
+// The user's own folders are the exception: the data, settings and state folders are where
+// the user's XDG folders say, and a user who keeps them on another disk or in a synced
+// folder puts a link of their own there. Such a link, this user's, is followed one step to
+// the folder it names, which is judged as the folder itself would be (this user's, made when
+// missing, its mode narrowed to 0700) and must also be closed to other writers, since it was
+// not made for Parlio alone. The folder reached is then the one handed out, so everything
+// inside is reached without following any link. Links inside Parlio's folders (recordings,
+// models, scratch folders) and at the scratch folder's name are never followed.
 namespace platform::folders {
 
 // Why a folder of Parlio's cannot be used.
 enum class Refusal {
     None, // usable
-    Link, // a symbolic link stands at its name
+    Link, // a symbolic link that is not followed stands at its name
     NotAFolder, // a file (or anything else) stands at its name
     OtherOwner, // a folder of another user
+    OpenToOthers, // the folder a link leads to lets other users write in it
     Unmade, // missing and could not be created (no room, no right); tried again at next use
 };
 
-// $XDG_CONFIG_HOME/Parlio: the settings files. Not created here: the settings store claims it
-// before its first read or write.
+// $XDG_CONFIG_HOME/Parlio, or the folder the user's own link there leads to: the settings
+// files. Not created here (unless it is a link's): the settings store claims it before its
+// first read or write.
 QString configDir();
 
-// $XDG_DATA_HOME/Parlio, as it would be; nothing is checked or created.
+// $XDG_DATA_HOME/Parlio, as it would be; nothing is checked or created, a link not followed.
 QString supportPath();
-// The same, claimed: history, statistics, recordings, session. Empty when refused.
+// The same, claimed: history, statistics, recordings, session. The folder a link of the
+// user's own leads to, when it is one; empty when refused.
 QString supportDir();
 
 // $XDG_STATE_HOME/Parlio (default ~/.local/state/Parlio): state that must outlive a reboot,
-// such as the marker of a muted output. Created on demand, 0700; empty when it cannot be.
+// such as the marker of a muted output. Created on demand, 0700, a link of the user's own
+// followed as for supportDir(); empty when it cannot be had.
 QString stateDir();
 
 // A private per-user scratch folder: $XDG_RUNTIME_DIR/parlio, else parlio-<uid> in the
@@ -59,6 +72,9 @@ int sweepAbandonedScratch();
 // looked at, the parents being not Parlio's, but a folder inside one refused earlier in the
 // run is refused with it (callers claim the support folder before the folders inside). A
 // refusal other than Unmade holds for the rest of the run, whatever later stands there.
+// At the name of the data, settings or state folder, the user's own link is followed as
+// described above (its missing target is made, not the target's parents); the folder it
+// leads to, claimed later by its own path, is judged by the same rules.
 Refusal claimFolder(const QString &path);
 
 // claimFolder(path) == Refusal::None.

@@ -25,6 +25,8 @@ QString refusalReason(platform::folders::Refusal refusal, const QString &which, 
         return QStringLiteral("le dossier %1 est un lien").arg(which);
     case Refusal::OtherOwner:
         return QStringLiteral("le dossier %1 appartient à un autre utilisateur").arg(which);
+    case Refusal::OpenToOthers:
+        return QStringLiteral("le dossier %1 est ouvert en écriture aux autres utilisateurs").arg(which);
     case Refusal::NotAFolder:
         return QStringLiteral("« %1 » n'est pas un dossier").arg(name);
     case Refusal::Unmade:
@@ -51,13 +53,19 @@ QString refusal(const QString &supportDir)
                                          : platform::folders::claimFolder(support);
     if (supportDir.isEmpty() && found == Refusal::None)
         found = Refusal::Unmade;
-    QString reason = refusalReason(found, QStringLiteral("de Parlio"), QFileInfo(support).fileName());
-    if (reason.isEmpty())
-        reason = refusalReason(platform::folders::claimFolder(support + QStringLiteral("/audio")),
+    // Without the support folder, nothing of the run outlives it: the user must not believe
+    // only the recordings are lost.
+    const QString supportReason
+        = refusalReason(found, QStringLiteral("de Parlio"), QFileInfo(support).fileName());
+    if (!supportReason.isEmpty())
+        return QStringLiteral("Historique, statistiques et enregistrements non conservés : ") + supportReason
+            + u'.';
+    const QString audioReason
+        = refusalReason(platform::folders::claimFolder(support + QStringLiteral("/audio")),
             QStringLiteral("audio"), QStringLiteral("audio"));
-    if (reason.isEmpty())
+    if (audioReason.isEmpty())
         return {};
-    return QStringLiteral("Enregistrements non conservés : ") + reason + u'.';
+    return QStringLiteral("Enregistrements non conservés : ") + audioReason + u'.';
 }
 
 QString fileName(const QUuid &id)

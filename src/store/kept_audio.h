@@ -17,9 +17,12 @@ namespace kept_audio {
 // kept, listed or removed, and the folder is not looked into.
 QString folder(const QString &supportDir);
 
-// Why recordings are not kept, for the history page ("Enregistrements non conservés : le
-// dossier audio est un lien."); empty while the folder is usable. An empty `supportDir`
-// stands for the application's support folder, refused.
+// What this run does not keep and why, for the history page: the recordings when only their
+// folder is refused ("Enregistrements non conservés : le dossier audio est un lien."), the
+// history, the statistics and the recordings when the support folder is ("Historique,
+// statistiques et enregistrements non conservés : le dossier de Parlio appartient à un autre
+// utilisateur."); empty while both are usable. An empty `supportDir` stands for the
+// application's support folder, refused.
 QString refusal(const QString &supportDir);
 
 // The name a recording is kept under: "<ID>.m4a".

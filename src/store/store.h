@@ -35,8 +35,9 @@ class Store : public QObject {
     Q_PROPERTY(QSet<QString> audioFiles READ audioFiles NOTIFY audioFilesChanged)
     Q_PROPERTY(Stats stats READ stats NOTIFY statsChanged)
     Q_PROPERTY(QList<RemoteDay> others READ others NOTIFY othersChanged)
-    // Why recordings are not kept this run ("Enregistrements non conservés : le dossier audio
-    // est un lien."); empty while they are.
+    // What this run does not keep and why: the recordings ("Enregistrements non conservés : le
+    // dossier audio est un lien."), or, with the support folder refused, the history, the
+    // statistics and the recordings; empty while everything is kept.
     Q_PROPERTY(QString keptAudioOff READ keptAudioOff NOTIFY keptAudioOffChanged)
 
 public:

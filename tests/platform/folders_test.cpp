@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -222,15 +224,186 @@ TEST(Folders, ALinkAFileOrAnotherUsersFolderIsRefusedForTheRunAndNothingIsMadeTh
     }
 }
 
-TEST(Folders, ARefusedSupportFolderIsNotHandedOut)
+// The data, settings and state folders the user put elsewhere with a link of their own at
+// their names: the link is followed one step to a folder of the user's that nobody else may
+// write in, which is handed out and made private; any other link is refused for the run,
+// said once in the log with the folder it leads to, and nothing is made or changed through it.
+struct OwnPlace {
+    const char *name;
+    QString (*path)(); // where the folder is, as the XDG folders say
+    QString (*handOut)(); // what Parlio is given to use
+};
+
+QString dataPlace()
 {
-    const QString dir = platform::folders::supportPath();
-    const QString elsewhere = test_support::tempHome() + QStringLiteral("/elsewhere");
-    ASSERT_TRUE(QDir().mkpath(elsewhere));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(dir).absolutePath()));
-    ASSERT_TRUE(QFile::link(elsewhere, dir));
-    EXPECT_EQ(platform::folders::supportDir(), QString());
-    EXPECT_EQ(platform::folders::refusalOf(dir), platform::folders::Refusal::Link);
+    return platform::folders::supportPath();
+}
+
+QString settingsPlace()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio");
+}
+
+QString statePlace()
+{
+    return qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio");
+}
+
+const OwnPlace ownPlaces[] = {
+    {"Data", dataPlace, platform::folders::supportDir},
+    {"Settings", settingsPlace, platform::folders::configDir},
+    {"State", statePlace, platform::folders::stateDir},
+};
+
+struct LinkAtPlaceCase {
+    const char *name;
+    // Makes what the link names under `disk` and the link at `place`; returns the folder the
+    // link leads to.
+    QString (*make)(const QString &place, const QString &disk);
+    platform::folders::Refusal refusal;
+    bool needsRoot = false;
+};
+
+QString folderOn(const QString &disk, mode_t mode)
+{
+    const QString folder = disk + QStringLiteral("/parlio");
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), mode);
+    return folder;
+}
+
+const LinkAtPlaceCase linkCases[] = {
+    {"OwnFolderReadableByOthers",
+        [](const QString &place, const QString &disk) {
+            const QString folder = folderOn(disk, 0755);
+            QFile::link(folder, place);
+            return folder;
+        },
+        platform::folders::Refusal::None},
+    {"RelativeLinkToAnOwnFolder",
+        [](const QString &place, const QString &disk) {
+            const QString folder = folderOn(disk, 0700);
+            QFile::link(QDir(QFileInfo(place).path()).relativeFilePath(folder), place);
+            return folder;
+        },
+        platform::folders::Refusal::None},
+    {"OwnFolderNotMadeYet",
+        [](const QString &place, const QString &disk) {
+            const QString folder = disk + QStringLiteral("/parlio");
+            QFile::link(folder, place);
+            return folder;
+        },
+        platform::folders::Refusal::None},
+    {"FolderOpenToOtherWriters",
+        [](const QString &place, const QString &disk) {
+            const QString folder = folderOn(disk, 0777);
+            QFile::link(folder, place);
+            return folder;
+        },
+        platform::folders::Refusal::OpenToOthers},
+    {"FolderOpenToItsGroup",
+        [](const QString &place, const QString &disk) {
+            const QString folder = folderOn(disk, 0770);
+            QFile::link(folder, place);
+            return folder;
+        },
+        platform::folders::Refusal::OpenToOthers},
+    {"AnotherUsersFolder",
+        [](const QString &place, const QString &disk) {
+            const QString folder = folderOn(disk, 0700);
+            test_support::giveAway(folder);
+            QFile::link(folder, place);
+            return folder;
+        },
+        platform::folders::Refusal::OtherOwner, true},
+    {"AnotherUsersLink",
+        [](const QString &place, const QString &disk) {
+            const QString folder = folderOn(disk, 0700);
+            QFile::link(folder, place);
+            test_support::giveAway(place);
+            return folder;
+        },
+        platform::folders::Refusal::Link, true},
+    {"LinkToALink",
+        [](const QString &place, const QString &disk) {
+            const QString folder = folderOn(disk, 0700);
+            QFile::link(folder, disk + QStringLiteral("/relais"));
+            QFile::link(disk + QStringLiteral("/relais"), place);
+            return folder;
+        },
+        platform::folders::Refusal::Link},
+};
+
+void PrintTo(const OwnPlace &place, std::ostream *os)
+{
+    *os << place.name;
+}
+
+void PrintTo(const LinkAtPlaceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FoldersLinkAtPlace : public ::testing::TestWithParam<std::tuple<OwnPlace, LinkAtPlaceCase>> { };
+
+TEST_P(FoldersLinkAtPlace, IsFollowedOnlyToAPrivateFolderOfTheUsersOwn)
+{
+    using platform::folders::Refusal;
+    const auto &[place, c] = GetParam();
+    if (c.needsRoot && !test_support::canGiveAway())
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const QString at = place.path();
+    const QString disk = test_support::tempHome() + QStringLiteral("/disque");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(at).path()));
+    const QString folder = c.make(at, disk);
+    ASSERT_TRUE(QFileInfo(at).isSymLink());
+    const mode_t modeBefore = modeOf(folder);
+    const test_support::LogLines log("parlio.platform");
+
+    const QString handed = place.handOut();
+    if (c.refusal == Refusal::None) {
+        EXPECT_EQ(handed, folder);
+        EXPECT_TRUE(platform::folders::ensurePrivateDir(handed));
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_TRUE(platform::folders::ensurePrivateDir(handed + QStringLiteral("/audio")));
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
+    } else {
+        EXPECT_NE(handed, folder);
+        EXPECT_EQ(platform::folders::claimFolder(at), c.refusal);
+        EXPECT_EQ(platform::folders::refusalOf(at), c.refusal);
+        EXPECT_FALSE(platform::folders::ensurePrivateDir(at + QStringLiteral("/audio")));
+        EXPECT_EQ(modeOf(folder), modeBefore) << "the folder the link leads to was changed";
+        EXPECT_TRUE(QDir(folder).isEmpty());
+        const QStringList said = log.lines().filter(QStringLiteral("dossier refusé"));
+        ASSERT_EQ(said.size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(said.first().contains(at)) << said.first().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(at).isSymLink()) << "the link itself was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnPlaces, FoldersLinkAtPlace,
+    ::testing::Combine(::testing::ValuesIn(ownPlaces), ::testing::ValuesIn(linkCases)), [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
+// A link of the user's own anywhere else (inside Parlio's folders, at the scratch folder's
+// name) is still refused, whatever it leads to.
+TEST(Folders, AnOwnLinkInsideTheDataFolderOrAtTheScratchFolderIsRefused)
+{
+    const QString disk = test_support::tempHome() + QStringLiteral("/disque");
+    const QString folder = folderOn(disk, 0700);
+    const QString support = platform::folders::supportDir();
+    ASSERT_FALSE(support.isEmpty());
+    const QString scratch = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/parlio");
+    for (const QString &at : QStringList{support + QStringLiteral("/audio"), scratch}) {
+        SCOPED_TRACE(at.toStdString());
+        ASSERT_TRUE(QFile::link(folder, at));
+        EXPECT_EQ(platform::folders::claimFolder(at), platform::folders::Refusal::Link);
+    }
+    EXPECT_TRUE(platform::folders::privateTempDir().isEmpty());
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 TEST(Folders, RelativeOrEmptyPathsAreNeverMade)

@@ -8,6 +8,7 @@
 
 #include "support/folder_snapshot.h"
 #include "support/printers.h"
+#include "support/scratch_places.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -226,12 +227,14 @@ TEST_F(StorePurge, TheSweepRemovesLinksAmongTheRecordingsNeverWhatTheyName)
     EXPECT_EQ(test_support::folderSnapshot(outside), before);
 }
 
-// The audio folder, or the support folder, stands where Parlio's should be but is a link or
-// no folder: the store keeps no recording, removes nothing, and says why.
+// The audio folder, or the support folder, stands where Parlio's should be but is a link it
+// does not follow or no folder: the store keeps no recording, removes nothing, and says what
+// it does not keep and why.
 struct RefusedRecordingsCase {
     const char *folder; // under XDG_DATA_HOME
     bool link; // else a file in its place
     QString reason;
+    bool toAnotherUsers = false; // the folder linked to is another user's
 };
 
 void PrintTo(const RefusedRecordingsCase &c, std::ostream *os)
@@ -253,6 +256,11 @@ TEST_P(StoreRefusedFolder, KeepsNoRecordingRemovesNothingAndSaysWhy)
         ASSERT_TRUE(QFile::link(outside, place));
     else
         writeFile(place, "pas un dossier");
+    if (c.toAnotherUsers) {
+        if (!test_support::canGiveAway())
+            GTEST_SKIP() << "only root can give a folder to another user";
+        ASSERT_TRUE(test_support::giveAway(outside));
+    }
     const QMap<QString, QString> before = test_support::folderSnapshot(outside);
     writeFile(QDir::homePath() + QStringLiteral("/parlio.m4a"), "prise");
 
@@ -283,7 +291,9 @@ INSTANTIATE_TEST_SUITE_P(Folders, StoreRefusedFolder,
     ::testing::Values(RefusedRecordingsCase{"Parlio/audio", true,
                           QStringLiteral("Enregistrements non conservés : le dossier audio est un lien.")},
         RefusedRecordingsCase{"Parlio", true,
-            QStringLiteral("Enregistrements non conservés : le dossier de Parlio est un lien.")},
+            QStringLiteral("Historique, statistiques et enregistrements non conservés : le dossier de "
+                           "Parlio appartient à un autre utilisateur."),
+            true},
         RefusedRecordingsCase{"Parlio/audio", false,
             QStringLiteral("Enregistrements non conservés : « audio » n'est pas un dossier.")}));
 

@@ -41,7 +41,7 @@ Column {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
         }
-        // Why this run keeps no recording (its folder refused); absent otherwise.
+        // What this run does not keep, and why (a folder refused); absent otherwise.
         Text {
             objectName: "keptAudioOff"
             visible: text.length > 0
