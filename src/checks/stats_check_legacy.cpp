@@ -2,6 +2,7 @@
 // statistics: the reference every store figure is held against.
 #include "checks/stats_check.h"
 
+#include "store/history_figures.h"
 #include "store/report_calendar.h"
 
 #include <QHash>
@@ -71,13 +72,11 @@ StatsTest::Figures StatsTest::legacy(const QList<Dictation> &items, const QDateT
     for (int k = -6; k <= 0; ++k)
         f.week.append(wordsByDay.value(today.addDays(k)));
 
-    // Equal words by code points of the composed names: UTF-16 units would put a name
-    // beyond U+FFFF (held as surrogates, 0xD800 and up) before one of U+E000 to U+FFFF.
+    // Equal words in the store's own text order of names.
     std::stable_sort(apps.begin(), apps.end(), [](const auto &a, const auto &b) {
         if (a.second != b.second)
             return a.second > b.second;
-        return a.first.normalized(QString::NormalizationForm_C).toUcs4()
-            < b.first.normalized(QString::NormalizationForm_C).toUcs4();
+        return history_figures::precedesInTextOrder(a.first, b.first);
     });
     for (const auto &[name, words] : apps)
         f.apps.append(name + u' ' + QString::number(words));

@@ -99,9 +99,15 @@ QList<AppWords> allApps(const Stats &shown)
     std::stable_sort(apps.begin(), apps.end(), [](const AppWords &a, const AppWords &b) {
         if (a.words != b.words)
             return a.words > b.words;
-        return a.name < b.name;
+        return precedesInTextOrder(a.name, b.name);
     });
     return apps;
+}
+
+bool precedesInTextOrder(const QString &a, const QString &b)
+{
+    return a.normalized(QString::NormalizationForm_C).toUcs4()
+        < b.normalized(QString::NormalizationForm_C).toUcs4();
 }
 
 QList<AppWords> topApps(const Stats &shown)

@@ -37,8 +37,11 @@ qint64 wordsPerMinute(const Stats &shown);
 int streak(const Stats &shown, const QDateTime &now);
 // Seven (day, words) pairs, oldest first, the last one today.
 QList<DayWords> lastSevenDays(const Stats &shown, const QDateTime &now);
-// Applications by displayed name over all days, most words first, then by name.
+// Applications by displayed name over all days, most words first, then by name in text order.
 QList<AppWords> allApps(const Stats &shown);
+// Text order of names: by the code points of their composed forms. Comparing UTF-16 units would
+// put a name beyond U+FFFF (held as surrogates, 0xD800 and up) before one of U+E000 to U+FFFF.
+bool precedesInTextOrder(const QString &a, const QString &b);
 // The first five of allApps().
 QList<AppWords> topApps(const Stats &shown);
 

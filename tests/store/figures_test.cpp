@@ -149,6 +149,22 @@ TEST(HistoryFigures, ApplicationsRankByWordsThenName)
     EXPECT_EQ(topApps(appDays({{app("A", "/a", 1), app("B", "/b", 2)}})).size(), 2);
 }
 
+TEST(HistoryFigures, EqualWordsRankByCodePointsOfTheComposedNames)
+{
+    // "ｆapp" starts with U+FF46, one UTF-16 unit above the surrogates that hold "😀app"'s first
+    // code point; a decomposed "é" (e, then U+0301) composes to U+00E9 and so comes after "zed".
+    const char *decomposed = "e\xcc\x81"
+                             "crit";
+    const Stats stats = appDays(
+        {{app("😀app", "/s", 7), app("ｆapp", "/f", 7), app("zed", "/z", 7), app(decomposed, "/e", 7)}});
+    QStringList names;
+    for (const AppWords &a : allApps(stats))
+        names.append(a.name);
+    EXPECT_EQ(names,
+        (QStringList{QStringLiteral("zed"), QString::fromUtf8(decomposed), QStringLiteral("ｆapp"),
+            QStringLiteral("😀app")}));
+}
+
 TEST(HistoryFigures, SameNameOnTwoDaysKeepsTheNewerPath)
 {
     const Stats stats
