@@ -195,7 +195,10 @@ int micRateCheck(const QString &folder)
                 int(size), before, after));
         const QString kept = QDir(folder).filePath(QString::asprintf("%.0f.m4a", rate));
         QFile::remove(kept);
-        QFile::rename(file, kept);
+        // A take that did not open has no file of its own: what stands at its place (a
+        // folder that kept it from being made) is not the check's to move.
+        if (opened)
+            QFile::rename(file, kept);
         run->putDefaultBack();
     }
     run->end();

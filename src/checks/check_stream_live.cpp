@@ -13,11 +13,12 @@
 #include "audio/streamer.h"
 #include "audio/transcriber.h"
 #include "platform/audio_file_decoder.h"
+#include "platform/clock.h"
 #include "store/app_kind.h"
 #include "store/prefs.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <QCoro/QCoroTimer>
@@ -38,9 +39,16 @@ constexpr std::chrono::seconds relayTimeout{30};
 const QStringList sampleNames{QStringLiteral("Maxence"), QStringLiteral("Solène"),
     QStringLiteral("ShopNimbo"), QStringLiteral("Aurélien")};
 
-QString secondsSince(const QElapsedTimer &since)
+QString secondsSince(const QDateTime &since, const platform::Clock &clock)
 {
-    return QString::number(double(since.elapsed()) / 1000, 'f', 2);
+    return QString::number(double(since.msecsTo(clock.now())) / 1000, 'f', 2);
+}
+
+// The relay's text for a written file, or "ÉCHEC".
+QCoro::Task<QString> transcribedFile(QString file, QString vocabulary)
+{
+    const auto text = co_await Relay::transcribe(file, Prefs::language(), vocabulary, relayTimeout);
+    co_return text ? *text : QStringLiteral("ÉCHEC");
 }
 
 // The relay's text for these samples, or "ÉCHEC"; nothing when no piece file could be written.
@@ -49,10 +57,16 @@ QCoro::Task<std::optional<QString>> transcribed(std::vector<float> samples, QStr
     const std::optional<QString> piece = Streamer::write(samples);
     if (!piece)
         co_return std::nullopt;
-    const auto text = co_await Relay::transcribe(*piece, Prefs::language(), vocabulary, relayTimeout);
+    const QString text = co_await transcribedFile(*piece, vocabulary);
     QFile::remove(*piece);
-    co_return text ? *text : QStringLiteral("ÉCHEC");
+    co_return text;
 }
+
+// Removes the whole-file copy however the check ends.
+struct RemovedAtEnd {
+    QString file;
+    ~RemovedAtEnd() { QFile::remove(file); }
+};
 
 QCoro::Task<bool> accountConnects()
 {
@@ -71,7 +85,7 @@ int pieceNotWritten()
 
 } // namespace
 
-QCoro::Task<int> streamLive(QString file)
+QCoro::Task<int> streamLive(QString file, const platform::Clock &clock)
 {
     const bool connected = co_await accountConnects();
     printLine(QStringLiteral("compte connecté : ") + truth(connected));
@@ -89,14 +103,17 @@ QCoro::Task<int> streamLive(QString file)
     const auto length = qint64(samples.size());
     printLine(QStringLiteral("durée : ") + number(double(length) / 16000) + QStringLiteral(" s"));
 
-    // The whole file at the release.
-    QElapsedTimer release;
-    release.start();
-    const auto whole = co_await transcribed(samples, Prefs::vocabulary());
-    if (!whole)
+    // The whole file at the release. Recording writes the take's file while the user speaks,
+    // so its copy is written before the release is noted, and the same copy serves again
+    // for the names below: only the sending is timed.
+    const std::optional<QString> wholeFile = Streamer::write(samples);
+    if (!wholeFile)
         co_return pieceNotWritten();
-    printLine(
-        QStringLiteral("ENTIER : ") + secondsSince(release) + QStringLiteral(" s après le relâchement"));
+    const RemovedAtEnd wholeCopy{*wholeFile};
+    QDateTime release = clock.now();
+    const QString whole = co_await transcribedFile(*wholeFile, Prefs::vocabulary());
+    printLine(QStringLiteral("ENTIER : ") + secondsSince(release, clock)
+        + QStringLiteral(" s après le relâchement"));
 
     // The streamer's cuts, replayed at its rhythm.
     std::vector<std::vector<float>> pieces;
@@ -117,7 +134,7 @@ QCoro::Task<int> streamLive(QString file)
             co_return pieceNotWritten();
         texts.append(*text);
     }
-    release.restart();
+    release = clock.now();
     const std::vector<float> tail(samples.begin() + cut, samples.end());
     const auto tailText = co_await transcribed(tail, Prefs::vocabulary());
     if (!tailText)
@@ -125,31 +142,29 @@ QCoro::Task<int> streamLive(QString file)
     texts.append(*tailText);
     printLine(QString::asprintf(
                   "PAR MORCEAUX (%d + la fin de %.1f s) : ", int(pieces.size()), double(length - cut) / 16000)
-        + secondsSince(release) + QStringLiteral(" s après le relâchement"));
+        + secondsSince(release, clock) + QStringLiteral(" s après le relâchement"));
 
-    QElapsedTimer timer;
-    timer.start();
+    QDateTime started = clock.now();
     const QString namesVocabulary
         = Prefs::vocabulary() + QStringLiteral(", ") + sampleNames.join(QStringLiteral(", "));
-    const auto withNames = co_await transcribed(samples, namesVocabulary);
-    if (!withNames)
-        co_return pieceNotWritten();
-    printLine(QStringLiteral("ENTIER + noms de l'écran : ") + secondsSince(timer) + QStringLiteral(" s"));
+    const QString withNames = co_await transcribedFile(*wholeFile, namesVocabulary);
+    printLine(
+        QStringLiteral("ENTIER + noms de l'écran : ") + secondsSince(started, clock) + QStringLiteral(" s"));
 
     const AppKind messaging = app_kind::of(QStringLiteral("slack"), std::nullopt);
-    timer.restart();
-    const Transcriber::Polished cleaned = co_await Transcriber::polishReporting(*whole, messaging, QString());
-    printLine(QStringLiteral("NETTOYAGE : ") + secondsSince(timer) + QStringLiteral(" s"));
-    printLine(QStringLiteral("avec les noms : ") + *withNames);
+    started = clock.now();
+    const Transcriber::Polished cleaned = co_await Transcriber::polishReporting(whole, messaging, QString());
+    printLine(QStringLiteral("NETTOYAGE : ") + secondsSince(started, clock) + QStringLiteral(" s"));
+    printLine(QStringLiteral("avec les noms : ") + withNames);
     printLine(QStringLiteral("nettoyé : ")
         + QString(cleaned.text).replace(QLatin1Char('\n'), QStringLiteral(" / ")));
 
     Transcriber::setScreenNames(sampleNames);
     const Transcriber::Polished cleanedWithNames
-        = co_await Transcriber::polishReporting(*withNames, messaging, QString());
+        = co_await Transcriber::polishReporting(withNames, messaging, QString());
     printLine(QStringLiteral("nettoyé avec les noms : ")
         + QString(cleanedWithNames.text).replace(QLatin1Char('\n'), QStringLiteral(" / ")));
-    printLine(QStringLiteral("texte entier : ") + *whole);
+    printLine(QStringLiteral("texte entier : ") + whole);
     printLine(QStringLiteral("par morceaux : ") + texts.join(QStringLiteral(" | ")));
     co_return 0;
 }
@@ -157,7 +172,8 @@ QCoro::Task<int> streamLive(QString file)
 int runStreamLive(CheckStart start)
 {
     const auto app = makeCheckApp(start.argc, start.argv, CheckDisplay::none);
-    return QCoro::waitFor(streamLive(QDir::current().absoluteFilePath(args().arguments().at(start.at + 1))));
+    return QCoro::waitFor(streamLive(
+        QDir::current().absoluteFilePath(args().arguments().at(start.at + 1)), platform::Clock::system()));
 }
 
 } // namespace checks

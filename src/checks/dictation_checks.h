@@ -9,6 +9,10 @@
 
 #include <functional>
 
+namespace platform {
+class Clock;
+}
+
 // The console checks of the dictation road: recording, transcription, paste and commands.
 // Each `run…` is a row of the flag table: it makes the application object its check needs
 // and returns the exit code. The check itself runs on an application object that already
@@ -99,8 +103,9 @@ int runMuteCheck(CheckStart start);
 int muteCheck(double seconds);
 
 // --streamlive <file>: how long the user waits after releasing the key, the whole file sent
-// at once against pieces cut at pauses, then what names read from the screen change.
+// at once against pieces cut at pauses, then what names read from the screen change. Every
+// time printed is read on `clock`.
 int runStreamLive(CheckStart start);
-QCoro::Task<int> streamLive(QString file);
+QCoro::Task<int> streamLive(QString file, const platform::Clock &clock);
 
 } // namespace checks

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <cstdio>
+
 namespace checks {
 
 int runParlio(int argc, char **argv)
@@ -24,6 +26,17 @@ int runParlio(int argc, char **argv)
 
     // One check and the process ends, or no flag counts and Parlio starts.
     const auto chosen = chooseRun(args());
+    // Without a display Qt would end the process with an abort and a line in English.
+    if (needsDisplay(chosen) && !displayReachable()) {
+        const QString what
+            = chosen ? QString::fromLatin1(chosen->row->flag) : QStringLiteral("l'application");
+        std::fputs(
+            (QStringLiteral("Parlio : ") + what + QStringLiteral(" a besoin d'un affichage X11 (DISPLAY).\n"))
+                .toUtf8()
+                .constData(),
+            stderr);
+        return 1;
+    }
     if (!chosen)
         return launchApplication(argc, argv);
     return chosen->row->run(CheckStart{argc, argv, chosen->at});

@@ -3,6 +3,7 @@
 #include "audio/audio_log.h"
 #include "audio/capture/serial_worker.h"
 #include "platform/m4a_writer.h"
+#include "platform/private_file.h"
 #include "platform/rate_converter.h"
 
 #include <QFile>
@@ -10,6 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace audio {
 
@@ -22,6 +27,32 @@ SerialWorker &fileWorker()
 {
     static auto *worker = new SerialWorker("parlio-fichiers");
     return *worker;
+}
+
+// Room the file must find on its disk before the take counts as started: the first seconds
+// of a take (about 8 s at the file's 64 kbit/s).
+constexpr off_t roomAtStart = 64 * 1024;
+
+// Whether the file can be made at `path` and its disk takes the start of a take. The encoder
+// is made later, on the files' worker; this costs the caller a few system calls and leaves an
+// empty private file there, which the encoder's file replaces. Whatever stood at `path` goes,
+// a link never followed, as the encoder's file would replace it; a folder stays, and fails.
+bool canMakeFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info { };
+    if (::lstat(name.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
+        ::unlink(name.constData());
+    const int fd = platform::openPrivateForWriting(path, false);
+    if (fd < 0)
+        return false;
+    // Reserved, then given back: only whether the disk has the room counts here.
+    const bool room = ::posix_fallocate(fd, 0, roomAtStart) == 0;
+    const bool emptied = ::ftruncate(fd, 0) == 0;
+    ::close(fd);
+    if (!room || !emptied)
+        ::unlink(name.constData());
+    return room && emptied;
 }
 
 } // namespace
@@ -54,6 +85,13 @@ std::unique_ptr<DeviceRecorder> DeviceRecorder::create(std::optional<quint32> de
         // No file of an earlier take is left under the name of one that did not start.
         recorder->stop();
         QFile::remove(path);
+        return nullptr;
+    }
+    // A file that cannot be made (a folder in its place, a folder closed to us, a full disk)
+    // fails the recorder now, so that the caller moves on rather than recording nowhere.
+    if (!canMakeFile(path)) {
+        qCWarning(audioLog).noquote() << QStringLiteral("Parlio : impossible de créer %1").arg(path);
+        recorder->stop();
         return nullptr;
     }
     recorder->orderFile(path, layout, std::move(makeFile));

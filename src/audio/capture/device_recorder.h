@@ -32,12 +32,13 @@ public:
     using FileMaker = std::function<std::unique_ptr<platform::M4aWriter>(
         const QString &path, int rate, platform::M4aWriter::Layout layout)>;
 
-    // Starts capturing `device` (none: the server's default source); null when that fails.
-    // The file is made afterwards on the files' worker: making its encoder can take the
-    // better part of a second (FFmpeg's libraries load after a rest), which the caller's
-    // thread must not wait through. What the microphone hears meanwhile is kept and goes
-    // into the file once it exists. A file that cannot be made is said in the log; the
-    // samples are still kept.
+    // Starts capturing `device` (none: the server's default source); null when that fails,
+    // or when the file cannot be made at `path` or finds no room on its disk (said in the
+    // log), so that the caller moves on to another way of recording. The file's encoder is
+    // made afterwards on the files' worker: making it can take the better part of a second
+    // (FFmpeg's libraries load after a rest), which the caller's thread must not wait
+    // through. What the microphone hears meanwhile is kept and goes into the file once it
+    // exists. An encoder that cannot be made is said in the log; the samples are still kept.
     static std::unique_ptr<DeviceRecorder> create(std::optional<quint32> device, const QString &path,
         int fileRate, bool keepPCM, platform::M4aWriter::Layout layout = platform::M4aWriter::Layout::Whole,
         FileMaker makeFile = {});

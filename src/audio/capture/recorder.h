@@ -43,7 +43,8 @@ public:
     Recorder(const Recorder &) = delete;
     Recorder &operator=(const Recorder &) = delete;
 
-    // Starts a take; false when no way of recording started, and at once, before any
+    // Starts a take; false when no way of recording started (a take whose file cannot be
+    // made at url() has none: each device is tried and fails), and at once, before any
     // microphone is tried, when no private folder can be had for the file (url() empty).
     // Blocks 0.12 s before each retry of a chosen microphone that does not open (0.24 s at
     // most).

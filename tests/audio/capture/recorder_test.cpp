@@ -11,8 +11,14 @@
 
 #include "capture_fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/resource.h>
 
 using audio::Recorder;
 using capture_test::CaptureTest;
@@ -218,6 +224,100 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecorderWithoutFolder,
     ::testing::Values(
         NoFolderCase{"ChosenMicrophonePresent", true}, NoFolderCase{"ChosenMicrophoneMissing", false}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// A take whose file cannot be made records nothing: each device fails as one that does not
+// open, the recorder moves on through them all, closes every capture it opened and fails the
+// take, which the coordinator then reports. Once the file can be made again, takes record.
+struct UnmakeableFile {
+    const char *label;
+    // Keeps the file at `path` from being made while it lives.
+    std::function<std::shared_ptr<void>(const QString &path)> obstacle;
+};
+
+class RecorderFileCannotBeCreated : public RecorderTest,
+                                    public ::testing::WithParamInterface<UnmakeableFile> { };
+
+TEST_P(RecorderFileCannotBeCreated, EveryDeviceIsTriedThenTheTakeFails)
+{
+    laptopWithHeadset();
+    addMic(5, QStringLiteral("usb-rode"), QStringLiteral("Rode NT"));
+    choose(QStringLiteral("usb-rode"), QStringLiteral("Rode NT"));
+    const QString take = platform::folders::scratchDir() + QStringLiteral("/parlio.m4a");
+    Recorder recorder(clock);
+    {
+        const std::shared_ptr<void> blocked = GetParam().obstacle(take);
+        EXPECT_FALSE(recorder.start());
+    }
+    EXPECT_EQ(recorder.url(), take);
+    // The chosen microphone three times, the default input, the last resort.
+    EXPECT_EQ(streams->opened, (QList<std::optional<quint32>>{5u, 5u, 5u, 2u, std::nullopt}));
+    EXPECT_EQ(streams->openCount(), 0) << "no capture is left open";
+    EXPECT_TRUE(recorder.fellBack());
+    EXPECT_TRUE(logged.contains(QStringLiteral("Parlio : micro choisi Rode NT impossible à ouvrir")))
+        << logged.join(u'\n').toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("Parlio : impossible de créer ") + take))
+        << logged.join(u'\n').toStdString();
+    EXPECT_EQ(recorder.level(), 0.0f);
+    EXPECT_EQ(recorder.framesHeard(), -1);
+
+    ASSERT_TRUE(recorder.start());
+    EXPECT_TRUE(recorder.usingChosen());
+    streams->feed(5, tone(8000, 16000, 1, {0}, 0.3f), 1, 16000);
+    ASSERT_TRUE(waitUntil([&] { return recorder.framesHeard() == 1; }));
+    recorder.stop();
+    EXPECT_NEAR(platform::probeAudioFile(take)->seconds, 0.5, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecorderFileCannotBeCreated,
+    ::testing::Values(UnmakeableFile{"AFolderInItsPlace",
+                          [](const QString &path) -> std::shared_ptr<void> {
+                              EXPECT_TRUE(QDir().mkpath(path + QStringLiteral("/dedans")));
+                              return std::shared_ptr<void>(
+                                  nullptr, [path](void *) { QDir(path).removeRecursively(); });
+                          }},
+        // A disk with less room left than a take's first seconds, as this process's file size
+        // limit makes it; going past the limit is an error here, not the end of the process.
+        UnmakeableFile{"NoRoomOnItsDisk",
+            [](const QString &) -> std::shared_ptr<void> {
+                rlimit before{};
+                EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+                rlimit small = before;
+                small.rlim_cur = 4096;
+                EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+                const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+                return std::shared_ptr<void>(nullptr, [before, previous](void *) {
+                    ::setrlimit(RLIMIT_FSIZE, &before);
+                    std::signal(SIGXFSZ, previous);
+                });
+            }}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// A file that cannot be made only while the chosen microphone opens: the take goes on, on
+// the next device, as for a chosen microphone that does not open.
+TEST_F(RecorderTest, FileCannotBeCreatedForTheChosenMicrophoneSoTheNextDeviceRecords)
+{
+    laptopWithHeadset();
+    addMic(5, QStringLiteral("usb-rode"), QStringLiteral("Rode NT"));
+    choose(QStringLiteral("usb-rode"), QStringLiteral("Rode NT"));
+    const QString take = platform::folders::scratchDir() + QStringLiteral("/parlio.m4a");
+    streams->onOpen = [&take](quint32 source) {
+        if (source == 5u)
+            QDir().mkpath(take);
+        else
+            QDir().rmdir(take);
+    };
+    Recorder recorder(clock);
+    ASSERT_TRUE(recorder.start());
+    EXPECT_EQ(streams->opened, (QList<std::optional<quint32>>{5u, 5u, 5u, 2u}));
+    EXPECT_EQ(streams->openCount(), 1);
+    EXPECT_TRUE(recorder.fellBack());
+    EXPECT_FALSE(recorder.usingChosen());
+    EXPECT_EQ(recorder.fallbackNote(), QStringLiteral("Rode NT ne répond pas · j'écoute Casque"));
+    streams->feed(2, tone(8000, 16000, 1, {0}, 0.3f), 1, 16000);
+    ASSERT_TRUE(waitUntil([&] { return recorder.framesHeard() == 1; }));
+    recorder.stop();
+    EXPECT_NEAR(platform::probeAudioFile(take)->seconds, 0.5, 0.05);
+}
 
 TEST_F(RecorderTest, AskingPermissionAnswersYesAtOnce)
 {
