@@ -50,6 +50,7 @@ Item {
 
         LineTabs {
             objectName: "examples"
+            width: parent.width
             selection: pickState.value
             options: SceneFilms.commandTabs()
             onPick: value => pickState.value = SceneFilms.choose(pickState.value, value)
