@@ -51,6 +51,7 @@ Item {
         LineTabs {
             objectName: "examples"
             width: parent.width
+            tabStop: true
             selection: pickState.value
             options: SceneFilms.commandTabs()
             onPick: value => pickState.value = SceneFilms.choose(pickState.value, value)

@@ -67,6 +67,7 @@ Item {
                         baselineOffset: 19
                         icon: "trash"
                         help: "Supprimer"
+                        tabStop: true
                         onAction: snippetEditor.remove(modelData.id)
                     }
                 }
@@ -89,6 +90,7 @@ Item {
                     quoted: modelData.quoted
                     text: modelData.text
                     Rectangle {
+                        id: takeIdea
                         objectName: "takeIdea"
                         Layout.alignment: Qt.AlignBaseline
                         baselineOffset: takeLabel.y + takeLabel.baselineOffset
@@ -96,6 +98,14 @@ Item {
                         implicitHeight: 28
                         radius: 8
                         color: UI.tint(0.08)
+                        activeFocusOnTab: true
+                        Keys.onPressed: event => {
+                            if (Kit.pressesButton(event))
+                                snippetEditor.takeIdea(index)
+                        }
+                        FocusRing {
+                            controlRadius: takeIdea.radius
+                        }
                         Accessible.role: Accessible.Button
                         Accessible.name: takeLabel.text
                         Accessible.onPressAction: snippetEditor.takeIdea(index)
