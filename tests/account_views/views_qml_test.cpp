@@ -349,4 +349,16 @@ TEST_F(AccountViews, TheTrustPageRepairsAndPutsOff)
     EXPECT_EQ(accessibility.enableRequests, 1);
 }
 
+// The step numbers stand in one column: "1" is as wide as "2", as with tabular digits.
+TEST_F(AccountViews, TheTrustPagesStepNumbersAreOfOneWidth)
+{
+    QQuickItem *page = load(QStringLiteral("TrustPage"), {}, {900, 720});
+    ASSERT_TRUE(page) << views.warningText();
+    const QList<QQuickItem *> numbers = test_support::allNamed(page, QStringLiteral("stepNumber"));
+    ASSERT_EQ(numbers.size(), 2);
+    EXPECT_GT(numbers[0]->width(), 0);
+    EXPECT_EQ(numbers[0]->width(), numbers[1]->width());
+    EXPECT_EQ(numbers[0]->mapToScene(QPointF(0, 0)).x(), numbers[1]->mapToScene(QPointF(0, 0)).x());
+}
+
 } // namespace

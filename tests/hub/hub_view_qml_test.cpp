@@ -280,10 +280,14 @@ TEST_F(HubViewQml, TheHistoryButtonTabReachesIsScrolledIntoSight)
     }
     ASSERT_EQ(focused, deletes.last());
     EXPECT_GT(flickable->property("contentY").toDouble(), 0);
-    // On round to the first row's first button, back at the top.
-    views.keyClick(Qt::Key_Tab);
+    // On round, through the sidebar's rows, to the page's search field, back at the top.
+    QQuickItem *search = named(view, QStringLiteral("searchInput"));
+    ASSERT_NE(search, nullptr);
+    for (int step = 0; step < 20 && views.window().activeFocusItem() != search; ++step)
+        views.keyClick(Qt::Key_Tab);
     views.settle();
-    EXPECT_TRUE(inSight(views.window().activeFocusItem()));
+    ASSERT_EQ(views.window().activeFocusItem(), search);
+    EXPECT_TRUE(inSight(search));
     // A dictation's text that the pointer clicks into takes the focus without moving the page,
     // which would shift the words under a selection being made.
     QQuickItem *below = nullptr;

@@ -55,6 +55,15 @@ protected:
         return item;
     }
 
+    // The whole sidebar at a hub window's height.
+    QQuickItem *loadSidebar(const QVariantMap &properties)
+    {
+        QQuickItem *item = views.loadQml("import Parlio.Hub\nSidebar { width: 214; height: 760 }\n",
+            properties, {214, 760}, test_support::ViewLoader::Sizing::Own);
+        EXPECT_NE(item, nullptr) << views.warningText();
+        return item;
+    }
+
     test_support::ViewLoader views;
 };
 
@@ -148,7 +157,7 @@ TEST_F(SidebarCards, TodayCardShowsTheCountUntilTheGoalIsReached)
 // until the user puts it away; it does not come back for another file that fails.
 TEST_F(SidebarCards, TheSidebarShowsTheUnwrittenDataNoticeUntilDismissed)
 {
-    QQuickItem *sidebar = load("Sidebar",
+    QQuickItem *sidebar = loadSidebar(
         {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())}, {QStringLiteral("tab"), 0}});
     ASSERT_NE(sidebar, nullptr);
     QQuickItem *notice = named(sidebar, QStringLiteral("saveNotice"));
@@ -172,7 +181,7 @@ TEST_F(SidebarCards, TheQuitRowShowsOnlyWhileOfferedAndAsksToQuit)
 {
     const QVariantMap base{
         {QStringLiteral("store"), QVariant::fromValue(&Store::shared())}, {QStringLiteral("tab"), 0}};
-    QQuickItem *without = load("Sidebar", base);
+    QQuickItem *without = loadSidebar(base);
     ASSERT_NE(without, nullptr);
     ASSERT_NE(named(without, QStringLiteral("sidebarQuit")), nullptr);
     EXPECT_FALSE(named(without, QStringLiteral("sidebarQuit"))->isVisible());
@@ -182,7 +191,7 @@ TEST_F(SidebarCards, TheQuitRowShowsOnlyWhileOfferedAndAsksToQuit)
     QObject::connect(&offer, &hub::QuitOffer::quitRequested, [&] { ++asked; });
     QVariantMap properties = base;
     properties.insert(QStringLiteral("quitOffer"), QVariant::fromValue(&offer));
-    QQuickItem *sidebar = load("Sidebar", properties);
+    QQuickItem *sidebar = loadSidebar(properties);
     ASSERT_NE(sidebar, nullptr);
     QQuickItem *row = named(sidebar, QStringLiteral("sidebarQuit"));
     EXPECT_FALSE(row->isVisible());
@@ -196,6 +205,55 @@ TEST_F(SidebarCards, TheQuitRowShowsOnlyWhileOfferedAndAsksToQuit)
 
     offer.setShown(false);
     EXPECT_FALSE(row->isVisible());
+}
+
+// At the hub's smallest height, with an update of three long key points, the notice of unwritten
+// data and "Quitter Parlio" all at the foot, every row shows whole, "Dictionnaire" too: the cards
+// sit below the rows, and the sidebar scrolls down to the last of them.
+TEST_F(SidebarCards, AtTheSmallestHeightEveryRowShowsWholeAboveTheCards)
+{
+    UpdaterDouble updater;
+    updater.pendingVersion = QStringLiteral("2.4.0");
+    updater.highlights
+        = {QStringLiteral("Les noms lus à l'écran sont ceux des fenêtres ouvertes, plus ceux des menus"),
+            QStringLiteral("Le formulaire des snippets se remplit au clavier comme à la souris"),
+            QStringLiteral("Chaque page du hub se parcourt avec Tab et un anneau montre où l'on est")};
+    hub::QuitOffer offer;
+    offer.setShown(true);
+    store::SaveTrouble::shared().failed(QStringLiteral("/media/plein/Parlio/history.json"));
+    QQuickItem *sidebar = views.loadQml("import Parlio.Hub\nSidebar { width: 214; height: 680 }\n",
+        {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())}, {QStringLiteral("tab"), 0},
+            {QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)},
+            {QStringLiteral("quitOffer"), QVariant::fromValue(&offer)}},
+        {214, 680}, test_support::ViewLoader::Sizing::Own);
+    ASSERT_NE(sidebar, nullptr) << views.warningText();
+    views.settle();
+    QQuickItem *area = named(sidebar, QStringLiteral("sidebarRows"));
+    ASSERT_NE(area, nullptr);
+    const auto sceneBox = [](const QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF shown = sceneBox(area);
+    QQuickItem *notice = named(sidebar, QStringLiteral("saveNoticeCard"));
+    ASSERT_NE(notice, nullptr);
+    const QStringList rows{QStringLiteral("home"), QStringLiteral("history"), QStringLiteral("notebook"),
+        QStringLiteral("meetings"), QStringLiteral("command"), QStringLiteral("snippets"),
+        QStringLiteral("style"), QStringLiteral("dictionary")};
+    for (const QString &tab : rows) {
+        QQuickItem *row = named(sidebar, QStringLiteral("sidebarRow-") + tab);
+        ASSERT_NE(row, nullptr) << tab.toStdString();
+        EXPECT_TRUE(shown.contains(sceneBox(row))) << tab.toStdString() << " is cut";
+        EXPECT_LE(sceneBox(row).bottom(), sceneBox(notice).top()) << tab.toStdString() << " is under a card";
+    }
+
+    // The foot's last row is out of sight below, until the sidebar scrolls down to it.
+    QQuickItem *quit = named(sidebar, QStringLiteral("sidebarQuit"));
+    ASSERT_NE(quit, nullptr);
+    ASSERT_FALSE(shown.contains(sceneBox(quit)));
+    ASSERT_TRUE(area->property("interactive").toBool());
+    area->setProperty("contentY", area->property("contentHeight").toDouble() - area->height());
+    views.settle();
+    EXPECT_TRUE(shown.contains(sceneBox(quit)));
 }
 
 } // namespace

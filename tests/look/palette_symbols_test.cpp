@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -13,7 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <vector>
 
 using look::SymbolImageProvider;
 
@@ -55,6 +63,68 @@ QStringList bundledNames()
             names << line.section(u' ', 0, 0);
     }
     return names;
+}
+
+// The separate shapes of a drawn symbol (pixels at least half opaque, touching side by side).
+std::vector<std::vector<QPoint>> shapesOf(const QImage &image)
+{
+    std::vector<std::vector<QPoint>> shapes;
+    std::vector<bool> seen(size_t(image.width() * image.height()), false);
+    const auto solid = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height()
+            && image.pixelColor(x, y).alpha() >= 128;
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!solid(x, y) || seen[size_t(y * image.width() + x)])
+                continue;
+            std::vector<QPoint> shape;
+            std::vector<QPoint> todo{{x, y}};
+            seen[size_t(y * image.width() + x)] = true;
+            while (!todo.empty()) {
+                const QPoint p = todo.back();
+                todo.pop_back();
+                shape.push_back(p);
+                for (const QPoint next :
+                    {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)}) {
+                    if (solid(next.x(), next.y()) && !seen[size_t(next.y() * image.width() + next.x())]) {
+                        seen[size_t(next.y() * image.width() + next.x())] = true;
+                        todo.push_back(next);
+                    }
+                }
+            }
+            shapes.push_back(std::move(shape));
+        }
+    }
+    return shapes;
+}
+
+// The points of a star-like shape: the directions from its centre in which it reaches
+// furthest, each at least as far as every direction within 20 degrees of it.
+int pointsOf(const std::vector<QPoint> &shape)
+{
+    QPointF centre;
+    for (const QPoint p : shape)
+        centre += QPointF(p);
+    centre /= double(shape.size());
+    std::array<double, 360> reach{};
+    for (const QPoint p : shape) {
+        const QPointF d = QPointF(p) - centre;
+        const int degree = int(std::floor(std::atan2(d.y(), d.x()) * 180 / std::numbers::pi + 360)) % 360;
+        reach[size_t(degree)] = std::max(reach[size_t(degree)], std::hypot(d.x(), d.y()));
+    }
+    const double furthest = *std::max_element(reach.begin(), reach.end());
+    int points = 0;
+    for (int i = 0; i < 360; ++i) {
+        // The first of equal reaches counts, so a tip drawn on two pixels is one point.
+        bool peak = reach[size_t(i)] > 0.6 * furthest;
+        for (int j = -20; j <= 20 && peak; ++j) {
+            const double other = reach[size_t((i + j + 360) % 360)];
+            peak = j < 0 ? other < reach[size_t(i)] : other <= reach[size_t(i)];
+        }
+        points += peak ? 1 : 0;
+    }
+    return points;
 }
 
 } // namespace
@@ -151,4 +221,13 @@ TEST(Fonts, OnlyTheSameBuildOfAFaceCountsAsInstalled)
     EXPECT_FALSE(look::desktopHasFace(otherBuild));
     EXPECT_FALSE(look::desktopHasFace(QByteArray()));
     EXPECT_FALSE(look::desktopHasFace(face.left(40)));
+}
+
+// The command tab's symbol: three separate stars of four points each.
+TEST(Symbols, TheCommandSymbolIsThreeFourPointedStars)
+{
+    const auto shapes = shapesOf(SymbolImageProvider::render(QStringLiteral("sparkles"), 96, Qt::black));
+    ASSERT_EQ(shapes.size(), 3u);
+    for (const auto &shape : shapes)
+        EXPECT_EQ(pointsOf(shape), 4) << shape.size() << " pixels";
 }

@@ -9,7 +9,8 @@ import Parlio.Hub.Types
 // foot, the notice of data Parlio could not write (only while there is one), the update card
 // (only while an update waits), the today card and, only where the desktop shows no tray icon
 // (whose menu holds it otherwise), "Quitter Parlio". When the window is too short for every
-// row and the cards, the rows scroll.
+// row and the cards, the rows keep their place whole and the cards sit below them: the whole
+// sidebar scrolls, so that no card ever hides a row.
 Rectangle {
     id: sidebar
 
@@ -24,7 +25,7 @@ Rectangle {
     // HubTab values, in row order.
     property list<int> main: SidebarTabs.main
     property list<int> tools: SidebarTabs.tools
-    // Whether the rows are shown in a scroll area (they do not fit).
+    // Whether the sidebar scrolls (its rows and cards do not fit).
     readonly property bool rowsScroll: rowList.interactive
 
     // A row was clicked: the caller's tab setter decides what follows.
@@ -34,7 +35,9 @@ Rectangle {
     width: 214
     color: UI.sidebar
 
-    ColumnLayout {
+    Flickable {
+        id: rowList
+        objectName: "sidebarRows"
         anchors.fill: parent
         anchors.leftMargin: 10
         anchors.rightMargin: 10
@@ -42,25 +45,29 @@ Rectangle {
         // right under it.
         anchors.topMargin: 18
         anchors.bottomMargin: 12
-        spacing: 2
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight)
+        interactive: column.implicitHeight > height + 0.5
+        boundsBehavior: Flickable.StopAtBounds
+        clip: interactive
 
-        Flickable {
-            id: rowList
-            objectName: "sidebarRows"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.preferredHeight: rows.implicitHeight
-            Layout.maximumHeight: rows.implicitHeight
-            Layout.minimumHeight: 0
-            contentHeight: rows.implicitHeight
-            contentWidth: width
-            interactive: contentHeight > height + 0.5
-            boundsBehavior: Flickable.StopAtBounds
-            clip: interactive
+        // What Tab reaches above or below the part in sight is scrolled into it.
+        Connections {
+            target: rowList.Window.window
+            function onActiveFocusItemChanged() {
+                Kit.revealFocused(rowList.Window.window.activeFocusItem, column, rowList)
+            }
+        }
+
+        ColumnLayout {
+            id: column
+            width: rowList.width
+            height: rowList.contentHeight
+            spacing: 2
 
             Column {
                 id: rows
-                width: rowList.width
+                Layout.fillWidth: true
                 spacing: 1
 
                 Repeater {
@@ -100,35 +107,38 @@ Rectangle {
                     }
                 }
             }
-        }
 
-        Item {
-            Layout.fillHeight: true
-            Layout.minimumHeight: 0
-        }
+            Item {
+                Layout.fillHeight: true
+                Layout.minimumHeight: 0
+            }
 
-        SaveNoticeCard {
-            Layout.fillWidth: true
-            Layout.bottomMargin: 8
-        }
+            SaveNoticeCard {
+                objectName: "saveNoticeCard"
+                Layout.fillWidth: true
+                Layout.bottomMargin: 8
+            }
 
-        UpdateCard {
-            Layout.fillWidth: true
-            Layout.bottomMargin: 8
-            updater: sidebar.updater
-        }
+            UpdateCard {
+                objectName: "updateCard"
+                Layout.fillWidth: true
+                Layout.bottomMargin: 8
+                updater: sidebar.updater
+            }
 
-        TodayCard {
-            Layout.fillWidth: true
-            store: sidebar.store
-            account: sidebar.account
-        }
+            TodayCard {
+                objectName: "todayCard"
+                Layout.fillWidth: true
+                store: sidebar.store
+                account: sidebar.account
+            }
 
-        SidebarQuitRow {
-            Layout.fillWidth: true
-            Layout.topMargin: 6
-            visible: !!sidebar.quitOffer && sidebar.quitOffer.shown
-            onAction: sidebar.quitOffer.quit()
+            SidebarQuitRow {
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                visible: !!sidebar.quitOffer && sidebar.quitOffer.shown
+                onAction: sidebar.quitOffer.quit()
+            }
         }
     }
 

@@ -8,7 +8,8 @@ import Parlio.Pages
 
 // One tab of the sidebar: its symbol and title on the accent colour when selected; a click
 // emits action() (the sidebar routes it through the hub's tab setter). The tooltip is the
-// tab's one-line description.
+// tab's one-line description. Tab stops on each row; Space and Return choose it as a click
+// does, and the row the keyboard is on draws as under the pointer, with a focus ring.
 Item {
     id: row
 
@@ -16,8 +17,17 @@ Item {
     property bool selected: false
     // Follows the pointer; starts false.
     property bool hover: false
+    // Drawn as under the pointer: hovered, or holding the keyboard.
+    readonly property bool lit: hover || activeFocus
 
     signal action()
+
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (Kit.pressesButton(event))
+            row.action()
+    }
 
     objectName: "sidebarRow-" + HubTabText.rawValue(tab)
     // The sidebar tour points at this row for the tab's step.
@@ -29,6 +39,10 @@ Item {
         anchors.fill: parent
         radius: 7
         color: row.selected ? UI.accent : "transparent"
+    }
+
+    FocusRing {
+        controlRadius: 7
     }
 
     RowLayout {
@@ -54,7 +68,7 @@ Item {
             font.pixelSize: 14 // 13.5 rounded: pixel sizes are whole
             font.weight: row.selected ? Font.DemiBold : Font.Normal
             color: row.selected ? UI.onAccent
-                 : row.hover ? Qt.rgba(UI.ink.r, UI.ink.g, UI.ink.b, 0.9) : UI.soft
+                 : row.lit ? Qt.rgba(UI.ink.r, UI.ink.g, UI.ink.b, 0.9) : UI.soft
             maximumLineCount: 1
         }
 

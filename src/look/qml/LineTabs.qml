@@ -5,12 +5,15 @@ import Parlio.Look
 // one (value equal to `selection`) in ink and bold with an accent line under it, all over a
 // hairline rule. `options` is a list of { value, label } objects with distinct values; a
 // click emits pick(value). When `selection` changes the line glides to the new tab (ease-out,
-// 0.2 s), or jumps there when Theme.frozen is set.
+// 0.2 s), or jumps there when Theme.frozen is set. The rule runs along the strip's whole
+// width: give it its row's width. With `tabStop`, Tab stops on each tab in turn and Space
+// or Return picks the one it is on.
 Item {
     id: tabs
 
     property string selection
     property var options: []
+    property bool tabStop: false
 
     signal pick(string value)
 
@@ -58,6 +61,12 @@ Item {
                 objectName: "tab"
                 width: label.implicitWidth
                 height: label.implicitHeight + 10
+                activeFocusOnTab: tabs.tabStop
+
+                Keys.onPressed: event => {
+                    if (Kit.pressesButton(event))
+                        tabs.pick(tab.modelData.value)
+                }
 
                 Text {
                     id: label
@@ -65,6 +74,11 @@ Item {
                     font.pixelSize: 14
                     font.weight: tab.selected ? Font.DemiBold : Font.Normal
                     color: tab.selected ? UI.ink : UI.soft
+                }
+
+                FocusRing {
+                    controlRadius: 4
+                    anchors.bottomMargin: 4
                 }
 
                 MouseArea {

@@ -50,6 +50,8 @@ Item {
 
         LineTabs {
             objectName: "examples"
+            width: parent.width
+            tabStop: true
             selection: pickState.value
             options: SceneFilms.commandTabs()
             onPick: value => pickState.value = SceneFilms.choose(pickState.value, value)

@@ -8,7 +8,9 @@ import Parlio.Pages
 // transcription should write right. The list is read from the settings when the page is
 // made and written back whole after each change. Under the header runs the looping film of
 // the dictionary (Parlio.Onboarding).
-// The page is as high as its content: the hub scrolls it.
+// The page is as high as its content: the hub scrolls it. Tab walks the field, "Ajouter" and
+// the chips; Return in the field or on "Ajouter" adds, Space or Return on a chip takes its
+// word out.
 Item {
     id: page
 
@@ -40,10 +42,16 @@ Item {
             spacing: 10
 
             Rectangle {
+                id: field
                 Layout.fillWidth: true
                 implicitHeight: 38
                 radius: 10
                 color: UI.tint(0.07)
+
+                FocusRing {
+                    controlRadius: field.radius
+                    visible: input.activeFocus
+                }
 
                 TextInput {
                     id: input
@@ -56,6 +64,7 @@ Item {
                     color: UI.ink
                     clip: true
                     selectByMouse: true
+                    activeFocusOnTab: true
                     text: dictionary.input
                     onTextEdited: dictionary.input = text
                     onAccepted: dictionary.add()
@@ -71,11 +80,22 @@ Item {
             }
 
             Rectangle {
+                id: addButton
                 objectName: "addButton"
                 implicitWidth: addLabel.implicitWidth + 36
                 implicitHeight: 38
                 radius: 10
                 color: UI.accent
+                activeFocusOnTab: true
+
+                Keys.onPressed: event => {
+                    if (Kit.pressesButton(event))
+                        dictionary.add()
+                }
+
+                FocusRing {
+                    controlRadius: addButton.radius
+                }
 
                 Text {
                     id: addLabel

@@ -6,13 +6,34 @@ import Parlio.Look
 // depend on the chips' widths). `rows`: a list of lists of words (DictionaryModel.rows);
 // remove(word) is emitted by a chip's cross. Give it a width: no row is wider. A row whose
 // chips would not fit cuts its longest words to one common width, with an ellipsis and the
-// whole word in a tooltip; the shorter ones stay whole.
+// whole word in a tooltip; the shorter ones stay whole. Tab stops on each chip; Space or
+// Return takes its word out as the cross does, and the keyboard goes on to the chip that
+// takes its place (the new last one when it was the last).
 Column {
     id: flow
 
     property var rows: []
 
     signal remove(string word)
+
+    // The place, counted over all rows, of the chip whose word the keyboard took out, until
+    // the chips made anew give the keyboard to the one there; -1 otherwise.
+    property int keyboardPlace: -1
+    readonly property int wordCount: rows.reduce((sum, row) => sum + row.length, 0)
+    // The last word gone, no chip is left to take the keyboard, nor is a later one owed it.
+    onWordCountChanged: if (wordCount === 0) keyboardPlace = -1
+
+    function removeByKeyboard(word, place) {
+        keyboardPlace = place
+        remove(word)
+    }
+    // A chip made anew at the place the keyboard left takes the keyboard.
+    function claimKeyboard(chip) {
+        if (keyboardPlace < 0 || chip.place !== Math.min(keyboardPlace, wordCount - 1))
+            return
+        keyboardPlace = -1
+        chip.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     // What a chip holds besides its word: 12 of padding each side, the cross (9) and the
     // 6 between them.
@@ -58,7 +79,10 @@ Column {
             id: wordRow
 
             required property var modelData
+            required property int index
             readonly property real widest: flow.widestChip(modelData, flow.width)
+            // The place of the row's first chip, counted over all rows.
+            readonly property int firstPlace: flow.rows.slice(0, index).reduce((sum, row) => sum + row.length, 0)
 
             objectName: "wordRow"
             spacing: flow.chipSpacing
@@ -70,12 +94,25 @@ Column {
                     id: chip
 
                     required property string modelData
+                    required property int index
+                    readonly property int place: wordRow.firstPlace + index
 
                     objectName: "chip"
                     width: Math.min(flow.naturalWidth(modelData), wordRow.widest)
                     implicitHeight: chipRow.implicitHeight + 14
                     radius: height / 2
                     color: UI.tint(0.09)
+                    activeFocusOnTab: true
+
+                    Keys.onPressed: event => {
+                        if (Kit.pressesButton(event))
+                            flow.removeByKeyboard(chip.modelData, chip.place)
+                    }
+                    Component.onCompleted: flow.claimKeyboard(chip)
+
+                    FocusRing {
+                        controlRadius: chip.height / 2
+                    }
 
                     Row {
                         id: chipRow

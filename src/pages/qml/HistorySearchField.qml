@@ -2,14 +2,22 @@ import QtQuick
 import Parlio.Look
 
 // The history page's search field: a magnifying glass and a plain text field with its
-// placeholder, 260 × 34 on a rounded tint. `text` is what is typed.
+// placeholder, 260 × 34 on a rounded tint. `text` is what is typed. Tab stops in it, and
+// the field shows a focus ring while it has the keyboard.
 Rectangle {
+    id: field
+
     property alias text: input.text
 
     implicitWidth: 260
     implicitHeight: 34
     radius: 10
     color: UI.tint(0.07)
+
+    FocusRing {
+        controlRadius: field.radius
+        visible: input.activeFocus
+    }
 
     Row {
         anchors.fill: parent
@@ -36,6 +44,7 @@ Rectangle {
                 color: UI.ink
                 clip: true
                 selectByMouse: true
+                activeFocusOnTab: true
             }
             Text {
                 visible: input.text.length === 0

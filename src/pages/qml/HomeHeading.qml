@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Parlio.Look
 
 // A section's heading: its title, and a link on the right (text and chevron) when `link`
-// is given; a hairline under both.
+// is given; a hairline under both. Tab stops on the link; Space and Return follow it.
 ColumnLayout {
     id: heading
 
@@ -35,6 +35,16 @@ ColumnLayout {
             visible: heading.link.length > 0
             implicitWidth: linkRow.implicitWidth
             implicitHeight: linkRow.implicitHeight
+            activeFocusOnTab: true
+
+            Keys.onPressed: event => {
+                if (Kit.pressesButton(event))
+                    heading.clicked()
+            }
+
+            FocusRing {
+                controlRadius: 4
+            }
 
             Row {
                 id: linkRow

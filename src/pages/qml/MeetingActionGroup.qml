@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Parlio.Look
 
 // A group of action items under its title: one ruled row per item, a check box and the
-// action, struck through and greyed once done; a click anywhere on a row emits toggle()
-// with the item's index in the meeting's actions. The owner is not shown.
+// action, struck through and greyed once done; a click anywhere on a row, or Space or Return
+// once Tab is on it, emits toggle() with the item's index in the meeting's actions. The owner
+// is not shown.
 Column {
     id: group
 
@@ -37,6 +38,16 @@ Column {
                 objectName: "actionRow"
                 width: parent ? parent.width : 0
                 implicitHeight: content.implicitHeight + 22
+                activeFocusOnTab: true
+
+                Keys.onPressed: event => {
+                    if (Kit.pressesButton(event))
+                        row.toggled(row.modelData.index)
+                }
+
+                FocusRing {
+                    controlRadius: 4
+                }
 
                 Rectangle { width: parent.width; height: 1; color: UI.hairline }
                 RowLayout {

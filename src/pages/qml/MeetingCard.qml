@@ -6,8 +6,8 @@ import Parlio.Pages
 // One meeting of the meetings list: its application's icon, its title with the status
 // badge, the meta line, a preview (first summary point, else the note) and the count of
 // open action items. Made by the page's list over MeetingListModel, whose roles it takes; a
-// click anywhere on it emits open(). Every text comes from the meeting and is drawn as
-// written, never as markup.
+// click anywhere on it emits open(), as Space or Return do once Tab is on it. Every text
+// comes from the meeting and is drawn as written, never as markup.
 Item {
     id: card
 
@@ -24,6 +24,12 @@ Item {
 
     objectName: "meetingCard"
     implicitHeight: frame.implicitHeight
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (Kit.pressesButton(event))
+            card.open()
+    }
 
     Card {
         id: frame
@@ -104,6 +110,10 @@ Item {
                 }
             }
         }
+    }
+
+    FocusRing {
+        controlRadius: 12
     }
 
     MouseArea {

@@ -36,6 +36,16 @@ Column {
         objectName: "backLink"
         implicitWidth: backRow.implicitWidth
         implicitHeight: backRow.implicitHeight
+        activeFocusOnTab: true
+
+        Keys.onPressed: event => {
+            if (Kit.pressesButton(event))
+                detail.back()
+        }
+
+        FocusRing {
+            controlRadius: 4
+        }
 
         Row {
             id: backRow
@@ -185,6 +195,7 @@ Column {
     LineTabs {
         objectName: "detailTabs"
         width: detail.width
+        tabStop: true
         selection: model.shownTab
         options: [{ value: "lines", label: "Transcription" }, { value: "report", label: "Compte rendu" }]
         onPick: (value) => model.pickTab(value)

@@ -32,6 +32,11 @@ Column {
                 width: parent.width - 12 - count.implicitWidth - 16
                 height: input.implicitHeight
 
+                FocusRing {
+                    controlRadius: 4
+                    visible: input.activeFocus
+                }
+
                 TextInput {
                     id: input
                     objectName: "searchInput"
@@ -40,6 +45,7 @@ Column {
                     color: UI.ink
                     clip: true
                     selectByMouse: true
+                    activeFocusOnTab: true
                     // The search lives as long as the detail: back on this tab, it is there.
                     Component.onCompleted: text = transcript.detailState.query
                     onTextChanged: transcript.detailState.query = text

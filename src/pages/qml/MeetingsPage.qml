@@ -43,6 +43,16 @@ Item {
             page.nav.meeting = id
     }
 
+    // The header's button: starts taking notes, or ends them while recording.
+    function startOrStop() {
+        if (!page.controller)
+            return
+        if (page.recording)
+            page.controller.stop()
+        else
+            page.controller.start("", "")
+    }
+
     Loader {
         id: detail
         objectName: "meetingDetailLoader"
@@ -76,11 +86,22 @@ Item {
             title: HubTabText.title(HubTab.Meetings)
             subtitle: HubTabText.subtitle(HubTab.Meetings)
             trailing: Rectangle {
+                id: startButton
                 objectName: "startButton"
                 implicitWidth: startRow.implicitWidth + 32
                 implicitHeight: 36
                 radius: 10
                 color: page.recording ? Qt.rgba(UI.sakura.r, UI.sakura.g, UI.sakura.b, 0.35) : UI.accent
+                activeFocusOnTab: true
+
+                Keys.onPressed: event => {
+                    if (Kit.pressesButton(event))
+                        page.startOrStop()
+                }
+
+                FocusRing {
+                    controlRadius: startButton.radius
+                }
 
                 Row {
                     id: startRow
@@ -105,14 +126,7 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: {
-                        if (!page.controller)
-                            return
-                        if (page.recording)
-                            page.controller.stop()
-                        else
-                            page.controller.start("", "")
-                    }
+                    onClicked: page.startOrStop()
                 }
             }
         }

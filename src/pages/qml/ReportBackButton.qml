@@ -2,13 +2,20 @@ import QtQuick
 import QtQuick.Controls
 import Parlio.Look
 
-// "‹ Accueil": back to the home page (the page also maps Escape to it).
+// "‹ Accueil": back to the home page (the page also maps Escape to it). Tab stops on it;
+// Space and Return press it.
 Item {
     id: back
 
     signal clicked()
 
     objectName: "back"
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (Kit.pressesButton(event))
+            back.clicked()
+    }
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
 
@@ -28,6 +35,10 @@ Item {
             font.weight: Font.Medium
             color: UI.soft
         }
+    }
+
+    FocusRing {
+        controlRadius: 4
     }
 
     MouseArea {

@@ -16,6 +16,7 @@ RowLayout {
 
     PillPicker {
         objectName: "periods"
+        tabStop: true
         selection: controls.figures.periodKey
         options: controls.figures.periodOptions
         onPick: value => controls.pick(value)

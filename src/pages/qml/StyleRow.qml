@@ -48,6 +48,7 @@ Item {
             }
             PillPicker {
                 objectName: "tonePicker"
+                tabStop: true
                 Layout.alignment: Qt.AlignVCenter
                 selection: row.tone
                 options: row.options

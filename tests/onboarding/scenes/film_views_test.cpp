@@ -100,6 +100,22 @@ TEST_F(FilmView, TheCommandPagePlaysTheTranslateFilmFromZero)
         renderer.grab(), test_render::rendersDir() + QStringLiteral("/command-page-3.5s.png")));
 }
 
+// The hairline under the examples runs along the whole row, past the last tab.
+TEST_F(FilmView, TheCommandPagesTabRuleRunsAlongTheWholeRow)
+{
+    QQuickItem *page = load("CommandSoonPage");
+    ASSERT_TRUE(page);
+    QQuickItem *examples = named(page, QStringLiteral("examples"));
+    ASSERT_TRUE(examples);
+    QQuickItem *rule = named(examples, QStringLiteral("rule"));
+    ASSERT_TRUE(rule);
+    const QList<QQuickItem *> tabs = allNamed(examples, QStringLiteral("tab"));
+    ASSERT_FALSE(tabs.isEmpty());
+    EXPECT_GT(page->width() - 1, tabs.last()->mapToItem(page, QPointF(tabs.last()->width(), 0)).x());
+    EXPECT_EQ(rule->mapToItem(page, QPointF(0, 0)).x(), 0);
+    EXPECT_EQ(rule->width(), page->width());
+}
+
 TEST_F(FilmView, PickingTheReplyTabRestartsTheFilmWithItsTextsAndTicksOnce)
 {
     QQuickItem *page = load("CommandSoonPage");

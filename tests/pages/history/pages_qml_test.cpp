@@ -318,9 +318,9 @@ TEST(HistoryPage, ADeletedRowLeavesTheList)
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 
-// The keyboard alone reaches every button of the rows, newest row first and each row's in
-// reading order (Shift+Tab the same way back); the button it is on draws as under the pointer
-// with its ring, and Space or Return presses it.
+// The keyboard alone reaches the search field, then every button of the rows, newest row first
+// and each row's in reading order (Shift+Tab the same way back); the button it is on draws as
+// under the pointer with its ring, and Space or Return presses it.
 TEST(HistoryPage, TabReachesEachRowsButtonsAndKeysPressThem)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -342,8 +342,10 @@ TEST(HistoryPage, TabReachesEachRowsButtonsAndKeysPressThem)
     ASSERT_EQ(plays.size(), 2);
     ASSERT_EQ(copies.size(), 1);
     ASSERT_EQ(deletes.size(), 2);
+    QQuickItem *search = test_support::named(page, QStringLiteral("searchInput"));
+    ASSERT_TRUE(search);
     // The failed dictation is the newest: its recover, play and delete buttons, then the other's.
-    const QList<QQuickItem *> order{recover, plays[0], deletes[0], plays[1], copies[0], deletes[1]};
+    const QList<QQuickItem *> order{search, recover, plays[0], deletes[0], plays[1], copies[0], deletes[1]};
     const auto focused = [&] { return loader.window().activeFocusItem(); };
     // Tab (or Shift+Tab) on until `target` has the keyboard; false after a round without it.
     const auto tabOnTo = [&](const QQuickItem *target, bool backwards) {

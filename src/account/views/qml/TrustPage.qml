@@ -80,6 +80,7 @@ Item {
             title: "Allumer l'accessibilité"
             primary: true
             large: true
+            tabStop: true
             onAction: TrustRepair.ask()
         }
 
@@ -91,9 +92,18 @@ Item {
             color: UI.soft
             font.pixelSize: 13
             font.weight: Font.Medium
+            activeFocusOnTab: true
+            Keys.onPressed: event => {
+                if (Kit.pressesButton(event))
+                    page.later()
+            }
             Accessible.role: Accessible.Button
             Accessible.name: text
             Accessible.onPressAction: page.later()
+
+            FocusRing {
+                controlRadius: 4
+            }
 
             MouseArea {
                 anchors.fill: parent

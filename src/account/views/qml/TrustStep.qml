@@ -24,11 +24,13 @@ ColumnLayout {
         Layout.preferredHeight: 51
         spacing: 14
 
-        Text {
+        // Digits of equal width: the numbers of the steps stand in one column.
+        TabularFigures {
+            objectName: "stepNumber"
             text: step.number
             color: UI.soft
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
+            pixelSize: 14
+            weight: Font.DemiBold
         }
         Text {
             text: step.text

@@ -1,0 +1,363 @@
+// The hub driven by the keyboard alone: from the sidebar, Tab walks the tab rows, then the shown
+// page's controls in reading order and round again (Shift+Tab the other way), the control it is
+// on showing its focus ring and scrolled into sight; Space or Return acts on it as a click does.
+#include "account/views/trust_poll.h"
+#include "hub/hub_nav.h"
+#include "look/local.h"
+#include "look/theme.h"
+#include "meeting/meeting_store.h"
+#include "platform/accessibility_bus.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
+#include "store/store.h"
+
+#include "fakes/fake_accessibility_bus.h"
+#include "support/views/item_search.h"
+#include "support/views/view_loader.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+
+using hub::HubNav;
+using hub::HubTab;
+using test_support::named;
+
+namespace {
+
+const QStringList sidebarRowStops{QStringLiteral("sidebarRow-home"), QStringLiteral("sidebarRow-history"),
+    QStringLiteral("sidebarRow-notebook"), QStringLiteral("sidebarRow-meetings"),
+    QStringLiteral("sidebarRow-command"), QStringLiteral("sidebarRow-snippets"),
+    QStringLiteral("sidebarRow-style"), QStringLiteral("sidebarRow-dictionary")};
+
+// The page the hub shows.
+QQuickItem *hubPage(QQuickItem *view)
+{
+    return view->property("page").value<QQuickItem *>();
+}
+
+// The nearest holder of `item` with an object name.
+QString namedHolderOf(const QQuickItem *item)
+{
+    const QQuickItem *holder = item->parentItem();
+    while (holder && holder->objectName().isEmpty())
+        holder = holder->parentItem();
+    return holder ? holder->objectName() : QString();
+}
+
+// Whether `item` lies in the snippet form, whose own fields are walked by its own tests.
+bool inSnippetForm(const QQuickItem *item)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem()) {
+        if (QString::fromLatin1(p->metaObject()->className()).startsWith(QStringLiteral("SnippetForm")))
+            return true;
+    }
+    return false;
+}
+
+// A stop's name: its object name; a picker's option or a strip's tab by its holder and label;
+// a chip by its word; a link by its heading.
+QString tabStopName(const QQuickItem *item)
+{
+    if (!item)
+        return QStringLiteral("(none)");
+    const QString name = item->objectName();
+    if (name == QStringLiteral("option") || name == QStringLiteral("tab")) {
+        const QQuickItem *strip = item->parentItem() ? item->parentItem()->parentItem() : nullptr;
+        return (strip ? strip->objectName() : QString()) + u'/'
+            + item->property("modelData").toMap().value(QStringLiteral("label")).toString();
+    }
+    if (name == QStringLiteral("chip"))
+        return name + u'/' + item->property("modelData").toString();
+    if (name == QStringLiteral("link"))
+        return namedHolderOf(item) + QStringLiteral("/link");
+    if (name.isEmpty())
+        return namedHolderOf(item) + QStringLiteral("/…");
+    return name;
+}
+
+class HubByTab : public ::testing::Test {
+public:
+    // The one meeting the meetings store holds.
+    QUuid meetingId;
+
+protected:
+    void SetUp() override
+    {
+        look::Theme::setFrozen(true);
+        Prefs::d().setValue(QStringLiteral("sidebarTourDone"), true);
+        Prefs::d().setValue(QStringLiteral("vocabulary"), QStringLiteral("Nimbo, Lustrin, Parlio"));
+        Dictation said;
+        said.date = Store::shared().now().addSecs(-120);
+        said.text = QStringLiteral("Bonjour Marie, à demain.");
+        said.seconds = 2;
+        said.appName = QStringLiteral("Mousepad");
+        Store::shared().add(said);
+        Dictation note = said;
+        note.id = QUuid::createUuid();
+        note.date = Store::shared().now().addSecs(-60);
+        note.text = QStringLiteral("Acheter du pain.");
+        note.note = true;
+        Store::shared().add(note);
+
+        Meeting meeting;
+        meeting.status = QStringLiteral("done");
+        meeting.title = QStringLiteral("Point d'équipe");
+        meeting.summary = {QStringLiteral("Le lancement avance.")};
+        meeting.actions = {{QStringLiteral("Toi"), QStringLiteral("Envoyer le devis"), false},
+            {QStringLiteral("Karim"), QStringLiteral("Relire la maquette"), false}};
+        meeting.lines = {{0, QStringLiteral("Toi"), QStringLiteral("Bonjour à tous.")}};
+        meetingId = meeting.id;
+        meetings = std::make_unique<MeetingStore>(QList<Meeting>{meeting});
+    }
+
+    QQuickItem *load()
+    {
+        QQuickItem *item = views.load(QStringLiteral("HubView"),
+            {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())},
+                {QStringLiteral("meetings"), QVariant::fromValue<QObject *>(meetings.get())},
+                {QStringLiteral("nav"), QVariant::fromValue(&HubNav::shared())},
+                {QStringLiteral("tour"), QVariant::fromValue<QObject *>(nullptr)},
+                {QStringLiteral("trustPoll"), QVariant::fromValue(&poll)}},
+            {1100, 680});
+        EXPECT_NE(item, nullptr) << views.warningText();
+        return item;
+    }
+
+    QQuickItem *focused() { return views.window().activeFocusItem(); }
+
+    // The one focus ring shown, which must frame the control the keyboard is on (a text field's
+    // ring frames its box, around the input).
+    ::testing::AssertionResult ringAround(QQuickItem *item)
+    {
+        QList<QQuickItem *> shown;
+        for (QQuickItem *ring :
+            test_support::allNamed(views.window().contentItem(), QStringLiteral("focusRing"))) {
+            if (test_support::isShown(ring))
+                shown.append(ring);
+        }
+        if (shown.size() != 1)
+            return ::testing::AssertionFailure() << shown.size() << " rings shown";
+        const QRectF ring
+            = shown.first()->mapRectToScene(QRectF(0, 0, shown.first()->width(), shown.first()->height()));
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (!ring.contains(box.center()))
+            return ::testing::AssertionFailure() << "the ring is elsewhere";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Whether `item` is in the part of the page in sight (an item of the sidebar always is).
+    bool inSight(QQuickItem *view, const QQuickItem *item)
+    {
+        QQuickItem *scroll = named(view, QStringLiteral("pageScroll"));
+        auto *flickable = scroll ? scroll->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!flickable || !scroll->isAncestorOf(item))
+            return true;
+        const QRectF box = item->mapRectToItem(flickable, QRectF(0, 0, item->width(), item->height()));
+        return box.top() >= 0 && box.bottom() <= flickable->height();
+    }
+
+    // The names of the stops Tab (or Shift+Tab) reaches from where the keyboard is, up to the
+    // first stop met again, each checked for its ring and its place in sight.
+    QStringList tabRound(QQuickItem *view, bool backwards)
+    {
+        QStringList names;
+        QList<QQuickItem *> met;
+        for (int step = 0; step < 80; ++step) {
+            if (backwards)
+                views.keyClick(Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                views.keyClick(Qt::Key_Tab);
+            views.settle();
+            QQuickItem *item = focused();
+            if (!item || met.contains(item))
+                break;
+            met.append(item);
+            if (inSnippetForm(item))
+                continue;
+            names.append(tabStopName(item));
+            EXPECT_TRUE(ringAround(item)) << names.last().toStdString();
+            EXPECT_TRUE(inSight(view, item)) << names.last().toStdString();
+        }
+        return names;
+    }
+
+    // Tab from where the keyboard is to the stop named `name`; false when a round passes
+    // without it.
+    bool tabTo(const QString &name)
+    {
+        for (int step = 0; step < 80; ++step) {
+            views.keyClick(Qt::Key_Tab);
+            if (tabStopName(focused()) == name)
+                return true;
+        }
+        return false;
+    }
+
+    TrustPoll poll;
+    std::unique_ptr<MeetingStore> meetings;
+    test_support::ViewLoader views{{QStringLiteral("Parlio.Hub")}};
+};
+
+struct HubPageStops {
+    const char *page;
+    // Puts the hub where the case starts, before the view is made.
+    std::function<void(HubByTab &)> arrive;
+    // The page's stops after the sidebar's, in reading order.
+    QStringList stops;
+    // The stop acted on, the key, and whether the key did what a click does.
+    const char *actOn;
+    Qt::Key key;
+    std::function<bool(QQuickItem *view)> acted;
+};
+
+void PrintTo(const HubPageStops &stops, std::ostream *os)
+{
+    *os << stops.page;
+}
+
+class HubByTabOnEachPage : public HubByTab, public ::testing::WithParamInterface<HubPageStops> { };
+
+TEST_P(HubByTabOnEachPage, TabWalksTheSidebarThenThePageInReadingOrderAndTheKeysAct)
+{
+    const HubPageStops &c = GetParam();
+    c.arrive(*this);
+    QQuickItem *view = load();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(views.activate());
+    views.settle();
+    const QStringList expected = sidebarRowStops + c.stops;
+
+    EXPECT_EQ(tabRound(view, false).join(u' ').toStdString(), expected.join(u' ').toStdString());
+    ASSERT_EQ(tabStopName(focused()), sidebarRowStops.first());
+    QStringList back = expected.mid(1);
+    std::reverse(back.begin(), back.end());
+    back.append(expected.first());
+    EXPECT_EQ(tabRound(view, true).join(u' ').toStdString(), back.join(u' ').toStdString());
+
+    ASSERT_TRUE(tabTo(QString::fromUtf8(c.actOn))) << c.actOn;
+    views.keyClick(c.key);
+    views.settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.acted(view); })) << c.actOn;
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
+}
+
+std::function<void(HubByTab &)> arriveOnTab(HubTab tab)
+{
+    return [tab](HubByTab &) { HubNav::shared().setTab(tab); };
+}
+
+QString hubPageName(QQuickItem *view)
+{
+    QQuickItem *shown = hubPage(view);
+    return shown ? shown->objectName() : QString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HubByTabOnEachPage,
+    ::testing::Values(
+        HubPageStops{"home", arriveOnTab(HubTab::Home),
+            {QStringLiteral("weekHeading/link"), QStringLiteral("recentHeading/link"),
+                QStringLiteral("copyButton"), QStringLiteral("copyButton")},
+            "recentHeading/link", Qt::Key_Return,
+            [](QQuickItem *view) { return hubPageName(view) == QStringLiteral("historyPage"); }},
+        HubPageStops{"report", [](HubByTab &) { HubNav::shared().setReport(hub::ReportPeriod::Week); },
+            {QStringLiteral("back"), QStringLiteral("periods/Jour"), QStringLiteral("periods/Semaine"),
+                QStringLiteral("periods/Mois"), QStringLiteral("periods/Année")},
+            "periods/Mois", Qt::Key_Space,
+            [](QQuickItem *) { return HubNav::shared().report() == hub::ReportPeriod::Month; }},
+        HubPageStops{"history", arriveOnTab(HubTab::History),
+            {QStringLiteral("searchInput"), QStringLiteral("copyButton"), QStringLiteral("deleteButton"),
+                QStringLiteral("copyButton"), QStringLiteral("deleteButton")},
+            "deleteButton", Qt::Key_Space, [](QQuickItem *) { return Store::shared().items().size() == 1; }},
+        HubPageStops{"notebook", arriveOnTab(HubTab::Notebook),
+            {QStringLiteral("copyButton"), QStringLiteral("deleteButton")}, "deleteButton", Qt::Key_Return,
+            [](QQuickItem *view) {
+                return named(hubPage(view), QStringLiteral("emptyNotebook"))->isVisible();
+            }},
+        HubPageStops{"meetings", arriveOnTab(HubTab::Meetings),
+            {QStringLiteral("startButton"), QStringLiteral("meetingCard")}, "meetingCard", Qt::Key_Return,
+            [](QQuickItem *view) { return named(view, QStringLiteral("meetingDetail")) != nullptr; }},
+        HubPageStops{"meeting detail", [](HubByTab &t) { HubNav::shared().open(t.meetingId); },
+            {QStringLiteral("backLink"), QStringLiteral("copyButton"), QStringLiteral("exportButton"),
+                QStringLiteral("deleteButton"), QStringLiteral("detailTabs/Transcription"),
+                QStringLiteral("detailTabs/Compte rendu"), QStringLiteral("searchInput")},
+            "detailTabs/Compte rendu", Qt::Key_Space,
+            [](QQuickItem *view) {
+                return test_support::allShownNamed(view, QStringLiteral("actionRow")).size() == 2;
+            }},
+        HubPageStops{"command", arriveOnTab(HubTab::Command),
+            {QStringLiteral("examples/Traduire"), QStringLiteral("examples/Résumer"),
+                QStringLiteral("examples/Corriger"), QStringLiteral("examples/Raccourcir"),
+                QStringLiteral("examples/Répondre")},
+            "examples/Répondre", Qt::Key_Return,
+            [](QQuickItem *view) {
+                auto *pick = hubPage(view)->findChild<look::Local *>(QStringLiteral("pick"));
+                return pick && pick->value().toString() == QStringLiteral("reply");
+            }},
+        HubPageStops{"snippets", arriveOnTab(HubTab::Snippets),
+            {QStringLiteral("takeIdea"), QStringLiteral("takeIdea"), QStringLiteral("takeIdea"),
+                QStringLiteral("takeIdea")},
+            "takeIdea", Qt::Key_Return,
+            [](QQuickItem *view) {
+                return !hubPage(view)
+                            ->property("editor")
+                            .value<QObject *>()
+                            ->property("trigger")
+                            .toString()
+                            .isEmpty();
+            }},
+        HubPageStops{"style", arriveOnTab(HubTab::Style),
+            {QStringLiteral("tonePicker/Décontracté"), QStringLiteral("tonePicker/Naturel"),
+                QStringLiteral("tonePicker/Soigné"), QStringLiteral("tonePicker/Décontracté"),
+                QStringLiteral("tonePicker/Naturel"), QStringLiteral("tonePicker/Soigné"),
+                QStringLiteral("tonePicker/Décontracté"), QStringLiteral("tonePicker/Naturel"),
+                QStringLiteral("tonePicker/Soigné")},
+            "tonePicker/Soigné", Qt::Key_Space,
+            [](QQuickItem *view) {
+                // The first row's, the personal messages'.
+                const QVariantList rows
+                    = hubPage(view)->property("choices").value<QObject *>()->property("rows").toList();
+                return rows.value(0).toMap().value(QStringLiteral("tone")).toString()
+                    == QStringLiteral("formal");
+            }},
+        HubPageStops{"dictionary", arriveOnTab(HubTab::Dictionary),
+            {QStringLiteral("wordInput"), QStringLiteral("addButton"), QStringLiteral("chip/Nimbo"),
+                QStringLiteral("chip/Lustrin"), QStringLiteral("chip/Parlio")},
+            "chip/Lustrin", Qt::Key_Space,
+            [](QQuickItem *view) {
+                // The word goes, and the keyboard goes on to the chip in its place.
+                return test_support::allShownNamed(hubPage(view), QStringLiteral("chip")).size() == 2
+                    && tabStopName(view->window()->activeFocusItem()) == QStringLiteral("chip/Parlio");
+            }},
+        HubPageStops{"trust",
+            [](HubByTab &) {
+                Prefs::standard().setValue(QStringLiteral("onboardingDone"), true);
+                platform::AccessibilityBus::install(std::make_unique<fakes::FakeAccessibilityBus>(false));
+            },
+            {QStringLiteral("openSettingsButton"), QStringLiteral("laterButton")}, "laterButton",
+            Qt::Key_Return,
+            [](QQuickItem *view) { return hubPageName(view) == QStringLiteral("homePage"); }}));
+
+// Space and Return on a row of the sidebar choose its tab, as a click does.
+TEST_F(HubByTab, SpaceOrReturnOnASidebarRowShowsItsPage)
+{
+    QQuickItem *view = load();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(views.activate());
+    ASSERT_TRUE(tabTo(QStringLiteral("sidebarRow-style")));
+    views.keyClick(Qt::Key_Return);
+    EXPECT_EQ(HubNav::shared().tab(), HubTab::Style);
+    EXPECT_EQ(hubPageName(view), QStringLiteral("stylePage"));
+    views.keyClick(Qt::Key_Tab);
+    views.keyClick(Qt::Key_Space);
+    EXPECT_EQ(HubNav::shared().tab(), HubTab::Dictionary);
+    EXPECT_EQ(hubPageName(view), QStringLiteral("dictionaryPage"));
+    EXPECT_EQ(tabStopName(focused()), QStringLiteral("sidebarRow-dictionary"));
+}
+
+} // namespace
