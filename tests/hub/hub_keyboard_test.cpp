@@ -30,10 +30,14 @@ using test_support::named;
 
 namespace {
 
-const QStringList sidebarRowStops{QStringLiteral("sidebarRow-home"), QStringLiteral("sidebarRow-history"),
+const QStringList sidebarStops{QStringLiteral("sidebarRow-home"), QStringLiteral("sidebarRow-history"),
     QStringLiteral("sidebarRow-notebook"), QStringLiteral("sidebarRow-meetings"),
     QStringLiteral("sidebarRow-command"), QStringLiteral("sidebarRow-snippets"),
-    QStringLiteral("sidebarRow-style"), QStringLiteral("sidebarRow-dictionary")};
+    QStringLiteral("sidebarRow-style"), QStringLiteral("sidebarRow-dictionary"),
+    // The foot: the account, sounds, theme and settings buttons ("Quitter Parlio" shows only
+    // without a tray).
+    QStringLiteral("avatarButton"), QStringLiteral("soundButton"), QStringLiteral("themeButton"),
+    QStringLiteral("settingsButton")};
 
 // The page the hub shows.
 QQuickItem *hubPage(QQuickItem *view)
@@ -231,10 +235,10 @@ TEST_P(HubByTabOnEachPage, TabWalksTheSidebarThenThePageInReadingOrderAndTheKeys
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(views.activate());
     views.settle();
-    const QStringList expected = sidebarRowStops + c.stops;
+    const QStringList expected = sidebarStops + c.stops;
 
     EXPECT_EQ(tabRound(view, false).join(u' ').toStdString(), expected.join(u' ').toStdString());
-    ASSERT_EQ(tabStopName(focused()), sidebarRowStops.first());
+    ASSERT_EQ(tabStopName(focused()), sidebarStops.first());
     QStringList back = expected.mid(1);
     std::reverse(back.begin(), back.end());
     back.append(expected.first());

@@ -256,6 +256,62 @@ TEST_F(SidebarCards, AtTheSmallestHeightEveryRowShowsWholeAboveTheCards)
     EXPECT_TRUE(shown.contains(sceneBox(quit)));
 }
 
+// Tab goes on from the rows to every button of the foot, each brought into sight in the short
+// sidebar with its focus ring; Return and Space press them as a click does.
+TEST_F(SidebarCards, TabReachesEveryButtonOfTheFootInSightAndTheKeysPressThem)
+{
+    UpdaterDouble updater;
+    updater.pendingVersion = QStringLiteral("2.4.0");
+    hub::QuitOffer offer;
+    offer.setShown(true);
+    int quits = 0;
+    QObject::connect(&offer, &hub::QuitOffer::quitRequested, [&] { ++quits; });
+    store::SaveTrouble::shared().failed(QStringLiteral("/media/plein/Parlio/history.json"));
+    QQuickItem *sidebar = views.loadQml("import Parlio.Hub\nSidebar { width: 214; height: 680 }\n",
+        {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())}, {QStringLiteral("tab"), 0},
+            {QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)},
+            {QStringLiteral("quitOffer"), QVariant::fromValue(&offer)}},
+        {214, 680}, test_support::ViewLoader::Sizing::Own);
+    ASSERT_NE(sidebar, nullptr) << views.warningText();
+    ASSERT_TRUE(views.activate());
+    views.settle();
+    QQuickItem *area = named(sidebar, QStringLiteral("sidebarRows"));
+    ASSERT_NE(area, nullptr);
+    const QRectF shown = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+
+    QStringList reached;
+    for (int step = 0; step < 30; ++step) {
+        views.keyClick(Qt::Key_Tab);
+        views.settle();
+        QQuickItem *item = views.window().activeFocusItem();
+        if (!item || reached.contains(item->objectName()))
+            break;
+        reached.append(item->objectName());
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        EXPECT_TRUE(shown.contains(box)) << item->objectName().toStdString() << " is out of sight";
+        QQuickItem *ring = named(item, QStringLiteral("focusRing"));
+        ASSERT_NE(ring, nullptr) << item->objectName().toStdString() << " has no focus ring";
+        EXPECT_TRUE(test_support::isShown(ring)) << item->objectName().toStdString();
+    }
+    const QStringList foot{QStringLiteral("saveNoticeDismiss"), QStringLiteral("installButton"),
+        QStringLiteral("avatarButton"), QStringLiteral("soundButton"), QStringLiteral("themeButton"),
+        QStringLiteral("settingsButton"), QStringLiteral("sidebarQuit")};
+    ASSERT_GE(reached.size(), foot.size());
+    EXPECT_EQ(reached.mid(reached.size() - foot.size()), foot);
+
+    QQuickItem *install = named(sidebar, QStringLiteral("installButton"));
+    install->forceActiveFocus(Qt::TabFocusReason);
+    views.keyClick(Qt::Key_Return);
+    EXPECT_EQ(updater.installs, 1);
+    named(sidebar, QStringLiteral("sidebarQuit"))->forceActiveFocus(Qt::TabFocusReason);
+    views.keyClick(Qt::Key_Space);
+    EXPECT_EQ(quits, 1);
+    named(sidebar, QStringLiteral("saveNoticeDismiss"))->forceActiveFocus(Qt::TabFocusReason);
+    views.keyClick(Qt::Key_Return);
+    views.settle();
+    EXPECT_FALSE(named(sidebar, QStringLiteral("saveNoticeCard"))->isVisible());
+}
+
 } // namespace
 
 #include "sidebar_cards_qml_test.moc"

@@ -41,11 +41,26 @@ Item {
         }
 
         Rectangle {
+            id: dismissButton
             objectName: "saveNoticeDismiss"
             Layout.fillWidth: true
             implicitHeight: 26
             radius: 8
             color: UI.tint(0.08)
+            activeFocusOnTab: true
+
+            Keys.onPressed: event => {
+                if (Kit.pressesButton(event))
+                    SaveTrouble.dismiss()
+            }
+
+            FocusRing {
+                controlRadius: dismissButton.radius
+            }
+
+            Accessible.role: Accessible.Button
+            Accessible.name: "Compris"
+            Accessible.onPressAction: SaveTrouble.dismiss()
 
             Text {
                 anchors.centerIn: parent

@@ -3,14 +3,24 @@ import QtQuick.Layouts
 import Parlio.Look
 
 // "Quitter Parlio" at the sidebar's foot, drawn as a quiet tab row: the way out where the
-// desktop shows no tray icon, whose menu offers it everywhere else. A click emits action().
+// desktop shows no tray icon, whose menu offers it everywhere else. A click emits action();
+// so do Space and Return when Tab is on it.
 Item {
     id: row
 
     // Follows the pointer; starts false.
     property bool hover: false
+    // Drawn as under the pointer: hovered, or holding the keyboard.
+    readonly property bool lit: hover || activeFocus
 
     signal action()
+
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (Kit.pressesButton(event))
+            row.action()
+    }
 
     objectName: "sidebarQuit"
     implicitHeight: 30
@@ -19,7 +29,11 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 7
-        color: row.hover ? UI.tint(0.06) : "transparent"
+        color: row.lit ? UI.tint(0.06) : "transparent"
+    }
+
+    FocusRing {
+        controlRadius: 7
     }
 
     RowLayout {
@@ -43,7 +57,7 @@ Item {
         Text {
             text: "Quitter Parlio"
             font.pixelSize: 14
-            color: row.hover ? Qt.rgba(UI.ink.r, UI.ink.g, UI.ink.b, 0.9) : UI.soft
+            color: row.lit ? Qt.rgba(UI.ink.r, UI.ink.g, UI.ink.b, 0.9) : UI.soft
             maximumLineCount: 1
         }
 

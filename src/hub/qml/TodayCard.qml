@@ -116,6 +116,16 @@ Item {
                 Layout.fillWidth: true
                 implicitHeight: 36
                 property bool hover: false
+                activeFocusOnTab: true
+
+                Keys.onPressed: event => {
+                    if (Kit.pressesButton(event))
+                        SettingsWindowOpener.show()
+                }
+
+                FocusRing {
+                    controlRadius: 7
+                }
 
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -160,9 +170,17 @@ Item {
                 Accessible.name: "Mon compte"
             }
 
-            SoundButton {}
-            ThemeButton {}
+            SoundButton {
+                objectName: "soundButton"
+                tabStop: true
+            }
+            ThemeButton {
+                objectName: "themeButton"
+                tabStop: true
+            }
             FootIcon {
+                objectName: "settingsButton"
+                tabStop: true
                 icon: "gearshape"
                 help: "Réglages"
                 onAction: SettingsWindowOpener.show()

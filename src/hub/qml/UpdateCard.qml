@@ -100,13 +100,30 @@ Item {
         }
 
         Rectangle {
+            id: installButton
+            objectName: "installButton"
             Layout.fillWidth: true
             implicitHeight: 28
             radius: 8
             color: UI.accent
-            opacity: card.hover ? 0.85 : 1
+            opacity: card.hover || activeFocus ? 0.85 : 1
+            activeFocusOnTab: true
+
+            Keys.onPressed: event => {
+                if (Kit.pressesButton(event) && card.updater)
+                    card.updater.showPendingUpdate()
+            }
+
+            FocusRing {
+                controlRadius: installButton.radius
+            }
+
+            Accessible.role: Accessible.Button
+            Accessible.name: installLabel.text
+            Accessible.onPressAction: if (card.updater) card.updater.showPendingUpdate()
 
             Text {
+                id: installLabel
                 anchors.centerIn: parent
                 text: "Installer · 30 s"
                 font.pixelSize: 12
