@@ -66,22 +66,30 @@ QList<qint64> numbers(const QString &version)
 
 } // namespace
 
-QList<FeedItem> parse(const QByteArray &data)
+std::optional<QList<FeedItem>> parse(const QByteArray &data)
 {
     QList<FeedItem> items;
     QXmlStreamReader xml(data);
+    bool rss = false;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("item")) {
+        if (!xml.isStartElement())
+            continue;
+        if (!rss) {
+            // The document's root: anything else (an error page, another format) is no feed.
+            if (xml.name() != QLatin1String("rss") || !xml.namespaceUri().isEmpty())
+                return std::nullopt;
+            rss = true;
+        } else if (xml.name() == QLatin1String("item")) {
             FeedItem item = readItem(xml);
-            // An item cut by an XML fault lacks what came after it (its critical flag, its
-            // page): a half-read release is worse than none.
-            if (!item.displayVersion.isEmpty() && !xml.hasError())
+            if (!item.displayVersion.isEmpty())
                 items.append(item);
         }
     }
-    // A document cut short keeps the items read whole before the fault; a document that is
-    // not XML at all yields nothing.
+    // A fault anywhere, the end cut off included, leaves the feed unread: the releases after
+    // it, or the rest of the item it cut (its critical flag, its page), are unknown.
+    if (xml.hasError() || !rss)
+        return std::nullopt;
     return items;
 }
 

@@ -122,15 +122,20 @@ QCoro::Task<> FeedUpdateController::check(bool userInitiated)
     const platform::Outcome<QByteArray, QString> body = co_await fetch();
     if (!self)
         co_return;
-    if (!body) {
-        qCWarning(updateLog).noquote() << body.failure();
+    const std::optional<QList<FeedItem>> items
+        = body ? appcast::parse(*body) : std::optional<QList<FeedItem>>();
+    if (!items) {
+        // Unreachable or unreadable alike: nothing is known of the releases, so nothing is
+        // cleared, and the look does not count as made.
+        qCWarning(updateLog).noquote()
+            << (body ? QStringLiteral("Parlio : flux des mises à jour illisible, ignoré") : body.failure());
         setChecking(false);
         if (userInitiated && delegate_)
             delegate_->userCheckEnded(UserCheckResult::unreachable);
         co_return;
     }
     Prefs::standard().setValue(lastCheckKey, reference_time::toSeconds(clock_.now()));
-    const std::optional<FeedItem> found = appcast::newestAfter(appcast::parse(*body), currentVersion_);
+    const std::optional<FeedItem> found = appcast::newestAfter(*items, currentVersion_);
     setChecking(false);
     if (!delegate_)
         co_return;

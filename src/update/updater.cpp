@@ -249,9 +249,18 @@ void Updater::checkForUpdates()
 
 void Updater::userCheckEnded(UserCheckResult result)
 {
-    setCheckNote(result == UserCheckResult::upToDate
-            ? QStringLiteral("Parlio est à jour.")
-            : QStringLiteral("Vérification impossible pour l'instant."));
+    if (result == UserCheckResult::unreachable) {
+        setCheckNote(QStringLiteral("Vérification impossible pour l'instant."));
+        return;
+    }
+    // A mandatory version stays pending when the feed no longer lists it: Parlio is not up
+    // to date, and what the user is shown is that version, offered again.
+    if (pendingMandatory_) {
+        setCheckNote(QString());
+        announceIfDue();
+        return;
+    }
+    setCheckNote(QStringLiteral("Parlio est à jour."));
 }
 
 void Updater::setCheckNote(const QString &note)

@@ -128,6 +128,26 @@ TEST_F(GateModel, AnEmptyPasswordSendsNothing)
     EXPECT_EQ(server.count(tokenPath), 0);
 }
 
+// The note that the address is not valid is about the address typed then: corrected while the
+// password field is empty (so the form cannot be sent again), the address loses its old note.
+TEST_F(GateModel, ACorrectedAddressDropsItsStaleNoteWithThePasswordEmpty)
+{
+    gate.setEmail(QStringLiteral("ana"));
+    gate.setPassword(QStringLiteral("secret"));
+    gate.signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->issue().has_value(); }));
+    const QString badEmail = QStringLiteral("Entre une adresse email valide.");
+    ASSERT_EQ(gate.issueText(), badEmail);
+    gate.setPassword({});
+
+    gate.setEmail(QStringLiteral("ana@example"));
+    EXPECT_EQ(gate.issueText(), badEmail) << "still no address";
+    gate.setEmail(QStringLiteral(" Ana@Example.org"));
+    EXPECT_TRUE(gate.issueText().isEmpty());
+    EXPECT_EQ(gate.mood(), content);
+    EXPECT_EQ(server.count(tokenPath), 0);
+}
+
 TEST_F(GateModel, AWrongPasswordStaysAndTheMascotWorries)
 {
     server.setAnswer(tokenPath, refusal(400, QStringLiteral("invalid_credentials")));

@@ -34,7 +34,7 @@ const QByteArray feed = R"(<?xml version="1.0" encoding="utf-8"?>
 
 TEST(Appcast, ReadsVersionNotesCriticalFlagAndPageOfEachItem)
 {
-    const QList<FeedItem> items = appcast::parse(feed);
+    const QList<FeedItem> items = appcast::parse(feed).value_or(QList<FeedItem>());
     ASSERT_EQ(items.size(), 3); // the item without a version is skipped
     EXPECT_EQ(items[0].displayVersion, u"1.4.0");
     EXPECT_TRUE(items[0].critical);
@@ -50,19 +50,39 @@ TEST(Appcast, ReadsVersionNotesCriticalFlagAndPageOfEachItem)
     EXPECT_FALSE(items[2].page.isValid());
 }
 
-TEST(Appcast, SomethingThatIsNotAFeedGivesNoRelease)
+// A feed with no release reads as an empty list: nothing newer.
+TEST(Appcast, AFeedWithoutItemsReadsAsNoRelease)
 {
-    EXPECT_TRUE(appcast::parse("<html><body>Erreur 500</body></html>").isEmpty());
-    EXPECT_TRUE(appcast::parse("pas du tout du XML").isEmpty());
+    const std::optional<QList<FeedItem>> items = appcast::parse(R"(<?xml version="1.0"?>
+<rss version="2.0"><channel><title>Parlio</title></channel></rss>)");
+    ASSERT_TRUE(items.has_value());
+    EXPECT_TRUE(items->isEmpty());
 }
 
-// An XML fault inside an item (here a bare "&") stops the reading there: the item read so far
-// lacks what came after the fault (its critical flag and its page), so it is not used at
-// all; the items before the fault are whole and stay.
-TEST(Appcast, AnItemCutShortByAnXmlFaultIsDropped)
+struct DamagedFeedCase {
+    const char *label;
+    QByteArray bytes;
+};
+
+class DamagedFeed : public testing::TestWithParam<DamagedFeedCase> { };
+
+// Bytes that are not a whole feed do not read at all, which is not the same as a feed with
+// nothing newer: even the items read whole before a fault are not believed, since what came
+// after it is unknown.
+TEST_P(DamagedFeed, DoesNotReadAtAll)
 {
-    const QByteArray cut
-        = R"(<rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel>
+    EXPECT_FALSE(appcast::parse(GetParam().bytes).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, DamagedFeed,
+    testing::Values(DamagedFeedCase{"NotXml", "pas du tout du XML"}, DamagedFeedCase{"Empty", ""},
+        DamagedFeedCase{"AnErrorPage", "<html><body>Erreur 500</body></html>"},
+        // Cut after its first item, which is whole.
+        DamagedFeedCase{"CutShort", feed.left(feed.indexOf("</item>") + 7)},
+        // A bare "&" inside the second item: the first is whole, the second loses its flag
+        // and its page.
+        DamagedFeedCase{"BrokenInside",
+            R"(<rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel>
   <item><sparkle:shortVersionString>1.3.0</sparkle:shortVersionString><link>https://parlio.fr/1.3</link></item>
   <item>
     <sparkle:shortVersionString>2.0.0</sparkle:shortVersionString>
@@ -70,12 +90,8 @@ TEST(Appcast, AnItemCutShortByAnXmlFaultIsDropped)
     <sparkle:criticalUpdate/>
     <link>https://parlio.fr/2.0</link>
   </item>
-</channel></rss>)";
-    const QList<FeedItem> items = appcast::parse(cut);
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0].displayVersion, u"1.3.0");
-    EXPECT_EQ(items[0].page, QUrl(QStringLiteral("https://parlio.fr/1.3")));
-}
+</channel></rss>)"}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 // The page is handed to the browser: only secure pages, and plain http on this machine.
 TEST(Appcast, OnlySecureReleasePagesAreKept)
@@ -86,7 +102,7 @@ TEST(Appcast, OnlySecureReleasePagesAreKept)
                   R"(<rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel><item>
 <sparkle:shortVersionString>1.3</sparkle:shortVersionString><link>)")
             + link + QByteArrayLiteral("</link></item></channel></rss>");
-        const QList<FeedItem> items = appcast::parse(xml);
+        const QList<FeedItem> items = appcast::parse(xml).value_or(QList<FeedItem>());
         return items.isEmpty() ? QUrl() : items.first().page;
     };
     EXPECT_EQ(pageOf("https://parlio.fr/t"), QUrl(QStringLiteral("https://parlio.fr/t")));
@@ -97,7 +113,7 @@ TEST(Appcast, OnlySecureReleasePagesAreKept)
 
 TEST(Appcast, NewestAfterComparesNumberByNumber)
 {
-    const QList<FeedItem> items = appcast::parse(feed);
+    const QList<FeedItem> items = appcast::parse(feed).value_or(QList<FeedItem>());
     // 1.10.2 is newer than 1.4.0 although it sorts before it as text.
     EXPECT_EQ(appcast::newestAfter(items, QStringLiteral("1.3"))->displayVersion, u"1.10.2");
     EXPECT_FALSE(appcast::newestAfter(items, QStringLiteral("1.10.2")).has_value());

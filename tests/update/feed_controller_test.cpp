@@ -222,6 +222,52 @@ TEST(FeedInstall, InstallerOpensTheKnownReleasePageWhenTheFeedIsDown)
     EXPECT_EQ(server.requests().size(), asked);
 }
 
+struct DamagedFeedCase {
+    const char *label;
+    QByteArray body;
+};
+
+class DamagedFeedCheck : public testing::TestWithParam<DamagedFeedCase> { };
+
+// A 200 answer that is not a whole feed tells nothing of the releases: the user's check
+// failed, as with a feed out of reach, and the version found earlier stays pending with its
+// check date.
+TEST_P(DamagedFeedCheck, FailsAndKeepsThePendingUpdate)
+{
+    auto opener = std::make_unique<fakes::FakeUrlOpener>();
+    fakes::FakeUrlOpener *urls = opener.get();
+    platform::UrlOpener::install(std::move(opener));
+    fakes::FakeBackend server;
+    fakes::ManualClock clock;
+    const QString path = QStringLiteral("/appcast.xml");
+    server.setAnswer(path, rss(feedWith("99.0.0")));
+    auto owned = std::make_unique<FeedUpdateController>(
+        server.url().resolved(QUrl(path)), QStringLiteral("1.2.0"), clock);
+    FeedUpdateController *controller = owned.get();
+    Updater updater(std::move(owned), Updater::Timing{}, clock);
+    auto popup = std::make_shared<update_doubles::PopupLog>();
+    updater.setPopupFactory([popup] { return std::make_unique<update_doubles::RecordingPopup>(popup); });
+    QCoro::waitFor(controller->check(false));
+    ASSERT_EQ(updater.pendingVersion(), std::optional<QString>(QStringLiteral("99.0.0")));
+    const std::optional<QDateTime> checked = controller->lastCheck();
+    ASSERT_TRUE(checked.has_value());
+
+    clock.advance(3600);
+    server.setAnswer(path, rss(GetParam().body));
+    QCoro::waitFor(controller->check(true));
+
+    EXPECT_EQ(updater.checkNote(), u"Vérification impossible pour l'instant.");
+    EXPECT_EQ(updater.pendingVersion(), std::optional<QString>(QStringLiteral("99.0.0")));
+    EXPECT_EQ(controller->lastCheck(), checked);
+    EXPECT_TRUE(urls->opened.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DamagedFeedCheck,
+    testing::Values(DamagedFeedCase{"NotXml", "\x89PNG pas un flux"},
+        // Cut after an item that holds nothing newer.
+        DamagedFeedCase{"CutShort", feedWith("1.2.0").left(feedWith("1.2.0").indexOf("</item>") + 7)}),
+    [](const auto &info) { return std::string(info.param.label); });
+
 TEST(FeedAddress, OnlySecureAddressesAreUsed)
 {
     qputenv("PARLIO_UPDATE_FEED", "http://parlio.fr/appcast.xml");

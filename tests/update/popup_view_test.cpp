@@ -11,8 +11,10 @@
 #include "support/views/shown_tooltips.h"
 #include "support/views/view_loader.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QQuickItem>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -112,6 +114,28 @@ TEST(UpdatePopupView, MandatoryCardListsAtMostThreePointsAndHasNoLater)
     // With no key points only the header and the install button remain.
     popup->setProperty("highlights", QStringList());
     EXPECT_FALSE(list->isVisible());
+}
+
+// The mandatory card's header and button are drawn at their sizes with the half kept, not
+// rounded to the next whole pixel.
+TEST(UpdatePopupView, MandatoryCardTextsKeepTheirHalfPixelSizes)
+{
+    ViewLoader views({QStringLiteral("Parlio.Update")});
+    QQuickItem *popup = makePopup(
+        views, {{QStringLiteral("version"), QStringLiteral("2.0")}, {QStringLiteral("mandatory"), true}});
+    ASSERT_TRUE(popup);
+    const std::pair<const char *, double> sizes[]
+        = {{"mandatoryTitle", 13.5}, {"mandatoryNote", 11.5}, {"mandatoryInstallLabel", 12.5}};
+    for (const auto &[name, pixels] : sizes) {
+        QQuickItem *line = child(popup, name);
+        ASSERT_TRUE(line) << name;
+        QQuickItem *text = child(line, "fractionalSizeLabel");
+        ASSERT_TRUE(text) << name;
+        // The size of the font the text is drawn with, times the scale it is drawn at.
+        const double font = QRawFont::fromFont(text->property("font").value<QFont>()).pixelSize();
+        const double scale = text->mapToScene(QPointF(0, 1)).y() - text->mapToScene(QPointF(0, 0)).y();
+        EXPECT_NEAR(font * scale, pixels, 0.01) << name;
+    }
 }
 
 // Key points that wrap onto two lines or more get rows as high as their lines: no row covers the next, and

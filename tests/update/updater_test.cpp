@@ -225,6 +225,28 @@ TEST_F(UpdaterTest, AUserCheckThatFindsNothingOrFailsLeavesANote)
     EXPECT_TRUE(updater->checkNote().isEmpty());
 }
 
+// With a mandatory version pending, Parlio is not up to date even when the feed no longer
+// lists anything newer: the user's check offers that version again rather than a word that
+// all is well.
+TEST_F(UpdaterTest, AUserCheckWithAMandatoryPendingVersionOffersItAgain)
+{
+    updater->foundValidUpdate(item(majorVersion(), true));
+    updater->showPendingUpdate(); // the page opened, the pop-up gone
+    ASSERT_FALSE(popup->visible);
+    const int shown = popup->shown;
+
+    updater->checkForUpdates();
+    updater->foundNoUpdate();
+    updater->userCheckEnded(UserCheckResult::upToDate);
+
+    EXPECT_TRUE(updater->checkNote().isEmpty()) << updater->checkNote().toStdString();
+    EXPECT_EQ(updater->pendingVersion(), std::optional<QString>(majorVersion()));
+    EXPECT_TRUE(updater->pendingMandatory());
+    EXPECT_EQ(popup->shown, shown + 1);
+    EXPECT_TRUE(popup->visible);
+    EXPECT_TRUE(popup->content.mandatory);
+}
+
 // A quiet check's major release shows itself at once only in the first 20 s after the launch,
 // counted on the manager's clock, and only while the application has the focus.
 TEST_F(UpdaterTest, AScheduledMajorReleaseShowsItselfOnlyJustAfterTheLaunch)

@@ -111,6 +111,13 @@ void AccountGate::setEmail(const QString &email)
         return;
     email_ = email;
     Q_EMIT emailChanged();
+    // The note that the address is not valid is about the address typed then: once the
+    // address reads as one the way the sign-in reads it (trimmed, in lower case), the note
+    // goes, whatever the password field holds.
+    const std::optional<LoginIssue> issue = account_ ? account_->issue() : std::nullopt;
+    if (issue && issue->kind == LoginIssue::Kind::badEmail
+        && Account::looksLikeEmail(email.trimmed().toLower()))
+        account_->setIssue(std::nullopt);
 }
 
 void AccountGate::setPassword(const QString &password)

@@ -124,6 +124,9 @@ AppServices::~AppServices()
     hub::SettingsSources::install(nullptr);
     RecoveryTranscriber::install(nullptr);
     hub::releaseWindows();
+    // The update manager owns the pop-up's window: it goes with the other windows, while the
+    // application object that windows need is still there.
+    Updater::install(nullptr);
 }
 
 hub::HubWindow &AppServices::hub() const

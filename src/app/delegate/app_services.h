@@ -33,8 +33,9 @@ class SidebarTour;
 // hands the services to the delegate, which reaches them only through here. It makes the
 // meeting controller with the desktop's parts, lets the settings' live-text switch reach it,
 // and holds the interface sounds back while a meeting records.
-// Everything it connects is disconnected, and the windows released, when it goes, so a test
-// can make one, use it and leave nothing behind. Main thread; made after the application
+// Everything it connects is disconnected, and the windows released (the update manager with
+// its pop-up among them), when it goes, so a test can make one, use it and leave nothing
+// behind. Main thread; made after the application
 // object and destroyed before it.
 class AppServices {
 public:

@@ -143,17 +143,18 @@ Item {
                 }
                 ColumnLayout {
                     spacing: 1
-                    Text {
+                    FractionalSizeText {
                         objectName: "mandatoryTitle"
                         textFormat: Text.PlainText
                         text: "Parlio " + popup.version
-                        font.pixelSize: 14 // 13.5: pixel sizes are whole
-                        font.weight: Font.DemiBold
+                        pixelSize: 13.5
+                        weight: Font.DemiBold
                         color: popup.lightText
                     }
-                    Text {
+                    FractionalSizeText {
+                        objectName: "mandatoryNote"
                         text: "Mise à jour obligatoire pour continuer à dicter"
-                        font.pixelSize: 12 // 11.5
+                        pixelSize: 11.5
                         color: popup.greyText
                     }
                 }
@@ -205,11 +206,12 @@ Item {
                 implicitHeight: 30
                 radius: 8
                 color: popup.lightText
-                Text {
+                FractionalSizeText {
+                    objectName: "mandatoryInstallLabel"
                     anchors.centerIn: parent
                     text: "Installer · 30 secondes"
-                    font.pixelSize: 13 // 12.5
-                    font.weight: Font.DemiBold
+                    pixelSize: 12.5
+                    weight: Font.DemiBold
                     color: popup.darkButtonText
                 }
                 MouseArea {
