@@ -12,6 +12,7 @@
 #include "fakes/fake_backend.h"
 
 #include "screen_reader.h"
+#include "signed_in_program.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,22 +30,6 @@
 namespace {
 
 const QString feedPath = QStringLiteral("/appcast.xml");
-
-// A kept session (valid for a month, so no backend is asked) and the tutorial behind: the
-// hub shows at once.
-void seedSignedInUser()
-{
-    StoredSession session;
-    session.accessToken = QStringLiteral("jeton-acces");
-    session.refreshToken = QStringLiteral("jeton-renouvellement");
-    session.expiresAt = QDateTime::currentDateTimeUtc().addDays(30);
-    session.email = QStringLiteral("camille@exemple.fr");
-    session.userID = QStringLiteral("utilisatrice-1");
-    session.firstName = QStringLiteral("Camille");
-    SessionStore().save(session);
-    Prefs::standard().setValue(QStringLiteral("onboardingDone"), true);
-    Prefs::standard().setValue(QStringLiteral("sidebarTourDone"), true);
-}
 
 fakes::ScriptedAnswer feedAnnouncing(const char *version)
 {
@@ -72,21 +57,6 @@ QString installedCopy()
     if (::link(QFile::encodeName(built).constData(), QFile::encodeName(copy).constData()) != 0)
         QFile::copy(built, copy);
     return copy;
-}
-
-// AT-SPI's "showing" state: the object is drawn now.
-constexpr int atspiShowing = 25;
-
-std::optional<platform::AccessibleRef> shownButton(qint64 pid, const QString &name)
-{
-    const std::optional<platform::AccessibleRef> object
-        = screen_reader::find(pid, name, {QStringLiteral("push button")});
-    if (!object)
-        return std::nullopt;
-    const std::optional<platform::AccessibleFacts> facts = platform::Accessibility::shared().facts(*object);
-    if (!facts || !(facts->states & (quint64(1) << atspiShowing)))
-        return std::nullopt;
-    return object;
 }
 
 // The pop-up on screen: a window of the program's (it has no title) as wide as the normal
@@ -149,7 +119,7 @@ protected:
 
 TEST_P(QuitAfterAnnouncement, EndsWithStatusZero)
 {
-    seedSignedInUser();
+    signed_in_program::seedSignedInUser();
     feed.setAnswer(feedPath, feedAnnouncing("99.0.0"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -170,7 +140,7 @@ TEST_P(QuitAfterAnnouncement, EndsWithStatusZero)
     if (GetParam().ending == Ending::quitAction) {
         std::optional<platform::AccessibleRef> quit;
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (quit = shownButton(pid, QStringLiteral("Quitter Parlio"))).has_value(); }, 30000));
+            [&] { return (quit = signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio"))).has_value(); }, 30000));
         ASSERT_TRUE(clickOn(*quit));
     } else {
         parlio.terminate();

@@ -13,6 +13,7 @@
 #include "support/x11/x11_input.h"
 
 #include "screen_reader.h"
+#include "signed_in_program.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -37,52 +38,6 @@ QString parlioBinary()
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
     return QTest::qWaitFor(done, timeoutMs);
-}
-
-// What a user has once they signed in and went through the tutorial and the sidebar tour:
-// a kept session (valid for a month, so no backend is asked) and the two flags.
-void seedSignedInUser()
-{
-    StoredSession session;
-    session.accessToken = QStringLiteral("jeton-acces");
-    session.refreshToken = QStringLiteral("jeton-renouvellement");
-    session.expiresAt = QDateTime::currentDateTimeUtc().addDays(30);
-    session.email = QStringLiteral("camille@exemple.fr");
-    session.userID = QStringLiteral("utilisatrice-1");
-    session.firstName = QStringLiteral("Camille");
-    SessionStore().save(session);
-    Prefs::standard().setValue(QStringLiteral("onboardingDone"), true);
-    Prefs::standard().setValue(QStringLiteral("sidebarTourDone"), true);
-}
-
-// The program's environment: X11, its accessibility tree on the bus, and a backend address
-// where nothing answers (the kept session needs none).
-QProcessEnvironment parlioEnvironment(const QString &display = {})
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("PARLIO_BACKEND_URL"), QStringLiteral("http://127.0.0.1:9"));
-    environment.insert(QStringLiteral("PARLIO_BACKEND_KEY"), QStringLiteral("cle-de-test"));
-    if (!display.isEmpty())
-        environment.insert(QStringLiteral("DISPLAY"), display);
-    return environment;
-}
-
-// AT-SPI's "showing" state: the object is drawn now.
-constexpr int atspiShowing = 25;
-
-// The accessible button of that name, while it is shown.
-std::optional<platform::AccessibleRef> shownButton(qint64 pid, const QString &name)
-{
-    const std::optional<platform::AccessibleRef> button
-        = screen_reader::find(pid, name, {QStringLiteral("push button")});
-    if (!button)
-        return std::nullopt;
-    const std::optional<platform::AccessibleFacts> facts = platform::Accessibility::shared().facts(*button);
-    if (!facts || !(facts->states & (quint64(1) << atspiShowing)))
-        return std::nullopt;
-    return button;
 }
 
 bool showsHub(qint64 pid)
@@ -164,7 +119,7 @@ void pressCtrlQ()
 
 class TraylessProcess : public ::testing::Test {
 protected:
-    void SetUp() override { seedSignedInUser(); }
+    void SetUp() override { signed_in_program::seedSignedInUser(); }
 
     void TearDown() override
     {
@@ -180,7 +135,7 @@ protected:
     // Starts Parlio and waits for its hub.
     void startToTheHub()
     {
-        parlio.setProcessEnvironment(parlioEnvironment());
+        parlio.setProcessEnvironment(signed_in_program::environment());
         parlio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         parlio.start(parlioBinary(), {});
         ASSERT_TRUE(parlio.waitForStarted(5000));
@@ -207,7 +162,7 @@ TEST_F(TraylessProcess, TheSidebarOffersQuitterParlioWhichEndsIt)
     ASSERT_NO_FATAL_FAILURE(startToTheHub());
     const qint64 pid = parlio.processId();
     ASSERT_TRUE(
-        waitFor([&] { return shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
+        waitFor([&] { return signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
 
     const std::optional<unsigned long> window = mainWindow();
     ASSERT_TRUE(window);
@@ -216,14 +171,14 @@ TEST_F(TraylessProcess, TheSidebarOffersQuitterParlioWhichEndsIt)
     QTest::qWait(1000);
     EXPECT_EQ(parlio.state(), QProcess::Running);
 
-    again.setProcessEnvironment(parlioEnvironment());
+    again.setProcessEnvironment(signed_in_program::environment());
     again.start(parlioBinary(), {});
     ASSERT_TRUE(again.waitForFinished(60000));
     EXPECT_EQ(again.exitCode(), 0);
     ASSERT_TRUE(waitFor([] { return mainWindow().has_value(); }, 20000));
     std::optional<platform::AccessibleRef> quit;
     ASSERT_TRUE(waitFor(
-        [&] { return (quit = shownButton(pid, QStringLiteral("Quitter Parlio"))).has_value(); }, 20000));
+        [&] { return (quit = signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio"))).has_value(); }, 20000));
     ASSERT_TRUE(clickOn(*quit));
     expectQuitCleanly();
 }
@@ -244,7 +199,7 @@ TEST_F(TraylessProcess, CtrlQQuitsFromTheSettingsWindow)
     // The account row at the sidebar's foot opens the settings.
     std::optional<platform::AccessibleRef> account;
     ASSERT_TRUE(waitFor(
-        [&] { return (account = shownButton(parlio.processId(), QStringLiteral("Mon compte"))).has_value(); },
+        [&] { return (account = signed_in_program::shownButton(parlio.processId(), QStringLiteral("Mon compte"))).has_value(); },
         20000));
     ASSERT_TRUE(clickOn(*account));
     QStringList settings;
@@ -266,17 +221,17 @@ TEST_F(TraylessProcess, TheOfferFollowsThePanelsWatcherAsItGoesAndComesBack)
     ASSERT_TRUE(waitFor([&] { return !watcher.items().isEmpty(); }, 20000));
     ASSERT_TRUE(screen_reader::find(pid, QStringLiteral("Quitter Parlio"), {QStringLiteral("push button")}))
         << "the sidebar's row, hidden";
-    EXPECT_FALSE(shownButton(pid, QStringLiteral("Quitter Parlio")));
+    EXPECT_FALSE(signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio")));
 
     watcher.withdraw();
     EXPECT_TRUE(
-        waitFor([&] { return shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
+        waitFor([&] { return signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
 
     ASSERT_TRUE(watcher.publish());
     // Qt registers the icon again with the watcher that came back.
     EXPECT_TRUE(waitFor([&] { return !watcher.items().isEmpty(); }, 20000));
     EXPECT_TRUE(
-        waitFor([&] { return !shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
+        waitFor([&] { return !signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
     EXPECT_EQ(parlio.state(), QProcess::Running);
 }
 
@@ -343,12 +298,12 @@ TEST_P(XServerLoss, ParlioEndsWithoutACrash)
 {
     const ServerLossCase &c = GetParam();
     if (c.signedIn)
-        seedSignedInUser();
+        signed_in_program::seedSignedInUser();
     PrivateXServer server;
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start: " << server.said().toStdString();
 
     QProcess parlio;
-    parlio.setProcessEnvironment(parlioEnvironment(server.display()));
+    parlio.setProcessEnvironment(signed_in_program::environment(server.display()));
     parlio.setProcessChannelMode(QProcess::ForwardedChannels);
     parlio.start(parlioBinary(), {});
     ASSERT_TRUE(parlio.waitForStarted(5000));

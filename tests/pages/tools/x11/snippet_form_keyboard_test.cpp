@@ -9,6 +9,7 @@
 #include "support/x11/x11_input.h"
 
 #include "screen_reader.h"
+#include "signed_in_program.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -24,32 +25,6 @@
 namespace {
 
 using platform::AccessibleRef;
-
-// A signed-in user who went through the tutorial and the sidebar tour: the program opens
-// on the hub, and asks no backend (the kept session is valid for a month).
-void seedSignedInUser()
-{
-    StoredSession session;
-    session.accessToken = QStringLiteral("jeton-acces");
-    session.refreshToken = QStringLiteral("jeton-renouvellement");
-    session.expiresAt = QDateTime::currentDateTimeUtc().addDays(30);
-    session.email = QStringLiteral("camille@exemple.fr");
-    session.userID = QStringLiteral("utilisatrice-1");
-    session.firstName = QStringLiteral("Camille");
-    SessionStore().save(session);
-    Prefs::standard().setValue(QStringLiteral("onboardingDone"), true);
-    Prefs::standard().setValue(QStringLiteral("sidebarTourDone"), true);
-}
-
-QProcessEnvironment parlioEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("PARLIO_BACKEND_URL"), QStringLiteral("http://127.0.0.1:9"));
-    environment.insert(QStringLiteral("PARLIO_BACKEND_KEY"), QStringLiteral("cle-de-test"));
-    return environment;
-}
 
 bool has(const AccessibleRef &object, platform::AccessibleState state)
 {
@@ -127,7 +102,7 @@ private:
 
 class SnippetFormOnTheHub : public ::testing::Test {
 protected:
-    void SetUp() override { seedSignedInUser(); }
+    void SetUp() override { signed_in_program::seedSignedInUser(); }
     void TearDown() override
     {
         if (parlio.state() != QProcess::NotRunning) {
@@ -142,7 +117,7 @@ protected:
 
 TEST_F(SnippetFormOnTheHub, SnippetFormKeyboardAndPointerOnTheRealHub)
 {
-    parlio.setProcessEnvironment(parlioEnvironment());
+    parlio.setProcessEnvironment(signed_in_program::environment());
     parlio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     parlio.start(QString::fromLocal8Bit(qgetenv("PARLIO_BINARY")), {});
     ASSERT_TRUE(parlio.waitForStarted(5000));
