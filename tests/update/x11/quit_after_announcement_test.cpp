@@ -140,7 +140,11 @@ TEST_P(QuitAfterAnnouncement, EndsWithStatusZero)
     if (GetParam().ending == Ending::quitAction) {
         std::optional<platform::AccessibleRef> quit;
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (quit = signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio"))).has_value(); }, 30000));
+            [&] {
+                return (quit = signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio")))
+                    .has_value();
+            },
+            30000));
         ASSERT_TRUE(clickOn(*quit));
     } else {
         parlio.terminate();

@@ -161,8 +161,9 @@ TEST_F(TraylessProcess, TheSidebarOffersQuitterParlioWhichEndsIt)
 {
     ASSERT_NO_FATAL_FAILURE(startToTheHub());
     const qint64 pid = parlio.processId();
-    ASSERT_TRUE(
-        waitFor([&] { return signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
+    ASSERT_TRUE(waitFor(
+        [&] { return signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); },
+        20000));
 
     const std::optional<unsigned long> window = mainWindow();
     ASSERT_TRUE(window);
@@ -178,7 +179,10 @@ TEST_F(TraylessProcess, TheSidebarOffersQuitterParlioWhichEndsIt)
     ASSERT_TRUE(waitFor([] { return mainWindow().has_value(); }, 20000));
     std::optional<platform::AccessibleRef> quit;
     ASSERT_TRUE(waitFor(
-        [&] { return (quit = signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio"))).has_value(); }, 20000));
+        [&] {
+            return (quit = signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio"))).has_value();
+        },
+        20000));
     ASSERT_TRUE(clickOn(*quit));
     expectQuitCleanly();
 }
@@ -199,7 +203,11 @@ TEST_F(TraylessProcess, CtrlQQuitsFromTheSettingsWindow)
     // The account row at the sidebar's foot opens the settings.
     std::optional<platform::AccessibleRef> account;
     ASSERT_TRUE(waitFor(
-        [&] { return (account = signed_in_program::shownButton(parlio.processId(), QStringLiteral("Mon compte"))).has_value(); },
+        [&] {
+            return (
+                account = signed_in_program::shownButton(parlio.processId(), QStringLiteral("Mon compte")))
+                .has_value();
+        },
         20000));
     ASSERT_TRUE(clickOn(*account));
     QStringList settings;
@@ -224,14 +232,16 @@ TEST_F(TraylessProcess, TheOfferFollowsThePanelsWatcherAsItGoesAndComesBack)
     EXPECT_FALSE(signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio")));
 
     watcher.withdraw();
-    EXPECT_TRUE(
-        waitFor([&] { return signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
+    EXPECT_TRUE(waitFor(
+        [&] { return signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); },
+        20000));
 
     ASSERT_TRUE(watcher.publish());
     // Qt registers the icon again with the watcher that came back.
     EXPECT_TRUE(waitFor([&] { return !watcher.items().isEmpty(); }, 20000));
-    EXPECT_TRUE(
-        waitFor([&] { return !signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); }, 20000));
+    EXPECT_TRUE(waitFor(
+        [&] { return !signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio")).has_value(); },
+        20000));
     EXPECT_EQ(parlio.state(), QProcess::Running);
 }
 
