@@ -222,12 +222,12 @@ TEST(FeedInstall, InstallerOpensTheKnownReleasePageWhenTheFeedIsDown)
     EXPECT_EQ(server.requests().size(), asked);
 }
 
-struct DamagedFeedCase {
+struct DamagedFeedAnswer {
     const char *label;
     QByteArray body;
 };
 
-class DamagedFeedCheck : public testing::TestWithParam<DamagedFeedCase> { };
+class DamagedFeedCheck : public testing::TestWithParam<DamagedFeedAnswer> { };
 
 // A 200 answer that is not a whole feed tells nothing of the releases: the user's check
 // failed, as with a feed out of reach, and the version found earlier stays pending with its
@@ -263,9 +263,9 @@ TEST_P(DamagedFeedCheck, FailsAndKeepsThePendingUpdate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DamagedFeedCheck,
-    testing::Values(DamagedFeedCase{"NotXml", "\x89PNG pas un flux"},
+    testing::Values(DamagedFeedAnswer{"NotXml", "\x89PNG pas un flux"},
         // Cut after an item that holds nothing newer.
-        DamagedFeedCase{"CutShort", feedWith("1.2.0").left(feedWith("1.2.0").indexOf("</item>") + 7)}),
+        DamagedFeedAnswer{"CutShort", feedWith("1.2.0").left(feedWith("1.2.0").indexOf("</item>") + 7)}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(FeedAddress, OnlySecureAddressesAreUsed)
