@@ -1,5 +1,7 @@
 #include "audio/transcriber_failure.h"
 
+#include "store/dictation.h"
+
 QString TranscriberFailure::message() const
 {
     switch (kind) {
@@ -71,4 +73,19 @@ QString ChainFailure::historyReason() const
     if (failure && failure->kind == RelayFailure::Kind::DailyLimit)
         return QStringLiteral("plafond_jour");
     return message();
+}
+
+bool ChainFailure::onThisComputer() const
+{
+    if (const auto *own = std::get_if<TranscriberFailure>(&cause_))
+        return own->kind == TranscriberFailure::Kind::LocalFailed;
+    if (const auto *relay = std::get_if<RelayFailure>(&cause_))
+        return relay->onThisComputer();
+    return true; // the on-device model's own failure
+}
+
+void ChainFailure::writeInto(Dictation &record) const
+{
+    record.failure = historyReason();
+    record.localCause = onThisComputer() ? std::optional<bool>(true) : std::nullopt;
 }

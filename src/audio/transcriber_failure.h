@@ -9,6 +9,8 @@
 #include <optional>
 #include <variant>
 
+struct Dictation;
+
 // The transcription chain's own failures.
 struct TranscriberFailure {
     enum class Kind {
@@ -70,6 +72,12 @@ public:
     // What a failed history entry keeps: "plafond_jour" for the relay's daily limit, which
     // the history explains in its own words, else the sentence the user read.
     QString historyReason() const;
+    // Whether the cause lies on this computer: the on-device model or engine, or this
+    // computer's own backend; not the service, the network, the account or an empty take.
+    bool onThisComputer() const;
+    // Puts in a failed history entry what it keeps of this failure: the reason above, and
+    // whether the cause lies on this computer, so that its row says the cause again.
+    void writeInto(Dictation &record) const;
 
     // "Rien entendu": an empty take rather than a service failure.
     bool isEmpty() const;

@@ -72,6 +72,7 @@ QCoro::Task<bool> Recovery::recover(Dictation d, Store *store)
     recovered.raw = transcript->text;
     recovered.status = QStringLiteral("ok");
     recovered.failure.reset();
+    recovered.localCause.reset();
     recovered.recovered = alive->now();
     if (!alive->update(recovered))
         co_return false; // deleted meanwhile

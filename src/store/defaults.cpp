@@ -343,8 +343,11 @@ void Defaults::load() const
     if (writesInBackground.load() > 0)
         store::FileWriter::shared().flush();
     if (!tighten(path_)) {
-        // Refused (said once in the log): what this run changes stays in memory.
+        // Refused (said once in the log): what this run changes stays in memory, which the
+        // user is told on screen too, since the settings start afresh.
         keepFile_ = true;
+        const QString folder = QFileInfo(path_).absolutePath();
+        SaveTrouble::settingsRefused(folder, platform::folders::refusalOf(folder));
         return;
     }
     QFile file(path_);

@@ -19,6 +19,10 @@ struct Dictation {
     QString appPath;
     std::optional<QString> status; // absent or "ok", "dismissed", "failed"
     std::optional<QString> failure; // "plafond_jour" or the error's own text
+    // True when the failure's cause lies on this computer (no model yet, a model still
+    // downloading, the on-device engine failing, its own backend's limits) rather than with
+    // the service: the history then shows the failure's own sentence, which says what to do.
+    std::optional<bool> localCause;
     std::optional<QString> audio; // "<ID>.m4a" in the audio folder
     std::optional<QString> translated; // target language code
     std::optional<bool> note; // true: the text went to the notebook
@@ -39,8 +43,12 @@ struct Dictation {
     qsizetype words() const;
 
     // The one-line explanation shown for a cancelled or failed record: the daily limit with
-    // its reset time, an answer that could not be used, else "Le service n'a pas répondu.".
+    // its reset time, the failure's own sentence when its cause lies on this computer, an
+    // answer that could not be used, else "Le service n'a pas répondu.".
     QString failedLabel(const QDateTime &now) const;
+    // Whether the failure's cause lies on this computer: the record says so, or it was written
+    // before records did and its failure is one of the sentences said of such causes then.
+    bool failedOnThisComputer() const;
     // Failures of an answer that came but could not be used, kept in these words and shown
     // as they are: the label of any other failure says the service did not answer, which
     // would be untrue of them.

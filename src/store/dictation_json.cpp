@@ -25,6 +25,7 @@ const QString kNote = QStringLiteral("note");
 const QString kTransform = QStringLiteral("transform");
 const QString kRecovered = QStringLiteral("recovered");
 const QString kMigrated = QStringLiteral("migrated");
+const QString kLocalCause = QStringLiteral("localCause");
 
 std::optional<QUuid> parseUuid(const QJsonValue &value)
 {
@@ -55,6 +56,16 @@ bool optionalBool(const QJsonObject &object, const QString &key, std::optional<b
         return false;
     out = value.toBool();
     return true;
+}
+
+// Reads a flag this application adds to the record: the record's format does not list it, so a
+// value of another kind (a hand edit) reads as absent rather than costing a record that reads.
+std::optional<bool> ownFlag(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isBool())
+        return std::nullopt;
+    return value.toBool();
 }
 
 bool optionalDate(const QJsonObject &object, const QString &key, std::optional<QDateTime> &out)
@@ -96,6 +107,8 @@ QJsonObject Dictation::toJson() const
     };
     putText(kStatus, status);
     putText(kFailure, failure);
+    if (localCause)
+        object.insert(kLocalCause, *localCause);
     putText(kAudio, audio);
     putText(kTranslated, translated);
     if (note)
@@ -139,5 +152,6 @@ std::optional<Dictation> Dictation::fromJson(const QJsonValue &value)
         && optionalBool(object, kMigrated, d.migrated);
     if (!optionalsDecode)
         return std::nullopt;
+    d.localCause = ownFlag(object, kLocalCause);
     return d;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/folders.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -8,11 +10,18 @@
 
 namespace store {
 
+// What of the user's data will not be kept, as a notice the hub shows.
+//
 // Files of the user's data (history, statistics, settings) that could not be written: their
 // changes live in memory only until a later try succeeds, and are lost at quit if none does.
-// The first failure of the run is told once, in the log and as a notice the hub shows; the
+// The first failure of the run is told once, in the log and in the notice; that part of the
 // notice goes when every file is written again or when the user dismisses it, and is not
-// shown again this run. Main thread only: writers on other threads report through it there.
+// shown again this run.
+//
+// A settings folder refused for the run: nothing is read from it (the settings start afresh)
+// and nothing written, so no change of the run outlives it. Told with the reason the log gives,
+// until the user dismisses it. Main thread only: writers on other threads report through it
+// there.
 class SaveTrouble : public QObject {
     Q_OBJECT
     // What to tell the user; empty when nothing is to be told.
@@ -31,6 +40,9 @@ public:
     // A write of `path` succeeded.
     void written(const QString &path);
     bool failing(const QString &path) const { return failing_.contains(path); }
+    // The settings folder `folder` was refused for the run, for `refusal`: told through the
+    // shared instance. Any thread.
+    static void settingsRefused(const QString &folder, platform::folders::Refusal refusal);
 
     QString notice() const;
     // The user has read the notice: it stays hidden for the rest of the run.
@@ -44,10 +56,17 @@ Q_SIGNALS:
     void noticeChanged();
 
 private:
+    QString unwrittenNote() const;
+    QString refusedSettingsNote() const;
+
     QSet<QString> failing_;
     // The folder named by the notice: the one of the first file that failed.
     QString folder_;
     bool dismissed_ = false;
+    // The refused settings folder, as the settings store names it; empty while none is.
+    QString refusedSettings_;
+    platform::folders::Refusal settingsRefusal_ = platform::folders::Refusal::None;
+    bool refusalDismissed_ = false;
     int retryMs_ = 30000;
 };
 

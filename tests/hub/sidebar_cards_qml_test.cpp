@@ -3,16 +3,24 @@
 // whole sidebar.
 #include "hub/types/quit_offer.h"
 #include "hub/types/update_status.h"
+#include "store/defaults.h"
 #include "store/dictation.h"
+#include "store/prefs.h"
 #include "store/save_trouble.h"
 #include "store/store.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "support/markup_check.h"
 #include "support/printers.h"
+#include "support/temp_home.h"
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
@@ -172,6 +180,35 @@ TEST_F(SidebarCards, TheSidebarShowsTheUnwrittenDataNoticeUntilDismissed)
     views.click(named(sidebar, QStringLiteral("saveNoticeDismiss")));
     EXPECT_FALSE(notice->isVisible());
     store::SaveTrouble::shared().failed(QStringLiteral("/media/plein/Parlio/stats.json"));
+    EXPECT_FALSE(notice->isVisible());
+}
+
+// A settings folder refused for the run (here a link to a folder other users write in) is said
+// in the sidebar as soon as the settings are read, with the reason the log gives, until the
+// user puts it away.
+TEST_F(SidebarCards, RefusedSettingsFolderIsSaidInTheSidebarWithItsReason)
+{
+    const QString place = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio");
+    const QString shared = test_support::tempHome() + QStringLiteral("/partage");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(place).path()));
+    ASSERT_TRUE(QFile::link(shared, place));
+    QQuickItem *sidebar = loadSidebar(
+        {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())}, {QStringLiteral("tab"), 0}});
+    ASSERT_NE(sidebar, nullptr);
+    QQuickItem *notice = named(sidebar, QStringLiteral("saveNotice"));
+    ASSERT_NE(notice, nullptr);
+
+    Prefs::d().setValue(QStringLiteral("displayName"), QStringLiteral("Camille"));
+    ASSERT_TRUE(notice->isVisible());
+    const QString shown = shownTexts(sidebar).join(u'\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("Réglages non conservés : le dossier des réglages « ") + place
+        + QStringLiteral(" » est refusé (ouvert en écriture aux autres utilisateurs)")))
+        << shown.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(shared + QStringLiteral("/settings.json")));
+
+    views.click(named(sidebar, QStringLiteral("saveNoticeDismiss")));
     EXPECT_FALSE(notice->isVisible());
 }
 

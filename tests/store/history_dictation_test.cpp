@@ -36,7 +36,7 @@ TEST(DictationJson, RequiredKeysOnlyDecodeWithEveryOptionAbsentAndEncodeBackWith
     EXPECT_EQ(reference_time::toSeconds(d->date), 794880000.25);
     EXPECT_EQ(d->seconds, 1.5);
     EXPECT_FALSE(d->status || d->failure || d->audio || d->translated || d->note || d->transform
-        || d->recovered || d->migrated);
+        || d->recovered || d->migrated || d->localCause);
     EXPECT_EQ(d->toJson(), parse(minimal));
 }
 
@@ -50,6 +50,7 @@ TEST(DictationJson, EveryFieldSurvivesARoundTripWithUpperCaseId)
     d.note = false;
     d.transform = QStringLiteral("fais plus court");
     d.recovered = history_test::noon().addMSecs(1234);
+    d.localCause = true;
     const QJsonObject json = d.toJson();
     EXPECT_EQ(
         json.value(QStringLiteral("id")).toString(), json.value(QStringLiteral("id")).toString().toUpper());
@@ -70,6 +71,22 @@ TEST(DictationJson, NullOptionalsReadAsAbsentAndUnknownKeysAreIgnored)
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->status);
     EXPECT_FALSE(d->recovered);
+}
+
+// The flag of a cause on this computer is this application's own addition to the record: a
+// value of another kind (a hand edit) reads as no flag, and the record still reads.
+TEST(DictationJson, ALocalCauseFlagOfAnotherKindReadsAsNone)
+{
+    for (const QJsonValue &odd :
+        {QJsonValue(QStringLiteral("true")), QJsonValue(1), QJsonValue(QJsonValue::Null)}) {
+        QJsonObject json = parse(minimal);
+        json.insert(QStringLiteral("status"), QStringLiteral("failed"));
+        json.insert(QStringLiteral("localCause"), odd);
+        const std::optional<Dictation> d = Dictation::fromJson(json);
+        ASSERT_TRUE(d);
+        EXPECT_FALSE(d->localCause);
+        EXPECT_EQ(d->text, QStringLiteral("bonjour"));
+    }
 }
 
 struct BadRecord {
@@ -187,6 +204,57 @@ TEST_F(DictationFailedLabel, CancelledFirstThenOtherFailureLabelIsTheGeneralSent
         d.failure = c.failure;
         EXPECT_EQ(d.failedLabel(history_test::noon()), c.label)
             << c.failure.value_or(QStringLiteral("<none>")).toStdString();
+    }
+}
+
+// A failure whose cause lies on this computer keeps its own sentence in the row: it says what
+// the user can do, and the service did answer. The record says so itself, or, written before
+// records did, its failure is one of the sentences said of such causes. A failure of the
+// service (no answer, the network, an HTTP error) reads the general sentence.
+TEST_F(DictationFailedLabel, CauseOnThisComputerKeepsItsOwnSentenceAServiceFailureTheGeneralOne)
+{
+    const QString noAnswer = QStringLiteral("Le service n'a pas répondu.");
+    const QString noModel = QStringLiteral(
+        "Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les réglages");
+    const QString downloading = QStringLiteral("Le modèle se télécharge (42 %) : réessaie quand il est prêt");
+    const QString downloadFailed = QStringLiteral(
+        "Téléchargement du modèle raté : pas de connexion au dépôt de modèles, vérifie ta connexion à "
+        "internet. Réessaie dans les réglages");
+    const struct {
+        const char *why;
+        std::optional<QString> failure;
+        std::optional<bool> localCause;
+        QString label;
+    } cases[] = {
+        {"marked: no model", noModel, true, noModel + u'.'},
+        {"marked: the engine's own words", QStringLiteral("Mémoire insuffisante pour charger le modèle"),
+            true, QStringLiteral("Mémoire insuffisante pour charger le modèle.")},
+        {"marked: a sentence already closed", QStringLiteral(" Impossible de lire l’enregistrement. "), true,
+            QStringLiteral("Impossible de lire l’enregistrement.")},
+        {"marked without words", QStringLiteral(" "), true, noAnswer},
+        {"earlier record: no model", noModel, std::nullopt, noModel + u'.'},
+        {"earlier record: downloading", downloading, std::nullopt, downloading + u'.'},
+        {"earlier record: download failed", downloadFailed, std::nullopt, downloadFailed + u'.'},
+        {"earlier record: the on-device chain failed",
+            QStringLiteral("Transcription sur l'ordinateur impossible, dictée gardée"), std::nullopt,
+            QStringLiteral("Transcription sur l'ordinateur impossible, dictée gardée.")},
+        {"earlier record: only the start of a sentence", QStringLiteral("Aucun modèle de transcription"),
+            std::nullopt, noAnswer},
+        {"no answer", QStringLiteral("Pas de connexion"), std::nullopt, noAnswer},
+        {"HTTP error", QStringLiteral("Le service n'a pas répondu (503)"), std::nullopt, noAnswer},
+        {"the chain's HTTP error", QStringLiteral("Erreur du service (500)"), std::nullopt, noAnswer},
+        {"overloaded", QStringLiteral("Trop de demandes, réessaie dans un instant"), std::nullopt, noAnswer},
+        {"said not local", noModel, false, noAnswer},
+    };
+    for (const auto &c : cases) {
+        Dictation d = history_test::failed(QString());
+        d.failure = c.failure;
+        d.localCause = c.localCause;
+        EXPECT_EQ(d.failedLabel(history_test::noon()), c.label) << c.why;
+        // As the history file gives it back at the next start.
+        const std::optional<Dictation> read = Dictation::fromJson(d.toJson());
+        ASSERT_TRUE(read) << c.why;
+        EXPECT_EQ(read->failedLabel(history_test::noon()), c.label) << c.why;
     }
 }
 

@@ -7,6 +7,9 @@
 #include "store/stats.h"
 #include "store/store.h"
 
+#include "platform/folders.h"
+
+#include "support/scratch_places.h"
 #include "support/temp_home.h"
 
 #include <QCoreApplication>
@@ -18,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -158,6 +163,134 @@ TEST(SaveTrouble, ANoticeTheUserDismissedStaysHiddenForTheRun)
     EXPECT_TRUE(trouble.failed(QStringLiteral("/x/stats.json")));
     EXPECT_TRUE(trouble.notice().isEmpty());
     EXPECT_TRUE(trouble.failing(QStringLiteral("/x/stats.json")));
+}
+
+// What stands at the settings folder's name, and what the user is told of it: the log's reason
+// for a refusal, nothing for a folder that is used.
+struct SettingsPlaceCase {
+    const char *name;
+    // Puts it at `place`, with what a link leads to under `disk`.
+    void (*make)(const QString &place, const QString &disk);
+    // The log's words for the refusal; none: the folder is used.
+    const char *reason;
+    bool needsRoot = false;
+};
+
+QString folderOn(const QString &disk, mode_t mode)
+{
+    const QString folder = disk + QStringLiteral("/parlio");
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), mode);
+    return folder;
+}
+
+void PrintTo(const SettingsPlaceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RefusedSettingsFolder : public ::testing::TestWithParam<SettingsPlaceCase> { };
+
+// A refused settings folder reads nothing and writes nothing for the run: the notice says that
+// the settings are not kept, names the folder and gives the log's reason. A folder that is used
+// says nothing, and the setting reaches its file.
+TEST_P(RefusedSettingsFolder, IsSaidInTheNoticeWithTheLogsReason)
+{
+    const SettingsPlaceCase &c = GetParam();
+    if (c.needsRoot && !test_support::canGiveAway())
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const QString place = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio");
+    const QString disk = test_support::tempHome() + QStringLiteral("/disque");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(place).path()));
+    c.make(place, disk);
+
+    store::Defaults settings(platform::folders::configDir() + QStringLiteral("/settings.json"));
+    settings.setValue(QStringLiteral("displayName"), QStringLiteral("Camille"));
+    Store::flush();
+    EXPECT_EQ(settings.text(QStringLiteral("displayName")), QStringLiteral("Camille"));
+
+    const QString notice = SaveTrouble::shared().notice();
+    if (!c.reason) {
+        EXPECT_EQ(notice, QString());
+        EXPECT_TRUE(settingsHoldIt(platform::folders::configDir() + QStringLiteral("/settings.json")));
+        return;
+    }
+    EXPECT_EQ(notice,
+        QStringLiteral("Réglages non conservés : le dossier des réglages « ") + place
+            + QStringLiteral(" » est refusé (") + QString::fromUtf8(c.reason)
+            + QStringLiteral("), rien n'y est lu ni écrit. Tes changements de réglages seront perdus à la "
+                             "fermeture."));
+    EXPECT_FALSE(QFileInfo::exists(place + QStringLiteral("/settings.json")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RefusedSettingsFolder,
+    ::testing::Values(
+        SettingsPlaceCase{"LinkToAFolderOpenToOthers",
+            [](const QString &place, const QString &disk) { QFile::link(folderOn(disk, 0777), place); },
+            "ouvert en écriture aux autres utilisateurs"},
+        SettingsPlaceCase{"LinkToALink",
+            [](const QString &place, const QString &disk) {
+                QFile::link(folderOn(disk, 0700), disk + QStringLiteral("/relais"));
+                QFile::link(disk + QStringLiteral("/relais"), place);
+            },
+            "lien"},
+        SettingsPlaceCase{"AFileAtItsName",
+            [](const QString &place, const QString &) {
+                QFile file(place);
+                file.open(QIODevice::WriteOnly);
+            },
+            "pas un dossier"},
+        SettingsPlaceCase{"AnotherUsersFolder",
+            [](const QString &place, const QString &) {
+                QDir().mkpath(place);
+                test_support::giveAway(place);
+            },
+            "à un autre utilisateur", true},
+        SettingsPlaceCase{
+            "ItsOwnFolder", [](const QString &place, const QString &) { QDir().mkpath(place); }, nullptr},
+        SettingsPlaceCase{"LinkToAFolderOfItsOwn",
+            [](const QString &place, const QString &disk) { QFile::link(folderOn(disk, 0755), place); },
+            nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The refused folder's note and the note of a file that cannot be written are told side by
+// side; the user puts away what they read, and a file that fails afterwards is still told.
+TEST(SaveTrouble, RefusedSettingsFolderNoteGoesAloneWhenDismissed)
+{
+    SaveTrouble &trouble = SaveTrouble::shared();
+    SaveTrouble::settingsRefused(QStringLiteral("/x/config/Parlio"), platform::folders::Refusal::OtherOwner);
+    const QString refused = trouble.notice();
+    ASSERT_TRUE(refused.startsWith(QStringLiteral("Réglages non conservés : "))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("« /x/config/Parlio » est refusé (à un autre utilisateur)")));
+
+    trouble.dismiss();
+    EXPECT_EQ(trouble.notice(), QString());
+    EXPECT_TRUE(trouble.failed(QStringLiteral("/x/data/Parlio/history.json")));
+    EXPECT_TRUE(
+        trouble.notice().startsWith(QStringLiteral("Parlio ne peut pas enregistrer dans « /x/data/Parlio »")))
+        << trouble.notice().toStdString();
+    EXPECT_FALSE(trouble.notice().contains(QStringLiteral("Réglages non conservés")));
+}
+
+TEST(SaveTrouble, RefusedSettingsFolderAndAnUnwrittenFileAreToldTogether)
+{
+    SaveTrouble &trouble = SaveTrouble::shared();
+    EXPECT_TRUE(trouble.failed(QStringLiteral("/x/data/Parlio/history.json")));
+    SaveTrouble::settingsRefused(QStringLiteral("/x/config/Parlio"), platform::folders::Refusal::Link);
+    const QStringList lines = trouble.notice().split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << trouble.notice().toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral(
+        "Réglages non conservés : le dossier des réglages « /x/config/Parlio » est refusé (lien)")));
+    EXPECT_TRUE(
+        lines[1].startsWith(QStringLiteral("Parlio ne peut pas enregistrer dans « /x/data/Parlio »")));
+
+    // Written again: the refusal stays, since it holds for the run.
+    trouble.written(QStringLiteral("/x/data/Parlio/history.json"));
+    EXPECT_TRUE(trouble.notice().startsWith(QStringLiteral("Réglages non conservés : ")));
+    EXPECT_FALSE(trouble.notice().contains(QStringLiteral("/x/data")));
+    trouble.dismiss();
+    EXPECT_EQ(trouble.notice(), QString());
 }
 
 } // namespace

@@ -180,7 +180,7 @@ void SelectionCommand::fail(const Run &run, const ChainFailure &failure)
     if (!(failure.isEmpty() && run.duration < 2.0)) {
         Dictation d = run.entry();
         d.status = QStringLiteral("failed");
-        d.failure = failure.historyReason();
+        failure.writeInto(d);
         Store::shared().add(d);
     }
     const std::optional<RelayFailure> relay = failure.relay();

@@ -354,7 +354,7 @@ QCoro::Task<> AppDelegate::commandOnCopied(Take take, QString instruction, QStri
         Dictation d = take.entry(true);
         d.raw = instruction;
         d.status = QStringLiteral("failed");
-        d.failure = ChainFailure(applied.failure()).historyReason();
+        ChainFailure(applied.failure()).writeInto(d);
         services_.store().add(d);
         const QString shown = applied.failure().message();
         overlay_->show(
@@ -521,7 +521,7 @@ void AppDelegate::transcriptionFailed(const Take &take, const ChainFailure &fail
     if (!(failure.isEmpty() && take.seconds < dictation::keptEmptyFrom)) {
         Dictation d = take.entry(!take.toNotebook());
         d.status = QStringLiteral("failed");
-        d.failure = failure.historyReason();
+        failure.writeInto(d);
         if (!take.translateTo.isEmpty())
             d.translated = take.translateTo;
         if (take.toNotebook())

@@ -20,6 +20,8 @@ QString RelayFailure::message() const
     case LocalCause::NoAnswer:
         return QStringLiteral("Le modèle de cet ordinateur n'a pas répondu à temps : réessaie avec une "
                               "dictée plus courte");
+    case LocalCause::EngineFailed:
+        return QStringLiteral("Le moteur de transcription de cet ordinateur a échoué : réessaie");
     case LocalCause::None:
         break;
     }

@@ -27,6 +27,7 @@ struct RelayFailure {
         ModelUnreadable, // the model file could not be loaded
         Busy, // another transcription held the model for the whole wait
         NoAnswer, // no answer in time: the model is slow, or the backend is not running
+        EngineFailed, // the speech engine failed on this recording
     };
 
     Kind kind = Kind::Service;
@@ -50,12 +51,17 @@ struct RelayFailure {
             return {Kind::Busy, 0, cause};
         case LocalCause::NoAnswer:
             return {Kind::Offline, 0, cause};
+        case LocalCause::EngineFailed:
+            return {Kind::Service, 500, cause};
         default:
             return {Kind::Service, 503, cause};
         }
     }
 
     QString message() const;
+    // Whether the cause lies on this computer: its own backend, its model or its engine, which
+    // the user can act on, rather than the service or the network.
+    bool onThisComputer() const { return cause != LocalCause::None || kind == Kind::HostedOnly; }
     // What the practice take of the tutorial says: what to do about this computer's own
     // backend when it is the cause, what was wrong with an answer that came, else the
     // network's advice.

@@ -180,6 +180,11 @@ Relay::Result<QString> Relay::decode(int status, const QByteArray &data)
         }
         return RelayFailure::service(502);
     }
+    case 500:
+        // This computer's own backend: its speech engine failed on the recording.
+        if (code == u"moteur")
+            return RelayFailure::local(RelayFailure::LocalCause::EngineFailed);
+        return RelayFailure::service(500);
     case 501:
         // This computer's own backend has no language model for text requests.
         if (code == u"service_heberge")

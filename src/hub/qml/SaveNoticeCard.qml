@@ -3,8 +3,8 @@ import QtQuick.Layouts
 import Parlio.Look
 import Parlio.Hub
 
-// Parlio could not write the user's data: what the shared SaveTrouble says and the button
-// that puts it away. Absent (invisible, taking no room) while there is nothing to tell.
+// Parlio could not write the user's data, or will not keep the settings: what the shared
+// SaveTrouble says and the button that puts it away. Absent (invisible, taking no room) while there is nothing to tell.
 Item {
     id: card
 

@@ -68,6 +68,9 @@ TEST(RelayDecode, EveryStatusMapsToItsFailure)
         {501, R"({"erreur": "service_heberge", "texte": "euh bonjour"})", RelayFailure::hostedOnly()},
         {501, R"({"erreur": "autre"})", RelayFailure::service(501)},
         {500, R"({"erreur": "service_heberge"})", RelayFailure::service(500)},
+        {500, R"({"erreur": "moteur", "message": "Transcription interrompue."})",
+            RelayFailure::local(RelayFailure::LocalCause::EngineFailed)},
+        {503, R"({"erreur": "moteur"})", RelayFailure::service(503)},
     };
     for (const Case &c : cases) {
         const auto decoded = Relay::decode(c.status, c.body);
@@ -102,6 +105,8 @@ TEST(RelayDecode, FailuresSayTheirFrenchMessage)
         {RelayFailure::local(RelayFailure::LocalCause::Busy),
             QStringLiteral(
                 "Une autre transcription est en cours sur cet ordinateur : réessaie dans un instant")},
+        {RelayFailure::local(RelayFailure::LocalCause::EngineFailed),
+            QStringLiteral("Le moteur de transcription de cet ordinateur a échoué : réessaie")},
         {RelayFailure::hostedOnly(),
             QStringLiteral("Les commandes vocales demandent le service hébergé : le service local de cet "
                            "ordinateur ne les fait pas")},

@@ -3,6 +3,7 @@
 
 #include "audio/relay/relay.h"
 #include "store/defaults.h"
+#include "store/dictation.h"
 #include "store/prefs.h"
 
 using fakes::FakeRelay;
@@ -114,6 +115,88 @@ TEST_F(EngineMatrixTest, EveryRowOfTheMatrix)
         EXPECT_EQ(relay->posts().size(), row.relay ? 1 : 0);
         EXPECT_EQ(local.transcribed.size(), row.local ? 1 : 0);
         EXPECT_EQ(logLines().mid(linesBefore), row.log);
+    }
+}
+
+// What a failed dictation's history row says, from the failure the chain gave, through the
+// record the dictation writes and the history file: the failure's own sentence when its cause
+// lies on this computer (its model, its engine, its own backend), which says what to do; the
+// general sentence when the service or the network failed.
+TEST_F(EngineMatrixTest, CauseOnThisComputerKeepsItsSentenceInTheHistoryRow)
+{
+    const QString noAnswer = QStringLiteral("Le service n'a pas répondu.");
+    const struct {
+        const char *name;
+        bool localSetting;
+        State model;
+        std::optional<ScriptedLocalWhisper::Text> local;
+        std::optional<fakes::ScriptedAnswer> relay;
+        QString label;
+    } rows[] = {
+        {"on, ready, the model fails", true, State::Ready,
+            ScriptedLocalWhisper::Text(
+                ScriptedLocalWhisper::engineFailure(QStringLiteral("modèle en panne"))),
+            std::nullopt, QStringLiteral("Transcription sur l'ordinateur impossible, dictée gardée.")},
+        {"off, ready, the relay fails, then the model", false, State::Ready,
+            ScriptedLocalWhisper::Text(
+                ScriptedLocalWhisper::engineFailure(QStringLiteral("Impossible de lire l’enregistrement."))),
+            FakeRelay::failure(500), QStringLiteral("Impossible de lire l’enregistrement.")},
+        {"off, this computer's backend has no model", false, State::Waiting, std::nullopt,
+            FakeRelay::failure(503, QStringLiteral("modele_absent")),
+            QStringLiteral(
+                "Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les "
+                "réglages.")},
+        {"on, downloading, this computer's backend has no model", true, State::Downloading, std::nullopt,
+            FakeRelay::failure(503, QStringLiteral("modele_absent")),
+            QStringLiteral("Le modèle se télécharge (0 %) : réessaie quand il est prêt.")},
+        {"this computer's backend: its engine failed", false, State::Waiting, std::nullopt,
+            FakeRelay::failure(500, QStringLiteral("moteur")),
+            QStringLiteral("Le moteur de transcription de cet ordinateur a échoué : réessaie.")},
+        {"this computer's backend is busy", false, State::Waiting, std::nullopt,
+            FakeRelay::failure(503, QStringLiteral("occupe")),
+            QStringLiteral(
+                "Une autre transcription est en cours sur cet ordinateur : réessaie dans un instant.")},
+        {"the service's error", false, State::Waiting, std::nullopt, FakeRelay::failure(500), noAnswer},
+        {"the service unavailable", false, State::Waiting, std::nullopt, FakeRelay::failure(503), noAnswer},
+        {"the service overloaded upstream", false, State::Waiting, std::nullopt,
+            FakeRelay::failure(502, QStringLiteral("groq"), 429), noAnswer},
+        {"the service refuses a take too long", false, State::Waiting, std::nullopt, FakeRelay::failure(413),
+            noAnswer},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedLocalWhisper local(row.model);
+        if (row.local)
+            local.answerText(*row.local);
+        if (row.relay)
+            relay->answer(*row.relay);
+        setLocalTranscription(row.localSetting);
+
+        const auto result = run(Transcriber::transcribeReporting(take(), &local));
+        ASSERT_FALSE(result.ok());
+        Dictation record;
+        record.date = QDateTime::currentDateTimeUtc();
+        record.status = QStringLiteral("failed");
+        result.failure().writeInto(record);
+        const std::optional<Dictation> read = Dictation::fromJson(record.toJson());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->failedLabel(record.date), row.label);
+    }
+}
+
+// A take the relay's account refuses, or that no network carries, is no cause on this computer.
+TEST_F(EngineMatrixTest, CauseOnThisComputerIsNeitherTheAccountNorTheNetwork)
+{
+    for (const ChainFailure &failure : {ChainFailure(RelayFailure::offline()),
+             ChainFailure(RelayFailure::notConnected()), ChainFailure(TranscriberFailure::http(500, {}))}) {
+        SCOPED_TRACE(failure.message().toStdString());
+        Dictation record;
+        record.status = QStringLiteral("failed");
+        failure.writeInto(record);
+        EXPECT_FALSE(record.localCause);
+        EXPECT_EQ(record.failedLabel(QDateTime::currentDateTimeUtc()),
+            QStringLiteral("Le service n'a pas répondu."));
     }
 }
 

@@ -103,9 +103,8 @@ TEST(HistoryPage, OtherFailureLabelIsTheGeneralSentence)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Dictation failed = historyTest::failedRecord(now.addSecs(-30), QStringLiteral("failed.m4a"));
-    const QString cause
-        = QStringLiteral("Téléchargement du modèle raté : pas de connexion au dépôt de "
-                         "modèles, vérifie ta connexion à internet. Réessaie dans les réglages");
+    const QString cause = QStringLiteral("Erreur du service (502) : la passerelle en amont n'a rien renvoyé "
+                                         "dans le temps imparti, nouvel essai refusé");
     failed.failure = cause;
     Store store(QList<Dictation>{failed}, QSet<QString>{QStringLiteral("failed.m4a")});
     ViewLoader loader({QStringLiteral("Parlio.Pages")});
@@ -114,6 +113,41 @@ TEST(HistoryPage, OtherFailureLabelIsTheGeneralSentence)
 
     EXPECT_TRUE(showsText(page, QStringLiteral("Le service n'a pas répondu.")));
     EXPECT_FALSE(showsText(page, cause + u'.'));
+    EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
+}
+
+// A failure whose cause lies on this computer keeps its own sentence in its row, which says
+// what to do (the record says so itself, or it is one of the sentences earlier runs wrote of
+// such causes); a failure of the service reads the general sentence.
+TEST(HistoryPage, CauseOnThisComputerKeepsItsSentenceAServiceFailureTheGeneralOne)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString noModel = QStringLiteral(
+        "Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les réglages");
+    const QString downloading = QStringLiteral("Le modèle se télécharge (42 %) : réessaie quand il est prêt");
+    const QString engine = QStringLiteral("Le moteur de transcription de cet ordinateur a échoué : réessaie");
+    Dictation marked = historyTest::failedRecord(now.addSecs(-10), QStringLiteral("a.m4a"));
+    marked.failure = noModel;
+    marked.localCause = true;
+    Dictation earlier = historyTest::failedRecord(now.addSecs(-20), QStringLiteral("b.m4a"));
+    earlier.failure = downloading;
+    Dictation engineFailed = historyTest::failedRecord(now.addSecs(-30), QStringLiteral("c.m4a"));
+    engineFailed.failure = engine;
+    engineFailed.localCause = true;
+    Dictation service = historyTest::failedRecord(now.addSecs(-40), QStringLiteral("d.m4a"));
+    Store store(QList<Dictation>{marked, earlier, engineFailed, service}, QSet<QString>{});
+    ViewLoader loader({QStringLiteral("Parlio.Pages")});
+    QQuickItem *page = loader.load(QStringLiteral("HistoryPage"), withStore(&store), {700, 900});
+    ASSERT_NE(page, nullptr) << loader.warningText();
+
+    QStringList messages;
+    for (QQuickItem *message : allShownNamed(page, QStringLiteral("message")))
+        messages.append(message->property("text").toString());
+    messages.sort();
+    QStringList expected{
+        noModel + u'.', downloading + u'.', engine + u'.', QStringLiteral("Le service n'a pas répondu.")};
+    expected.sort();
+    EXPECT_EQ(messages, expected);
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
 
@@ -131,7 +165,8 @@ QVariantMap rowOf(Store *store, const Dictation &d, bool compact)
 
 struct FailureLineCase {
     const char *name;
-    // The failure the pill said, or none ("Le service n'a pas répondu.").
+    // The failure the pill said, or none ("Le service n'a pas répondu."); the long one is a
+    // cause on this computer, which the row says again.
     const char *failure;
     bool compact;
     int width;
@@ -230,13 +265,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, HistoryRowFailureLine,
     testing::Values(FailureLineCase{"NoAnswer", nullptr, false, 700, false, "Le service n'a pas répondu."},
         FailureLineCase{"NoAnswerNarrow", nullptr, false, 420, false, "Le service n'a pas répondu."},
         FailureLineCase{"Timeout", "timeout", false, 700, false, "Le service n'a pas répondu."},
-        FailureLineCase{"LongCause", longCause, false, 700, false, "Le service n'a pas répondu."},
+        FailureLineCase{"LongCause", longCause, false, 700, false,
+            "Téléchargement du modèle raté : pas de connexion au dépôt de modèles, vérifie ta connexion à "
+            "internet. Réessaie dans les réglages."},
         FailureLineCase{"DailyLimitNarrow", "plafond_jour", false, 420, false, nullptr},
         FailureLineCase{
             "RecoveryFailed", nullptr, false, 700, true, "Récupération impossible pour l'instant."},
         FailureLineCase{"LongCauseRecoveryFailed", longCause, false, 520, true,
             "Récupération impossible pour l'instant."},
         FailureLineCase{"CompactNoAnswer", nullptr, true, 600, false, "Le service n'a pas répondu."},
+        FailureLineCase{"CompactLongCause", longCause, true, 600, false,
+            "Téléchargement du modèle raté : pas de connexion au dépôt de modèles, vérifie ta connexion à "
+            "internet. Réessaie dans les réglages."},
         FailureLineCase{"CompactDailyLimit", "plafond_jour", true, 420, false, nullptr},
         FailureLineCase{
             "CompactRecoveryFailed", nullptr, true, 600, true, "Récupération impossible pour l'instant."}),

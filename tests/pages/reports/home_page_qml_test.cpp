@@ -100,6 +100,41 @@ TEST_F(HomePageQml, OutsideTextsAreShownAsWritten)
     EXPECT_EQ(test_support::markupReaders(page, QStringLiteral("<b>")), QStringList());
 }
 
+// The recent rows say a failure as the history does: a cause on this computer in its own words,
+// which say what to do; a failure of the service in the general sentence.
+TEST_F(HomePageQml, CauseOnThisComputerKeepsItsSentenceInTheRecentRows)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString noModel = QStringLiteral(
+        "Aucun modèle de transcription : active « Transcrire sur cet ordinateur » dans les réglages");
+    const QString downloading = QStringLiteral("Le modèle se télécharge (42 %) : réessaie quand il est prêt");
+    QList<Dictation> records;
+    const std::pair<QString, std::optional<bool>> failures[]
+        = {{noModel, true}, {downloading, std::nullopt}, {QStringLiteral("Pas de connexion"), std::nullopt}};
+    for (const auto &[failure, local] : failures) {
+        Dictation d = dictation(now.addSecs(-60 * (records.size() + 1)), 0, 0, QStringLiteral("Mail"));
+        d.text.clear();
+        d.status = QStringLiteral("failed");
+        d.failure = failure;
+        d.localCause = local;
+        records.append(d);
+    }
+    store_ = std::make_unique<Store>(records, QSet<QString>{});
+    QQuickItem *page = loader_.load(QStringLiteral("HomePage"),
+        {{QStringLiteral("store"), QVariant::fromValue<QObject *>(store_.get())}}, QSize(1100, 1400),
+        ViewLoader::Sizing::Width);
+    ASSERT_NE(page, nullptr) << loader_.warningText();
+
+    QStringList messages;
+    for (QQuickItem *message : allShownNamed(page, QStringLiteral("message")))
+        messages.append(message->property("text").toString());
+    messages.sort();
+    QStringList expected{noModel + u'.', downloading + u'.', QStringLiteral("Le service n'a pas répondu.")};
+    expected.sort();
+    EXPECT_EQ(messages, expected);
+    EXPECT_TRUE(loader_.warnings().isEmpty()) << loader_.warningText();
+}
+
 TEST_F(HomePageQml, NarrowPagesStackTheSections)
 {
     // fn is stored but never fires here: the empty list names the key that does.
