@@ -13,6 +13,22 @@
 
 namespace checks {
 
+namespace {
+
+// "Parlio : <the application or the flag> a besoin d'un affichage X11 (DISPLAY).", naming the
+// display that did not answer when one was named.
+QString noDisplayLine(const std::optional<ChosenCheck> &chosen, const QString &unanswered)
+{
+    const QString what = chosen ? QString::fromLatin1(chosen->row->flag) : QStringLiteral("l'application");
+    QString line
+        = QStringLiteral("Parlio : ") + what + QStringLiteral(" a besoin d'un affichage X11 (DISPLAY)");
+    if (!unanswered.isEmpty())
+        line += QStringLiteral(" : « ") + unanswered + QStringLiteral(" » injoignable");
+    return line + QStringLiteral(".\n");
+}
+
+} // namespace
+
 int runParlio(int argc, char **argv)
 {
     QStringList arguments;
@@ -26,16 +42,13 @@ int runParlio(int argc, char **argv)
 
     // One check and the process ends, or no flag counts and Parlio starts.
     const auto chosen = chooseRun(args());
-    // Without a display Qt would end the process with an abort and a line in English.
-    if (needsDisplay(chosen) && !displayReachable()) {
-        const QString what
-            = chosen ? QString::fromLatin1(chosen->row->flag) : QStringLiteral("l'application");
-        std::fputs(
-            (QStringLiteral("Parlio : ") + what + QStringLiteral(" a besoin d'un affichage X11 (DISPLAY).\n"))
-                .toUtf8()
-                .constData(),
-            stderr);
-        return 1;
+    // Without a display, or with one named that does not answer, Qt would end the process
+    // with an abort and lines in English.
+    if (needsDisplay(chosen)) {
+        if (const DisplayFound display = findDisplay(); !display.usable) {
+            std::fputs(noDisplayLine(chosen, display.unanswered).toUtf8().constData(), stderr);
+            return 1;
+        }
     }
     if (!chosen)
         return launchApplication(argc, argv);

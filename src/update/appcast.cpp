@@ -1,5 +1,7 @@
 #include "update/appcast.h"
 
+#include "update/appcast_notes.h"
+
 #include "platform/secure_address.h"
 
 #include <QUrl>
@@ -27,14 +29,15 @@ FeedItem readItem(QXmlStreamReader &xml)
         const bool sparkle = xml.namespaceUri() == sparkleNs;
         const auto name = xml.name();
         if (sparkle && name == QLatin1String("shortVersionString")) {
-            item.displayVersion = xml.readElementText().trimmed();
+            item.displayVersion = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         } else if (sparkle && name == QLatin1String("criticalUpdate")) {
             item.critical = true;
             xml.skipCurrentElement();
         } else if (!sparkle && name == QLatin1String("description")) {
-            item.notes = xml.readElementText();
+            item.notes = readNotes(xml);
         } else if (!sparkle && name == QLatin1String("link")) {
-            link = QUrl(xml.readElementText().trimmed());
+            // The address is the link's text, wherever markup inside it puts it.
+            link = QUrl(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
         } else if (!sparkle && name == QLatin1String("enclosure")) {
             enclosure = QUrl(xml.attributes().value(QLatin1String("url")).toString());
             enclosureVersion

@@ -10,8 +10,9 @@
 
 // The release feed: an RSS document whose items describe one release each, with the
 // version in a `sparkle:shortVersionString` element (or attribute of the enclosure), the
-// notes in `description`, `sparkle:criticalUpdate` marking a release needed to keep
-// dictating, and the release page in `link` (else the enclosure's address).
+// notes in `description` (HTML written as text, or as XHTML elements),
+// `sparkle:criticalUpdate` marking a release needed to keep dictating, and the release page
+// in `link` (else the enclosure's address).
 namespace appcast {
 
 // The releases of the feed; items without a version are skipped. Only https pages (and
@@ -19,7 +20,8 @@ namespace appcast {
 // other schemes, and a plain http page could be swapped on the way. None when the bytes are
 // not a whole RSS document (not XML, another kind of document, cut short or broken
 // anywhere): a feed that does not read says nothing about what is released, whereas an
-// empty list is a feed with no release.
+// empty list is a feed with no release. Markup inside an element never leaves a
+// well-formed feed unread.
 std::optional<QList<FeedItem>> parse(const QByteArray &xml);
 
 // -1, 0 or 1 as `a` is older than, equal to or newer than `b`, number by number (missing

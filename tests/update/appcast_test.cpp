@@ -1,4 +1,5 @@
 #include "update/appcast.h"
+#include "update/release_notes.h"
 
 #include "support/printers.h"
 
@@ -58,6 +59,81 @@ TEST(Appcast, AFeedWithoutItemsReadsAsNoRelease)
     ASSERT_TRUE(items.has_value());
     EXPECT_TRUE(items->isEmpty());
 }
+
+// Release notes written as XHTML elements rather than as escaped text: a well-formed feed,
+// which reads whole, each item's notes the same HTML fragment as the escaped form gives, and
+// the link's address found inside its markup.
+TEST(Appcast, WellFormedFeedReadsWhateverMarkupItsItemsHold)
+{
+    const std::optional<QList<FeedItem>> items = appcast::parse(
+        R"(<?xml version="1.0" encoding="utf-8"?>
+<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"
+     xmlns:h="http://www.w3.org/1999/xhtml">
+<channel>
+  <title>Parlio</title>
+  <item>
+    <title>Parlio 1.3.0</title>
+    <sparkle:shortVersionString>1.3.0</sparkle:shortVersionString>
+    <description><h2>Nouveautés</h2><ul>
+      <li>Dictée <b>plus rapide</b></li>
+      <li class="fix">R&amp;D : le micro &lt;USB&gt; revient<br/> seul</li>
+    </ul></description>
+    <link><a href="https://parlio.fr/1.3.0">https://parlio.fr/telecharger/1.3.0</a></link>
+  </item>
+  <item>
+    <sparkle:shortVersionString>1.2.1</sparkle:shortVersionString>
+    <sparkle:criticalUpdate/>
+    <description><h:div><!-- notes --><h:ul><h:li>Correctif</h:li></h:ul></h:div></description>
+    <link>https://parlio.fr/telecharger/<span>1.2.1</span></link>
+  </item>
+</channel>
+</rss>)");
+    ASSERT_TRUE(items.has_value());
+    ASSERT_EQ(items->size(), 2);
+    const FeedItem &newer = items->at(0);
+    EXPECT_EQ(newer.displayVersion, u"1.3.0");
+    EXPECT_FALSE(newer.critical);
+    EXPECT_EQ(newer.page, QUrl(QStringLiteral("https://parlio.fr/telecharger/1.3.0")));
+    EXPECT_EQ(UpdatePopupView::highlights(newer.notes, 3),
+        QStringList(
+            {QStringLiteral("Dictée plus rapide"), QStringLiteral("R&D : le micro <USB> revient seul")}));
+    const FeedItem &fix = items->at(1);
+    EXPECT_EQ(fix.displayVersion, u"1.2.1");
+    EXPECT_TRUE(fix.critical);
+    EXPECT_EQ(fix.page, QUrl(QStringLiteral("https://parlio.fr/telecharger/1.2.1")));
+    EXPECT_EQ(UpdatePopupView::highlights(fix.notes, 3), QStringList({QStringLiteral("Correctif")}));
+}
+
+struct NotesForm {
+    const char *label;
+    QByteArray description;
+};
+
+class WellFormedFeedReadsNotes : public testing::TestWithParam<NotesForm> { };
+
+// However a feed writes one set of notes, the item carries the same HTML fragment.
+TEST_P(WellFormedFeedReadsNotes, AsTheSameHtmlFragment)
+{
+    const QList<FeedItem> items = appcast::parse(
+        QByteArrayLiteral(
+            R"(<rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel><item>
+<sparkle:shortVersionString>1.3.0</sparkle:shortVersionString><description>)")
+        + GetParam().description + QByteArrayLiteral("</description></item></channel></rss>"))
+                                      .value_or(QList<FeedItem>());
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].notes,
+        std::optional<QString>(QStringLiteral(R"(<p title="a &quot;b&quot;">Ça &amp; là<br/>ici</p>)")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WellFormedFeedReadsNotes,
+    testing::Values(NotesForm{"InCdata", R"(<![CDATA[<p title="a &quot;b&quot;">Ça &amp; là<br/>ici</p>]]>)"},
+        NotesForm{
+            "Escaped", R"(&lt;p title="a &amp;quot;b&amp;quot;"&gt;Ça &amp;amp; là&lt;br/&gt;ici&lt;/p&gt;)"},
+        NotesForm{"AsElements", R"(<p title='a "b"'>Ça &amp; là<br/>ici</p>)"},
+        // Namespaced XHTML, with a comment and an empty element written in two tags.
+        NotesForm{"AsNamespacedElements",
+            R"(<x:p xmlns:x="http://www.w3.org/1999/xhtml" title="a &quot;b&quot;">Ça &amp;<!-- et --> là<x:br></x:br>ici</x:p>)"}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 struct DamagedFeedCase {
     const char *label;

@@ -268,6 +268,48 @@ INSTANTIATE_TEST_SUITE_P(Answers, DamagedFeedCheck,
         DamagedFeedAnswer{"CutShort", feedWith("1.2.0").left(feedWith("1.2.0").indexOf("</item>") + 7)}),
     [](const auto &info) { return std::string(info.param.label); });
 
+// Release notes written as XHTML elements, and a link with markup inside: the feed is
+// well-formed, so a quiet check finds the newest release with its key points, and the
+// user's own check opens its page rather than saying the check failed.
+TEST(FeedCheck, WellFormedFeedReadsWithItsNotesAsElements)
+{
+    auto opener = std::make_unique<fakes::FakeUrlOpener>();
+    fakes::FakeUrlOpener *urls = opener.get();
+    platform::UrlOpener::install(std::move(opener));
+    fakes::FakeBackend server;
+    fakes::ManualClock clock;
+    const QString path = QStringLiteral("/appcast.xml");
+    server.setAnswer(
+        path, rss(R"(<rss xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel>
+<item>
+  <sparkle:shortVersionString>1.3.0</sparkle:shortVersionString>
+  <description><ul><li>Dictée <b>plus rapide</b></li><li>Moins de mémoire</li></ul></description>
+  <link><a href="https://parlio.fr/1.3.0">https://parlio.fr/telecharger/1.3.0</a></link>
+</item>
+<item>
+  <sparkle:shortVersionString>1.2.1</sparkle:shortVersionString>
+  <description><ul><li>Correctif</li></ul></description>
+  <link>https://parlio.fr/telecharger/1.2.1</link>
+</item>
+</channel></rss>)"));
+    auto owned = std::make_unique<FeedUpdateController>(
+        server.url().resolved(QUrl(path)), QStringLiteral("1.2.0"), clock);
+    FeedUpdateController *controller = owned.get();
+    Updater updater(std::move(owned), Updater::Timing{}, clock);
+    auto popup = std::make_shared<update_doubles::PopupLog>();
+    updater.setPopupFactory([popup] { return std::make_unique<update_doubles::RecordingPopup>(popup); });
+
+    QCoro::waitFor(controller->check(false));
+    EXPECT_EQ(updater.pendingVersion(), std::optional<QString>(QStringLiteral("1.3.0")));
+    EXPECT_EQ(updater.keyPoints(),
+        QStringList({QStringLiteral("Dictée plus rapide"), QStringLiteral("Moins de mémoire")}));
+    EXPECT_TRUE(controller->lastCheck().has_value());
+
+    QCoro::waitFor(controller->check(true));
+    EXPECT_EQ(updater.checkNote(), QString());
+    EXPECT_EQ(urls->opened, (QList<QUrl>{QUrl(QStringLiteral("https://parlio.fr/telecharger/1.3.0"))}));
+}
+
 TEST(FeedAddress, OnlySecureAddressesAreUsed)
 {
     qputenv("PARLIO_UPDATE_FEED", "http://parlio.fr/appcast.xml");
