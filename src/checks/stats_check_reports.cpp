@@ -4,6 +4,7 @@
 
 #include "pages/report_model.h"
 #include "pages/report_periods.h"
+#include "store/history_figures.h"
 #include "store/report_calendar.h"
 
 #include <QMap>
@@ -65,6 +66,11 @@ QString epochSeconds(const QDateTime &moment)
     if (!text.contains(u'.'))
         text += QStringLiteral(".0");
     return text;
+}
+
+void sortInTextOrder(QStringList &rows)
+{
+    std::sort(rows.begin(), rows.end(), history_figures::precedesInTextOrder);
 }
 
 QString quoted(const QString &text)
@@ -211,8 +217,15 @@ StatsTest::Digest StatsTest::legacyReport(
     if (best)
         digest.best = epochSeconds(best->first) + u' ' + line(best->second);
 
-    std::stable_sort(apps.begin(), apps.end(),
-        [](const auto &a, const auto &b) { return ranksAbove(a.second, b.second); });
+    // Equal ranks in the reports' own order of names, so the same applications fold into
+    // "Autres apps" whatever order the dictations came in.
+    std::sort(apps.begin(), apps.end(), [](const auto &a, const auto &b) {
+        if (ranksAbove(a.second, b.second))
+            return true;
+        if (ranksAbove(b.second, a.second))
+            return false;
+        return history_figures::precedesInTextOrder(a.first, b.first);
+    });
     if (apps.size() > 6) {
         Tally others;
         for (qsizetype i = 5; i < apps.size(); ++i) {
@@ -225,7 +238,7 @@ StatsTest::Digest StatsTest::legacyReport(
     }
     for (const auto &[name, tally] : apps)
         digest.apps.append(name + u' ' + line(tally));
-    digest.apps.sort();
+    sortInTextOrder(digest.apps);
 
     const QDate lastDay = offset == 0 ? today : endDay.addDays(-1);
     QDate firstDay = startDay;
@@ -247,7 +260,7 @@ StatsTest::Digest StatsTest::digest(const pages::Report &report)
         digest.best = epochSeconds(report.best->start) + u' ' + line(report.best->tally);
     for (const pages::ReportApp &app : report.apps)
         digest.apps.append(app.name + u' ' + line(app.tally));
-    digest.apps.sort();
+    sortInTextOrder(digest.apps);
     digest.days = report.days;
     digest.canGoBack = report.canGoBack;
     return digest;

@@ -1,6 +1,7 @@
 #include "pages/report_model.h"
 
 #include "pages/report_periods.h"
+#include "store/history_figures.h"
 #include "store/report_calendar.h"
 #include "store/stats.h"
 
@@ -73,7 +74,9 @@ QList<ReportApp> rankApps(QList<ReportApp> apps)
             return sa > sb;
         if (a.tally.words != b.tally.words)
             return a.tally.words > b.tally.words;
-        return a.name < b.name;
+        // The home page's order of names: which applications fold into "Autres apps" never
+        // depends on the order the days were read in, nor differs from the home page.
+        return history_figures::precedesInTextOrder(a.name, b.name);
     });
     if (apps.size() <= maxApps)
         return apps;

@@ -5,6 +5,7 @@
 #include "store/stats.h"
 
 #include <QHash>
+#include <QStringView>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,33 @@ namespace {
 constexpr qint64 notebookShownSecs = 7200;
 constexpr double typedWordsPerMinute = 50;
 constexpr int topAppCount = 5;
+
+// The code point at `i` of `text`, stepping `i` past it. A surrogate without its partner
+// stands for itself, so two different texts never read as the same code points.
+char32_t nextCodePoint(QStringView text, qsizetype &i)
+{
+    const QChar unit = text[i++];
+    if (unit.isHighSurrogate() && i < text.size() && text[i].isLowSurrogate())
+        return QChar::surrogateToUcs4(unit, text[i++]);
+    return unit.unicode();
+}
+
+// Negative, zero or positive as `a` comes before, is the same as or comes after `b`, code
+// point by code point (a text that is the start of the other comes first).
+int compareCodePoints(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = nextCodePoint(a, i);
+        const char32_t y = nextCodePoint(b, j);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (i < a.size())
+        return 1;
+    return j < b.size() ? -1 : 0;
+}
 
 } // namespace
 
@@ -106,8 +134,11 @@ QList<AppWords> allApps(const Stats &shown)
 
 bool precedesInTextOrder(const QString &a, const QString &b)
 {
-    return a.normalized(QString::NormalizationForm_C).toUcs4()
-        < b.normalized(QString::NormalizationForm_C).toUcs4();
+    const int composed = compareCodePoints(
+        a.normalized(QString::NormalizationForm_C), b.normalized(QString::NormalizationForm_C));
+    if (composed != 0)
+        return composed < 0;
+    return compareCodePoints(a, b) < 0;
 }
 
 QList<AppWords> topApps(const Stats &shown)

@@ -39,8 +39,12 @@ int streak(const Stats &shown, const QDateTime &now);
 QList<DayWords> lastSevenDays(const Stats &shown, const QDateTime &now);
 // Applications by displayed name over all days, most words first, then by name in text order.
 QList<AppWords> allApps(const Stats &shown);
-// Text order of names: by the code points of their composed forms. Comparing UTF-16 units would
-// put a name beyond U+FFFF (held as surrogates, 0xD800 and up) before one of U+E000 to U+FFFF.
+// Text order of names, the one order every ranking of applications breaks its ties by (the
+// home page, the reports, the statistics check): by the code points of the composed forms,
+// then, for two spellings that compose alike (a composed "é" and an "e" followed by its accent,
+// kept apart like any two names), by their own code points. Two different names never tie, so
+// a ranking never depends on which record came first. Comparing UTF-16 units would put a name
+// beyond U+FFFF (held as surrogates, 0xD800 and up) before one of U+E000 to U+FFFF.
 bool precedesInTextOrder(const QString &a, const QString &b);
 // The first five of allApps().
 QList<AppWords> topApps(const Stats &shown);

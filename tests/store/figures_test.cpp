@@ -165,6 +165,29 @@ TEST(HistoryFigures, EqualWordsRankByCodePointsOfTheComposedNames)
             QStringLiteral("😀app")}));
 }
 
+// "Zoé" with its composed "é" and with an "e" followed by the combining accent: two names
+// that read alike tie on every rule but their own spelling, and rank the same whichever was
+// dictated on the newer day.
+class HistoryFiguresTiesRankedOneWay : public testing::TestWithParam<bool> { };
+
+TEST_P(HistoryFiguresTiesRankedOneWay, WhicheverSpellingIsNewer)
+{
+    const char *composed = "Zo\xc3\xa9";
+    const char *decomposed = "Zoe\xcc\x81";
+    const bool composedNewer = GetParam();
+    const Stats stats = appDays({{app(composedNewer ? decomposed : composed, "/old", 2)},
+        {app(composedNewer ? composed : decomposed, "/new", 2)}});
+    QStringList names;
+    for (const AppWords &a : allApps(stats))
+        names.append(a.name);
+    EXPECT_EQ(names, (QStringList{QString::fromUtf8(decomposed), QString::fromUtf8(composed)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NewerDay, HistoryFiguresTiesRankedOneWay, testing::Bool(), [](const testing::TestParamInfo<bool> &info) {
+        return std::string(info.param ? "composed_newer" : "decomposed_newer");
+    });
+
 TEST(HistoryFigures, SameNameOnTwoDaysKeepsTheNewerPath)
 {
     const Stats stats

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 using hub::ReportPeriod;
 using reports_test::at;
@@ -319,6 +320,50 @@ TEST(ReportApps, NamelessEntriesAndPathsOfTheNewestDay)
     others.sort();
     EXPECT_EQ(others, (QStringList{QStringLiteral("App inconnue"), QStringLiteral("Carnet")}));
 }
+
+// Applications that tie on time saved and words rank by the code points of their composed
+// names, then of their own spelling: the order of the home page, whichever record is newer.
+struct TieCase {
+    const char *name;
+    QList<std::pair<const char *, int>> todayNewestFirst; // application (UTF-8), words
+    QList<std::pair<const char *, int>> yesterday;
+    QStringList ranked;
+    friend void PrintTo(const TieCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ReportAppsTiesRankedOneWay : public testing::TestWithParam<TieCase> { };
+
+TEST_P(ReportAppsTiesRankedOneWay, InCodePointOrderOfTheNames)
+{
+    const QDateTime now = reports_test::wednesday;
+    QList<Dictation> records;
+    qint64 minutesAgo = 0;
+    for (const auto &[app, words] : GetParam().todayNewestFirst)
+        records.append(
+            reports_test::dictation(now.addSecs(-60 * ++minutesAgo), words, 2.0, QString::fromUtf8(app)));
+    for (const auto &[app, words] : GetParam().yesterday)
+        records.append(reports_test::dictation(now.addDays(-1), words, 2.0, QString::fromUtf8(app)));
+    const Report r(Stats::fromItems(records), ReportPeriod::Week, 0, now);
+    QStringList names;
+    for (const pages::ReportApp &app : r.apps)
+        names.append(app.name);
+    EXPECT_EQ(names, GetParam().ranked);
+}
+
+const char *const composedZoe = "Zo\xc3\xa9";
+const char *const decomposedZoe = "Zoe\xcc\x81";
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportAppsTiesRankedOneWay,
+    testing::Values(TieCase{"equal_words_around_the_fold",
+                        {{"Éa", 3}, {"Eb", 3}, {"😀app", 4}, {"ｆapp", 4}, {"apple", 5}, {"Banana", 5}},
+                        {{composedZoe, 2}},
+                        {QStringLiteral("Banana"), QStringLiteral("apple"), QStringLiteral("ｆapp"),
+                            QStringLiteral("😀app"), QStringLiteral("Eb"), QStringLiteral("Autres apps")}},
+        TieCase{"composed_spelling_newer", {{composedZoe, 2}}, {{decomposedZoe, 2}},
+            {QString::fromUtf8(decomposedZoe), QString::fromUtf8(composedZoe)}},
+        TieCase{"decomposed_spelling_newer", {{decomposedZoe, 2}}, {{composedZoe, 2}},
+            {QString::fromUtf8(decomposedZoe), QString::fromUtf8(composedZoe)}}),
+    [](const testing::TestParamInfo<TieCase> &info) { return std::string(info.param.name); });
 
 TEST(ReportModel, SameInputsGiveTheSameReport)
 {
