@@ -1,5 +1,6 @@
 #include "look/kit_rules.h"
 
+#include <QGuiApplication>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -67,9 +68,11 @@ bool Kit::pressesButton(QObject *keyEvent)
 
 void Kit::revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flickable)
 {
-    // Only a Tab stop: a text the pointer clicks into takes the focus too, and scrolling then
-    // would move the words under the pointer while the user selects them.
-    if (!item || !holder || !flickable || !item->activeFocusOnTab())
+    // Only for the keyboard. A click gives the focus on its press, while the button is down:
+    // scrolling then would move the page under the pointer, and the words under a selection
+    // being made. A text the pointer clicks into is no Tab stop either.
+    if (!item || !holder || !flickable || !item->activeFocusOnTab()
+        || QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
     const QQuickItem *inside = item;
     while (inside && inside != holder)

@@ -46,10 +46,11 @@ public:
     //     Keys.onPressed: event => { if (Kit.pressesButton(event)) button.action() }
     Q_INVOKABLE static bool pressesButton(QObject *keyEvent);
 
-    // Scrolls `flickable` so that `item`, a control Tab has just reached, is in sight with a
-    // little room around it. An item that is no Tab stop (a text clicked into) or lies outside
-    // `holder` (the part the flickable scrolls) is left alone, so the pointer's focus and focus
-    // elsewhere in the window never move the page.
+    // Scrolls `flickable` so that `item`, a control the keyboard has just reached, is in sight
+    // with a little room around it. Focus that a click gives (a text field pressed, with the
+    // button still down), an item that is no Tab stop (a text clicked into) and one outside
+    // `holder` (the part the flickable scrolls) are left alone, so the pointer's focus and
+    // focus elsewhere in the window never move the page.
     Q_INVOKABLE static void revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flickable);
 
     // For C++ callers handing data to the kit: TopApps rows ({name, path, words}) and the

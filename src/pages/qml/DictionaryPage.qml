@@ -41,42 +41,14 @@ Item {
             Layout.fillWidth: true
             spacing: 10
 
-            Rectangle {
-                id: field
+            LineField {
+                objectName: "wordBox"
                 Layout.fillWidth: true
-                implicitHeight: 38
-                radius: 10
-                color: UI.tint(0.07)
-
-                FocusRing {
-                    controlRadius: field.radius
-                    visible: input.activeFocus
-                }
-
-                TextInput {
-                    id: input
-                    objectName: "wordInput"
-                    anchors.fill: parent
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
-                    verticalAlignment: TextInput.AlignVCenter
-                    font.pixelSize: 14
-                    color: UI.ink
-                    clip: true
-                    selectByMouse: true
-                    activeFocusOnTab: true
-                    text: dictionary.input
-                    onTextEdited: dictionary.input = text
-                    onAccepted: dictionary.add()
-                }
-                Text {
-                    visible: input.text.length === 0
-                    anchors.fill: input
-                    verticalAlignment: Text.AlignVCenter
-                    text: "Un prénom, une marque, un mot de ton métier"
-                    font.pixelSize: 14
-                    color: UI.faint
-                }
+                inputName: "wordInput"
+                placeholder: "Un prénom, une marque, un mot de ton métier"
+                text: dictionary.input
+                onTextEdited: dictionary.input = text
+                onAccepted: dictionary.add()
             }
 
             Rectangle {

@@ -29,8 +29,14 @@ Column {
             Layout.fillWidth: true
             title: HubTabText.title(HubTab.History)
             subtitle: HubTabText.subtitle(HubTab.History)
-            trailing: HistorySearchField {
+            trailing: LineField {
                 objectName: "searchField"
+                implicitWidth: 260
+                implicitHeight: 34
+                symbol: "magnifyingglass"
+                pixelSize: 13
+                placeholder: "Rechercher une dictée"
+                inputName: "searchInput"
                 onTextChanged: history.query = text
             }
         }
