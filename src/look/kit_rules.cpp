@@ -1,6 +1,7 @@
 #include "look/kit_rules.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -93,6 +94,38 @@ void Kit::revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flicka
     wanted = std::clamp<qreal>(wanted, 0, highest);
     if (wanted != shown)
         flickable->setProperty("contentY", wanted);
+}
+
+bool Kit::keyboardOnButtonIn(QQuickItem *area)
+{
+    QQuickWindow *window = area ? area->window() : nullptr;
+    QQuickItem *focused = window ? window->activeFocusItem() : nullptr;
+    return focused && area->isAncestorOf(focused) && focused->activeFocusOnTab()
+        && !focused->property("activeFocusOnPress").toBool();
+}
+
+bool Kit::keyboardStillOnButtonIn(QQuickItem *area, bool wasOnButton)
+{
+    QQuickWindow *window = area ? area->window() : nullptr;
+    QQuickItem *focused = window ? window->activeFocusItem() : nullptr;
+    if (!focused || !area->isAncestorOf(focused))
+        return false;
+    if (!focused->activeFocusOnTab() && focused->isFocusScope())
+        return wasOnButton;
+    return keyboardOnButtonIn(area);
+}
+
+bool Kit::focusFirstControl(QQuickItem *area)
+{
+    if (!area || !area->window())
+        return false;
+    // The focus chain runs through the items in tree order: the first stop after the area
+    // itself is its first control, unless the area has none and the chain went on past it.
+    QQuickItem *first = area->nextItemInFocusChain(true);
+    if (!first || !area->isAncestorOf(first))
+        return false;
+    first->forceActiveFocus(Qt::TabFocusReason);
+    return true;
 }
 
 } // namespace look

@@ -10,7 +10,7 @@ import Parlio.Pages
 // the dictionary (Parlio.Onboarding).
 // The page is as high as its content: the hub scrolls it. Tab walks the field, "Ajouter" and
 // the chips; Return in the field or on "Ajouter" adds, Space or Return on a chip takes its
-// word out.
+// word out (the keyboard going on to the chip in its place, or to the field after the last).
 Item {
     id: page
 
@@ -122,6 +122,7 @@ Item {
                 Layout.fillWidth: true
                 visible: dictionary.count > 0
                 rows: dictionary.rows
+                home: page
                 onRemove: word => dictionary.remove(word)
             }
         }

@@ -79,11 +79,20 @@ Column {
         }
     }
 
+    // A row deleted from the keyboard hands it to the row that takes its place.
+    RowKeyboard {
+        id: rowKeyboard
+        rows: historyRows
+        home: page
+    }
+
     // Two hours of dictations make a short list: the rows are built at once, and kept while
     // their dictation stays listed (the model moves rows in and out one by one).
     Repeater {
+        id: historyRows
         objectName: "historyRows"
         model: history
+        onItemRemoved: (index, item) => rowKeyboard.rowLeaving(index, item)
 
         delegate: Item {
             id: entry
