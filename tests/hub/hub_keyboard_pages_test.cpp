@@ -219,4 +219,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, FocusStaysInThePage,
         KeyboardAfter{"meeting: the back link clicked after a search", openTheMeeting, "backLink",
             Qt::Key_unknown, "", "searchInput"}));
 
+// With the keyboard on a button of the page, a click on a sidebar row opens its page without
+// a ring: the click, not a key, left the page.
+TEST_F(HubByTab, FocusStaysInThePageButNotAfterASidebarClick)
+{
+    HubNav::shared().setTab(HubTab::History);
+    QQuickItem *view = load({1100, 1000});
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(views.activate());
+    ASSERT_TRUE(tabTo(QStringLiteral("deleteButton")));
+    ASSERT_TRUE(ringAround(focused()));
+
+    views.click(test_support::named(view, QStringLiteral("sidebarRow-home")));
+    views.settle();
+    QQuickItem *page = hub_keyboard::hubPage(view);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName(), QStringLiteral("homePage"));
+    EXPECT_TRUE(
+        test_support::allShownNamed(views.window().contentItem(), QStringLiteral("focusRing")).isEmpty());
+    EXPECT_FALSE(focused() && focused()->activeFocusOnTab()) << stopOf(focused()).toStdString();
+}
+
 } // namespace

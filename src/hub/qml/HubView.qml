@@ -73,7 +73,12 @@ Item {
         account: view.account
         updater: view.updater
         quitOffer: view.quitOffer
-        onSelect: (tab) => model.selectTab(tab)
+        // A tab chosen in the sidebar keeps the keyboard on its row when a key chose it; a
+        // click leaves no page button holding it, so the new page takes none.
+        onSelect: (tab) => {
+            view.keyboardOnPageButton = false
+            model.selectTab(tab)
+        }
     }
 
     Rectangle {
