@@ -145,7 +145,7 @@ TEST_P(FocusStaysInThePage, AfterAKeyRemovesARowOrOpensAPage)
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
-std::function<void(HubByTab &)> onTab(HubTab tab, std::function<void()> before = {})
+std::function<void(HubByTab &)> onTabFirst(HubTab tab, std::function<void()> before = {})
 {
     return [tab, before](HubByTab &) {
         if (before)
@@ -176,46 +176,47 @@ void openTheMeeting(HubByTab &t)
 
 INSTANTIATE_TEST_SUITE_P(Cases, FocusStaysInThePage,
     ::testing::Values(
-        KeyboardAfter{"history: a row's trash", onTab(HubTab::History), "deleteButton@Acheter du pain.",
+        KeyboardAfter{"history: a row's trash", onTabFirst(HubTab::History), "deleteButton@Acheter du pain.",
             Qt::Key_Space, "deleteButton@Bonjour Marie, à demain."},
-        KeyboardAfter{"history: the last row's trash", onTab(HubTab::History),
+        KeyboardAfter{"history: the last row's trash", onTabFirst(HubTab::History),
             "deleteButton@Bonjour Marie, à demain.", Qt::Key_Return, "deleteButton@Acheter du pain."},
-        KeyboardAfter{"history: the only row's trash", onTab(HubTab::History, removeTheNote),
+        KeyboardAfter{"history: the only row's trash", onTabFirst(HubTab::History, removeTheNote),
             "deleteButton@Bonjour Marie, à demain.", Qt::Key_Space, "searchInput"},
-        KeyboardAfter{"notebook: a note's trash", onTab(HubTab::Notebook, secondNote),
+        KeyboardAfter{"notebook: a note's trash", onTabFirst(HubTab::Notebook, secondNote),
             "deleteButton@Appeler Paul.", Qt::Key_Space, "deleteButton@Acheter du pain."},
-        KeyboardAfter{"snippets: a snippet's trash", onTab(HubTab::Snippets, twoSnippets),
+        KeyboardAfter{"snippets: a snippet's trash", onTabFirst(HubTab::Snippets, twoSnippets),
             "deleteSnippet@« sig »", Qt::Key_Space, "deleteSnippet@« adr »"},
-        KeyboardAfter{"snippets: the last snippet's trash", onTab(HubTab::Snippets, twoSnippets),
+        KeyboardAfter{"snippets: the last snippet's trash", onTabFirst(HubTab::Snippets, twoSnippets),
             "deleteSnippet@« adr »", Qt::Key_Return, "deleteSnippet@« sig »"},
         KeyboardAfter{"snippets: the only snippet's trash",
-            onTab(HubTab::Snippets,
+            onTabFirst(HubTab::Snippets,
                 [] { Prefs::setSnippets({Snippet::make(QStringLiteral("sig"), QStringLiteral("Bises"))}); }),
             "deleteSnippet@« sig »", Qt::Key_Space, "triggerField"},
         KeyboardAfter{"dictionary: the only word",
-            onTab(HubTab::Dictionary,
+            onTabFirst(HubTab::Dictionary,
                 [] { Prefs::d().setValue(QStringLiteral("vocabulary"), QStringLiteral("Nimbo")); }),
             "chip/Nimbo", Qt::Key_Space, "wordInput"},
         KeyboardAfter{
-            "home: the week's link", onTab(HubTab::Home), "weekHeading/link", Qt::Key_Return, "back"},
+            "home: the week's link", onTabFirst(HubTab::Home), "weekHeading/link", Qt::Key_Return, "back"},
         KeyboardAfter{"report: the back link",
             [](HubByTab &) { HubNav::shared().setReport(hub::ReportPeriod::Week); }, "back", Qt::Key_Return,
             "weekHeading/link"},
-        KeyboardAfter{"meetings: a card", onTab(HubTab::Meetings), "meetingCard", Qt::Key_Return, "backLink"},
+        KeyboardAfter{
+            "meetings: a card", onTabFirst(HubTab::Meetings), "meetingCard", Qt::Key_Return, "backLink"},
         KeyboardAfter{"meeting: the back link", openTheMeeting, "backLink", Qt::Key_Space, "startButton"},
         KeyboardAfter{
             "meeting: its delete button", openTheMeeting, "deleteButton", Qt::Key_Return, "startButton"},
         // The pointer: nothing shows where the keyboard is.
-        KeyboardAfter{"history: a row's trash clicked", onTab(HubTab::History),
+        KeyboardAfter{"history: a row's trash clicked", onTabFirst(HubTab::History),
             "deleteButton@Acheter du pain.", Qt::Key_unknown, ""},
         KeyboardAfter{"snippets: the only snippet's trash clicked",
-            onTab(HubTab::Snippets,
+            onTabFirst(HubTab::Snippets,
                 [] { Prefs::setSnippets({Snippet::make(QStringLiteral("sig"), QStringLiteral("Bises"))}); }),
             "deleteSnippet@« sig »", Qt::Key_unknown, ""},
+        KeyboardAfter{"home: the week's link clicked", onTabFirst(HubTab::Home), "weekHeading/link",
+            Qt::Key_unknown, ""},
         KeyboardAfter{
-            "home: the week's link clicked", onTab(HubTab::Home), "weekHeading/link", Qt::Key_unknown, ""},
-        KeyboardAfter{
-            "meetings: a card clicked", onTab(HubTab::Meetings), "meetingCard", Qt::Key_unknown, ""},
+            "meetings: a card clicked", onTabFirst(HubTab::Meetings), "meetingCard", Qt::Key_unknown, ""},
         KeyboardAfter{"meeting: the back link clicked after a search", openTheMeeting, "backLink",
             Qt::Key_unknown, "", "searchInput"}));
 

@@ -23,7 +23,7 @@ using hub::HubNav;
 using hub::HubTab;
 using hub_keyboard::HubByTab;
 
-QRectF sceneRect(const QQuickItem *item)
+QRectF boxInScene(const QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
@@ -42,7 +42,7 @@ void PrintTo(const HubField &c, std::ostream *os)
     *os << c.field;
 }
 
-std::function<void(HubByTab &)> onTab(HubTab tab)
+std::function<void(HubByTab &)> fieldOnTab(HubTab tab)
 {
     return [tab](HubByTab &) { HubNav::shared().setTab(tab); };
 }
@@ -87,7 +87,7 @@ TEST_P(HubTextField, OneRingForEveryField)
     const QList<QQuickItem *> rings
         = test_support::allShownNamed(views.window().contentItem(), QStringLiteral("focusRing"));
     ASSERT_EQ(rings.size(), 1);
-    EXPECT_TRUE(sceneRect(rings.first()).contains(sceneRect(input)));
+    EXPECT_TRUE(boxInScene(rings.first()).contains(boxInScene(input)));
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
@@ -99,7 +99,7 @@ TEST_P(HubTextField, WholeTriggerBoxAsEveryFieldsBoxTakesTheClick)
     input->forceActiveFocus();
     views.type(QStringLiteral("mot"));
     ASSERT_EQ(input->property("text").toString(), QStringLiteral("mot"));
-    const QRectF area = sceneRect(box);
+    const QRectF area = boxInScene(box);
     // Level with the line of text.
     const qreal line = input->mapToScene(input->property("cursorRectangle").toRectF().center()).y();
     struct Click {
@@ -124,10 +124,10 @@ TEST_P(HubTextField, WholeTriggerBoxAsEveryFieldsBoxTakesTheClick)
 
 INSTANTIATE_TEST_SUITE_P(Fields, HubTextField,
     ::testing::Values(
-        HubField{"history search", onTab(HubTab::History), "searchInput", boxNamed("searchField")},
-        HubField{"dictionary word", onTab(HubTab::Dictionary), "wordInput", tintAround},
-        HubField{"snippet trigger", onTab(HubTab::Snippets), "triggerField", tintAround},
-        HubField{"snippet text", onTab(HubTab::Snippets), "textField", boxNamed("textBox")},
+        HubField{"history search", fieldOnTab(HubTab::History), "searchInput", boxNamed("searchField")},
+        HubField{"dictionary word", fieldOnTab(HubTab::Dictionary), "wordInput", tintAround},
+        HubField{"snippet trigger", fieldOnTab(HubTab::Snippets), "triggerField", tintAround},
+        HubField{"snippet text", fieldOnTab(HubTab::Snippets), "textField", boxNamed("textBox")},
         HubField{"transcript search", [](HubByTab &t) { HubNav::shared().open(t.meetingId); }, "searchInput",
             boxNamed("transcriptSearch")}));
 
@@ -164,7 +164,7 @@ TEST_P(HubCutField, ClickDoesNotScrollButTabDoes)
     flickable->setProperty("contentY", inContent.center().y());
     views.settle();
     ASSERT_DOUBLE_EQ(flickable->property("contentY").toDouble(), inContent.center().y());
-    const QRectF shown = sceneRect(input).intersected(sceneRect(flickable));
+    const QRectF shown = boxInScene(input).intersected(boxInScene(flickable));
     ASSERT_FALSE(shown.isEmpty());
     views.clickAt(shown.center());
     views.settle();
