@@ -1,5 +1,7 @@
 #include "look/kit_rules.h"
 
+#include <QGuiApplication>
+#include <QQuickWindow>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -67,9 +69,11 @@ bool Kit::pressesButton(QObject *keyEvent)
 
 void Kit::revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flickable)
 {
-    // Only a Tab stop: a text the pointer clicks into takes the focus too, and scrolling then
-    // would move the words under the pointer while the user selects them.
-    if (!item || !holder || !flickable || !item->activeFocusOnTab())
+    // Only for the keyboard. A click gives the focus on its press, while the button is down:
+    // scrolling then would move the page under the pointer, and the words under a selection
+    // being made. A text the pointer clicks into is no Tab stop either.
+    if (!item || !holder || !flickable || !item->activeFocusOnTab()
+        || QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
     const QQuickItem *inside = item;
     while (inside && inside != holder)
@@ -90,6 +94,38 @@ void Kit::revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flicka
     wanted = std::clamp<qreal>(wanted, 0, highest);
     if (wanted != shown)
         flickable->setProperty("contentY", wanted);
+}
+
+bool Kit::keyboardOnButtonIn(QQuickItem *area)
+{
+    QQuickWindow *window = area ? area->window() : nullptr;
+    QQuickItem *focused = window ? window->activeFocusItem() : nullptr;
+    return focused && area->isAncestorOf(focused) && focused->activeFocusOnTab()
+        && !focused->property("activeFocusOnPress").toBool();
+}
+
+bool Kit::keyboardStillOnButtonIn(QQuickItem *area, bool wasOnButton)
+{
+    QQuickWindow *window = area ? area->window() : nullptr;
+    QQuickItem *focused = window ? window->activeFocusItem() : nullptr;
+    if (!focused || !area->isAncestorOf(focused))
+        return false;
+    if (!focused->activeFocusOnTab() && focused->isFocusScope())
+        return wasOnButton;
+    return keyboardOnButtonIn(area);
+}
+
+bool Kit::focusFirstControl(QQuickItem *area)
+{
+    if (!area || !area->window())
+        return false;
+    // The focus chain runs through the items in tree order: the first stop after the area
+    // itself is its first control, unless the area has none and the chain went on past it.
+    QQuickItem *first = area->nextItemInFocusChain(true);
+    if (!first || !area->isAncestorOf(first))
+        return false;
+    first->forceActiveFocus(Qt::TabFocusReason);
+    return true;
 }
 
 } // namespace look

@@ -46,11 +46,24 @@ public:
     //     Keys.onPressed: event => { if (Kit.pressesButton(event)) button.action() }
     Q_INVOKABLE static bool pressesButton(QObject *keyEvent);
 
-    // Scrolls `flickable` so that `item`, a control Tab has just reached, is in sight with a
-    // little room around it. An item that is no Tab stop (a text clicked into) or lies outside
-    // `holder` (the part the flickable scrolls) is left alone, so the pointer's focus and focus
-    // elsewhere in the window never move the page.
+    // Scrolls `flickable` so that `item`, a control the keyboard has just reached, is in sight
+    // with a little room around it. Focus that a click gives (a text field pressed, with the
+    // button still down), an item that is no Tab stop (a text clicked into) and one outside
+    // `holder` (the part the flickable scrolls) are left alone, so the pointer's focus and
+    // focus elsewhere in the window never move the page.
     Q_INVOKABLE static void revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flickable);
+
+    // Whether the keyboard is on a button of `area`: an item Tab stops on that a click does
+    // not focus (a text field takes the keyboard from a click too), so only Tab or a key's
+    // action put it there.
+    Q_INVOKABLE static bool keyboardOnButtonIn(QQuickItem *area);
+    // The same, followed as the keyboard moves: `wasOnButton`, what it was before the move,
+    // holds while the keyboard has only fallen back on a scope of `area` (a Loader, a scroll
+    // area) because the control that held it went.
+    Q_INVOKABLE static bool keyboardStillOnButtonIn(QQuickItem *area, bool wasOnButton);
+    // Gives the keyboard, as Tab would, to the first control of `area` in Tab order; false when
+    // `area` has none.
+    Q_INVOKABLE static bool focusFirstControl(QQuickItem *area);
 
     // For C++ callers handing data to the kit: TopApps rows ({name, path, words}) and the
     // options of PillPicker and LineTabs ({value, label}), in the order given.

@@ -32,6 +32,11 @@ Item {
     // while there is none.
     property MeetingController meetingController: null
 
+    // Whether the keyboard is on a button of the page, where only the keyboard puts it; the
+    // page's own changes can take that button away before the hub replaces the page (the
+    // meeting detail goes as its back link is pressed), so it is followed as it moves.
+    property bool keyboardOnPageButton: false
+
     // What the page area shows; for tests and the screen generator.
     readonly property alias model: model
     readonly property Item page: pageArea.item ? pageArea.item.page : null
@@ -68,7 +73,12 @@ Item {
         account: view.account
         updater: view.updater
         quitOffer: view.quitOffer
-        onSelect: (tab) => model.selectTab(tab)
+        // A tab chosen in the sidebar keeps the keyboard on its row when a key chose it; a
+        // click leaves no page button holding it, so the new page takes none.
+        onSelect: (tab) => {
+            view.keyboardOnPageButton = false
+            model.selectTab(tab)
+        }
     }
 
     Rectangle {
@@ -102,12 +112,17 @@ Item {
 
     Connections {
         target: model
-        // A new key makes a new scroll area (and page); the same key keeps them.
+        // A new key makes a new scroll area (and page); the same key keeps them. A page left
+        // by a key on one of its buttons (a link, a card, a back link) leaves the keyboard in
+        // the page area: it goes to the new page's first control, as the next Tab would.
         function onPageKeyChanged() {
             if (!pageArea.active)
                 return
+            const handOn = view.keyboardOnPageButton
             pageArea.sourceComponent = null
             pageArea.sourceComponent = scrollPage
+            if (handOn)
+                Kit.focusFirstControl(pageArea.item)
         }
     }
 
@@ -166,6 +181,7 @@ Item {
                 target: scroll.Window.window
                 function onActiveFocusItemChanged() {
                     Kit.revealFocused(scroll.Window.window.activeFocusItem, holder, scroll.contentItem)
+                    view.keyboardOnPageButton = Kit.keyboardStillOnButtonIn(scroll, view.keyboardOnPageButton)
                 }
             }
         }

@@ -10,7 +10,7 @@ import Parlio.Pages
 // the dictionary (Parlio.Onboarding).
 // The page is as high as its content: the hub scrolls it. Tab walks the field, "Ajouter" and
 // the chips; Return in the field or on "Ajouter" adds, Space or Return on a chip takes its
-// word out.
+// word out (the keyboard going on to the chip in its place, or to the field after the last).
 Item {
     id: page
 
@@ -41,42 +41,14 @@ Item {
             Layout.fillWidth: true
             spacing: 10
 
-            Rectangle {
-                id: field
+            LineField {
+                objectName: "wordBox"
                 Layout.fillWidth: true
-                implicitHeight: 38
-                radius: 10
-                color: UI.tint(0.07)
-
-                FocusRing {
-                    controlRadius: field.radius
-                    visible: input.activeFocus
-                }
-
-                TextInput {
-                    id: input
-                    objectName: "wordInput"
-                    anchors.fill: parent
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
-                    verticalAlignment: TextInput.AlignVCenter
-                    font.pixelSize: 14
-                    color: UI.ink
-                    clip: true
-                    selectByMouse: true
-                    activeFocusOnTab: true
-                    text: dictionary.input
-                    onTextEdited: dictionary.input = text
-                    onAccepted: dictionary.add()
-                }
-                Text {
-                    visible: input.text.length === 0
-                    anchors.fill: input
-                    verticalAlignment: Text.AlignVCenter
-                    text: "Un prénom, une marque, un mot de ton métier"
-                    font.pixelSize: 14
-                    color: UI.faint
-                }
+                inputName: "wordInput"
+                placeholder: "Un prénom, une marque, un mot de ton métier"
+                text: dictionary.input
+                onTextEdited: dictionary.input = text
+                onAccepted: dictionary.add()
             }
 
             Rectangle {
@@ -150,6 +122,7 @@ Item {
                 Layout.fillWidth: true
                 visible: dictionary.count > 0
                 rows: dictionary.rows
+                home: page
                 onRemove: word => dictionary.remove(word)
             }
         }

@@ -8,11 +8,14 @@ import Parlio.Look
 // chips would not fit cuts its longest words to one common width, with an ellipsis and the
 // whole word in a tooltip; the shorter ones stay whole. Tab stops on each chip; Space or
 // Return takes its word out as the cross does, and the keyboard goes on to the chip that
-// takes its place (the new last one when it was the last).
+// takes its place (the new last one when it was the last; the first control of `home` when
+// no chip is left).
 Column {
     id: flow
 
     property var rows: []
+    // Where the keyboard goes when the keyboard took the last word out.
+    property Item home: null
 
     signal remove(string word)
 
@@ -21,7 +24,12 @@ Column {
     property int keyboardPlace: -1
     readonly property int wordCount: rows.reduce((sum, row) => sum + row.length, 0)
     // The last word gone, no chip is left to take the keyboard, nor is a later one owed it.
-    onWordCountChanged: if (wordCount === 0) keyboardPlace = -1
+    onWordCountChanged: {
+        if (wordCount > 0 || keyboardPlace < 0)
+            return
+        keyboardPlace = -1
+        Kit.focusFirstControl(flow.home)
+    }
 
     function removeByKeyboard(word, place) {
         keyboardPlace = place

@@ -29,8 +29,14 @@ Column {
             Layout.fillWidth: true
             title: HubTabText.title(HubTab.History)
             subtitle: HubTabText.subtitle(HubTab.History)
-            trailing: HistorySearchField {
+            trailing: LineField {
                 objectName: "searchField"
+                implicitWidth: 260
+                implicitHeight: 34
+                symbol: "magnifyingglass"
+                pixelSize: 13
+                placeholder: "Rechercher une dictée"
+                inputName: "searchInput"
                 onTextChanged: history.query = text
             }
         }
@@ -73,11 +79,20 @@ Column {
         }
     }
 
+    // A row deleted from the keyboard hands it to the row that takes its place.
+    RowKeyboard {
+        id: rowKeyboard
+        rows: historyRows
+        home: page
+    }
+
     // Two hours of dictations make a short list: the rows are built at once, and kept while
     // their dictation stays listed (the model moves rows in and out one by one).
     Repeater {
+        id: historyRows
         objectName: "historyRows"
         model: history
+        onItemRemoved: (index, item) => rowKeyboard.rowLeaving(index, item)
 
         delegate: Item {
             id: entry

@@ -21,42 +21,23 @@ Column {
             width: parent.width
             spacing: 8
 
-            Symbol {
+            // No tint: the bar's rule underlines it. The magnifying glass takes the click too.
+            LineField {
+                id: search
+                objectName: "transcriptSearch"
                 anchors.verticalCenter: parent.verticalCenter
-                name: "magnifyingglass"
-                size: 12
-                color: UI.faint
-            }
-            Item {
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 12 - count.implicitWidth - 16
-                height: input.implicitHeight
-
-                FocusRing {
-                    controlRadius: 4
-                    visible: input.activeFocus
-                }
-
-                TextInput {
-                    id: input
-                    objectName: "searchInput"
-                    anchors.fill: parent
-                    font.pixelSize: 13
-                    color: UI.ink
-                    clip: true
-                    selectByMouse: true
-                    activeFocusOnTab: true
-                    // The search lives as long as the detail: back on this tab, it is there.
-                    Component.onCompleted: text = transcript.detailState.query
-                    onTextChanged: transcript.detailState.query = text
-                }
-                Text {
-                    visible: input.text.length === 0
-                    anchors.fill: parent
-                    text: "Chercher un mot"
-                    font.pixelSize: 13
-                    color: UI.faint
-                }
+                width: parent.width - count.implicitWidth - 8
+                implicitHeight: search.lineHeight
+                radius: 4
+                color: "transparent"
+                inset: 0
+                symbol: "magnifyingglass"
+                pixelSize: 13
+                placeholder: "Chercher un mot"
+                inputName: "searchInput"
+                // The search lives as long as the detail: back on this tab, it is there.
+                Component.onCompleted: text = transcript.detailState.query
+                onTextChanged: transcript.detailState.query = text
             }
             Text {
                 id: count

@@ -22,6 +22,13 @@ Item {
         store: page.store
     }
 
+    // A note deleted from the keyboard hands it to the note that takes its place.
+    RowKeyboard {
+        id: rowKeyboard
+        rows: noteRows
+        home: page
+    }
+
     Column {
         id: column
         width: page.width
@@ -71,7 +78,9 @@ Item {
         }
 
         Repeater {
+            id: noteRows
             model: notebookEntries
+            onItemRemoved: (index, item) => rowKeyboard.rowLeaving(index, item)
 
             Item {
                 id: block

@@ -5,9 +5,10 @@ import Parlio.Pages
 
 // The form of the snippets page: "Quand je dis" with a one-line field, "Nimbo écrit" with a
 // box of text, and "Ajouter", dimmed and disabled while the editor cannot add. Return in
-// the trigger field adds nothing. Each field's whole box takes the pointer; Tab and
-// Shift+Tab walk the two fields and the button (in the text box too, as in the desktop's
-// forms, where Tab moves on rather than typing a tab); Space and Return press the button.
+// the trigger field adds nothing. Each field's whole box takes the pointer, and shows the
+// kit's ring while its field has the keyboard; Tab and Shift+Tab walk the two fields and the
+// button (in the text box too, as in the desktop's forms, where Tab moves on rather than
+// typing a tab); Space and Return press the button.
 RowLayout {
     id: form
 
@@ -28,37 +29,16 @@ RowLayout {
             font.weight: Font.DemiBold
             color: UI.soft
         }
-        Rectangle {
+        LineField {
+            id: triggerBox
+            objectName: "triggerBox"
             Layout.fillWidth: true
             Layout.preferredHeight: 38
-            radius: 10
-            color: UI.tint(0.07)
-
-            Text {
-                x: 12
-                anchors.verticalCenter: parent.verticalCenter
-                visible: triggerField.text === ""
-                text: "mon adresse"
-                font.pixelSize: 14
-                color: UI.faint
-            }
-            // As high as the box, so that a click above or below the line lands in it.
-            TextInput {
-                id: triggerField
-                objectName: "triggerField"
-                anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
-                verticalAlignment: TextInput.AlignVCenter
-                clip: true
-                font.pixelSize: 14
-                color: UI.ink
-                selectByMouse: true
-                activeFocusOnTab: true
-                Accessible.name: "Quand je dis"
-                text: form.editor ? form.editor.trigger : ""
-                onTextEdited: form.editor.trigger = text
-            }
+            inputName: "triggerField"
+            accessibleName: "Quand je dis"
+            placeholder: "mon adresse"
+            text: form.editor ? form.editor.trigger : ""
+            onTextEdited: form.editor.trigger = text
         }
     }
 
@@ -73,12 +53,11 @@ RowLayout {
             font.weight: Font.DemiBold
             color: UI.soft
         }
-        Rectangle {
+        FieldBox {
             objectName: "textBox"
             Layout.fillWidth: true
             Layout.preferredHeight: 72
-            radius: 10
-            color: UI.tint(0.07)
+            field: textField
 
             // The box's edges, around the scrolled text, take the click too: the cursor goes
             // to the nearest place in the text.
@@ -169,7 +148,7 @@ RowLayout {
         Keys.onPressed: event => {
             if (Kit.pressesButton(event) && addButton.canAdd) {
                 form.editor.add()
-                triggerField.forceActiveFocus(Qt.TabFocusReason)
+                triggerBox.field.forceActiveFocus(Qt.TabFocusReason)
             }
         }
 

@@ -22,6 +22,14 @@ Item {
         id: snippetEditor
     }
 
+    // A snippet deleted from the keyboard hands it to the one that takes its place, or to the
+    // form when it was the last.
+    RowKeyboard {
+        id: rowKeyboard
+        rows: snippetRows
+        home: page
+    }
+
     Column {
         id: column
         width: page.width
@@ -52,7 +60,9 @@ Item {
             trailing: snippetEditor.countText
 
             Repeater {
+                id: snippetRows
                 model: snippetEditor.items
+                onItemRemoved: (index, item) => rowKeyboard.rowLeaving(index, item)
 
                 SnippetRow {
                     required property var modelData

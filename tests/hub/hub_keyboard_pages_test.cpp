@@ -1,0 +1,244 @@
+// The keyboard stays in the page it acted on: a key that deletes a row hands it to the same
+// button of the row in its place (the row before after the last, the page's first control
+// when none is left), and a key that opens a page hands it to that page's first control, each
+// with its ring; the same click leaves no ring anywhere.
+#include "hub/hub_nav.h"
+#include "meeting/meeting_store.h"
+#include "store/prefs.h"
+#include "store/snippet.h"
+#include "store/store.h"
+
+#include "hub_by_tab.h"
+#include "support/views/item_search.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+using hub::HubNav;
+using hub::HubTab;
+using hub_keyboard::HubByTab;
+using hub_keyboard::tabStopName;
+
+// The text of the dictation or the trigger of the snippet whose row holds `item`, if any.
+QString rowOf(const QQuickItem *item)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem()) {
+        if (auto *row = p->property("rowState").value<QObject *>())
+            return row->property("text").toString();
+        const QVariant quoted = p->property("quoted");
+        if (quoted.isValid())
+            return quoted.toString();
+    }
+    return {};
+}
+
+// A stop by its name and, for a row's, the row's text: "deleteButton@Acheter du pain.".
+QString stopOf(const QQuickItem *item)
+{
+    const QString row = rowOf(item);
+    return row.isEmpty() ? tabStopName(item) : tabStopName(item) + u'@' + row;
+}
+
+// The shown stop of that description under `root`.
+QQuickItem *stopNamed(QQuickItem *root, const QString &description)
+{
+    if (!root || !test_support::isShown(root))
+        return nullptr;
+    if (root->activeFocusOnTab() && stopOf(root) == description)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = stopNamed(child, description))
+            return found;
+    }
+    return nullptr;
+}
+
+void removeTheNote()
+{
+    for (const Dictation &d : Store::shared().items()) {
+        if (d.isNote()) {
+            Store::shared().remove(d.id);
+            return;
+        }
+    }
+}
+
+struct KeyboardAfter {
+    const char *what;
+    std::function<void(HubByTab &)> arrive;
+    // The stop acted on, and the key that acts (or, for Qt::Key_unknown, a click).
+    const char *actOn;
+    Qt::Key key;
+    // The stop that holds the keyboard after, with its ring; empty: no ring anywhere.
+    const char *then;
+    // A text field clicked into first, or none.
+    const char *typedInFirst = nullptr;
+};
+
+void PrintTo(const KeyboardAfter &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class FocusStaysInThePage : public HubByTab, public ::testing::WithParamInterface<KeyboardAfter> {
+protected:
+    bool tabToStop(const QString &description)
+    {
+        for (int step = 0; step < 80; ++step) {
+            views.keyClick(Qt::Key_Tab);
+            if (stopOf(focused()) == description)
+                return true;
+        }
+        return false;
+    }
+
+    int ringsShown()
+    {
+        return int(
+            test_support::allShownNamed(views.window().contentItem(), QStringLiteral("focusRing")).size());
+    }
+};
+
+TEST_P(FocusStaysInThePage, AfterAKeyRemovesARowOrOpensAPage)
+{
+    const KeyboardAfter &c = GetParam();
+    c.arrive(*this);
+    // Tall enough for every control acted on to be in sight without scrolling.
+    QQuickItem *view = load({1100, 1000});
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(views.activate());
+    const QString actOn = QString::fromUtf8(c.actOn);
+    if (c.typedInFirst) {
+        QQuickItem *field = stopNamed(view, QString::fromUtf8(c.typedInFirst));
+        ASSERT_NE(field, nullptr) << c.typedInFirst;
+        views.click(field);
+        views.type(QStringLiteral("tous"));
+        ASSERT_EQ(focused(), field);
+    }
+
+    if (c.key == Qt::Key_unknown) {
+        QQuickItem *target = stopNamed(view, actOn);
+        ASSERT_NE(target, nullptr) << c.actOn;
+        views.click(target);
+    } else {
+        ASSERT_TRUE(tabToStop(actOn)) << c.actOn;
+        views.keyClick(c.key);
+    }
+    views.settle();
+    // What the key or the click did.
+    EXPECT_EQ(stopNamed(view, actOn), nullptr) << c.actOn << " is still there";
+
+    const QString then = QString::fromUtf8(c.then);
+    if (then.isEmpty()) {
+        EXPECT_EQ(ringsShown(), 0);
+        EXPECT_FALSE(focused() && focused()->activeFocusOnTab()) << stopOf(focused()).toStdString();
+    } else {
+        EXPECT_EQ(stopOf(focused()).toStdString(), then.toStdString());
+        EXPECT_TRUE(ringAround(focused()));
+    }
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
+}
+
+std::function<void(HubByTab &)> onTabFirst(HubTab tab, std::function<void()> before = {})
+{
+    return [tab, before](HubByTab &) {
+        if (before)
+            before();
+        HubNav::shared().setTab(tab);
+    };
+}
+
+void twoSnippets()
+{
+    Prefs::setSnippets({Snippet::make(QStringLiteral("sig"), QStringLiteral("Bises, Léa")),
+        Snippet::make(QStringLiteral("adr"), QStringLiteral("12 rue des Lilas"))});
+}
+
+void secondNote()
+{
+    Dictation note;
+    note.date = Store::shared().now().addSecs(-30);
+    note.text = QStringLiteral("Appeler Paul.");
+    note.note = true;
+    Store::shared().add(note);
+}
+
+void openTheMeeting(HubByTab &t)
+{
+    HubNav::shared().open(t.meetingId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FocusStaysInThePage,
+    ::testing::Values(
+        KeyboardAfter{"history: a row's trash", onTabFirst(HubTab::History), "deleteButton@Acheter du pain.",
+            Qt::Key_Space, "deleteButton@Bonjour Marie, à demain."},
+        KeyboardAfter{"history: the last row's trash", onTabFirst(HubTab::History),
+            "deleteButton@Bonjour Marie, à demain.", Qt::Key_Return, "deleteButton@Acheter du pain."},
+        KeyboardAfter{"history: the only row's trash", onTabFirst(HubTab::History, removeTheNote),
+            "deleteButton@Bonjour Marie, à demain.", Qt::Key_Space, "searchInput"},
+        KeyboardAfter{"notebook: a note's trash", onTabFirst(HubTab::Notebook, secondNote),
+            "deleteButton@Appeler Paul.", Qt::Key_Space, "deleteButton@Acheter du pain."},
+        KeyboardAfter{"snippets: a snippet's trash", onTabFirst(HubTab::Snippets, twoSnippets),
+            "deleteSnippet@« sig »", Qt::Key_Space, "deleteSnippet@« adr »"},
+        KeyboardAfter{"snippets: the last snippet's trash", onTabFirst(HubTab::Snippets, twoSnippets),
+            "deleteSnippet@« adr »", Qt::Key_Return, "deleteSnippet@« sig »"},
+        KeyboardAfter{"snippets: the only snippet's trash",
+            onTabFirst(HubTab::Snippets,
+                [] { Prefs::setSnippets({Snippet::make(QStringLiteral("sig"), QStringLiteral("Bises"))}); }),
+            "deleteSnippet@« sig »", Qt::Key_Space, "triggerField"},
+        KeyboardAfter{"dictionary: the only word",
+            onTabFirst(HubTab::Dictionary,
+                [] { Prefs::d().setValue(QStringLiteral("vocabulary"), QStringLiteral("Nimbo")); }),
+            "chip/Nimbo", Qt::Key_Space, "wordInput"},
+        KeyboardAfter{
+            "home: the week's link", onTabFirst(HubTab::Home), "weekHeading/link", Qt::Key_Return, "back"},
+        KeyboardAfter{"report: the back link",
+            [](HubByTab &) { HubNav::shared().setReport(hub::ReportPeriod::Week); }, "back", Qt::Key_Return,
+            "weekHeading/link"},
+        KeyboardAfter{
+            "meetings: a card", onTabFirst(HubTab::Meetings), "meetingCard", Qt::Key_Return, "backLink"},
+        KeyboardAfter{"meeting: the back link", openTheMeeting, "backLink", Qt::Key_Space, "startButton"},
+        KeyboardAfter{
+            "meeting: its delete button", openTheMeeting, "deleteButton", Qt::Key_Return, "startButton"},
+        // The pointer: nothing shows where the keyboard is.
+        KeyboardAfter{"history: a row's trash clicked", onTabFirst(HubTab::History),
+            "deleteButton@Acheter du pain.", Qt::Key_unknown, ""},
+        KeyboardAfter{"snippets: the only snippet's trash clicked",
+            onTabFirst(HubTab::Snippets,
+                [] { Prefs::setSnippets({Snippet::make(QStringLiteral("sig"), QStringLiteral("Bises"))}); }),
+            "deleteSnippet@« sig »", Qt::Key_unknown, ""},
+        KeyboardAfter{"home: the week's link clicked", onTabFirst(HubTab::Home), "weekHeading/link",
+            Qt::Key_unknown, ""},
+        KeyboardAfter{
+            "meetings: a card clicked", onTabFirst(HubTab::Meetings), "meetingCard", Qt::Key_unknown, ""},
+        KeyboardAfter{"meeting: the back link clicked after a search", openTheMeeting, "backLink",
+            Qt::Key_unknown, "", "searchInput"}));
+
+// With the keyboard on a button of the page, a click on a sidebar row opens its page without
+// a ring: the click, not a key, left the page.
+TEST_F(HubByTab, FocusStaysInThePageButNotAfterASidebarClick)
+{
+    HubNav::shared().setTab(HubTab::History);
+    QQuickItem *view = load({1100, 1000});
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(views.activate());
+    ASSERT_TRUE(tabTo(QStringLiteral("deleteButton")));
+    ASSERT_TRUE(ringAround(focused()));
+
+    views.click(test_support::named(view, QStringLiteral("sidebarRow-home")));
+    views.settle();
+    QQuickItem *page = hub_keyboard::hubPage(view);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName(), QStringLiteral("homePage"));
+    EXPECT_TRUE(
+        test_support::allShownNamed(views.window().contentItem(), QStringLiteral("focusRing")).isEmpty());
+    EXPECT_FALSE(focused() && focused()->activeFocusOnTab()) << stopOf(focused()).toStdString();
+}
+
+} // namespace
