@@ -13,6 +13,7 @@
 
 #include "support/markup_check.h"
 #include "support/printers.h"
+#include "support/views/drawn_size.h"
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
@@ -62,6 +63,16 @@ protected:
             properties, {214, 760}, test_support::ViewLoader::Sizing::Own);
         EXPECT_NE(item, nullptr) << views.warningText();
         return item;
+    }
+
+    // The whole sidebar at the hub window's smallest height, with the update and "Quitter Parlio".
+    QQuickItem *loadShortest(UpdaterDouble &updater, hub::QuitOffer &offer)
+    {
+        return views.loadQml("import Parlio.Hub\nSidebar { width: 214; height: 680 }\n",
+            {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())}, {QStringLiteral("tab"), 0},
+                {QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)},
+                {QStringLiteral("quitOffer"), QVariant::fromValue(&offer)}},
+            {214, 680}, test_support::ViewLoader::Sizing::Own);
     }
 
     test_support::ViewLoader views;
@@ -124,6 +135,36 @@ TEST_F(SidebarCards, UpdateCardShowsTheFeedsTextsAsWritten)
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(test_support::markupReaders(card, QStringLiteral("<b>")), QStringList());
     EXPECT_EQ(test_support::markupReaders(card, QStringLiteral("<img")), QStringList());
+}
+
+// The sidebar's texts whose size falls between two whole pixels are drawn at that size, not
+// rounded to the next: the rows' titles and "Quitter Parlio", the update card's title, the
+// today card's goal lines.
+TEST_F(SidebarCards, HalfSizesAreDrawnAtTheirSize)
+{
+    UpdaterDouble updater;
+    updater.pendingVersion = QStringLiteral("2.4.0");
+    hub::QuitOffer offer;
+    offer.setShown(true);
+    QQuickItem *sidebar = loadShortest(updater, offer);
+    ASSERT_NE(sidebar, nullptr) << views.warningText();
+    QQuickItem *today = named(sidebar, QStringLiteral("todayCard"));
+    ASSERT_NE(today, nullptr);
+    const struct {
+        const char *what;
+        QQuickItem *text;
+        double pixels;
+    } cases[] = {{"the home row", test_support::textItem(sidebar, QStringLiteral("Accueil")), 13.5},
+        {"the dictionary row", test_support::textItem(sidebar, QStringLiteral("Dictionnaire")), 13.5},
+        {"the quit row", test_support::textItem(sidebar, QStringLiteral("Quitter Parlio")), 13.5},
+        {"the update's title", test_support::textItem(sidebar, QStringLiteral("Parlio 2.4.0")), 12.5},
+        {"the goal reached", named(today, QStringLiteral("goalReached")), 12.5},
+        {"the words' label", test_support::textItem(today, QStringLiteral("mots dictés aujourd'hui")), 11.5},
+        {"the goal", named(today, QStringLiteral("todayGoal")), 10.5}};
+    for (const auto &c : cases) {
+        ASSERT_NE(c.text, nullptr) << c.what;
+        EXPECT_NEAR(test_support::drawnPixelSize(c.text), c.pixels, 0.01) << c.what;
+    }
 }
 
 TEST_F(SidebarCards, TodayCardShowsTheCountUntilTheGoalIsReached)
