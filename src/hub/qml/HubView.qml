@@ -68,6 +68,7 @@ Item {
         account: view.account
         updater: view.updater
         quitOffer: view.quitOffer
+        tourTarget: view.tour && view.tour.active ? view.tour.targetKey : ""
         onSelect: (tab) => model.selectTab(tab)
     }
 

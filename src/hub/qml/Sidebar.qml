@@ -29,6 +29,10 @@ Rectangle {
     property list<int> tools: SidebarTabs.tools
     // Whether the rows scroll in their area (they do not all fit above the foot).
     readonly property bool rowsScroll: rowList.interactive
+    // The key the sidebar tour points at now (a tab's raw value), empty while it shows
+    // nothing: that row is kept whole in the rows' area, so the tour never points at a row
+    // scrolled out of it.
+    property string tourTarget: ""
 
     // A row was clicked: the caller's tab setter decides what follows.
     signal select(int tab)
@@ -83,6 +87,26 @@ Rectangle {
                 interactive: rows.implicitHeight > height + 0.5
                 boundsBehavior: Flickable.StopAtBounds
                 clip: interactive
+
+                function showTourRow() {
+                    const row = sidebar.tourTarget.length > 0
+                        ? Array.from(rows.children).find(item => item.objectName === "sidebarRow-" + sidebar.tourTarget)
+                        : undefined
+                    if (!row)
+                        return
+                    let shown = contentY
+                    if (row.y < shown)
+                        shown = row.y
+                    else if (row.y + row.height > shown + height)
+                        shown = row.y + row.height - height
+                    contentY = Math.max(0, Math.min(shown, contentHeight - height))
+                }
+                onHeightChanged: showTourRow()
+                onContentHeightChanged: showTourRow()
+                Connections {
+                    target: sidebar
+                    function onTourTargetChanged() { rowList.showTourRow() }
+                }
 
                 Column {
                     id: rows
