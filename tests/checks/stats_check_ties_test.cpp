@@ -64,13 +64,12 @@ TEST_P(StatsCheckTiesRankedOneWay, CheckFindsTheFiguresIdentical)
 // applications that read alike. Seven applications of a week, month and year: the fifth place
 // is a tie between "Éa" and "Eb", and what is left folds into "Autres apps".
 INSTANTIATE_TEST_SUITE_P(Folders, StatsCheckTiesRankedOneWay,
-    testing::Values(TieFolder{"composed_and_decomposed_spellings",
-                        {{"Zo\xc3\xa9", 2, 5}, {"Zoe\xcc\x81", 2, 10}},
-                        "Rapport (jour, semaine, mois, année) : 4 périodes comparées, 0 écart(s)"},
+    testing::Values(
+        TieFolder{"composed_and_decomposed_spellings", {{"Zo\xc3\xa9", 2, 5}, {"Zoe\xcc\x81", 2, 10}},
+            "Rapport (jour, semaine, mois, année) : 4 périodes comparées, 0 écart(s)"},
         TieFolder{"equal_words_around_the_fold",
-            {{"Éa", 3, 5},
-                {"Eb", 3, 10}, {"😀app", 4, 15}, {"ｆapp", 4, 20}, {"apple", 5, 25}, {"Banana", 5, 30},
-                {"Zo\xc3\xa9", 2, day}},
+            {{"Éa", 3, 5}, {"Eb", 3, 10}, {"😀app", 4, 15}, {"ｆapp", 4, 20}, {"apple", 5, 25},
+                {"Banana", 5, 30}, {"Zo\xc3\xa9", 2, day}},
             "Rapport (jour, semaine, mois, année) : 5 périodes comparées, 0 écart(s)"}),
     [](const testing::TestParamInfo<TieFolder> &info) { return std::string(info.param.name); });
 

@@ -376,6 +376,40 @@ TEST_F(HubViewQml, EscapeEndsTheTourOverAReportThenClosesTheReport)
     EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
 }
 
+// In a hub too short for every row, each step of the sidebar tour brings the row it points at
+// whole into the rows' area, the last rows too.
+TEST_F(HubViewQml, TheTourBringsTheRowItPointsAtIntoTheSidebarsSight)
+{
+    class Immediate final : public tour::TourTimer {
+    public:
+        void callAfter(double, QObject *, std::function<void()> block) override { block(); }
+    };
+    tour::SidebarTour tour(std::make_unique<Immediate>(), nullptr);
+    QQuickItem *view = load({900, 360}, &tour);
+    ASSERT_NE(view, nullptr);
+    QQuickItem *rows = named(view, QStringLiteral("sidebarRows"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->property("interactive").toBool(); }));
+    const auto sceneBox = [](const QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF area = sceneBox(rows);
+
+    tour.start(0.8);
+    ASSERT_TRUE(tour.active());
+    QStringList pointedAt;
+    for (int step = 0; step < tour.stepCount(); ++step) {
+        views.settle();
+        const QString key = tour.targetKey();
+        if (QQuickItem *row = named(view, QStringLiteral("sidebarRow-") + key)) {
+            pointedAt.append(key);
+            EXPECT_TRUE(area.contains(sceneBox(row))) << key.toStdString() << " is out of sight";
+        }
+        tour.next();
+    }
+    EXPECT_TRUE(pointedAt.contains(QStringLiteral("dictionary"))) << pointedAt.join(u' ').toStdString();
+}
+
 TEST_F(HubViewQml, TheSidebarStartsRightUnderTheWindowsOwnTitleBar)
 {
     // The desktop draws a real title bar above the view: no room is kept for its buttons.

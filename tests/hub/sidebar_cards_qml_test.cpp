@@ -9,11 +9,15 @@
 #include "store/save_trouble.h"
 #include "store/store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QQuickItem>
 #include <QStringList>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -21,6 +25,7 @@
 #include "support/markup_check.h"
 #include "support/printers.h"
 #include "support/temp_home.h"
+#include "support/views/drawn_size.h"
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
@@ -71,6 +76,34 @@ protected:
         EXPECT_NE(item, nullptr) << views.warningText();
         return item;
     }
+
+    // The whole sidebar at the hub window's smallest height, with the update and "Quitter Parlio".
+    QQuickItem *loadShortest(UpdaterDouble &updater, hub::QuitOffer &offer)
+    {
+        return views.loadQml("import Parlio.Hub\nSidebar { width: 214; height: 680 }\n",
+            {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())}, {QStringLiteral("tab"), 0},
+                {QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)},
+                {QStringLiteral("quitOffer"), QVariant::fromValue(&offer)}},
+            {214, 680}, test_support::ViewLoader::Sizing::Own);
+    }
+
+    static QRectF sceneBox(const QQuickItem *item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    // Three key points long enough to wrap over two lines or more in the card.
+    static QStringList longKeyPoints()
+    {
+        return {QStringLiteral("Les noms lus à l'écran sont ceux des fenêtres ouvertes, plus ceux des menus"),
+            QStringLiteral("Le formulaire des snippets se remplit au clavier comme à la souris"),
+            QStringLiteral("Chaque page du hub se parcourt avec Tab et un anneau montre où l'on est")};
+    }
+
+    // The tabs of the rows, in order.
+    const QStringList rowTabs{QStringLiteral("home"), QStringLiteral("history"), QStringLiteral("notebook"),
+        QStringLiteral("meetings"), QStringLiteral("command"), QStringLiteral("snippets"),
+        QStringLiteral("style"), QStringLiteral("dictionary")};
 
     test_support::ViewLoader views;
 };
@@ -132,6 +165,36 @@ TEST_F(SidebarCards, UpdateCardShowsTheFeedsTextsAsWritten)
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(test_support::markupReaders(card, QStringLiteral("<b>")), QStringList());
     EXPECT_EQ(test_support::markupReaders(card, QStringLiteral("<img")), QStringList());
+}
+
+// The sidebar's texts whose size falls between two whole pixels are drawn at that size, not
+// rounded to the next: the rows' titles and "Quitter Parlio", the update card's title, the
+// today card's goal lines.
+TEST_F(SidebarCards, HalfSizesAreDrawnAtTheirSize)
+{
+    UpdaterDouble updater;
+    updater.pendingVersion = QStringLiteral("2.4.0");
+    hub::QuitOffer offer;
+    offer.setShown(true);
+    QQuickItem *sidebar = loadShortest(updater, offer);
+    ASSERT_NE(sidebar, nullptr) << views.warningText();
+    QQuickItem *today = named(sidebar, QStringLiteral("todayCard"));
+    ASSERT_NE(today, nullptr);
+    const struct {
+        const char *what;
+        QQuickItem *text;
+        double pixels;
+    } cases[] = {{"the home row", test_support::textItem(sidebar, QStringLiteral("Accueil")), 13.5},
+        {"the dictionary row", test_support::textItem(sidebar, QStringLiteral("Dictionnaire")), 13.5},
+        {"the quit row", test_support::textItem(sidebar, QStringLiteral("Quitter Parlio")), 13.5},
+        {"the update's title", test_support::textItem(sidebar, QStringLiteral("Parlio 2.4.0")), 12.5},
+        {"the goal reached", named(today, QStringLiteral("goalReached")), 12.5},
+        {"the words' label", test_support::textItem(today, QStringLiteral("mots dictés aujourd'hui")), 11.5},
+        {"the goal", named(today, QStringLiteral("todayGoal")), 10.5}};
+    for (const auto &c : cases) {
+        ASSERT_NE(c.text, nullptr) << c.what;
+        EXPECT_NEAR(test_support::drawnPixelSize(c.text), c.pixels, 0.01) << c.what;
+    }
 }
 
 TEST_F(SidebarCards, TodayCardShowsTheCountUntilTheGoalIsReached)
@@ -245,56 +308,144 @@ TEST_F(SidebarCards, TheQuitRowShowsOnlyWhileOfferedAndAsksToQuit)
 }
 
 // At the hub's smallest height, with an update of three long key points, the notice of unwritten
-// data and "Quitter Parlio" all at the foot, every row shows whole, "Dictionnaire" too: the cards
-// sit below the rows, and the sidebar scrolls down to the last of them.
+// data and "Quitter Parlio" all at the foot, the rows keep to their own area, which ends above the
+// first card: a row shows whole there or is cut by that area's edge, never covered by a card, and
+// the area scrolls down to the last row, "Dictionnaire".
 TEST_F(SidebarCards, AtTheSmallestHeightEveryRowShowsWholeAboveTheCards)
 {
     UpdaterDouble updater;
     updater.pendingVersion = QStringLiteral("2.4.0");
-    updater.highlights
-        = {QStringLiteral("Les noms lus à l'écran sont ceux des fenêtres ouvertes, plus ceux des menus"),
-            QStringLiteral("Le formulaire des snippets se remplit au clavier comme à la souris"),
-            QStringLiteral("Chaque page du hub se parcourt avec Tab et un anneau montre où l'on est")};
+    updater.highlights = longKeyPoints();
     hub::QuitOffer offer;
     offer.setShown(true);
     store::SaveTrouble::shared().failed(QStringLiteral("/media/plein/Parlio/history.json"));
-    QQuickItem *sidebar = views.loadQml("import Parlio.Hub\nSidebar { width: 214; height: 680 }\n",
-        {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())}, {QStringLiteral("tab"), 0},
-            {QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)},
-            {QStringLiteral("quitOffer"), QVariant::fromValue(&offer)}},
-        {214, 680}, test_support::ViewLoader::Sizing::Own);
+    QQuickItem *sidebar = loadShortest(updater, offer);
     ASSERT_NE(sidebar, nullptr) << views.warningText();
     views.settle();
     QQuickItem *area = named(sidebar, QStringLiteral("sidebarRows"));
     ASSERT_NE(area, nullptr);
-    const auto sceneBox = [](const QQuickItem *item) {
-        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    };
     const QRectF shown = sceneBox(area);
     QQuickItem *notice = named(sidebar, QStringLiteral("saveNoticeCard"));
     ASSERT_NE(notice, nullptr);
-    const QStringList rows{QStringLiteral("home"), QStringLiteral("history"), QStringLiteral("notebook"),
-        QStringLiteral("meetings"), QStringLiteral("command"), QStringLiteral("snippets"),
-        QStringLiteral("style"), QStringLiteral("dictionary")};
-    for (const QString &tab : rows) {
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_LE(shown.bottom(), sceneBox(notice).top());
+    for (const QString &tab : rowTabs) {
         QQuickItem *row = named(sidebar, QStringLiteral("sidebarRow-") + tab);
         ASSERT_NE(row, nullptr) << tab.toStdString();
-        EXPECT_TRUE(shown.contains(sceneBox(row))) << tab.toStdString() << " is cut";
-        EXPECT_LE(sceneBox(row).bottom(), sceneBox(notice).top()) << tab.toStdString() << " is under a card";
+        if (!shown.contains(sceneBox(row))) {
+            EXPECT_TRUE(area->clip()) << tab.toStdString() << " is cut by nothing";
+        }
+        EXPECT_LE(sceneBox(row).intersected(shown).bottom(), sceneBox(notice).top())
+            << tab.toStdString() << " is under a card";
     }
 
-    // The foot's last row is out of sight below, until the sidebar scrolls down to it.
-    QQuickItem *quit = named(sidebar, QStringLiteral("sidebarQuit"));
-    ASSERT_NE(quit, nullptr);
-    ASSERT_FALSE(shown.contains(sceneBox(quit)));
+    // The last row is out of sight below, until the rows' area scrolls down to it.
+    QQuickItem *last = named(sidebar, QStringLiteral("sidebarRow-dictionary"));
+    ASSERT_FALSE(shown.contains(sceneBox(last)));
     ASSERT_TRUE(area->property("interactive").toBool());
     area->setProperty("contentY", area->property("contentHeight").toDouble() - area->height());
     views.settle();
-    EXPECT_TRUE(shown.contains(sceneBox(quit)));
+    EXPECT_TRUE(shown.contains(sceneBox(last)));
+    EXPECT_EQ(sceneBox(area), shown);
 }
 
-// Tab goes on from the rows to every button of the foot, each brought into sight in the short
-// sidebar with its focus ring; Return and Space press them as a click does.
+// At the hub's smallest height with both cards, the notice and "Quitter Parlio", the foot stays
+// whole in the window: every card and every button of the account row, and the way to quit where
+// there is no tray. No row shows over a card, and Tab brings a row out of sight into the rows'
+// area without moving the foot.
+TEST_F(SidebarCards, SidebarFootInSightAtTheSmallestHeightWithBothCards)
+{
+    UpdaterDouble updater;
+    updater.pendingVersion = QStringLiteral("2.4.0");
+    updater.highlights = longKeyPoints();
+    hub::QuitOffer offer;
+    offer.setShown(true);
+    store::SaveTrouble::shared().failed(QStringLiteral("/media/plein/Parlio/history.json"));
+    QQuickItem *sidebar = loadShortest(updater, offer);
+    ASSERT_NE(sidebar, nullptr) << views.warningText();
+    ASSERT_TRUE(views.activate());
+    views.settle();
+    const QRectF window(QPointF(0, 0), views.window().size());
+    const QStringList cards{
+        QStringLiteral("saveNoticeCard"), QStringLiteral("updateCard"), QStringLiteral("todayCard")};
+    const QStringList foot = cards
+        + QStringList{QStringLiteral("saveNoticeDismiss"), QStringLiteral("installButton"),
+            QStringLiteral("avatarButton"), QStringLiteral("soundButton"), QStringLiteral("themeButton"),
+            QStringLiteral("settingsButton"), QStringLiteral("sidebarQuit")};
+    QHash<QString, QRectF> footBoxes;
+    for (const QString &name : foot) {
+        QQuickItem *item = named(sidebar, name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        EXPECT_TRUE(test_support::isShown(item)) << name.toStdString();
+        EXPECT_TRUE(window.contains(sceneBox(item))) << name.toStdString() << " is cut by the window";
+        footBoxes.insert(name, sceneBox(item));
+    }
+
+    QQuickItem *area = named(sidebar, QStringLiteral("sidebarRows"));
+    ASSERT_NE(area, nullptr);
+    const QRectF shown = sceneBox(area);
+    const auto checkNoRowOverACard = [&](const char *when) {
+        for (const QString &tab : rowTabs) {
+            const QRectF row = sceneBox(named(sidebar, QStringLiteral("sidebarRow-") + tab));
+            const QRectF seen = area->clip() ? row.intersected(shown) : row;
+            for (const QString &card : cards) {
+                EXPECT_FALSE(seen.intersects(footBoxes.value(card)))
+                    << tab.toStdString() << " over " << card.toStdString() << " " << when;
+            }
+        }
+    };
+    checkNoRowOverACard("at first");
+
+    ASSERT_FALSE(shown.contains(sceneBox(named(sidebar, QStringLiteral("sidebarRow-dictionary")))))
+        << "every row fits: nothing to bring into sight";
+    named(sidebar, QStringLiteral("sidebarRow-home"))->forceActiveFocus(Qt::TabFocusReason);
+    for (const QString &tab : rowTabs.mid(1)) {
+        views.keyClick(Qt::Key_Tab);
+        views.settle();
+        QQuickItem *row = named(sidebar, QStringLiteral("sidebarRow-") + tab);
+        ASSERT_EQ(views.window().activeFocusItem(), row) << tab.toStdString();
+        EXPECT_TRUE(shown.contains(sceneBox(row))) << "Tab left " << tab.toStdString() << " out of sight";
+    }
+    checkNoRowOverACard("after Tab");
+    for (const QString &name : foot)
+        EXPECT_EQ(sceneBox(named(sidebar, name)), footBoxes.value(name)) << name.toStdString() << " moved";
+}
+
+// The wheel over the rows scrolls them in their area; the foot stays where it is.
+TEST_F(SidebarCards, TheWheelOverTheRowsScrollsThemAlone)
+{
+    UpdaterDouble updater;
+    updater.pendingVersion = QStringLiteral("2.4.0");
+    updater.highlights = longKeyPoints();
+    hub::QuitOffer offer;
+    offer.setShown(true);
+    QQuickItem *sidebar = loadShortest(updater, offer);
+    ASSERT_NE(sidebar, nullptr) << views.warningText();
+    views.settle();
+    QQuickItem *area = named(sidebar, QStringLiteral("sidebarRows"));
+    QQuickItem *quit = named(sidebar, QStringLiteral("sidebarQuit"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(quit, nullptr);
+    ASSERT_TRUE(area->property("interactive").toBool());
+    const QRectF quitBefore = sceneBox(quit);
+    const QRectF last = sceneBox(named(sidebar, QStringLiteral("sidebarRow-dictionary")));
+
+    const QPointF over = sceneBox(area).center();
+    for (int notch = 0; notch < 10; ++notch) {
+        QWheelEvent wheel(over, views.window().mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&views.window(), &wheel);
+    }
+    // The rows glide to their place over a few frames.
+    EXPECT_TRUE(QTest::qWaitFor([area] { return area->property("contentY").toDouble() > 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([area] { return !area->property("moving").toBool(); }));
+    EXPECT_LT(sceneBox(named(sidebar, QStringLiteral("sidebarRow-dictionary"))).top(), last.top());
+    EXPECT_EQ(sceneBox(quit), quitBefore);
+}
+
+// Tab goes on from the rows to every button of the foot, each in sight in the short sidebar (a
+// row within the rows' area, a button of the foot within the window) with its focus ring; Return
+// and Space press them as a click does.
 TEST_F(SidebarCards, TabReachesEveryButtonOfTheFootInSightAndTheKeysPressThem)
 {
     UpdaterDouble updater;
@@ -314,7 +465,8 @@ TEST_F(SidebarCards, TabReachesEveryButtonOfTheFootInSightAndTheKeysPressThem)
     views.settle();
     QQuickItem *area = named(sidebar, QStringLiteral("sidebarRows"));
     ASSERT_NE(area, nullptr);
-    const QRectF shown = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+    const QRectF rowsShown = sceneBox(area);
+    const QRectF window(QPointF(0, 0), views.window().size());
 
     QStringList reached;
     for (int step = 0; step < 30; ++step) {
@@ -324,8 +476,9 @@ TEST_F(SidebarCards, TabReachesEveryButtonOfTheFootInSightAndTheKeysPressThem)
         if (!item || reached.contains(item->objectName()))
             break;
         reached.append(item->objectName());
-        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        EXPECT_TRUE(shown.contains(box)) << item->objectName().toStdString() << " is out of sight";
+        const bool row = item->objectName().startsWith(QStringLiteral("sidebarRow-"));
+        EXPECT_TRUE((row ? rowsShown : window).contains(sceneBox(item)))
+            << item->objectName().toStdString() << " is out of sight";
         QQuickItem *ring = named(item, QStringLiteral("focusRing"));
         ASSERT_NE(ring, nullptr) << item->objectName().toStdString() << " has no focus ring";
         EXPECT_TRUE(test_support::isShown(ring)) << item->objectName().toStdString();

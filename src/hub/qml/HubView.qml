@@ -73,6 +73,7 @@ Item {
         account: view.account
         updater: view.updater
         quitOffer: view.quitOffer
+        tourTarget: view.tour && view.tour.active ? view.tour.targetKey : ""
         // A tab chosen in the sidebar keeps the keyboard on its row when a key chose it; a
         // click leaves no page button holding it, so the new page takes none.
         onSelect: (tab) => {

@@ -8,9 +8,11 @@ import Parlio.Hub.Types
 // The hub's sidebar: the tab rows in two groups (the second under "Outils"), then, at the
 // foot, the notice of data Parlio could not write (only while there is one), the update card
 // (only while an update waits), the today card and, only where the desktop shows no tray icon
-// (whose menu holds it otherwise), "Quitter Parlio". When the window is too short for every
-// row and the cards, the rows keep their place whole and the cards sit below them: the whole
-// sidebar scrolls, so that no card ever hides a row.
+// (whose menu holds it otherwise), "Quitter Parlio". The foot keeps its whole height at the
+// bottom; the rows take the room above it and, when the window is too short for them all,
+// scroll inside their own area, which ends above the first card: no card ever covers a row,
+// and the foot (the only way to quit where there is no tray) never leaves the window. Only a
+// foot too tall to leave the rows even two rows' room makes the whole sidebar scroll.
 Rectangle {
     id: sidebar
 
@@ -25,8 +27,12 @@ Rectangle {
     // HubTab values, in row order.
     property list<int> main: SidebarTabs.main
     property list<int> tools: SidebarTabs.tools
-    // Whether the sidebar scrolls (its rows and cards do not fit).
+    // Whether the rows scroll in their area (they do not all fit above the foot).
     readonly property bool rowsScroll: rowList.interactive
+    // The key the sidebar tour points at now (a tab's raw value), empty while it shows
+    // nothing: that row is kept whole in the rows' area, so the tour never points at a row
+    // scrolled out of it.
+    property string tourTarget: ""
 
     // A row was clicked: the caller's tab setter decides what follows.
     signal select(int tab)
@@ -36,8 +42,8 @@ Rectangle {
     color: UI.sidebar
 
     Flickable {
-        id: rowList
-        objectName: "sidebarRows"
+        id: whole
+        objectName: "sidebarWhole"
         anchors.fill: parent
         anchors.leftMargin: 10
         anchors.rightMargin: 10
@@ -51,59 +57,97 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         clip: interactive
 
-        // What Tab reaches above or below the part in sight is scrolled into it.
+        // What Tab reaches above or below the part in sight is scrolled into it: a row
+        // within the rows' area, then, when the whole sidebar scrolls, within the sidebar.
         Connections {
-            target: rowList.Window.window
+            target: whole.Window.window
             function onActiveFocusItemChanged() {
-                Kit.revealFocused(rowList.Window.window.activeFocusItem, column, rowList)
+                const item = whole.Window.window.activeFocusItem
+                Kit.revealFocused(item, rows, rowList)
+                Kit.revealFocused(item, column, whole)
             }
         }
 
         ColumnLayout {
             id: column
-            width: rowList.width
-            height: rowList.contentHeight
+            width: whole.width
+            height: whole.contentHeight
             spacing: 2
 
-            Column {
-                id: rows
+            Flickable {
+                id: rowList
+                objectName: "sidebarRows"
                 Layout.fillWidth: true
-                spacing: 1
+                // All the rows when they fit above the foot, else the room left to them.
+                readonly property real roomAboveFoot: whole.height - foot.implicitHeight - 2 * column.spacing
+                readonly property real leastRoom: 2 * 30 + rows.spacing
+                implicitHeight: Math.min(rows.implicitHeight, Math.max(leastRoom, roomAboveFoot))
+                contentWidth: width
+                contentHeight: rows.implicitHeight
+                interactive: rows.implicitHeight > height + 0.5
+                boundsBehavior: Flickable.StopAtBounds
+                clip: interactive
 
-                Repeater {
-                    model: sidebar.main
-                    SidebarRow {
-                        required property int modelData
-                        width: rows.width
-                        tab: modelData
-                        selected: sidebar.tab === modelData
-                        onAction: sidebar.select(modelData)
-                    }
+                function showTourRow() {
+                    const row = sidebar.tourTarget.length > 0
+                        ? Array.from(rows.children).find(item => item.objectName === "sidebarRow-" + sidebar.tourTarget)
+                        : undefined
+                    if (!row)
+                        return
+                    let shown = contentY
+                    if (row.y < shown)
+                        shown = row.y
+                    else if (row.y + row.height > shown + height)
+                        shown = row.y + row.height - height
+                    contentY = Math.max(0, Math.min(shown, contentHeight - height))
+                }
+                onHeightChanged: showTourRow()
+                onContentHeightChanged: showTourRow()
+                Connections {
+                    target: sidebar
+                    function onTourTargetChanged() { rowList.showTourRow() }
                 }
 
-                Item {
-                    width: rows.width
-                    implicitHeight: groupLabel.implicitHeight + 14 + 4
-                    Text {
-                        id: groupLabel
-                        x: 10
-                        y: 14
-                        width: parent.width - 20
-                        text: "Outils"
-                        font.pixelSize: 11
-                        font.weight: Font.DemiBold
-                        color: UI.faint
-                    }
-                }
+                Column {
+                    id: rows
+                    width: rowList.width
+                    spacing: 1
 
-                Repeater {
-                    model: sidebar.tools
-                    SidebarRow {
-                        required property int modelData
+                    Repeater {
+                        model: sidebar.main
+                        SidebarRow {
+                            required property int modelData
+                            width: rows.width
+                            tab: modelData
+                            selected: sidebar.tab === modelData
+                            onAction: sidebar.select(modelData)
+                        }
+                    }
+
+                    Item {
                         width: rows.width
-                        tab: modelData
-                        selected: sidebar.tab === modelData
-                        onAction: sidebar.select(modelData)
+                        implicitHeight: groupLabel.implicitHeight + 14 + 4
+                        Text {
+                            id: groupLabel
+                            x: 10
+                            y: 14
+                            width: parent.width - 20
+                            text: "Outils"
+                            font.pixelSize: 11
+                            font.weight: Font.DemiBold
+                            color: UI.faint
+                        }
+                    }
+
+                    Repeater {
+                        model: sidebar.tools
+                        SidebarRow {
+                            required property int modelData
+                            width: rows.width
+                            tab: modelData
+                            selected: sidebar.tab === modelData
+                            onAction: sidebar.select(modelData)
+                        }
                     }
                 }
             }
@@ -113,31 +157,37 @@ Rectangle {
                 Layout.minimumHeight: 0
             }
 
-            SaveNoticeCard {
-                objectName: "saveNoticeCard"
+            ColumnLayout {
+                id: foot
                 Layout.fillWidth: true
-                Layout.bottomMargin: 8
-            }
+                spacing: 2
 
-            UpdateCard {
-                objectName: "updateCard"
-                Layout.fillWidth: true
-                Layout.bottomMargin: 8
-                updater: sidebar.updater
-            }
+                SaveNoticeCard {
+                    objectName: "saveNoticeCard"
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 8
+                }
 
-            TodayCard {
-                objectName: "todayCard"
-                Layout.fillWidth: true
-                store: sidebar.store
-                account: sidebar.account
-            }
+                UpdateCard {
+                    objectName: "updateCard"
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 8
+                    updater: sidebar.updater
+                }
 
-            SidebarQuitRow {
-                Layout.fillWidth: true
-                Layout.topMargin: 6
-                visible: !!sidebar.quitOffer && sidebar.quitOffer.shown
-                onAction: sidebar.quitOffer.quit()
+                TodayCard {
+                    objectName: "todayCard"
+                    Layout.fillWidth: true
+                    store: sidebar.store
+                    account: sidebar.account
+                }
+
+                SidebarQuitRow {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+                    visible: !!sidebar.quitOffer && sidebar.quitOffer.shown
+                    onAction: sidebar.quitOffer.quit()
+                }
             }
         }
     }

@@ -54,9 +54,11 @@ Item {
             }
         }
 
-        Text {
+        FractionalSizeText {
+            objectName: "rowTitle"
             text: "Quitter Parlio"
-            font.pixelSize: 14
+            // As the tab rows' titles.
+            pixelSize: 13.5
             color: row.lit ? Qt.rgba(UI.ink.r, UI.ink.g, UI.ink.b, 0.9) : UI.soft
             maximumLineCount: 1
         }

@@ -63,10 +63,11 @@ Item {
             }
         }
 
-        Text {
+        FractionalSizeText {
+            objectName: "rowTitle"
             text: SidebarTabs.title(row.tab)
-            font.pixelSize: 14 // 13.5 rounded: pixel sizes are whole
-            font.weight: row.selected ? Font.DemiBold : Font.Normal
+            pixelSize: 13.5
+            weight: row.selected ? Font.DemiBold : Font.Normal
             color: row.selected ? UI.onAccent
                  : row.lit ? Qt.rgba(UI.ink.r, UI.ink.g, UI.ink.b, 0.9) : UI.soft
             maximumLineCount: 1

@@ -36,12 +36,12 @@ Item {
             Layout.bottomMargin: 12
             spacing: 7
 
-            Text {
+            FractionalSizeText {
                 objectName: "goalReached"
                 visible: today.goalReached
                 text: "Objectif du jour atteint"
-                font.pixelSize: 13 // 12.5 rounded: pixel sizes are whole
-                font.weight: Font.DemiBold
+                pixelSize: 12.5
+                weight: Font.DemiBold
                 color: UI.matcha
             }
 
@@ -61,26 +61,28 @@ Item {
                         font.weight: Font.DemiBold
                         color: UI.ink
                     }
-                    Text {
+                    FractionalSizeText {
+                        objectName: "todayWordsLabel"
                         Layout.alignment: Qt.AlignBaseline
                         Layout.fillWidth: true
                         text: "mots dictés aujourd'hui"
-                        font.pixelSize: 12 // 11.5 rounded: pixel sizes are whole
+                        pixelSize: 11.5
                         color: UI.soft
                         maximumLineCount: 1
+                        // Short of room, down to 0.8 of its size.
                         fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: 9
+                        minimumPixelSize: 11.5 * 0.8
                     }
                 }
-                Text {
+                FractionalSizeText {
                     objectName: "todayGoal"
                     Layout.fillWidth: true
                     text: today.goalText
-                    font.pixelSize: 11 // 10.5 rounded: pixel sizes are whole
+                    pixelSize: 10.5
                     color: UI.faint
                     maximumLineCount: 1
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 8
+                    minimumPixelSize: 10.5 * 0.8
                 }
             }
 

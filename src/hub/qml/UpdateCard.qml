@@ -48,13 +48,14 @@ Item {
             }
             ColumnLayout {
                 spacing: 1
-                Text {
+                FractionalSizeText {
+                    objectName: "updateTitle"
                     Layout.fillWidth: true
                     // The version and the key points come from the release feed.
                     textFormat: Text.PlainText
                     text: "Parlio " + card.version
-                    font.pixelSize: 13 // 12.5 rounded: pixel sizes are whole
-                    font.weight: Font.DemiBold
+                    pixelSize: 12.5
+                    weight: Font.DemiBold
                     color: UI.ink
                     maximumLineCount: 1
                     elide: Text.ElideRight

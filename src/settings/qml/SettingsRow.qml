@@ -25,7 +25,7 @@ Item {
         width: Math.max(0, row.width - 20 - 14 - end.width - 20)
         spacing: 2
 
-        Text {
+        FractionalSizeText {
             id: title
             objectName: "rowTitle"
             width: parent.width
@@ -34,9 +34,8 @@ Item {
             textFormat: Text.PlainText
             text: row.title
             color: UI.ink
-            // 13.5 points, rounded: font pixel sizes are whole numbers.
-            font.pixelSize: 14
-            font.weight: Font.Medium
+            pixelSize: 13.5
+            weight: Font.Medium
             wrapMode: Text.Wrap
         }
         Text {

@@ -21,12 +21,13 @@ RowLayout {
         Layout.minimumWidth: 80
         spacing: 2
 
-        Text {
+        FractionalSizeText {
+            objectName: "rowTitle"
             Layout.fillWidth: true
             text: row.title
             color: UI.ink
-            font.pixelSize: 14
-            font.weight: Font.Medium
+            pixelSize: 13.5
+            weight: Font.Medium
             wrapMode: Text.Wrap
         }
         Text {

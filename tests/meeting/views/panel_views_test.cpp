@@ -13,6 +13,7 @@
 #include "support/markup_check.h"
 #include "support/printers.h"
 #include "support/temp_home.h"
+#include "support/views/drawn_size.h"
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
@@ -217,6 +218,55 @@ TEST(MeetingPanelView, ALongTitleStaysOnOneLineAndHeadingsAreNeverCut)
     EXPECT_LE(open->mapToItem(panel.root, QPointF(open->width(), 0)).x(), 370); // inside the bar
     EXPECT_EQ(panel.root->implicitHeight(), 56);
     MeetingStore::install(nullptr);
+}
+
+// The cards' headings and their buttons' captions whose size falls between two whole pixels
+// are drawn at that size, not rounded: the offer's "Oui", the report being written, the report
+// ready and "Ouvrir".
+TEST(MeetingPanelView, HalfSizesAreDrawnAtTheirSize)
+{
+    const struct {
+        const char *phase;
+        const char *text;
+        double pixels;
+    } cases[] = {{"prompt", "yesButton", 11.5}, {"processing", "processingHeading", 12.5},
+        {"done", "doneHeading", 12.5}, {"done", "openButton", 11.5}};
+    for (const auto &c : cases) {
+        Panel panel(name(c.phase));
+        ASSERT_TRUE(panel.load()) << c.phase;
+        if (name(c.phase) == QStringLiteral("prompt")) {
+            // "Oui" is made when the pointer first comes over the card.
+            QTest::mouseMove(&panel.views.window(), QPoint(2, 2));
+            QTest::mouseMove(
+                &panel.views.window(), panel.item("offerCard")->mapToScene(QPointF(60, 28)).toPoint());
+            ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.shown("yesButton"); }));
+        }
+        QQuickItem *text = panel.item(c.text);
+        ASSERT_TRUE(text) << c.phase << '/' << c.text;
+        EXPECT_NEAR(test_support::drawnPixelSize(text), c.pixels, 0.01) << c.phase << '/' << c.text;
+    }
+}
+
+// The offer's row fits its 360-point bar with its question whole: the question ends before
+// "Appel détecté" and "Oui", and the close icon lies inside the bar.
+TEST(MeetingPanelView, TheOffersRowFitsItsBar)
+{
+    Panel panel(QStringLiteral("prompt"));
+    ASSERT_TRUE(panel.load());
+    QTest::mouseMove(&panel.views.window(), QPoint(2, 2));
+    QTest::mouseMove(&panel.views.window(), panel.item("offerCard")->mapToScene(QPointF(60, 28)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.shown("yesButton"); }));
+    const auto box = [&panel](const char *objectName) {
+        QQuickItem *item = panel.item(objectName);
+        return item ? item->mapRectToItem(panel.root, QRectF(0, 0, item->width(), item->height())) : QRectF();
+    };
+    const QRectF question = box("offerQuestion");
+    ASSERT_FALSE(question.isEmpty());
+    EXPECT_GE(question.width(), panel.item("offerQuestion")->implicitWidth()) << "the question is squeezed";
+    EXPECT_LT(question.right(), box("callDetected").left());
+    EXPECT_LT(question.right(), box("yesButton").left());
+    EXPECT_LT(box("yesButton").right(), box("closeButton").left());
+    EXPECT_LE(box("closeButton").right(), 370);
 }
 
 // The reasons a meeting fails with, as the end-of-meeting work writes them: a transcription

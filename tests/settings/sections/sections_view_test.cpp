@@ -15,6 +15,7 @@
 #include "fakes/fake_accessibility_bus.h"
 #include "fakes/fake_audio_sources.h"
 #include "support/printers.h"
+#include "support/views/drawn_size.h"
 #include "support/views/item_search.h"
 #include "support/views/view_loader.h"
 
@@ -101,6 +102,28 @@ TEST_F(SectionsView, DictationWithNothingStored)
     EXPECT_EQ(detailOf("localRow"), QStringLiteral("Indisponible sur cet ordinateur"));
     EXPECT_FALSE(part("localToggle")->isVisible());
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
+}
+
+// Every row title, in a section and in the shortcuts pane, is drawn at 13.5 pixels, not rounded
+// to the next whole size.
+TEST_F(SectionsView, HalfSizesAreDrawnAtTheirSize)
+{
+    ASSERT_TRUE(open(QStringLiteral("SettingsDictationSection")));
+    const QList<QQuickItem *> titles = test_support::allNamed(section, QStringLiteral("rowTitle"));
+    ASSERT_FALSE(titles.isEmpty());
+    for (QQuickItem *title : titles) {
+        EXPECT_NEAR(test_support::drawnPixelSize(title), 13.5, 0.01)
+            << title->property("text").toString().toStdString();
+    }
+
+    QQuickItem *pane
+        = loader.load(QStringLiteral("ShortcutsPaneView"), {}, {720, 900}, ViewLoader::Sizing::Width);
+    ASSERT_NE(pane, nullptr) << loader.warningText();
+    for (const QString &title : {QStringLiteral("Maintenir pour dicter"), QStringLiteral("Mains libres")}) {
+        QQuickItem *text = test_support::textItem(pane, title);
+        ASSERT_NE(text, nullptr) << title.toStdString();
+        EXPECT_NEAR(test_support::drawnPixelSize(text), 13.5, 0.01) << title.toStdString();
+    }
 }
 
 TEST_F(SectionsView, DropDownsWearTheKitsLookAtNight)

@@ -1,4 +1,5 @@
 import QtQuick
+import Parlio.Look
 
 // "Oui" and "Ouvrir": dark text on a cream rounded button 22 points high, clickable as a whole.
 Rectangle {
@@ -21,12 +22,12 @@ Rectangle {
         id: caption
         anchors.centerIn: parent
         active: button.captionMade
-        sourceComponent: Text {
-            font.pixelSize: 12 // 11.5: pixel sizes are whole
-            font.weight: Font.DemiBold
+        sourceComponent: FractionalSizeText {
+            pixelSize: 11.5
+            weight: Font.DemiBold
             color: Qt.rgba(29 / 255, 29 / 255, 31 / 255, 1)
         }
-        onLoaded: (item as Text).text = Qt.binding(() => button.label)
+        onLoaded: (item as FractionalSizeText).text = Qt.binding(() => button.label)
     }
     TapHandler {
         enabled: button.enabled

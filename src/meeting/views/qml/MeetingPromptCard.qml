@@ -104,8 +104,8 @@ Item {
                 objectName: "offerQuestion"
                 Layout.minimumWidth: implicitWidth
                 text: "Prendre des notes de cet appel ?"
-                // 12.5 points, brought down to a whole size: Inter is wider than the font the
-                // bar was measured for, and at 13 the row would not fit the 360-point bar.
+                // 12.5 points, brought down to 12: Inter is wider than the font the bar was
+                // measured for, and at 12.5 the row would not fit the 360-point bar.
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 color: card.cream

@@ -68,12 +68,12 @@ Item {
                 size: 20
                 blink: false
             }
-            Text {
+            FractionalSizeText {
                 objectName: "processingHeading"
                 Layout.minimumWidth: implicitWidth
                 text: "Nimbo rédige le compte rendu"
-                font.pixelSize: 13 // 12.5
-                font.weight: Font.Medium
+                pixelSize: 12.5
+                weight: Font.Medium
                 color: card.cream
             }
             Item {
@@ -106,12 +106,12 @@ Item {
                 size: 20
                 blink: false
             }
-            Text {
+            FractionalSizeText {
                 objectName: "doneHeading"
                 Layout.minimumWidth: implicitWidth
                 text: "Compte rendu prêt"
-                font.pixelSize: 13 // 12.5
-                font.weight: Font.Medium
+                pixelSize: 12.5
+                weight: Font.Medium
                 color: card.cream
             }
             Text {
