@@ -1,5 +1,7 @@
 #include "platform/own_folder.h"
 
+#include "platform/held_roots.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -159,7 +161,12 @@ std::optional<OwnFolder> OwnFolder::open(const QString &path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    const int fd = ownedFolderOrClose(::open(QFile::encodeName(path).constData(), folderFlags));
+    // A data, settings or state folder held since it was judged is that folder, whatever its
+    // name (a /proc name, which O_NOFOLLOW would refuse) or what stands at its name now.
+    if (const int held = held_roots::duplicate(path); held >= 0)
+        return OwnFolder(held);
+    const QByteArray native = QFile::encodeName(held_roots::reached(path));
+    const int fd = ownedFolderOrClose(::open(native.constData(), folderFlags));
     if (fd < 0)
         return std::nullopt;
     return OwnFolder(fd);

@@ -24,7 +24,9 @@ public:
         bool ours = false; // owned by this user
     };
 
-    // Nothing when `path` is missing, a link, not a folder, or another user's.
+    // Nothing when `path` is missing, a link, not a folder, or another user's. The data,
+    // settings and state folders, and folders inside them, are opened through the folder held
+    // since it was judged (folders.h), whichever of their paths names them.
     static std::optional<OwnFolder> open(const QString &path);
     // A folder other users may write in too, such as /tmp, opened the same way: accepted when
     // it is this user's or root's and nobody else can remove or rename this user's entries
