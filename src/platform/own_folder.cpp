@@ -275,6 +275,17 @@ bool OwnFolder::remove(const QString &name) const
 
 void OwnFolder::tighten(bool deep) const
 {
+    tightenEntries([deep](const QString &) { return deep ? Narrowing::WithContents : Narrowing::Itself; });
+}
+
+void OwnFolder::tightenOnly(const std::function<bool(const QString &name)> &ours) const
+{
+    tightenEntries(
+        [&ours](const QString &name) { return ours(name) ? Narrowing::WithContents : Narrowing::None; });
+}
+
+void OwnFolder::tightenEntries(const std::function<Narrowing(const QString &name)> &how) const
+{
     // A shared folder's mode is its owner's; what others keep in it is theirs.
     if (fd_ < 0 || shared_)
         return;
@@ -282,11 +293,15 @@ void OwnFolder::tighten(bool deep) const
     if (::fstat(fd_, &self) == 0 && (self.st_mode & 07777) != 0700)
         ::fchmod(fd_, 0700);
     for (const QByteArray &name : entryNamesIn(fd_)) {
+        const QString decoded = QFile::decodeName(name);
+        const Narrowing narrowing = how(decoded);
+        if (narrowing == Narrowing::None)
+            continue;
         const std::optional<struct stat> info = lookAtEntry(fd_, name);
         if (!info || info->st_uid != ::getuid() || !(S_ISREG(info->st_mode) || S_ISDIR(info->st_mode)))
             continue;
-        if (S_ISDIR(info->st_mode) && deep) {
-            if (std::optional<OwnFolder> inner = child(QFile::decodeName(name)))
+        if (S_ISDIR(info->st_mode) && narrowing == Narrowing::WithContents) {
+            if (std::optional<OwnFolder> inner = child(decoded))
                 inner->tighten(true);
             continue;
         }
