@@ -62,7 +62,10 @@ void SystemAudio::mute()
     // The way back exists before the output goes silent: a run killed at any moment after
     // the switch leaves a marker that its watchdog or the next launch acts on.
     writeMarker(*sink);
-    output.startWatchdog(QCoreApplication::applicationPid(), markerPath(), *sink);
+    // The watchdog is another process: the marker by the path the user knows, as this
+    // process's name of the state folder means nothing there.
+    output.startWatchdog(
+        QCoreApplication::applicationPid(), platform::folders::knownPath(markerPath()), *sink);
     if (!output.setMuted(*sink, true)) {
         forget(); // the watchdog ends once it sees the marker gone
         return;

@@ -3,6 +3,7 @@
 
 #include "localbackend/local_backend_log.h"
 #include "localbackend/secrets.h"
+#include "platform/folders.h"
 #include "platform/private_file.h"
 
 #include <QFile>
@@ -52,8 +53,8 @@ LocalAccount::SignIn LocalAccount::signIn(const QString &email, const QString &p
         if (!load(stored)) {
             if (QFile::exists(file_)) {
                 // A damaged file is never replaced by whoever signs in next.
-                qCWarning(localBackendLog).noquote()
-                    << QStringLiteral("Parlio : compte local illisible : ") + file_;
+                qCWarning(localBackendLog).noquote() << QStringLiteral("Parlio : compte local illisible : ")
+                        + platform::folders::knownPath(file_);
                 return {Verdict::Unavailable, {}, {}};
             }
             stored = Stored{email, QUuid::createUuid().toString(QUuid::WithoutBraces), randomBytes(16), {},

@@ -293,7 +293,8 @@ bool LocalBackend::start()
 {
     if (!platform::folders::ensurePrivateDir(state_->options.dataDir)) {
         qCWarning(localBackendLog).noquote()
-            << QStringLiteral("Parlio : dossier du backend local impossible : ") + state_->options.dataDir;
+            << QStringLiteral("Parlio : dossier du backend local impossible : ")
+                + platform::folders::knownPath(state_->options.dataDir);
         return false;
     }
     state_->server = std::make_unique<loopback_http::LoopbackHttpServer>(

@@ -1,6 +1,7 @@
 #include "localbackend/stored_json.h"
 
 #include "localbackend/local_backend_log.h"
+#include "platform/folders.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -28,10 +29,11 @@ QJsonDocument readStoredJson(const QString &path, JsonShape shape, const platfor
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = stem + u'-' + QString::number(n) + QStringLiteral(".json");
     if (QFile::rename(path, aside))
-        qCWarning(localBackendLog).noquote()
-            << QStringLiteral("Parlio : fichier illisible mis de côté : ") + aside;
+        qCWarning(localBackendLog).noquote() << QStringLiteral("Parlio : fichier illisible mis de côté : ")
+                + platform::folders::knownPath(aside);
     else
-        qCWarning(localBackendLog).noquote() << QStringLiteral("Parlio : fichier illisible : ") + path;
+        qCWarning(localBackendLog).noquote()
+            << QStringLiteral("Parlio : fichier illisible : ") + platform::folders::knownPath(path);
     return {};
 }
 

@@ -6,8 +6,11 @@
 #include "platform/own_folder.h"
 #include "platform/private_file.h"
 #include "store/file_writer.h"
+#include "store/prefs.h"
 #include "store/store.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace launch_tidy {
@@ -24,10 +27,56 @@ const QStringList wholeSupportFiles{
     QStringLiteral("stats-autres.json"),
 };
 
-void tightenFolder(const QString &path, bool deep)
+// "<name>" and the temporaries of its interrupted writes; "<stem>-illisible-<seconds>.json"
+// (with "-<n>" when one already had that name), a damaged file set aside.
+QString wholeFileNames(const QStringList &names)
+{
+    QStringList escaped;
+    QStringList stems;
+    for (const QString &name : names) {
+        escaped.append(QRegularExpression::escape(name));
+        stems.append(QRegularExpression::escape(QFileInfo(name).completeBaseName()));
+    }
+    return QStringLiteral("(%1)(\\.[A-Za-z0-9]{6})?|(%2)-illisible-[0-9]+(-[0-9]+)?\\.json")
+        .arg(escaped.join(u'|'), stems.join(u'|'));
+}
+
+// What Parlio itself writes in the data folder: its files, and the folders it alone fills
+// (recordings, meetings, models, the local backend's account).
+QString ownSupportNames()
+{
+    return wholeFileNames(wholeSupportFiles) + QStringLiteral("|audio|reunions|models|backend-local");
+}
+
+// In the settings folder: the settings and the demonstration suite.
+QString ownConfigNames()
+{
+    return wholeFileNames({QStringLiteral("settings.json"), Prefs::demoSuiteFileName()});
+}
+
+// In the state folder: the single-instance lock ("instance", or "instance-" and the machine's
+// id) and the marker of a muted output.
+QString ownStateNames()
+{
+    return QStringLiteral("instance(-[A-Za-z0-9]+)?|parlio-son-coupe");
+}
+
+// The folder itself and the entries Parlio writes there: the data, settings and state folders
+// may be the user's own links to a folder that holds the user's other files too (a synced
+// folder), which keep their modes.
+void tightenOwnEntries(const QString &path, const QString &names)
+{
+    const std::optional<platform::OwnFolder> folder = platform::OwnFolder::open(path);
+    if (!folder)
+        return;
+    const QRegularExpression ours(QRegularExpression::anchoredPattern(names));
+    folder->tightenOnly([&ours](const QString &name) { return ours.match(name).hasMatch(); });
+}
+
+void tightenFolder(const QString &path)
 {
     if (const std::optional<platform::OwnFolder> folder = platform::OwnFolder::open(path))
-        folder->tighten(deep);
+        folder->tighten(false);
 }
 
 } // namespace
@@ -61,13 +110,14 @@ void run()
     const QString state = platform::folders::stateDir();
     store::FileWriter::shared().run(support, [support, config, configUsable, state, scratch] {
         if (!support.isEmpty())
-            tightenFolder(support, true);
+            tightenOwnEntries(support, ownSupportNames());
         if (configUsable)
-            tightenFolder(config, false);
+            tightenOwnEntries(config, ownConfigNames());
         if (!state.isEmpty())
-            tightenFolder(state, false);
+            tightenOwnEntries(state, ownStateNames());
+        // Parlio's alone: never a link, so nothing of the user's is in it.
         if (!scratch.isEmpty())
-            tightenFolder(scratch, false);
+            tightenFolder(scratch);
     });
 }
 

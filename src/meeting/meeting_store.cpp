@@ -221,6 +221,7 @@ void MeetingStore::reportSave(bool saved)
     if (saved)
         return;
     qCWarning(meetingLog).noquote() << QStringLiteral("Parlio : réunions non enregistrées : ")
-            + (file_.isEmpty() ? QStringLiteral("dossier de Parlio refusé") : file_);
+            + (file_.isEmpty() ? QStringLiteral("dossier de Parlio refusé")
+                               : platform::folders::knownPath(file_));
     Q_EMIT saveFailed();
 }

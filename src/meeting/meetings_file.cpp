@@ -3,6 +3,7 @@
 #include "meeting/meeting_json.h"
 #include "meeting/meeting_log.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 
 #include <QFile>
 
@@ -41,12 +42,13 @@ Opened open(const QString &path, const QString &supportDir, const platform::Cloc
         opened.setAside = aside;
         qCWarning(meetingLog).noquote()
             << QStringLiteral("Parlio : réunions illisibles, mises de côté : %1 (%2 réunions récupérées)")
-                   .arg(aside)
+                   .arg(platform::folders::knownPath(aside))
                    .arg(opened.meetings.size());
     } else {
         opened.unreadable = true;
         qCWarning(meetingLog).noquote()
-            << QStringLiteral("Parlio : réunions illisibles, laissées telles quelles : ") + path;
+            << QStringLiteral("Parlio : réunions illisibles, laissées telles quelles : ")
+                + platform::folders::knownPath(path);
     }
     return opened;
 }

@@ -1,5 +1,6 @@
 #include "platform/file_reveal.h"
 
+#include "platform/folders.h"
 #include "platform/platform_log.h"
 #include "platform/portal_settings.h"
 #include "platform/shared_slot.h"
@@ -37,8 +38,11 @@ void FileReveal::install(std::unique_ptr<FileReveal> reveal)
     fileRevealSlot.install(std::move(reveal));
 }
 
-void FileManagerReveal::reveal(const QString &path)
+void FileManagerReveal::reveal(const QString &file)
 {
+    // The file manager is another program: the path the user knows, not this process's name
+    // of a held folder.
+    const QString path = folders::knownPath(file);
     const std::optional<QDBusConnection> bus = portal::sessionBus();
     if (!bus) {
         openFolder(path);

@@ -1,6 +1,7 @@
 #include "platform/folders.h"
 
 #include "platform/held_folder.h"
+#include "platform/held_roots.h"
 #include "platform/own_folder.h"
 #include "platform/platform_log.h"
 #include "platform/reset_registry.h"
@@ -30,15 +31,11 @@ QString under(QStandardPaths::StandardLocation location, const QString &name)
     return QStandardPaths::writableLocation(location) + u'/' + name;
 }
 
-// What each folder's claims found this run. Claims come from the main thread and from the
-// writer threads of the stores.
+// What each folder's claims found this run, by the folder's path as the user knows it. Claims
+// come from the main thread and from the writer threads of the stores.
 struct FolderClaims {
     std::mutex mutex;
     QHash<QString, Refusal> found;
-    // The user's own links followed, by the link's path: the folder each leads to.
-    QHash<QString, QString> followed;
-    // Those folders, by their own path: the link that leads to each.
-    QHash<QString, QString> reachedFrom;
 };
 
 FolderClaims &folderClaims()
@@ -54,8 +51,6 @@ void noteFolderClaims()
     resets::record(claims, [claims] {
         const std::lock_guard lock(claims->mutex);
         claims->found.clear();
-        claims->followed.clear();
-        claims->reachedFrom.clear();
     });
 }
 
@@ -73,25 +68,32 @@ Refusal refusalFromLstat(const QByteArray &native)
     return Refusal::None;
 }
 
+// What a look at a folder found, and the folder opened when it is usable.
+struct Judged {
+    Refusal refusal = Refusal::Unmade;
+    int fd = -1; // open on the folder judged when refusal is None; the caller's to close
+};
+
 // Looks at the folder through a descriptor opened without following a link, so the mode is
-// narrowed on the very folder that was checked. `linksFolder`: the folder a link of the
-// user's own leads to, which may be a folder the user shares on purpose: one others may
-// write in is refused rather than taken from them, and when it is missing, the folders above
-// it are not made (they are the other disk's, which may just not be mounted yet).
-Refusal examineFolder(const QString &path, bool linksFolder)
+// narrowed on the very folder that was checked, and that folder is the one kept open.
+// `linksFolder`: the folder a link of the user's own leads to, which may be a folder the
+// user shares on purpose: one others may write in is refused rather than taken from them,
+// and when it is missing, the folders above it are not made (they are the other disk's,
+// which may just not be mounted yet).
+Judged examineFolder(const QString &path, bool linksFolder)
 {
     const QByteArray native = QFile::encodeName(path);
     int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         const QString parent = QFileInfo(path).absolutePath();
         if (!linksFolder && !QDir().mkpath(parent))
-            return Refusal::Unmade;
+            return {Refusal::Unmade};
         if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-            return Refusal::Unmade;
+            return {Refusal::Unmade};
         fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (fd < 0)
-        return refusalFromLstat(native);
+        return {refusalFromLstat(native)};
     struct stat info { };
     Refusal refusal = Refusal::None;
     if (::fstat(fd, &info) != 0)
@@ -102,8 +104,11 @@ Refusal examineFolder(const QString &path, bool linksFolder)
         refusal = Refusal::OpenToOthers;
     else if ((info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
         refusal = Refusal::Unmade;
-    ::close(fd);
-    return refusal;
+    if (refusal != Refusal::None) {
+        ::close(fd);
+        return {refusal};
+    }
+    return {Refusal::None, fd};
 }
 
 QString statePath()
@@ -172,19 +177,22 @@ LinkStep stepThroughLink(const QString &link)
     return {Refusal::None, (above == QStringLiteral("/") ? QString() : above) + u'/' + name};
 }
 
-// The folder to use for the claimed folder `path`: the one its followed link leads to, or
-// `path` itself.
-QString folderBehind(const QString &path)
+// The data, settings or state folder at `place`, judged at its first claim and held from
+// then on: the path that reaches it, or an empty text when it is refused.
+QString claimedRoot(const QString &place)
 {
-    FolderClaims &claims = folderClaims();
-    const std::lock_guard lock(claims.mutex);
-    return claims.followed.value(QDir::cleanPath(path), path);
+    if (QString held = held_roots::heldFor(place); !held.isEmpty())
+        return held;
+    if (claimFolder(place) != Refusal::None)
+        return {};
+    return held_roots::heldFor(place);
 }
 
-// `path` claimed: the folder to use, or an empty text when it is refused.
-QString claimed(const QString &path)
+// The path claims record `path` under: the one the user knows, whether `path` is reached
+// through a held folder or named by its place.
+QString claimKey(const QString &path)
 {
-    return claimFolder(path) == Refusal::None ? folderBehind(path) : QString();
+    return QDir::cleanPath(held_roots::known(held_roots::reached(path)));
 }
 
 const QString ownScratchPrefix = QStringLiteral("parlio-secours-");
@@ -317,12 +325,11 @@ void noteOwnScratch()
 
 QString configDir()
 {
-    const QString dir = configPath();
-    // The settings files are named from the folder the user's own link leads to, which is
-    // judged (and made when missing) as soon as it is named.
-    if (isLink(dir))
-        claimFolder(dir);
-    return folderBehind(dir);
+    const QString place = configPath();
+    const QString held = claimedRoot(place);
+    // A refused folder is still named: the settings store finds the refusal at its own claim
+    // and keeps the settings in memory.
+    return held.isEmpty() ? place : held;
 }
 
 QString supportPath()
@@ -332,12 +339,22 @@ QString supportPath()
 
 QString supportDir()
 {
-    return claimed(supportPath());
+    return claimedRoot(supportPath());
 }
 
 QString stateDir()
 {
-    return claimed(statePath());
+    return claimedRoot(statePath());
+}
+
+QString knownPath(const QString &path)
+{
+    return held_roots::known(path);
+}
+
+QString reachedPath(const QString &path)
+{
+    return held_roots::reached(path);
 }
 
 QString privateTempDir()
@@ -404,7 +421,11 @@ Refusal claimFolder(const QString &path)
     // A relative or empty path would land wherever the program happens to run.
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return Refusal::Unmade;
-    const QString key = QDir::cleanPath(path);
+    // A data, settings or state folder judged already is the one used for the rest of the
+    // run, whatever stands at its name since.
+    if (held_roots::isHeld(path))
+        return Refusal::None;
+    const QString key = claimKey(path);
     FolderClaims &claims = folderClaims();
     {
         // A folder refused earlier, or one inside it (reached through it), stays refused.
@@ -415,38 +436,35 @@ Refusal claimFolder(const QString &path)
                 return before;
         }
     }
-    QString reachedFrom; // the link that leads to `key`, when it is the folder of one
-    {
-        const std::lock_guard lock(claims.mutex);
-        reachedFrom = claims.reachedFrom.value(key);
-    }
+    const bool usersOwnPlace = isUsersOwnPlace(key);
     QString linkTo; // the folder the user's own link at `key` leads to
-    Refusal refusal = Refusal::None;
-    if (reachedFrom.isEmpty() && isUsersOwnPlace(key) && isLink(key)) {
+    Judged judged;
+    if (usersOwnPlace && isLink(key)) {
         const LinkStep step = stepThroughLink(key);
         linkTo = step.target;
-        refusal = step.refusal != Refusal::None ? step.refusal : examineFolder(linkTo, true);
+        judged = step.refusal != Refusal::None ? Judged{step.refusal} : examineFolder(linkTo, true);
     } else {
-        refusal = examineFolder(key, !reachedFrom.isEmpty());
+        // Inside a held folder, through it.
+        judged = examineFolder(held_roots::reached(key), false);
     }
+    if (judged.fd >= 0) {
+        // What was judged is what is used: the folder stays open for the rest of the run.
+        if (usersOwnPlace)
+            held_roots::hold(key, linkTo.isEmpty() ? key : linkTo, judged.fd);
+        else
+            ::close(judged.fd);
+    }
+    const Refusal refusal = judged.refusal;
     bool firstTime = false;
     {
         const std::lock_guard lock(claims.mutex);
         firstTime = refusal != Refusal::None && claims.found.value(key, Refusal::None) != refusal;
         claims.found.insert(key, refusal);
-        if (refusal == Refusal::None && !linkTo.isEmpty()) {
-            claims.followed.insert(key, linkTo);
-            claims.reachedFrom.insert(linkTo, key);
-        } else {
-            claims.followed.remove(key);
-        }
     }
     noteFolderClaims();
     if (firstTime) {
         // A link's folder is named with the link, the name the user knows.
-        const QString named = !linkTo.isEmpty() ? key + QStringLiteral(" → ") + linkTo
-            : !reachedFrom.isEmpty()            ? reachedFrom + QStringLiteral(" → ") + key
-                                                : key;
+        const QString named = !linkTo.isEmpty() ? key + QStringLiteral(" → ") + linkTo : key;
         qCWarning(platformLog).noquote()
             << QStringLiteral("Parlio : dossier refusé (%1), rien n'y sera lu, écrit ni effacé : %2")
                    .arg(refusalWords(refusal), named);
@@ -461,9 +479,12 @@ bool ensurePrivateDir(const QString &path)
 
 Refusal refusalOf(const QString &path)
 {
+    if (held_roots::isHeld(path))
+        return Refusal::None;
+    const QString key = claimKey(path);
     FolderClaims &claims = folderClaims();
     const std::lock_guard lock(claims.mutex);
-    return claims.found.value(QDir::cleanPath(path), Refusal::None);
+    return claims.found.value(key, Refusal::None);
 }
 
 QString refusalWords(Refusal refusal)

@@ -15,9 +15,15 @@
 // folder puts a link of their own there. Such a link, this user's, is followed one step to
 // the folder it names, which is judged as the folder itself would be (this user's, made when
 // missing, its mode narrowed to 0700) and must also be closed to other writers, since it was
-// not made for Parlio alone. The folder reached is then the one handed out, so everything
-// inside is reached without following any link. Links inside Parlio's folders (recordings,
-// models, scratch folders) and at the scratch folder's name are never followed.
+// not made for Parlio alone. Links inside Parlio's folders (recordings, models, scratch
+// folders) and at the scratch folder's name are never followed.
+//
+// Each of those three folders is judged once, at its first claim, and the folder judged is
+// held open for the rest of the run (platform/held_roots.h): it is handed out as a path that
+// reaches that very folder ("/proc/self/fd/<n>"), so every later read and write lands in it
+// even when somebody renames it and puts another folder at its name. Such a path means
+// nothing outside this process: knownPath() gives back the path the user knows, for
+// whatever is shown, logged, written in a file or given to another program.
 namespace platform::folders {
 
 // Why a folder of Parlio's cannot be used.
@@ -31,20 +37,28 @@ enum class Refusal {
 };
 
 // $XDG_CONFIG_HOME/Parlio, or the folder the user's own link there leads to: the settings
-// files. Not created here (unless it is a link's): the settings store claims it before its
-// first read or write.
+// files. Claimed (made when missing) and held; when refused, the path at its name, which the
+// settings store finds refused at its own claim.
 QString configDir();
 
 // $XDG_DATA_HOME/Parlio, as it would be; nothing is checked or created, a link not followed.
 QString supportPath();
-// The same, claimed: history, statistics, recordings, session. The folder a link of the
-// user's own leads to, when it is one; empty when refused.
+// The same, claimed and held: history, statistics, recordings, session. Empty when refused.
 QString supportDir();
 
 // $XDG_STATE_HOME/Parlio (default ~/.local/state/Parlio): state that must outlive a reboot,
-// such as the marker of a muted output. Created on demand, 0700, a link of the user's own
-// followed as for supportDir(); empty when it cannot be had.
+// such as the marker of a muted output. Claimed and held as supportDir(); empty when it
+// cannot be had.
 QString stateDir();
+
+// `path`, handed out by the functions above or made from what they hand out, as the user
+// knows it (the folder's own path in place of the held folder's name); any other path as it
+// is. For log lines, texts on screen, paths kept in files and paths given to other programs.
+QString knownPath(const QString &path);
+// The reverse: a path under the data, settings or state folder as the user knows it (or
+// under its place, when that is a link of the user's own), reached through the held folder.
+// For a path read back from a file.
+QString reachedPath(const QString &path);
 
 // A private per-user scratch folder: $XDG_RUNTIME_DIR/parlio, else parlio-<uid> in the
 // temporary folder ($TMPDIR when it names a folder nobody else can move this user's folders
@@ -73,8 +87,9 @@ int sweepAbandonedScratch();
 // run is refused with it (callers claim the support folder before the folders inside). A
 // refusal other than Unmade holds for the rest of the run, whatever later stands there.
 // At the name of the data, settings or state folder, the user's own link is followed as
-// described above (its missing target is made, not the target's parents); the folder it
-// leads to, claimed later by its own path, is judged by the same rules.
+// described above (its missing target is made, not the target's parents), and a folder found
+// usable there is held: later claims of it, by whichever of its paths, find it usable
+// without looking at its name again, and a folder inside it is judged through it.
 Refusal claimFolder(const QString &path);
 
 // claimFolder(path) == Refusal::None.

@@ -1,5 +1,7 @@
 #include "platform/own_folder.h"
 
+#include "platform/held_roots.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -159,7 +161,12 @@ std::optional<OwnFolder> OwnFolder::open(const QString &path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    const int fd = ownedFolderOrClose(::open(QFile::encodeName(path).constData(), folderFlags));
+    // A data, settings or state folder held since it was judged is that folder, whatever its
+    // name (a /proc name, which O_NOFOLLOW would refuse) or what stands at its name now.
+    if (const int held = held_roots::duplicate(path); held >= 0)
+        return OwnFolder(held);
+    const QByteArray native = QFile::encodeName(held_roots::reached(path));
+    const int fd = ownedFolderOrClose(::open(native.constData(), folderFlags));
     if (fd < 0)
         return std::nullopt;
     return OwnFolder(fd);
@@ -268,6 +275,17 @@ bool OwnFolder::remove(const QString &name) const
 
 void OwnFolder::tighten(bool deep) const
 {
+    tightenEntries([deep](const QString &) { return deep ? Narrowing::WithContents : Narrowing::Itself; });
+}
+
+void OwnFolder::tightenOnly(const std::function<bool(const QString &name)> &ours) const
+{
+    tightenEntries(
+        [&ours](const QString &name) { return ours(name) ? Narrowing::WithContents : Narrowing::None; });
+}
+
+void OwnFolder::tightenEntries(const std::function<Narrowing(const QString &name)> &how) const
+{
     // A shared folder's mode is its owner's; what others keep in it is theirs.
     if (fd_ < 0 || shared_)
         return;
@@ -275,11 +293,15 @@ void OwnFolder::tighten(bool deep) const
     if (::fstat(fd_, &self) == 0 && (self.st_mode & 07777) != 0700)
         ::fchmod(fd_, 0700);
     for (const QByteArray &name : entryNamesIn(fd_)) {
+        const QString decoded = QFile::decodeName(name);
+        const Narrowing narrowing = how(decoded);
+        if (narrowing == Narrowing::None)
+            continue;
         const std::optional<struct stat> info = lookAtEntry(fd_, name);
         if (!info || info->st_uid != ::getuid() || !(S_ISREG(info->st_mode) || S_ISDIR(info->st_mode)))
             continue;
-        if (S_ISDIR(info->st_mode) && deep) {
-            if (std::optional<OwnFolder> inner = child(QFile::decodeName(name)))
+        if (S_ISDIR(info->st_mode) && narrowing == Narrowing::WithContents) {
+            if (std::optional<OwnFolder> inner = child(decoded))
                 inner->tighten(true);
             continue;
         }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -24,7 +25,9 @@ public:
         bool ours = false; // owned by this user
     };
 
-    // Nothing when `path` is missing, a link, not a folder, or another user's.
+    // Nothing when `path` is missing, a link, not a folder, or another user's. The data,
+    // settings and state folders, and folders inside them, are opened through the folder held
+    // since it was judged (folders.h), whichever of their paths names them.
     static std::optional<OwnFolder> open(const QString &path);
     // A folder other users may write in too, such as /tmp, opened the same way: accepted when
     // it is this user's or root's and nobody else can remove or rename this user's entries
@@ -67,11 +70,18 @@ public:
     // makes every folder 0700, the folder itself included; with `deep`, the folders inside
     // too. Links and others' entries are left as they are.
     void tighten(bool deep) const;
+    // The same for the folder itself and only the entries `ours` names (a folder with
+    // everything in it), for a folder that also holds the user's own files: every other
+    // entry keeps its mode.
+    void tightenOnly(const std::function<bool(const QString &name)> &ours) const;
 
     // The descriptor of the open folder, for *at() calls; stays owned by this object.
     int descriptor() const { return fd_; }
 
 private:
+    enum class Narrowing { None, Itself, WithContents };
+    void tightenEntries(const std::function<Narrowing(const QString &name)> &how) const;
+
     explicit OwnFolder(int fd, bool shared = false)
         : fd_(fd)
         , shared_(shared)

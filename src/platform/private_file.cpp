@@ -1,6 +1,7 @@
 #include "platform/private_file.h"
 
 #include "platform/clock.h"
+#include "platform/held_roots.h"
 #include "platform/own_folder.h"
 #include "platform/reset_registry.h"
 
@@ -113,21 +114,33 @@ int lockedTemporary(const QByteArray &target, QByteArray &temporary)
     return -1;
 }
 
-// Whether the folder `path` lies in is itself a symbolic link: its files are elsewhere.
+// Whether the folder `path` lies in is itself a symbolic link: its files are elsewhere. The
+// name a held folder is handed out by reaches that very folder.
 bool folderIsALink(const QString &path)
 {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (held_roots::isHandedOutName(folder))
+        return false;
     struct stat info { };
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    return ::lstat(folder.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// `path` through the held data, settings or state folder when it lies in one.
+QByteArray nativeReached(const QString &path)
+{
+    return QFile::encodeName(held_roots::reached(path));
 }
 
 } // namespace
 
 bool writePrivateFile(const QString &path, const QByteArray &data)
 {
-    if (path.isEmpty() || !QDir::isAbsolutePath(path) || folderIsALink(path))
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return false;
-    const QByteArray target = QFile::encodeName(path);
+    const QString reached = held_roots::reached(path);
+    if (folderIsALink(reached))
+        return false;
+    const QByteArray target = QFile::encodeName(reached);
     QByteArray temporary;
     const int fd = lockedTemporary(target, temporary);
     if (fd < 0)
@@ -146,7 +159,7 @@ bool overwritePrivateFile(const QString &path, const QByteArray &data)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return false;
-    const QByteArray target = QFile::encodeName(path);
+    const QByteArray target = nativeReached(path);
     struct stat info { };
     if (::lstat(target.constData(), &info) == 0 && S_ISLNK(info.st_mode))
         ::unlink(target.constData());
@@ -161,7 +174,7 @@ int openPrivateForWriting(const QString &path, bool append)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return -1;
-    const QByteArray target = QFile::encodeName(path);
+    const QByteArray target = nativeReached(path);
     const int fd = ::open(target.constData(),
         O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
     if (fd < 0)
@@ -180,7 +193,7 @@ FreshPrivateFile::FreshPrivateFile(const QString &path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return;
-    path_ = QFile::encodeName(path);
+    path_ = nativeReached(path);
     struct stat info { };
     if (::lstat(path_.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
         ::unlink(path_.constData());
@@ -211,7 +224,7 @@ QByteArray FreshPrivateFile::url() const
 
 void tightenPrivateFile(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativeReached(path);
     struct stat info { };
     if (::lstat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid())
         return;

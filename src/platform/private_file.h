@@ -13,7 +13,8 @@ namespace platform {
 // left as it was and no temporary file remains.
 // A symbolic link at `path` is replaced, never written through, and a folder that is itself
 // a link is not written in. A relative or empty path fails: it would land wherever the
-// program happens to run.
+// program happens to run. Here and below, a path in the data, settings or state folder, by
+// whichever of its paths, reaches the folder held since it was judged (folders.h).
 bool writePrivateFile(const QString &path, const QByteArray &data);
 
 // Writes `data` over `path` in place, 0600, without a temporary file and without waiting for

@@ -356,7 +356,8 @@ void Defaults::load() const
             // Present but unreadable: writing would replace what we could not even read.
             keepFile_ = true;
             qCWarning(storeLog).noquote()
-                << QStringLiteral("Parlio : réglages illisibles, laissés tels quels : ") + path_;
+                << QStringLiteral("Parlio : réglages illisibles, laissés tels quels : ")
+                    + platform::folders::knownPath(path_);
         }
         return;
     }
@@ -400,13 +401,13 @@ void Defaults::setAside() const
     if (QFile::rename(path_, aside)) {
         qCWarning(storeLog).noquote()
             << QStringLiteral("Parlio : réglages illisibles, mis de côté : %1 (réglages gardés : %2)")
-                   .arg(aside)
+                   .arg(platform::folders::knownPath(aside))
                    .arg(values_.size());
         return;
     }
     keepFile_ = true;
     qCWarning(storeLog).noquote() << QStringLiteral("Parlio : réglages illisibles, laissés tels quels : ")
-            + path_;
+            + platform::folders::knownPath(path_);
 }
 
 QByteArray Defaults::serialized() const
@@ -443,7 +444,7 @@ void Defaults::noteWrite(bool written) const
         qCWarning(storeLog).noquote() << QStringLiteral(
             "Parlio : réglages non enregistrés, gardés en mémoire, nouvel essai dans %1 s : %2")
                                              .arg(trouble.retryMs() / 1000)
-                                             .arg(path_);
+                                             .arg(platform::folders::knownPath(path_));
     // Written again from what this object holds then, every change since included.
     if (retryPending_)
         return;

@@ -144,12 +144,13 @@ Opened open(const QString &path, const QString &supportDir, const platform::Cloc
             opened.needsWrite = true;
             qCWarning(storeLog).noquote()
                 << QStringLiteral("Parlio : historique illisible, mis de côté : %1 (%2 dictées récupérées)")
-                       .arg(aside)
+                       .arg(platform::folders::knownPath(aside))
                        .arg(opened.records.size());
         } else {
             opened.unreadable = true;
             qCWarning(storeLog).noquote()
-                << QStringLiteral("Parlio : historique illisible, laissé tel quel : ") + path;
+                << QStringLiteral("Parlio : historique illisible, laissé tel quel : ")
+                    + platform::folders::knownPath(path);
         }
         rememberMigration();
         return opened;

@@ -108,9 +108,14 @@ bool Prefs::demo()
     return demoMode;
 }
 
+QString Prefs::demoSuiteFileName()
+{
+    return demoSuiteName + QStringLiteral(".json");
+}
+
 void Prefs::useDemoDefaults()
 {
-    const QString path = platform::folders::configDir() + u'/' + demoSuiteName + QStringLiteral(".json");
+    const QString path = platform::folders::configDir() + u'/' + demoSuiteFileName();
     // Nothing is removed from a refused settings folder (a link…).
     if (platform::folders::ensurePrivateDir(platform::folders::configDir()))
         QFile::remove(path);

@@ -38,6 +38,8 @@ public:
     static bool demo();
     // Switches, for the rest of the run, to an emptied demo suite.
     static void useDemoDefaults();
+    // The demo suite's file name, beside the settings.
+    static QString demoSuiteFileName();
     // Forgets the current store so that the next use opens the standard one again.
     // For tests, which give each case a fresh settings folder.
     static void resetForTesting();

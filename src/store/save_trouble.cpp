@@ -2,6 +2,7 @@
 
 #include "store/store_log.h"
 
+#include "platform/folders.h"
 #include "platform/shared_slot.h"
 
 #include <QCoreApplication>
@@ -43,7 +44,7 @@ bool SaveTrouble::failed(const QString &path)
         return false;
     const QString before = notice();
     if (failing_.isEmpty())
-        folder_ = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        folder_ = QDir::toNativeSeparators(QFileInfo(platform::folders::knownPath(path)).absolutePath());
     failing_.insert(path);
     if (notice() != before)
         Q_EMIT noticeChanged();
@@ -54,7 +55,8 @@ void SaveTrouble::written(const QString &path)
 {
     if (!failing_.remove(path))
         return;
-    qCInfo(storeLog).noquote() << QStringLiteral("Parlio : enregistré de nouveau : ") + path;
+    qCInfo(storeLog).noquote() << QStringLiteral("Parlio : enregistré de nouveau : ")
+            + platform::folders::knownPath(path);
     if (failing_.isEmpty() && !dismissed_)
         Q_EMIT noticeChanged();
 }

@@ -1,5 +1,6 @@
 #include "store/stats_startup.h"
 
+#include "platform/folders.h"
 #include "store/dictation.h"
 #include "store/file_bytes.h"
 #include "store/report_calendar.h"
@@ -25,9 +26,10 @@ bool moveAside(const QString &statsFile, const QDateTime &now, qsizetype daysKep
     const bool moved = QFile::rename(statsFile, aside);
     qCWarning(storeLog).noquote() << (moved
             ? QStringLiteral("Parlio : statistiques illisibles, mises de côté : %1 (%2 jours récupérés)")
-                  .arg(aside)
+                  .arg(platform::folders::knownPath(aside))
                   .arg(daysKept)
-            : QStringLiteral("Parlio : statistiques illisibles, laissées telles quelles : ") + statsFile);
+            : QStringLiteral("Parlio : statistiques illisibles, laissées telles quelles : ")
+                + platform::folders::knownPath(statsFile));
     return moved;
 }
 
@@ -37,7 +39,8 @@ void sayBroughtIntoRange(const QStringList &days, const QString &statsFile)
         return;
     qCWarning(storeLog).noquote() << QStringLiteral(
         "Parlio : statistiques hors limites, ramenées à la limite la plus proche (%1) : %2")
-                                         .arg(days.join(QStringLiteral(", ")), statsFile);
+                                         .arg(days.join(QStringLiteral(", ")),
+                                             platform::folders::knownPath(statsFile));
 }
 
 bool newerThan(const Dictation &d, const QDateTime &last)

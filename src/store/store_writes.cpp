@@ -4,6 +4,7 @@
 #include "store/store.h"
 #include "store/store_log.h"
 
+#include "platform/folders.h"
 #include "store/file_writer.h"
 #include "store/history_file.h"
 #include "store/kept_audio.h"
@@ -32,8 +33,8 @@ std::optional<QString> Store::keepAudio(const QString &recording, const QUuid &i
         path, [bytes = std::move(*bytes)] { return std::optional<QByteArray>(bytes); },
         [path](bool replaced) {
             if (!replaced)
-                qCWarning(storeLog).noquote()
-                    << QStringLiteral("Parlio : enregistrement non gardé : ") + path;
+                qCWarning(storeLog).noquote() << QStringLiteral("Parlio : enregistrement non gardé : ")
+                        + platform::folders::knownPath(path);
         });
     return name;
 }
@@ -127,7 +128,7 @@ void Store::fileWritten(const QString &path, bool replaced)
         qCWarning(storeLog).noquote() << QStringLiteral("Parlio : impossible d'écrire, changements gardés en "
                                                         "mémoire, nouvel essai dans %1 s : %2")
                                              .arg(trouble.retryMs() / 1000)
-                                             .arg(path);
+                                             .arg(platform::folders::knownPath(path));
     // The file is written again from what the store holds then, which includes every change
     // since: one retry at a time, whichever of the two files failed.
     if (!retryPending_) {

@@ -4,6 +4,7 @@
 
 #include "meeting/meeting_json.h"
 #include "meeting/meeting_store.h"
+#include "platform/folders.h"
 #include "store/store.h"
 #include "support/folder_snapshot.h"
 
@@ -45,7 +46,8 @@ void readLines(QProcess &helper, QByteArray &output, HelperRun &run)
 HelperRun runAndKill(const QString &folder, int ms, bool afterWrite)
 {
     QProcess helper;
-    helper.start(QStringLiteral(PARLIO_MEETING_CRASH_HELPER), {folder});
+    // Another process: the folder as the user knows it, not this one's name of it.
+    helper.start(QStringLiteral(PARLIO_MEETING_CRASH_HELPER), {platform::folders::knownPath(folder)});
     EXPECT_TRUE(helper.waitForStarted());
     HelperRun run;
     QByteArray output;

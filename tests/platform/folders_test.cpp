@@ -1,4 +1,6 @@
 #include "platform/folders.h"
+#include "platform/own_folder.h"
+#include "platform/private_file.h"
 #include "platform/user_account.h"
 
 #include "support/log_lines.h"
@@ -39,7 +41,8 @@ mode_t modeOf(const QString &path)
 TEST(Folders, SupportDirFollowsXdgDataHomeAndIsPrivate)
 {
     const QString dir = platform::folders::supportDir();
-    EXPECT_EQ(dir, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Parlio"));
+    EXPECT_EQ(
+        platform::folders::knownPath(dir), qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Parlio"));
     ASSERT_TRUE(QFileInfo(dir).isDir());
     EXPECT_EQ(modeOf(dir), 0700u);
 }
@@ -55,8 +58,8 @@ TEST(Folders, WiderModeIsNarrowed)
 
 TEST(Folders, ConfigDirFollowsXdgConfigHome)
 {
-    EXPECT_EQ(
-        platform::folders::configDir(), qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio"));
+    EXPECT_EQ(platform::folders::knownPath(platform::folders::configDir()),
+        qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio"));
 }
 
 TEST(Folders, PrivateTempDirLivesInRuntimeDir)
@@ -153,7 +156,8 @@ TEST(Folders, AnOwnTmpDirClosedToOthersIsUsed)
 TEST(Folders, StateDirFollowsXdgStateHomeAndIsPrivate)
 {
     const QString dir = platform::folders::stateDir();
-    EXPECT_EQ(dir, qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio"));
+    EXPECT_EQ(platform::folders::knownPath(dir),
+        qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio"));
     EXPECT_EQ(modeOf(dir), 0700u);
 }
 
@@ -363,14 +367,14 @@ TEST_P(FoldersLinkAtPlace, IsFollowedOnlyToAPrivateFolderOfTheUsersOwn)
 
     const QString handed = place.handOut();
     if (c.refusal == Refusal::None) {
-        EXPECT_EQ(handed, folder);
+        EXPECT_EQ(platform::folders::knownPath(handed), folder);
         EXPECT_TRUE(platform::folders::ensurePrivateDir(handed));
         EXPECT_TRUE(QFileInfo(folder).isDir());
         EXPECT_EQ(modeOf(folder), 0700u);
         EXPECT_TRUE(platform::folders::ensurePrivateDir(handed + QStringLiteral("/audio")));
         EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
     } else {
-        EXPECT_NE(handed, folder);
+        EXPECT_NE(platform::folders::knownPath(handed), folder);
         EXPECT_EQ(platform::folders::claimFolder(at), c.refusal);
         EXPECT_EQ(platform::folders::refusalOf(at), c.refusal);
         EXPECT_FALSE(platform::folders::ensurePrivateDir(at + QStringLiteral("/audio")));
@@ -405,6 +409,64 @@ TEST(Folders, AnOwnLinkInsideTheDataFolderOrAtTheScratchFolderIsRefused)
     EXPECT_TRUE(platform::folders::privateTempDir().isEmpty());
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
+
+// Once judged, the data, settings and state folders are held for the run: a folder put at
+// one's name afterwards is neither looked at again (nor narrowed, nor refused in the log) nor
+// written in; whatever reaches the folder by the path handed out, files and folders made
+// later included, lands in the folder judged, wherever it was moved; and that path reads back
+// as the one the user knows.
+class FoldersSwappedFolder : public ::testing::TestWithParam<std::tuple<OwnPlace, bool>> { };
+
+TEST_P(FoldersSwappedFolder, IsNeverUsedTheFolderJudgedIs)
+{
+    const auto &[place, throughALink] = GetParam();
+    const QString at = place.path();
+    QString folder = at;
+    if (throughALink) {
+        const QString disk = test_support::tempHome() + QStringLiteral("/disque");
+        ASSERT_TRUE(QDir().mkpath(disk));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(at).path()));
+        folder = folderOn(disk, 0700);
+        ASSERT_TRUE(QFile::link(folder, at));
+    }
+    const QString handed = place.handOut();
+    ASSERT_EQ(platform::folders::knownPath(handed), folder);
+
+    const QString moved = folder + QStringLiteral("-deplace");
+    ASSERT_TRUE(QDir().rename(folder, moved));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const test_support::LogLines log("parlio.platform");
+
+    EXPECT_EQ(place.handOut(), handed);
+    EXPECT_EQ(platform::folders::claimFolder(at), platform::folders::Refusal::None);
+    EXPECT_TRUE(platform::folders::ensurePrivateDir(handed + QStringLiteral("/audio")));
+    EXPECT_TRUE(platform::writePrivateFile(handed + QStringLiteral("/audio/un.json"), "1"));
+    EXPECT_TRUE(platform::writePrivateFile(at + QStringLiteral("/deux.json"), "2"));
+    QFile third(handed + QStringLiteral("/trois.json"));
+    ASSERT_TRUE(third.open(QIODevice::WriteOnly));
+    third.close();
+
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_EQ(modeOf(folder), 0777u) << "the folder put in its place was narrowed";
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
+    for (const char *name : {"/audio/un.json", "/deux.json", "/trois.json"})
+        EXPECT_TRUE(QFileInfo(moved + QString::fromLatin1(name)).isFile()) << name;
+    const std::optional<platform::OwnFolder> open = platform::OwnFolder::open(handed);
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->entry(QStringLiteral("audio")));
+    // Named as the user knows it, and back.
+    EXPECT_EQ(platform::folders::knownPath(handed + QStringLiteral("/audio/un.json")),
+        folder + QStringLiteral("/audio/un.json"));
+    EXPECT_EQ(
+        platform::folders::reachedPath(folder + QStringLiteral("/audio")), handed + QStringLiteral("/audio"));
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnPlaces, FoldersSwappedFolder,
+    ::testing::Combine(::testing::ValuesIn(ownPlaces), ::testing::Bool()), [](const auto &info) {
+        return std::string(std::get<0>(info.param).name)
+            + (std::get<1>(info.param) ? "ThroughAnOwnLink" : "AtItsName");
+    });
 
 TEST(Folders, RelativeOrEmptyPathsAreNeverMade)
 {

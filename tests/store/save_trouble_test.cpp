@@ -2,6 +2,7 @@
 // told once through the notice the hub shows, and the file is written as soon as it can be.
 #include "history_test_support.h"
 
+#include "platform/folders.h"
 #include "store/defaults.h"
 #include "store/save_trouble.h"
 #include "store/stats.h"
@@ -133,7 +134,9 @@ TEST_P(UnwritableFile, KeepsTheChangeInMemoryTellsTheUserOnceAndWritesItWhenItCa
     ASSERT_TRUE(spinUntil([&] { return !SaveTrouble::shared().notice().isEmpty(); }));
     spinUntil([] { return false; }, 200);
     EXPECT_EQ(told, 1);
-    EXPECT_TRUE(SaveTrouble::shared().notice().contains(QFileInfo(path).absolutePath()))
+    // The folder as the user knows it.
+    EXPECT_TRUE(
+        SaveTrouble::shared().notice().contains(QFileInfo(platform::folders::knownPath(path)).absolutePath()))
         << SaveTrouble::shared().notice().toStdString();
     EXPECT_FALSE(isPlainFile(path));
 

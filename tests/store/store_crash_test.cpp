@@ -3,6 +3,7 @@
 // written is missing.
 #include "history_test_support.h"
 
+#include "platform/folders.h"
 #include "store/history_file.h"
 #include "store/stats.h"
 #include "store/store.h"
@@ -53,7 +54,8 @@ void readLines(QProcess &helper, QByteArray &output, HelperRun &run)
 HelperRun runAndKill(const QString &folder, From from, int ms)
 {
     QProcess helper;
-    helper.start(QStringLiteral(PARLIO_STORE_CRASH_HELPER), {folder});
+    // Another process: the folder as the user knows it, not this one's name of it.
+    helper.start(QStringLiteral(PARLIO_STORE_CRASH_HELPER), {platform::folders::knownPath(folder)});
     EXPECT_TRUE(helper.waitForStarted());
     HelperRun run;
     QByteArray output;

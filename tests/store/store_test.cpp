@@ -5,6 +5,7 @@
 #include "store/history_file.h"
 #include "store/store.h"
 
+#include "platform/folders.h"
 #include "support/printers.h"
 
 #include <QCoreApplication>
@@ -293,7 +294,7 @@ TEST(Store, TheSupportFolderIsSettableAndReadAtCreation)
 
 TEST(Store, WhoeverCreatesTheSupportFolderMakesItPrivate)
 {
-    EXPECT_EQ(modeOf(Store::supportDir()), 0700u);
+    EXPECT_EQ(modeOf(platform::folders::knownPath(Store::supportDir())), 0700u);
     // A folder set by a check and first created by the audio folder.
     const QString other = QDir::homePath() + QStringLiteral("/neuf/Parlio");
     Store::setSupportDir(other);

@@ -2,6 +2,7 @@
 
 #include "audio/audio_log.h"
 #include "audio/capture/serial_worker.h"
+#include "platform/folders.h"
 #include "platform/m4a_writer.h"
 #include "platform/private_file.h"
 #include "platform/rate_converter.h"
@@ -90,7 +91,8 @@ std::unique_ptr<DeviceRecorder> DeviceRecorder::create(std::optional<quint32> de
     // A file that cannot be made (a folder in its place, a folder closed to us, a full disk)
     // fails the recorder now, so that the caller moves on rather than recording nowhere.
     if (!canMakeFile(path)) {
-        qCWarning(audioLog).noquote() << QStringLiteral("Parlio : impossible de créer %1").arg(path);
+        qCWarning(audioLog).noquote()
+            << QStringLiteral("Parlio : impossible de créer %1").arg(platform::folders::knownPath(path));
         recorder->stop();
         return nullptr;
     }
@@ -112,7 +114,8 @@ void DeviceRecorder::orderFile(const QString &path, platform::M4aWriter::Layout 
         std::lock_guard guard(order->lock);
         if (order->owner) {
             if (!file)
-                qCWarning(audioLog).noquote() << QStringLiteral("Parlio : impossible de créer %1").arg(path);
+                qCWarning(audioLog).noquote() << QStringLiteral("Parlio : impossible de créer %1")
+                                                     .arg(platform::folders::knownPath(path));
             order->owner->attach(std::move(file));
         } else if (file) {
             // The take was given up while its file was made: nothing of it stays.

@@ -80,7 +80,8 @@ std::optional<QString> installedFolder(const QString &variant)
     QFile marker(markerPath(variant));
     if (!marker.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString folder = QString::fromUtf8(marker.readAll()).trimmed();
+    // Kept as the user knows it; read through the data folder held this run.
+    const QString folder = platform::folders::reachedPath(QString::fromUtf8(marker.readAll()).trimmed());
     if (folder.isEmpty() || !platform::OwnFolder::open(folder))
         return std::nullopt;
     const QFileInfo model(folder + u'/' + modelFileName(*name));
@@ -102,10 +103,11 @@ std::optional<QString> placedFile(const QString &variant)
 
 QString shownPath(const QString &path)
 {
+    const QString known = platform::folders::knownPath(path);
     const QString home = QDir::homePath();
-    if (path.startsWith(home + u'/'))
-        return u'~' + path.mid(home.size());
-    return path;
+    if (known.startsWith(home + u'/'))
+        return u'~' + known.mid(home.size());
+    return known;
 }
 
 std::optional<QString> installedFile(const QString &variant)
@@ -134,7 +136,8 @@ bool writeMarker(const QString &variant, const QString &folder)
 {
     if (!platform::folders::ensurePrivateDir(modelsDir()))
         return false;
-    return platform::writePrivateFile(markerPath(variant), folder.toUtf8());
+    // Read again at the next run, when this run's names of its folders mean nothing.
+    return platform::writePrivateFile(markerPath(variant), platform::folders::knownPath(folder).toUtf8());
 }
 
 QUrl hubAddress()

@@ -42,15 +42,16 @@ std::optional<QString> installedFolder(const QString &variant);
 // empty. Such a file without a marker is not installed yet: the preparation takes it, and
 // writes the marker once it loads.
 std::optional<QString> placedFile(const QString &variant);
-// A path as the user reads it: the home folder written "~".
+// A path as the user reads it: the path the user knows (not this run's name of a held
+// folder), the home folder written "~".
 QString shownPath(const QString &path);
 // The model file of a complete installed variant, or none.
 std::optional<QString> installedFile(const QString &variant);
 // Bytes used by the installed variant's files; 0 when none is installed.
 qint64 diskSize(const QString &variant);
 
-// Writes the marker (atomically, 0600, the folder's path without a line break). False on
-// failure.
+// Writes the marker (atomically, 0600, the folder's path as the user knows it, without a line
+// break). False on failure.
 bool writeMarker(const QString &variant, const QString &folder);
 
 // The model hub's base address: the setting "modelHub" when set and not empty, else the

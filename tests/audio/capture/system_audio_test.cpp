@@ -2,6 +2,7 @@
 #include "audio/system_audio.h"
 
 #include "fakes/fake_output_mute.h"
+#include "platform/folders.h"
 #include "platform/output_mute.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -43,11 +44,14 @@ TEST_F(SystemAudioTest, MutingRemembersTheOutputAndStartsOneWatchdog)
     SystemAudio::mute();
     EXPECT_TRUE(output->muted.value(QStringLiteral("speakers")));
     EXPECT_TRUE(restoreKey());
-    EXPECT_TRUE(SystemAudio::markerPath().endsWith(QStringLiteral("/.local/state/Parlio/parlio-son-coupe")));
+    const QString inTheStateFolder
+        = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio/parlio-son-coupe");
+    EXPECT_EQ(platform::folders::knownPath(SystemAudio::markerPath()), inTheStateFolder);
     EXPECT_EQ(marker(), QStringLiteral("speakers"));
     ASSERT_EQ(output->watchdogs.size(), 1);
     EXPECT_EQ(output->watchdogs[0].pid, QCoreApplication::applicationPid());
-    EXPECT_EQ(output->watchdogs[0].marker, SystemAudio::markerPath());
+    // Another process reads it: by the path the user knows.
+    EXPECT_EQ(output->watchdogs[0].marker, inTheStateFolder);
     EXPECT_EQ(output->watchdogs[0].sink, QStringLiteral("speakers"));
 
     SystemAudio::mute();

@@ -106,13 +106,16 @@ TEST_F(ModelFiles, DiskSizeAddsTheInstalledFolderFiles)
     EXPECT_EQ(LocalWhisper::installedFolder(), folder);
 }
 
-TEST_F(ModelFiles, MarkerHoldsThePathWithoutALineBreak)
+// The marker is read again at the next run: it holds the folder's path as the user knows it,
+// not this run's name of the data folder it holds open.
+TEST_F(ModelFiles, MarkerHoldsThePathTheUserKnowsWithoutALineBreak)
 {
     const QString folder = files::variantDir(QStringLiteral("base"));
     ASSERT_TRUE(files::writeMarker(QStringLiteral("base"), folder));
     QFile marker(files::markerPath(QStringLiteral("base")));
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
-    EXPECT_EQ(marker.readAll(), folder.toUtf8());
+    EXPECT_EQ(marker.readAll(),
+        (qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Parlio/models/base")).toUtf8());
 }
 
 TEST_F(ModelFiles, HubAddressFromTheSettingThenTheEnvironmentThenThePublicHub)

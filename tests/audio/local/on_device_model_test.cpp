@@ -55,6 +55,11 @@ protected:
     }
 
     QString folder() const { return files::variantDir(QStringLiteral("tiny")); }
+    // The same as the user knows it, which the marker keeps for the next run.
+    static QString knownFolder()
+    {
+        return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Parlio/models/tiny");
+    }
     QString modelFile() const { return folder() + QStringLiteral("/ggml-tiny.bin"); }
     void writeModelFile(const QByteArray &content) const
     {
@@ -104,7 +109,7 @@ TEST_F(ModelPreparation, FirstStartDownloadsWithRisingHundredthsThenLoads)
         EXPECT_LE(seen[i].fraction, 1.0);
         last = seen[i].fraction;
     }
-    EXPECT_EQ(marker(), folder().toUtf8()) << "the folder's path, no line break";
+    EXPECT_EQ(marker(), knownFolder().toUtf8()) << "the folder's path, no line break";
     EXPECT_EQ(loader->files(), QStringList{modelFile()});
     EXPECT_GE(model->loadSeconds(), 0.02);
     EXPECT_EQ(LocalWhisper::diskSize(), bytes.size());
@@ -194,7 +199,7 @@ TEST_F(ModelPreparation, AModelFilePutInPlaceByHandLoadsWithoutDownloading)
     EXPECT_EQ(hub.requests(), 0);
     EXPECT_EQ(seen, (std::vector<Seen>{{State::Loading, 0}, {State::Ready, 0}}));
     EXPECT_EQ(loader->files(), QStringList{modelFile()});
-    EXPECT_EQ(marker(), folder().toUtf8());
+    EXPECT_EQ(marker(), knownFolder().toUtf8());
     EXPECT_EQ(files::installedFile(QStringLiteral("tiny")), modelFile());
 }
 

@@ -16,6 +16,7 @@
 #include "fakes/scripted_local_whisper.h"
 #include "fakes/skipping_timeline.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "store/store.h"
@@ -202,7 +203,9 @@ TEST_F(MeetingEndToEndTest, KilledWhileRecordingItLoadsInterruptedAndItsRetryEnd
 
     // The application records a meeting, with its meetings file in this test's support folder.
     QProcess app;
-    app.start(QStringLiteral(PARLIO_MEETING_RECORDING_APP), {Store::supportDir()});
+    // Another process: the folder as the user knows it, not this one's name of it.
+    app.start(
+        QStringLiteral(PARLIO_MEETING_RECORDING_APP), {platform::folders::knownPath(Store::supportDir())});
     ASSERT_TRUE(app.waitForStarted());
     QByteArray said;
     const QDeadlineTimer opening(30000);

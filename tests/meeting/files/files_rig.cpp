@@ -157,7 +157,8 @@ QStringList ownedRoots()
 {
     return {platform::folders::supportPath(),
         qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio"),
-        qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/parlio"), platform::folders::configDir()};
+        qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/parlio"),
+        qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio")};
 }
 
 QStringList notPrivate(const QString &root)
