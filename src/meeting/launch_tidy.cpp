@@ -37,8 +37,8 @@ QString wholeFileNames(const QStringList &names)
         escaped.append(QRegularExpression::escape(name));
         stems.append(QRegularExpression::escape(QFileInfo(name).completeBaseName()));
     }
-    return QStringLiteral("(%1)(\\.[A-Za-z0-9]{6})?|(%2)-illisible-[0-9]+(-[0-9]+)?\\.json")
-        .arg(escaped.join(u'|'), stems.join(u'|'));
+    return QStringLiteral("(%1)(%2)?|(%3)-illisible-[0-9]+(-[0-9]+)?\\.json")
+        .arg(escaped.join(u'|'), platform::temporarySuffixPattern(), stems.join(u'|'));
 }
 
 // What Parlio itself writes in the data folder: its files, and the folders it alone fills

@@ -46,6 +46,11 @@ bool writeAll(int fd, const QByteArray &data)
 // application runs, two screen generators side by side) leaves it alone.
 constexpr int temporaryTries = 3;
 
+// What follows a file's name in its temporary's, before six random letters or digits. A plain
+// dot and six characters would also fit a name such as "history.json.backup" that the user
+// keeps beside Parlio's files in a folder of their own: only names with this word are Parlio's.
+constexpr char temporaryInfix[] = ".parlio-";
+
 // Where the file system refuses locks (a network home without a lock service), a temporary is
 // written unlocked, and a sweep can tell one being written only by its age: one changed this
 // recently is left alone. A write takes far less; a killed write's leftover waits for a later
@@ -96,7 +101,7 @@ int lockTemporary(int fd, int operation, const QByteArray &written = {})
 int lockedTemporary(const QByteArray &target, QByteArray &temporary)
 {
     for (int attempt = 0; attempt < temporaryTries; ++attempt) {
-        temporary = target + ".XXXXXX";
+        temporary = target + temporaryInfix + "XXXXXX";
         // mkostemp creates the file with O_EXCL and mode 0600, whatever the umask.
         const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
         if (fd < 0)
@@ -232,11 +237,16 @@ void tightenPrivateFile(const QString &path)
         ::chmod(native.constData(), info.st_mode & 0700);
 }
 
+QString temporarySuffixPattern()
+{
+    return QRegularExpression::escape(QLatin1String(temporaryInfix)) + QStringLiteral("[A-Za-z0-9]{6}");
+}
+
 void removeLeftoverTemporaries(const QString &path)
 {
     const QFileInfo target(path);
     const QRegularExpression temporary(QStringLiteral("^") + QRegularExpression::escape(target.fileName())
-        + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+        + temporarySuffixPattern() + u'$');
     // Through the open folder: a folder linked elsewhere is not looked into.
     const std::optional<OwnFolder> folder = OwnFolder::open(target.absolutePath());
     if (!folder)

@@ -52,11 +52,14 @@ private:
 void tightenPrivateFile(const QString &path);
 
 // Removes the temporary files writePrivateFile leaves for `path` when the process dies between
-// creating one and renaming it ("<name>.XXXXXX" beside it). Call before any write of this run.
+// creating one and renaming it ("<name>.parlio-XXXXXX" beside it). Call before any write of this run.
 // A temporary another process may be writing is left alone: one it holds locked, and, since
 // a file system may refuse locks (a write then goes on unlocked), one changed in the last ten
 // minutes.
 void removeLeftoverTemporaries(const QString &path);
+
+// A regular expression for what follows a file's name in the name of one of its temporaries.
+QString temporarySuffixPattern();
 
 // Tests only: every lock taken on a temporary, by writePrivateFile or by the sweep above, fails
 // with `error` as on a file system that takes no locks (ENOLCK, EOPNOTSUPP, ENOSYS…); 0 takes

@@ -60,7 +60,7 @@ QString folderElsewhere()
 {
     const QString outside = test_support::tempHome() + QStringLiteral("/outside");
     QDir().mkpath(outside);
-    QFile file(outside + QStringLiteral("/secret.json.AbC123"));
+    QFile file(outside + QStringLiteral("/secret.json.parlio-AbC123"));
     if (file.open(QIODevice::WriteOnly))
         file.write("autre");
     return outside;
@@ -75,7 +75,7 @@ TEST(PrivateFileTest, NothingIsWrittenOrRemovedInAFolderThatIsALink)
     EXPECT_FALSE(platform::writePrivateFile(linked + QStringLiteral("/secret.json"), "x"));
     platform::removeLeftoverTemporaries(linked + QStringLiteral("/secret.json"));
     EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden),
-        QStringList{QStringLiteral("secret.json.AbC123")});
+        QStringList{QStringLiteral("secret.json.parlio-AbC123")});
 }
 
 TEST(PrivateFileTest, ARelativeOrEmptyPathIsRefused)
@@ -95,8 +95,11 @@ TEST(PrivateFileTest, LeftoverTemporariesGoAndOnlyThey)
 {
     const QString folder = test_support::tempHome();
     const QString path = folder + QStringLiteral("/meetings.json");
-    for (const char *name : {"meetings.json", "meetings.json.Ab12Cd", "meetings.json.XYZ789",
-             "meetings.json.bak", "meetings.json.Ab12Cde", "other.json.Ab12Cd"}) {
+    // Only names with Parlio's word are its temporaries: "meetings.json.backup" has six letters
+    // after its dot too, and is the user's own, as in a synced folder the data folder leads to.
+    for (const char *name : {"meetings.json", "meetings.json.parlio-Ab12Cd", "meetings.json.parlio-XYZ789",
+             "meetings.json.bak", "meetings.json.backup", "meetings.json.Ab12Cd",
+             "meetings.json.parlio-Ab12Cde", "other.json.parlio-Ab12Cd"}) {
         QFile file(folder + u'/' + QString::fromLatin1(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.close();
@@ -107,8 +110,9 @@ TEST(PrivateFileTest, LeftoverTemporariesGoAndOnlyThey)
     QStringList left = QDir(folder).entryList({QStringLiteral("*.json*")}, QDir::Files | QDir::Hidden);
     left.sort();
     EXPECT_EQ(left,
-        (QStringList{QStringLiteral("meetings.json"), QStringLiteral("meetings.json.Ab12Cde"),
-            QStringLiteral("meetings.json.bak"), QStringLiteral("other.json.Ab12Cd")}));
+        (QStringList{QStringLiteral("meetings.json"), QStringLiteral("meetings.json.Ab12Cd"),
+            QStringLiteral("meetings.json.backup"), QStringLiteral("meetings.json.bak"),
+            QStringLiteral("meetings.json.parlio-Ab12Cde"), QStringLiteral("other.json.parlio-Ab12Cd")}));
 }
 
 // Another process writing beside the same file at the moment of the sweep (a console check
@@ -117,7 +121,7 @@ TEST(PrivateFileTest, ATemporaryBeingWrittenIsLeftToItsWriter)
 {
     const QString folder = test_support::tempHome();
     const QString path = folder + QStringLiteral("/settings.json");
-    const QString writing = path + QStringLiteral(".Wr1t3s");
+    const QString writing = path + QStringLiteral(".parlio-Wr1t3s");
     const int fd
         = ::open(QFile::encodeName(writing).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
@@ -138,7 +142,7 @@ TEST(PrivateFileTest, ATemporaryBeingWrittenIsLeftToItsWriter)
 TEST(PrivateFileTest, EveryWayOfWritingMakesOwnerOnlyFilesWhateverTheUmaskAndFollowsNoLink)
 {
     const QString outside = folderElsewhere();
-    const QString target = outside + QStringLiteral("/secret.json.AbC123");
+    const QString target = outside + QStringLiteral("/secret.json.parlio-AbC123");
     const QString home = test_support::tempHome();
     const mode_t old = ::umask(0);
 

@@ -230,7 +230,7 @@ TEST(MeetingStore, OpeningRemovesWhatInterruptedWritesLeftAndMakesTheFilePrivate
     writeMeetings({sampleMeeting()});
     ::chmod(QFile::encodeName(meetingsPath()).constData(), 0644);
     // Left an hour ago: a younger one may be another process's write under way.
-    for (const char *left : {"meetings.json.Ab12Cd", "meetings.json.zz99ZZ"}) {
+    for (const char *left : {"meetings.json.parlio-Ab12Cd", "meetings.json.parlio-zz99ZZ"}) {
         writeFile(Store::supportDir() + u'/' + QString::fromLatin1(left), "à moitié");
         test_support::ageEntry(Store::supportDir() + u'/' + QString::fromLatin1(left), 3600);
     }

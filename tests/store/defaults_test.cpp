@@ -317,7 +317,7 @@ TEST(Defaults, TheSettingsAreThisUsersOnlyFromTheirFirstByte)
     // Loose modes and a crash's temporary file are mended when the settings are opened.
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
-    const QString leftover = path + QStringLiteral(".aB3dE9");
+    const QString leftover = path + QStringLiteral(".parlio-aB3dE9");
     const QString unrelated = path + QStringLiteral(".bak");
     writeFile(leftover, "{\"history\": []}");
     test_support::ageEntry(leftover, 3600); // a younger one may be a write under way

@@ -31,7 +31,7 @@ using namespace history_test;
 // What a write's temporary beside one of Parlio's files is named.
 QStringList temporariesIn(const QString &folder)
 {
-    static const QRegularExpression temporary(QStringLiteral("\\.json\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression temporary(QStringLiteral("\\.json\\.parlio-[A-Za-z0-9]{6}$"));
     return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(temporary);
 }
 
@@ -83,7 +83,7 @@ TEST_P(PrivateFilesLockRefusedSweep, ASecondProcessSweepLeavesTheWriteUnderWayAn
     const QString settings = Prefs::d().filePath();
     ASSERT_TRUE(QDir().mkpath(settingsFolder()));
     // A write killed long ago left this one.
-    const QString old = settings + QStringLiteral(".AbC123");
+    const QString old = settings + QStringLiteral(".parlio-AbC123");
     writeFile(old, "{\"ancien\": true}");
     test_support::ageEntry(old, 3600);
 

@@ -80,8 +80,8 @@ inline void fillWithOldThings(const QString &folder)
     QDir().mkpath(folder + QStringLiteral("/parlio-direct-AbC123"));
     QDir().mkpath(folder + QStringLiteral("/parlio-trous/trous-AbC123"));
     const QStringList files{QStringLiteral("/0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.m4a"),
-        QStringLiteral("/history.json.AbC123"), QStringLiteral("/meetings.json.AbC123"),
-        QStringLiteral("/settings.json.AbC123"), QStringLiteral("/stats-envoi.json.AbC123"),
+        QStringLiteral("/history.json.parlio-AbC123"), QStringLiteral("/meetings.json.parlio-AbC123"),
+        QStringLiteral("/settings.json.parlio-AbC123"), QStringLiteral("/stats-envoi.json.parlio-AbC123"),
         QStringLiteral("/notes.txt"), QStringLiteral("/sous-dossier/photo.jpg"),
         QStringLiteral("/parlio-direct-AbC123/micro-1.m4a"),
         QStringLiteral("/parlio-trous/trous-AbC123/x-0.m4a")};

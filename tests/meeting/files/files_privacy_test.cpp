@@ -75,12 +75,13 @@ TEST_F(FilesPrivacy, AStartNarrowsWhatOlderRunsLeftWideAndRemovesInterruptedWrit
         support + QStringLiteral("/models/base/ggml-base.bin"), support + QStringLiteral("/models/base.ok"),
         support + QStringLiteral("/backend-local/account.json"), config + QStringLiteral("/settings.json"),
         state + QStringLiteral("/parlio-son-coupe")};
-    const QStringList interrupted{support + QStringLiteral("/meetings.json.Ab12Cd"),
-        support + QStringLiteral("/history.json.Ab12Cd"), support + QStringLiteral("/stats.json.Ab12Cd"),
-        support + QStringLiteral("/session.json.Ab12Cd"),
-        support + QStringLiteral("/stats-envoi.json.Ab12Cd"),
-        support + QStringLiteral("/stats-autres.json.Ab12Cd"),
-        config + QStringLiteral("/settings.json.Ab12Cd")};
+    const QStringList interrupted{support + QStringLiteral("/meetings.json.parlio-Ab12Cd"),
+        support + QStringLiteral("/history.json.parlio-Ab12Cd"),
+        support + QStringLiteral("/stats.json.parlio-Ab12Cd"),
+        support + QStringLiteral("/session.json.parlio-Ab12Cd"),
+        support + QStringLiteral("/stats-envoi.json.parlio-Ab12Cd"),
+        support + QStringLiteral("/stats-autres.json.parlio-Ab12Cd"),
+        config + QStringLiteral("/settings.json.parlio-Ab12Cd")};
     for (const QString &path : wide + interrupted) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
@@ -124,9 +125,10 @@ struct UsersEntry {
     int mode;
 };
 
-const UsersEntry usersEntries[] = {{"pub", true, 0755}, {"pub/index.html", false, 0644},
-    {"shared", true, 0755}, {"shared/doc.txt", false, 0644}, {"script.sh", false, 0755},
-    {"history.json.old", false, 0644}, {"settings.json~", false, 0664}, {"audio-2019", true, 0775}};
+const UsersEntry usersEntries[]
+    = {{"pub", true, 0755}, {"pub/index.html", false, 0644}, {"shared", true, 0755},
+        {"shared/doc.txt", false, 0644}, {"script.sh", false, 0755}, {"history.json.old", false, 0644},
+        {"history.json.backup", false, 0644}, {"settings.json~", false, 0664}, {"audio-2019", true, 0775}};
 
 class FilesTidyLeavesOthers : public FilesPrivacy, public ::testing::WithParamInterface<TidyPlace> { };
 
@@ -180,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Places, FilesTidyLeavesOthers,
         TidyPlace{"XDG_DATA_HOME",
             {QStringLiteral("history.json"), QStringLiteral("stats.json"), QStringLiteral("session.json"),
                 QStringLiteral("meetings-illisible-1780000000.json"),
+                QStringLiteral("stats.json.parlio-AbC123"),
                 QStringLiteral("audio/0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.m4a"),
                 QStringLiteral("reunions/0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D-micro.m4a"),
                 QStringLiteral("models/base/ggml-base.bin"), QStringLiteral("models/base.ok"),
