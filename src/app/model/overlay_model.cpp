@@ -84,10 +84,10 @@ void OverlayModel::cancel()
         onCancel_();
 }
 
-void OverlayModel::drag(bool ended)
+void OverlayModel::drag(bool ended, QPointF grab)
 {
     if (onDrag_)
-        onDrag_(ended);
+        onDrag_(ended, grab);
 }
 
 bool OverlayModel::contextClick(bool control)

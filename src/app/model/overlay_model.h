@@ -3,6 +3,7 @@
 #include "app/model/overlay_phase.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 
 #include <functional>
@@ -70,7 +71,9 @@ public:
     // capture themselves weakly.
     void setOnClick(Action action) { onClick_ = std::move(action); }
     void setOnCancel(Action action) { onCancel_ = std::move(action); }
-    void setOnDrag(std::function<void(bool ended)> action) { onDrag_ = std::move(action); }
+    // A drag of the pill: `grab` is where the press that began it took hold of the pill, in the
+    // window's own coordinates (from its top-left corner, y down).
+    void setOnDrag(std::function<void(bool ended, QPointF grab)> action) { onDrag_ = std::move(action); }
     void setOnDragStale(Action action) { onDragStale_ = std::move(action); }
     // A right click, or a Control-click (`control`), on the pill: true when the owner took
     // it as a context click (a menu), false to handle it as an ordinary click.
@@ -80,7 +83,7 @@ public:
 
     Q_INVOKABLE void click();
     Q_INVOKABLE void cancel();
-    Q_INVOKABLE void drag(bool ended);
+    Q_INVOKABLE void drag(bool ended, QPointF grab);
     Q_INVOKABLE bool contextClick(bool control);
 
     // Told by the view each time the pointer enters or leaves the pill. After a short wait
@@ -109,7 +112,7 @@ private:
     bool faceTrailing_ = false;
     Action onClick_;
     Action onCancel_;
-    std::function<void(bool)> onDrag_;
+    std::function<void(bool, QPointF)> onDrag_;
     bool hovering_ = false;
     quint64 hoverWork_ = 0; // the number of the latest hover check; earlier ones do nothing
     bool dragging_ = false;

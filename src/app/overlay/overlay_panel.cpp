@@ -34,9 +34,9 @@ OverlayPanel::OverlayPanel(
 {
     QPointer<OverlayPanel> self(this);
     connect(&model_, &OverlayModel::badgeChanged, this, &OverlayPanel::placeSoon);
-    model_.setOnDrag([self](bool ended) {
+    model_.setOnDrag([self](bool ended, QPointF grab) {
         if (self)
-            self->drag(ended);
+            self->drag(ended, grab);
     });
     model_.setOnDragStale([self] {
         if (!self)
@@ -171,11 +171,16 @@ void OverlayPanel::moveWindow(const QRectF &frame)
     window_->setFrame(frame);
 }
 
-void OverlayPanel::drag(bool ended)
+void OverlayPanel::drag(bool ended, QPointF grab)
 {
     const QPointF mouse = desktop_->pointer();
-    if (!dragStart_)
-        dragStart_ = DragStart{mouse, frame().topLeft()};
+    if (!dragStart_) {
+        // The drag counts from the press, not from the pointer now: the view tells of it only
+        // once the pointer has gone a few points, and one quick motion may already have taken
+        // the pointer all the way to the drop. The window has not moved since the press.
+        const QRectF pressed = frame();
+        dragStart_ = DragStart{pill::pressPoint(pressed, grab), pressed.topLeft()};
+    }
     const pill::Screens screens = desktop_->screens();
     int index = pill::screenAt(mouse, screens);
     const QRectF now = frame();

@@ -61,7 +61,7 @@ public:
     void place();
 
 private:
-    void drag(bool ended);
+    void drag(bool ended, QPointF grab);
     void finishDrag();
     // Where the window is: the frame last given to it. The window's own report of its frame
     // trails (X11 tells of a move some time after it is asked for, and a report may still

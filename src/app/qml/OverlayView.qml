@@ -3,8 +3,8 @@ import Parlio.Look
 import Parlio.App
 
 // The root view of the pill's window: the pill at the side the panel anchored it to, in the
-// dark look whatever the desktop's. A press that moves 3 points drags the pill; a click
-// without moving is the pill's click. Hover is reported to the model.
+// dark look whatever the desktop's. A press that moves 3 points drags the pill, from the point
+// it was pressed on; a click without moving is the pill's click. Hover is reported to the model.
 Item {
     id: view
 
@@ -33,6 +33,8 @@ Item {
             z: -1
             anchors.fill: parent
             property point pressedAt
+            // The press in the window's own coordinates: the drag counts from there.
+            property point grab
             property bool moved: false
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             // A press that opens the menu is not kept: the menu then takes the pointer, and a
@@ -45,17 +47,18 @@ Item {
                     return
                 }
                 pressedAt = Qt.point(mouse.x, mouse.y)
+                grab = mapToItem(null, mouse.x, mouse.y)
                 moved = false
             }
             onPositionChanged: mouse => {
                 if (!moved && Math.hypot(mouse.x - pressedAt.x, mouse.y - pressedAt.y) < 3)
                     return
                 moved = true
-                view.model.drag(false)
+                view.model.drag(false, grab)
             }
             onReleased: {
                 if (moved)
-                    view.model.drag(true)
+                    view.model.drag(true, grab)
                 else
                     view.model.click()
                 moved = false

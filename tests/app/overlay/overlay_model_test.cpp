@@ -24,8 +24,8 @@ TEST(OverlayModelTest, StartsHiddenSilentAndCentredAtTheBottom)
     // The five actions do nothing until set.
     model.click();
     model.cancel();
-    model.drag(false);
-    model.drag(true);
+    model.drag(false, {});
+    model.drag(true, {});
     model.setDragging(true);
     model.setHover(false);
 }
@@ -64,15 +64,19 @@ TEST(OverlayModelTest, ActionsReachTheirOwners)
     QStringList calls;
     model.setOnClick([&] { calls.append(QStringLiteral("click")); });
     model.setOnCancel([&] { calls.append(QStringLiteral("cancel")); });
-    model.setOnDrag(
-        [&](bool ended) { calls.append(ended ? QStringLiteral("drop") : QStringLiteral("move")); });
+    model.setOnDrag([&](bool ended, QPointF grab) {
+        calls.append(QStringLiteral("%1 %2,%3")
+                         .arg(ended ? QStringLiteral("drop") : QStringLiteral("move"))
+                         .arg(grab.x())
+                         .arg(grab.y()));
+    });
     model.click();
     model.cancel();
-    model.drag(false);
-    model.drag(true);
+    model.drag(false, {5, 7});
+    model.drag(true, {5, 7});
     EXPECT_EQ(calls,
-        (QStringList{QStringLiteral("click"), QStringLiteral("cancel"), QStringLiteral("move"),
-            QStringLiteral("drop")}));
+        (QStringList{QStringLiteral("click"), QStringLiteral("cancel"), QStringLiteral("move 5,7"),
+            QStringLiteral("drop 5,7")}));
 }
 
 class HoverCheckTest : public ::testing::Test {

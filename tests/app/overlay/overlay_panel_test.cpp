@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,19 +223,22 @@ TEST_F(OverlayPanelTest, TheOlderPositionBecomesASpotOnce)
 TEST_F(OverlayPanelTest, ADragMovesTheWindowAndTheDropSavesTheSpot)
 {
     panel->show(OverlayPhase::idle());
+    ASSERT_EQ(window->current, QRectF(470, 50, 60, 28));
+    // Pressed at (500, 60), 30 points from the left edge and 18 below the top.
+    const QPointF grab(30, 18);
     desktop->down = true;
     desktop->mouse = {500, 60};
-    panel->model().drag(false);
+    panel->model().drag(false, grab);
     EXPECT_TRUE(panel->model().dragging());
     desktop->mouse = {100, 700};
-    panel->model().drag(false);
+    panel->model().drag(false, grab);
     EXPECT_EQ(window->current, QRectF(70, 690, 60, 28));
     // While the button is down, placement leaves the window alone.
     panel->place();
     EXPECT_EQ(window->current, QRectF(70, 690, 60, 28));
 
     desktop->down = false;
-    panel->model().drag(true);
+    panel->model().drag(true, grab);
     EXPECT_FALSE(panel->model().dragging());
     const auto spot = Prefs::pillSpot();
     ASSERT_TRUE(spot);
@@ -255,15 +260,16 @@ TEST_F(OverlayPanelTest, ACoarseDropLandsWhereThePointerLeftItWhateverTheWindowS
     window->trailing = true;
     desktop->down = true;
     const QPointF grab = window->current.center();
+    const QPointF grabInWindow(30, 14); // the centre of the 60 × 28 pill
     const QPointF drop(130, 704);
     for (int step = 0; step < 4; ++step) {
         desktop->mouse = grab + (drop - grab) * step / 4;
-        panel->model().drag(false);
+        panel->model().drag(false, grabInWindow);
     }
     desktop->mouse = drop;
     desktop->down = false;
-    panel->model().drag(false); // the last move, the button already up
-    panel->model().drag(true); // the release
+    panel->model().drag(false, grabInWindow); // the last move, the button already up
+    panel->model().drag(true, grabInWindow); // the release
     EXPECT_EQ(window->current.center(), drop);
     const auto spot = Prefs::pillSpot();
     ASSERT_TRUE(spot);
@@ -275,14 +281,62 @@ TEST_F(OverlayPanelTest, ACoarseDropLandsWhereThePointerLeftItWhateverTheWindowS
     EXPECT_EQ(window->current.center(), drop) << "placed again on the saved spot";
 }
 
+// The view reports a drag only once the pointer has gone 3 points from the press, and a quick
+// hand may already be at the drop by its first report. `reported` is the pointer at each
+// report, the last one where the button is let go.
+struct LateReportsCase {
+    const char *label;
+    QList<QPointF> reported;
+};
+
+void PrintTo(const LateReportsCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class DragFromThePress : public OverlayPanelTest, public ::testing::WithParamInterface<LateReportsCase> { };
+
+// Counted from the press, the point of the pill that was pressed ends under the pointer, and
+// the saved spot gives that place back to the next start.
+TEST_P(DragFromThePress, ThePressedPointEndsUnderThePointer)
+{
+    panel->show(OverlayPhase::idle());
+    ASSERT_EQ(window->current, QRectF(470, 50, 60, 28));
+    const QPointF grab(12, 8); // pressed at (482, 70)
+    desktop->down = true;
+    for (const QPointF &at : GetParam().reported) {
+        desktop->mouse = at;
+        panel->model().drag(false, grab);
+    }
+    desktop->down = false;
+    panel->model().drag(true, grab);
+    const QPointF drop = GetParam().reported.last();
+    const QRectF expected(drop.x() - 12, drop.y() - (28 - 8), 60, 28);
+    EXPECT_EQ(window->current, expected);
+    EXPECT_FALSE(panel->model().dragging());
+    settle();
+    EXPECT_EQ(window->current, expected) << "placed again on the saved spot";
+
+    auto nextWindow = std::make_unique<FakeWindow>();
+    FakeWindow *next = nextWindow.get();
+    OverlayPanel nextStart(std::move(nextWindow), std::make_unique<FakeDesktop>());
+    nextStart.show(OverlayPhase::idle());
+    EXPECT_EQ(next->current, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, DragFromThePress,
+    ::testing::Values(LateReportsCase{"one motion from the press to the drop", {{300, 500}}},
+        LateReportsCase{"first report just past 3 points", {{486, 70}, {420, 300}, {300, 500}}},
+        LateReportsCase{"first report far on, then steps", {{700, 200}, {800, 160}, {850, 120}}}));
+
 TEST_F(OverlayPanelTest, ALostReleaseIsFoundByTheNextPlacement)
 {
     panel->show(OverlayPhase::idle());
     desktop->down = true;
     desktop->mouse = {500, 60};
-    panel->model().drag(false);
+    panel->model().drag(false, {30, 18});
     desktop->mouse = {900, 60};
-    panel->model().drag(false);
+    panel->model().drag(false, {30, 18});
     desktop->down = false; // released outside; no end reported
     panel->place();
     EXPECT_FALSE(panel->model().dragging());

@@ -31,8 +31,10 @@ protected:
         look::Theme::setFrozen(true);
         model.setOnClick([this] { calls.append(QStringLiteral("click")); });
         model.setOnCancel([this] { calls.append(QStringLiteral("cancel")); });
-        model.setOnDrag(
-            [this](bool ended) { calls.append(ended ? QStringLiteral("drop") : QStringLiteral("move")); });
+        model.setOnDrag([this](bool ended, QPointF grab) {
+            calls.append(ended ? QStringLiteral("drop") : QStringLiteral("move"));
+            grabs.append(grab);
+        });
     }
     QQuickItem *showView(const OverlayPhase &phase, double level = 0, const QString &badge = {})
     {
@@ -66,6 +68,7 @@ protected:
     // The model outlives the views that show it.
     OverlayModel model;
     QStringList calls;
+    QList<QPointF> grabs; // the press each drag report names
     QQmlEngine engine;
     test_render::OffscreenRenderer renderer{engine};
 };
@@ -175,6 +178,28 @@ TEST_F(PillViewTest, APressThatMovesThreePointsDragsInsteadOfClicking)
     QTest::mouseMove(window, start + QPoint(8, 1));
     QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(8, 1));
     EXPECT_EQ(calls, (QStringList{QStringLiteral("move"), QStringLiteral("move"), QStringLiteral("drop")}));
+}
+
+// The drag is reported only once the pointer has gone 3 points, and then names the press
+// (where the pill was taken, in the window), not where the pointer has got to: the panel
+// counts the drag from there.
+TEST_F(PillViewTest, EveryDragReportNamesThePressInTheWindow)
+{
+    model.setAlignment(Qt::AlignRight | Qt::AlignTop);
+    QQuickItem *view = showView(OverlayPhase::idle());
+    ASSERT_TRUE(view);
+    // Wider than the pill, as during a delayed shrink: the pill sits at the right.
+    view->setWidth(view->implicitWidth() + 40);
+    renderer.settle();
+    QQuickWindow *window = view->window();
+    const QPoint press = named(view, "pillBody")->mapToScene(QPointF(6, 9)).toPoint();
+    ASSERT_GE(press.x(), 40);
+    QTest::mousePress(window, Qt::LeftButton, {}, press);
+    QTest::mouseMove(window, press + QPoint(-120, 60));
+    QTest::mouseMove(window, press + QPoint(-150, 70));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, press + QPoint(-150, 70));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("move"), QStringLiteral("move"), QStringLiteral("drop")}));
+    EXPECT_EQ(grabs, (QList<QPointF>{press, press, press}));
 }
 
 // Between two phases, as the user sees the pill change.

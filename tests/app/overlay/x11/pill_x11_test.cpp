@@ -1,7 +1,7 @@
 // The pill's real window on a private X server: showing it leaves the focus where it was,
-// a drag made of XTest pointer events saves the spot it was dropped on, the window shrinks
-// 0.32 s after its content does, the cancel mark's tooltip is a window of its own, and every
-// right-click opens the menu.
+// a drag made of XTest pointer events takes the pill from the press to where the pointer lets
+// go and saves that spot, the window shrinks 0.32 s after its content does, the cancel mark's
+// tooltip is a window of its own, and every right-click opens the menu.
 #include "app/overlay/overlay_panel.h"
 #include "app/overlay/pill_placement.h"
 #include "app/overlay/quick_pill_window.h"
@@ -33,6 +33,8 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -136,9 +138,8 @@ TEST_F(PillX11Test, ADragThroughXTestSavesTheSpot)
     QTest::qWait(50);
     other.button(true);
     QTest::qWait(50);
-    // The drag starts once the pointer has moved 3 points; it counts from where it started.
-    const QPoint slack(4, 0);
-    other.moveTo(grab + slack);
+    // A first motion just past the 3 points that tell a drag from a click, then the rest.
+    other.moveTo(grab + QPoint(4, 0));
     QTest::qWait(50);
     for (int step = 1; step <= 10; ++step) {
         other.moveTo(grab + (drop - grab) * step / 10);
@@ -152,13 +153,84 @@ TEST_F(PillX11Test, ADragThroughXTestSavesTheSpot)
     EXPECT_EQ(spot->screen, pill::screenNumber(screen->name()));
     // Grabbed at its centre and dropped in the left third, upper half: the anchor point is
     // where the pointer let go.
-    EXPECT_NEAR(spot->x, double(drop.x() - slack.x() - area.x()) / area.width(), 1.0 / area.width());
+    EXPECT_NEAR(spot->x, double(drop.x() - area.x()) / area.width(), 1.0 / area.width());
     EXPECT_NEAR(spot->y, double(area.bottom() + 1 - drop.y()) / area.height(), 1.0 / area.height());
     EXPECT_FALSE(panel.model().dragging());
     EXPECT_EQ(panel.model().alignment(), Qt::AlignLeft | Qt::AlignTop);
     const QRect end = pill->geometry();
-    EXPECT_EQ(QPoint(end.x() + end.width() / 2, end.y() + end.height() / 2), drop - slack);
+    EXPECT_EQ(QPoint(end.x() + end.width() / 2, end.y() + end.height() / 2), drop);
 }
+
+// A drag as a hand makes it: pressed on the pill at `grab` (from the pill's top-left corner),
+// moved to the drop (fractions of the work area) in `motions` motions `pauseMs` apart, let go.
+struct PressDragCase {
+    const char *label;
+    QPoint grab;
+    QPointF drop;
+    int motions;
+    int pauseMs;
+};
+
+void PrintTo(const PressDragCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+// A point as "x,y", for readable failures.
+std::string where(QPoint point)
+{
+    return std::to_string(point.x()) + "," + std::to_string(point.y());
+}
+
+class PillDragFromThePress : public PillX11Test, public ::testing::WithParamInterface<PressDragCase> { };
+
+// However the motions come, the point of the pill that was pressed ends under the pointer,
+// and the saved spot gives that same place back to the next start.
+TEST_P(PillDragFromThePress, DragFromThePressEndsUnderThePointer)
+{
+    const PressDragCase &c = GetParam();
+    panel.show(OverlayPhase::idle());
+    QQuickWindow *pill = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (pill = found()) != nullptr; }));
+    QTest::qWait(300);
+    const QRect start = pill->geometry();
+    ASSERT_TRUE(QRect(QPoint(), start.size()).contains(c.grab));
+    const QRect area = pill->screen()->availableGeometry();
+    const QPoint press = start.topLeft() + c.grab;
+    const QPoint drop(
+        area.x() + qRound(area.width() * c.drop.x()), area.y() + qRound(area.height() * c.drop.y()));
+
+    other.moveTo(press);
+    QTest::qWait(50);
+    other.button(true);
+    for (int motion = 1; motion <= c.motions; ++motion) {
+        other.moveTo(press + (drop - press) * motion / c.motions);
+        QTest::qWait(c.pauseMs);
+    }
+    other.button(false);
+    const QPoint expected = drop - c.grab;
+    // However slowly the window system moves it; a wrong place shows in the check below.
+    (void)QTest::qWaitFor([&] { return pill->geometry().topLeft() == expected; }, 2000);
+    EXPECT_EQ(where(pill->geometry().topLeft()), where(expected)) << "the pill's top-left corner";
+    QTest::qWait(300);
+    EXPECT_FALSE(panel.model().dragging());
+    EXPECT_EQ(where(pill->geometry().topLeft()), where(expected)) << "placed again on the saved spot";
+    ASSERT_TRUE(Prefs::pillSpot());
+
+    // The next start puts the pill where it was dropped.
+    panel.show(OverlayPhase::hidden());
+    OverlayPanel next;
+    next.show(OverlayPhase::idle());
+    QQuickWindow *shown = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = found()) != nullptr; }));
+    QTest::qWait(300);
+    EXPECT_EQ(where(shown->geometry().topLeft()), where(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motions, PillDragFromThePress,
+    ::testing::Values(PressDragCase{"one motion from the press to the end", {22, 14}, {0.125, 0.25}, 1, 50},
+        PressDragCase{"two quick motions", {10, 8}, {0.3, 0.6}, 2, 0},
+        PressDragCase{"ten steps 40 ms apart", {34, 20}, {0.8, 0.3}, 10, 40}));
 
 TEST_F(PillX11Test, TheWindowShrinksAFractionOfASecondAfterItsContent)
 {
