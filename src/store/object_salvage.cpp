@@ -58,6 +58,10 @@ struct Run {
     Stop stop = Stop::Failed;
     qsizetype at = 0;
     qsizetype failedMember = 0;
+    // Stop::Failed only: the member that does not read ran to the end of the text with nothing
+    // wrong in it yet (a value still open, a key or a string not closed), rather than meeting a
+    // byte that no member holds there.
+    bool ranOut = false;
 };
 
 // Members and values found by their structure alone, as json_scan finds them: containers,
@@ -104,6 +108,7 @@ public:
             const qsizetype begin = p;
             if (s_[p] != '"' || (p = keyEnd(p)) < 0 || (p = valueEnd(p)) < 0) {
                 run.stop = Stop::Failed;
+                run.ranOut = s_[begin] == '"' && failedAt_ == s_.size();
                 return run;
             }
             const qsizetype end = p;
@@ -151,20 +156,27 @@ public:
     std::vector<qsizetype> takeKeysMet() { return std::exchange(keysMet_, {}); }
 
 private:
-    // Just past the string that opens at `p`, or -1.
-    qsizetype stringEnd(qsizetype p) const
+    // Returns -1 for a reading that fails at `at` (the end of the text when it ran out).
+    qsizetype failAt(qsizetype at)
+    {
+        failedAt_ = at;
+        return -1;
+    }
+
+    // Just past the string that opens at `p`, or -1: a string fails only by running out.
+    qsizetype stringEnd(qsizetype p)
     {
         if (!closingQuote_.empty()) {
             const qsizetype closing = closingQuote_[static_cast<size_t>(p + 1)];
-            return closing < 0 ? -1 : closing + 1;
+            return closing < 0 ? failAt(s_.size()) : closing + 1;
         }
         for (++p; p < s_.size(); ++p) {
             if (s_[p] == '"')
                 return p + 1;
             if (s_[p] == '\\' && ++p == s_.size())
-                return -1;
+                break;
         }
-        return -1;
+        return failAt(s_.size());
     }
 
     // A key and its colon, `p` on the key's opening quote: just past the colon, or -1.
@@ -175,18 +187,18 @@ private:
         if (p < 0)
             return -1;
         p = blanks(p);
-        return p < s_.size() && s_[p] == ':' ? p + 1 : -1;
+        return p < s_.size() && s_[p] == ':' ? p + 1 : failAt(p);
     }
 
-    qsizetype wordEnd(qsizetype p, std::string_view word) const
+    qsizetype wordEnd(qsizetype p, std::string_view word)
     {
         if (s_.size() - p < qsizetype(word.size()) || std::string_view(s_.data() + p, word.size()) != word)
-            return -1;
+            return failAt(p);
         return p + qsizetype(word.size());
     }
 
     // A string, a number, true, false or null; `p` is not at the end.
-    qsizetype scalarEnd(qsizetype p) const
+    qsizetype scalarEnd(qsizetype p)
     {
         switch (s_[p]) {
         case '"':
@@ -201,7 +213,7 @@ private:
             const qsizetype first = p;
             while (p < s_.size() && isNumberCharacter(s_[p]))
                 ++p;
-            return p > first ? p : -1;
+            return p > first ? p : failAt(p);
         }
         }
     }
@@ -210,10 +222,13 @@ private:
     qsizetype valueEnd(qsizetype p)
     {
         std::vector<bool> inObject; // one flag per open container
+        // A member of an object: its key and colon, `p` after the blanks before it.
+        const auto member
+            = [&](qsizetype at) { return at < s_.size() && s_[at] == '"' ? keyEnd(at) : failAt(at); };
         for (;;) {
             p = blanks(p);
             if (p == s_.size())
-                return -1;
+                return failAt(p);
             if (s_[p] == '{' || s_[p] == '[') {
                 const bool object = s_[p] == '{';
                 p = blanks(p + 1);
@@ -221,7 +236,7 @@ private:
                     ++p; // empty: whole already
                 } else {
                     inObject.push_back(object);
-                    if (object && (p >= s_.size() || s_[p] != '"' || (p = keyEnd(p)) < 0))
+                    if (object && (p = member(p)) < 0)
                         return -1;
                     continue;
                 }
@@ -235,12 +250,12 @@ private:
                 p = blanks(p);
                 if (p < s_.size() && s_[p] == ',') {
                     p = blanks(p + 1);
-                    if (inObject.back() && (p >= s_.size() || s_[p] != '"' || (p = keyEnd(p)) < 0))
+                    if (inObject.back() && (p = member(p)) < 0)
                         return -1;
                     break;
                 }
                 if (p == s_.size() || s_[p] != (inObject.back() ? '}' : ']'))
-                    return -1;
+                    return failAt(p);
                 ++p;
                 inObject.pop_back();
             }
@@ -250,6 +265,7 @@ private:
     QByteArrayView s_;
     std::vector<qsizetype> closingQuote_; // for each position, the quote a string running there ends at
     std::vector<qsizetype> keysMet_;
+    qsizetype failedAt_ = -1; // where the last reading that failed stopped
 };
 
 void keepAll(QByteArrayView text, const QList<Span> &members, QJsonObject &kept)
@@ -314,13 +330,15 @@ bool holdsMembers(QByteArrayView member)
 // a key follows it and every member read is whole; otherwise the brace may be the one that
 // closed an object value, ended early by the damage inside it, and the members read after that
 // value were its own. Which object it was cannot be told, so nothing after the first one is
-// kept from this run.
+// kept from this run. That needs the object's own closing brace further on: with none after
+// it, the brace is the object's own and what follows it lies outside the object (bytes a crash
+// or a tool left after the end), where no member stands.
 QList<Span> trustedMembers(QByteArrayView text, const Scanner &scan, const Run &run)
 {
     if (run.stop != Stop::End)
         return run.members;
     const qsizetype next = scan.blanks(run.at);
-    if (next == text.size() || text[next] == '"')
+    if (next == text.size() || text[next] == '"' || !text.sliced(next).contains('}'))
         return run.members;
     for (qsizetype i = 0; i < run.members.size(); ++i) {
         const Span &m = run.members[i];
@@ -372,43 +390,6 @@ std::optional<QByteArrayView> indentOf(QByteArrayView text, qsizetype line)
     return text.sliced(line, p - line);
 }
 
-// The opening quotes of the lines that begin a member where the text is laid out one member a
-// line: the lines that begin with the members' own indentation, whatever its width, and then a
-// key. That indentation is the first member's, the first indented line that begins with a key,
-// and must also be the last indented line's (the last member, or the line closing its value):
-// one damaged byte changes at most one of the two, and where they differ the layout is not
-// trusted. A nested member is indented further (see readByLines() for one that lost a tab).
-QList<qsizetype> memberLines(QByteArrayView text)
-{
-    std::optional<QByteArrayView> members; // the first member's indentation
-    QByteArrayView last; // the last indented line's
-    QList<std::pair<QByteArrayView, qsizetype>> keyLines; // each indented line that begins with a key
-    for (qsizetype line = 0; line < text.size();) {
-        const std::optional<QByteArrayView> indent = indentOf(text, line);
-        if (indent && !indent->isEmpty()) {
-            last = *indent;
-            const qsizetype key = line + indent->size();
-            if (text[key] == '"') {
-                if (!members)
-                    members = *indent;
-                keyLines.append({*indent, key});
-            }
-        }
-        const qsizetype next = text.indexOf('\n', line);
-        if (next < 0)
-            break;
-        line = next + 1;
-    }
-    QList<qsizetype> starts;
-    if (!members || *members != last)
-        return starts;
-    for (const auto &[indent, key] : keyLines) {
-        if (indent == *members)
-            starts.append(key);
-    }
-    return starts;
-}
-
 // Whether `own` is `indent` twice or more.
 bool isNested(QByteArrayView own, QByteArrayView indent)
 {
@@ -419,6 +400,84 @@ bool isNested(QByteArrayView own, QByteArrayView indent)
             return false;
     }
     return true;
+}
+
+struct IndentedLine {
+    QByteArrayView indent;
+    qsizetype key = -1; // where the key the line begins with opens, if it begins with one
+};
+
+// The members' indentation where the two lines that tell it disagree: the first member's (the
+// first indented line that begins with a key) and the last indented line's (the last member,
+// or the line closing its value). One damaged byte changes at most one of the two, and leaves
+// it either nested (its line joined to a nested one, or its key lost so that a nested key comes
+// first) or changed (a blank lost or replaced), an indentation no other line has. So the one to
+// follow is the one other lines share; where both are shared, the shorter of two that nest, the
+// longer being a level of nesting. A nested level taken for the members' (where the members'
+// own lines are all gone but the damaged one) is told by the opening line: the value holding
+// that level opens there (see openingLine()).
+std::optional<QByteArrayView> agreedIndent(const QList<IndentedLine> &lines, qsizetype first, qsizetype last)
+{
+    const QByteArrayView a = lines[first].indent;
+    const QByteArrayView b = lines[last].indent;
+    if (a == b)
+        return a;
+    const auto sharedBy = [&](QByteArrayView indent) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i != first && i != last && lines[i].indent == indent)
+                return true;
+        }
+        return false;
+    };
+    const bool aShared = sharedBy(a);
+    const bool bShared = sharedBy(b);
+    if (aShared && bShared) {
+        if (isNested(b, a))
+            return a;
+        if (isNested(a, b))
+            return b;
+        return std::nullopt;
+    }
+    if (aShared)
+        return a;
+    if (bShared)
+        return b;
+    return std::nullopt;
+}
+
+// The opening quotes of the lines that begin a member where the text is laid out one member a
+// line: the lines that begin with the members' own indentation, whatever its width, and then a
+// key (see agreedIndent() for how that indentation is told). A nested member is indented
+// further (see readByLines() for one that lost a tab).
+QList<qsizetype> memberLines(QByteArrayView text)
+{
+    QList<IndentedLine> lines;
+    qsizetype first = -1; // the first line that begins with a key
+    for (qsizetype line = 0; line < text.size();) {
+        const std::optional<QByteArrayView> indent = indentOf(text, line);
+        if (indent && !indent->isEmpty()) {
+            const qsizetype key = line + indent->size();
+            const bool isKey = text[key] == '"';
+            if (isKey && first < 0)
+                first = lines.size();
+            lines.append({*indent, isKey ? key : -1});
+        }
+        const qsizetype next = text.indexOf('\n', line);
+        if (next < 0)
+            break;
+        line = next + 1;
+    }
+    QList<qsizetype> starts;
+    if (first < 0)
+        return starts;
+    const std::optional<QByteArrayView> members = agreedIndent(lines, first, lines.size() - 1);
+    if (!members)
+        return starts;
+    for (const IndentedLine &line : lines) {
+        if (line.key >= 0 && line.indent == *members)
+            starts.append(line.key);
+    }
+    return starts;
 }
 
 // Whether the lines after the one holding `from` in `part` are nested ones (indented by
@@ -488,27 +547,33 @@ std::optional<Run> openingLine(QByteArrayView head)
 QJsonObject readByLines(QByteArrayView text, const QList<qsizetype> &starts, const Run &head)
 {
     QJsonObject kept;
-    // The member a part begins with is at the top level whatever follows it, unless nested
-    // lines and then a line closing a value at the members' indentation follow it: the part
-    // then begins inside that value, on a nested line that lost a tab of its indentation. The
-    // others are kept only when the part reads whole to its end, since a value that ends early
-    // (its nesting changed by the damage) leaves nested members behind it.
+    // The member a part begins with is at the top level whatever follows it, unless the part
+    // before it left a value open at its end, and nested lines and then a line closing a value
+    // at the members' indentation follow it: the part then begins inside that value, on a
+    // nested line that lost a tab of its indentation. (Nested lines and such a closing line
+    // alone may follow a member whose next key lost its quote to a tab.) The others are kept
+    // only when the part reads whole to its end, since a value that ends early (its nesting
+    // changed by the damage) leaves nested members behind it.
     const QByteArrayView indent = text.sliced(lineStart(text, starts.first()))
                                       .first(starts.first() - lineStart(text, starts.first()));
-    const auto keepWhole = [&](QByteArrayView part, const Run &run) {
+    const auto keepWhole = [&](QByteArrayView part, const Run &run, bool afterAnOpenValue) {
         if (run.stop == Stop::Cut)
             keepAll(part, run.members, kept);
-        else if (!run.members.isEmpty() && !closesAValueAfter(part, run.members.first().end, indent))
+        else if (!run.members.isEmpty()
+            && !(afterAnOpenValue && closesAValueAfter(part, run.members.first().end, indent)))
             keepAll(part, run.members.first(1), kept);
     };
     keepAll(text, head.members, kept);
     const qsizetype closing = closingLine(text, starts.last());
     // Cut short when the last member runs to the end of a text that does not end its line.
     const bool cut = closing == text.size() && !text.endsWith('\n');
+    bool afterAnOpenValue = false;
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const bool last = i + 1 == starts.size();
         const QByteArrayView member = text.first(last ? closing : lineStart(text, starts[i + 1]));
-        keepWhole(member, Scanner(member).members(starts[i], last && cut, false, false));
+        const Run run = Scanner(member).members(starts[i], last && cut, false, false);
+        keepWhole(member, run, afterAnOpenValue);
+        afterAnOpenValue = run.stop == Stop::Failed && run.ranOut;
     }
     return kept;
 }

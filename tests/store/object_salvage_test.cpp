@@ -87,6 +87,11 @@ const SalvageCase salvageCases[] = {
         R"({"b": ["un"], "c": true})"},
     {"a nested key on a member's line", "{\n    \"a\": {\n    \"x\": 1\n    },\n    \"b\": 2\n}\n",
         R"({"b": 2})"},
+    // Where the first member's line and the last indented line disagree, the indentation other
+    // lines share is the members'.
+    {"a brace for a blank of the last line in a layout of two spaces",
+        "{\n  \"a\": {\n    \"x\": 1\n  },\n  \"c\": 3,\n  \"b\": {\n    \"y\": 2\n }}\n}\n",
+        R"({"a": {"x": 1}, "c": 3})"},
     // A value left open on the opening line holds the lines below: they are read in turn.
     {"a value opened on the opening line of a layout", "{\"a\": {\n    \"x\": 1,\n    \"y\": 2\n}, \"b\": 3",
         R"({"a": {"x": 1, "y": 2}})"},

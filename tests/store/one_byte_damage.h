@@ -16,34 +16,55 @@
 namespace one_byte_damage {
 
 struct Damage {
-    qsizetype at = 0; // the byte of the original file it touches
-    bool removed = false;
-    char by = 0; // the byte put in its place
+    qsizetype at = 0; // the byte of the original file it touches (its size: one added after it)
+    enum Kind { Removed, Replaced, Added } kind = Replaced;
+    char by = 0; // the byte put in its place, or added
     QByteArray bytes; // the damaged file
+    bool afterTheEnd = false; // after the object's closing brace, where no member stands
 
     std::string what() const
     {
-        return (removed ? std::string("byte removed")
-                        : "byte replaced by 0x" + QByteArray(1, by).toHex().toStdString())
-            + " at " + std::to_string(at);
+        const std::string byte = "0x" + QByteArray(1, by).toHex().toStdString();
+        switch (kind) {
+        case Removed:
+            return "byte removed at " + std::to_string(at);
+        case Added:
+            return "byte " + byte + " added after the end";
+        case Replaced:
+            break;
+        }
+        return "byte replaced by " + byte + " at " + std::to_string(at);
     }
 };
 
-// Every file one damaged byte makes of `bytes`: each byte removed, and each byte replaced by
-// each character that shapes a JSON text, a blank and a byte that is never UTF-8.
-inline QList<Damage> everyDamage(const QByteArray &bytes)
+// What a damage may put in the file besides removing a byte: the characters that shape a JSON
+// text, a space and a byte that is never UTF-8; for a file laid out one member a line, also the
+// other blanks its layout is made of (a tab, a newline), and each of those bytes, and a NUL as a
+// crash leaves it, added after the end.
+enum class Reach { JsonCharacters, LayoutAndEnd };
+
+// Every file one damaged byte makes of `bytes`, an object's JSON text: each byte removed, each
+// byte replaced by each byte `reach` names, and those added after the end.
+inline QList<Damage> everyDamage(const QByteArray &bytes, Reach reach = Reach::JsonCharacters)
 {
-    static const char replacements[] = {'"', '{', '}', '[', ']', ',', ':', ' ', '\xff'};
+    QByteArray replacements("\"{}[],: \xff");
+    if (reach == Reach::LayoutAndEnd)
+        replacements.append("\t\n");
+    const qsizetype closing = bytes.lastIndexOf('}');
     QList<Damage> damages;
     for (qsizetype at = 0; at < bytes.size(); ++at) {
-        damages.append({at, true, 0, QByteArray(bytes).remove(at, 1)});
+        damages.append({at, Damage::Removed, 0, QByteArray(bytes).remove(at, 1), at > closing});
         for (const char by : replacements) {
             if (bytes[at] == by)
                 continue;
             QByteArray damaged = bytes;
             damaged[at] = by;
-            damages.append({at, false, by, damaged});
+            damages.append({at, Damage::Replaced, by, damaged, at > closing});
         }
+    }
+    if (reach == Reach::LayoutAndEnd) {
+        for (const char by : QByteArray(replacements).append('\0'))
+            damages.append({bytes.size(), Damage::Added, by, bytes + by, true});
     }
     return damages;
 }
@@ -97,8 +118,9 @@ enum class Losses { OnlyTouched, Any };
 
 // What a salvage of the file damaged at `damage.at` may keep of the members `original` (spans
 // `spans`, keyed as `key(span)`): every member the damage did not touch as it was (of the two
-// around a damaged separator, either may be lost), a changed value only in the member the
-// damage lies in, and no other key than the original ones but that member's key as damaged.
+// around a damaged separator, either may be lost; after the object's end it touches none), a
+// changed value only in the member the damage lies in, and no other key than the original ones
+// but that member's key as damaged.
 template <typename Key, typename Value, typename KeyOf>
 void expectOnlyWhatTheDamageTouched(const QMap<Key, Value> &original, const QList<Span> &spans,
     const QMap<Key, Value> &kept, const Damage &damage, KeyOf key, Losses losses = Losses::OnlyTouched)
@@ -112,8 +134,11 @@ void expectOnlyWhatTheDamageTouched(const QMap<Key, Value> &original, const QLis
         if (spans[i].begin > damage.at && after == spans.size())
             after = i;
     }
-    const auto mayBeLost
-        = [&](qsizetype i) { return inside >= 0 ? i == inside : i == after || i == after - 1; };
+    const auto mayBeLost = [&](qsizetype i) {
+        if (damage.afterTheEnd)
+            return false;
+        return inside >= 0 ? i == inside : i == after || i == after - 1;
+    };
     for (qsizetype i = 0; i < spans.size(); ++i) {
         const Key k = key(spans[i]);
         if (losses == Losses::OnlyTouched && !mayBeLost(i)) {
