@@ -34,11 +34,35 @@ QJsonObject memberAlone(QByteArrayView member)
     return QJsonDocument::fromJson(alone).object();
 }
 
-void keepMember(QByteArrayView member, QJsonObject &kept)
+// The members kept, each `"key": value` whole by its structure, as one object: a later one takes
+// the place of an earlier one under the same key. They are read in one go, where the JSON reader
+// keeps the last of a key met twice, unless one of them does not read (an escape, a byte, a
+// depth the reader refuses): each is then read on its own, and costs itself alone.
+QJsonObject objectOf(const QList<QByteArrayView> &members)
 {
-    const QJsonObject object = memberAlone(member);
-    for (auto it = object.begin(); it != object.end(); ++it)
-        kept.insert(it.key(), it.value());
+    qsizetype size = 2;
+    for (const QByteArrayView member : members)
+        size += member.size() + 1;
+    QByteArray all;
+    all.reserve(size);
+    all.append('{');
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        if (i > 0)
+            all.append(',');
+        all.append(members[i]);
+    }
+    all.append('}');
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(all, &error);
+    if (error.error == QJsonParseError::NoError)
+        return document.object();
+    QJsonObject kept;
+    for (const QByteArrayView member : members) {
+        const QJsonObject object = memberAlone(member);
+        for (auto it = object.begin(); it != object.end(); ++it)
+            kept.insert(it.key(), it.value());
+    }
+    return kept;
 }
 
 struct Span {
@@ -66,13 +90,17 @@ struct Run {
 
 // Members and values found by their structure alone, as json_scan finds them: containers,
 // members, commas and where each string ends; what a string or a number holds is left to the
-// JSON reader. Every key met is noted, for the search after a damaged member.
+// JSON reader. `notingKeys`: every key met is noted, for the search after a damaged member.
 class Scanner {
 public:
-    explicit Scanner(QByteArrayView text)
+    explicit Scanner(QByteArrayView text, bool notingKeys = false)
         : s_(text)
+        , notingKeys_(notingKeys)
     {
     }
+
+    // Reads another text from here on (strings not measured).
+    void setText(QByteArrayView text) { s_ = text; }
 
     qsizetype size() const { return s_.size(); }
 
@@ -91,25 +119,34 @@ public:
     Run members(qsizetype p, bool cut, bool first, bool closes = true)
     {
         Run run;
+        membersInto(run, p, cut, first, closes);
+        return run;
+    }
+
+    // The same into `run`, whose list keeps its room from one reading to the next.
+    void membersInto(Run &run, qsizetype p, bool cut, bool first, bool closes)
+    {
+        run.members.clear();
+        run.ranOut = false;
         for (;;) {
             p = blanks(p);
             run.failedMember = p;
             run.at = p;
             if (p == s_.size()) {
                 run.stop = Stop::Cut;
-                return run;
+                return;
             }
             if (first && s_[p] == '}') {
                 run.stop = Stop::End;
                 run.at = p + 1;
-                return run;
+                return;
             }
             first = false;
             const qsizetype begin = p;
             if (s_[p] != '"' || (p = keyEnd(p)) < 0 || (p = valueEnd(p)) < 0) {
                 run.stop = Stop::Failed;
                 run.ranOut = s_[begin] == '"' && failedAt_ == s_.size();
-                return run;
+                return;
             }
             const qsizetype end = p;
             p = blanks(p);
@@ -118,7 +155,7 @@ public:
                 if (!cut || last == '"' || last == '}' || last == ']')
                     run.members.append({begin, end});
                 run.stop = Stop::Cut;
-                return run;
+                return;
             }
             if (s_[p] == ',') {
                 run.members.append({begin, end});
@@ -129,10 +166,10 @@ public:
                 run.members.append({begin, end});
                 run.stop = Stop::End;
                 run.at = p + 1;
-                return run;
+                return;
             }
             run.stop = Stop::Failed; // whole, but followed by neither a comma nor the end
-            return run;
+            return;
         }
     }
 
@@ -182,7 +219,8 @@ private:
     // A key and its colon, `p` on the key's opening quote: just past the colon, or -1.
     qsizetype keyEnd(qsizetype p)
     {
-        keysMet_.push_back(p);
+        if (notingKeys_)
+            keysMet_.push_back(p);
         p = stringEnd(p);
         if (p < 0)
             return -1;
@@ -221,7 +259,8 @@ private:
     // Just past the one value that begins at `p` (after blanks), or -1.
     qsizetype valueEnd(qsizetype p)
     {
-        std::vector<bool> inObject; // one flag per open container
+        std::vector<bool> &inObject = open_; // one flag per open container
+        inObject.clear();
         // A member of an object: its key and colon, `p` after the blanks before it.
         const auto member
             = [&](qsizetype at) { return at < s_.size() && s_[at] == '"' ? keyEnd(at) : failAt(at); };
@@ -263,15 +302,22 @@ private:
     }
 
     QByteArrayView s_;
+    bool notingKeys_ = false;
     std::vector<qsizetype> closingQuote_; // for each position, the quote a string running there ends at
     std::vector<qsizetype> keysMet_;
+    std::vector<bool> open_; // valueEnd()'s containers, kept for the next value
     qsizetype failedAt_ = -1; // where the last reading that failed stopped
 };
 
-void keepAll(QByteArrayView text, const QList<Span> &members, QJsonObject &kept)
+void keep(QByteArrayView text, const Span &member, QList<QByteArrayView> &kept)
+{
+    kept.append(text.sliced(member.begin, member.end - member.begin));
+}
+
+void keepAll(QByteArrayView text, const QList<Span> &members, QList<QByteArrayView> &kept)
 {
     for (const Span &m : members)
-        keepMember(text.sliced(m.begin, m.end - m.begin), kept);
+        keep(text, m, kept);
 }
 
 // Whether the quote at `p` follows an odd run of backslashes: it stands inside a string, and
@@ -293,7 +339,7 @@ bool isEscaped(QByteArrayView text, qsizetype p)
 // A key that a failed read met is passed over: reading from it would meet the same bytes and
 // fail the same way, or it lies in an object the text ends right after (cut short inside a
 // value), where a nested key must not pass for a member.
-void resync(QByteArrayView text, Scanner &scan, qsizetype from, QJsonObject &kept)
+void resync(QByteArrayView text, Scanner &scan, qsizetype from, QList<QByteArrayView> &kept)
 {
     scan.measureStrings();
     std::vector<bool> hopeless(static_cast<size_t>(text.size()));
@@ -350,10 +396,10 @@ QList<Span> trustedMembers(QByteArrayView text, const Scanner &scan, const Run &
 
 // Reads the members in turn from the opening brace; see resync() for what follows a member that
 // does not read, or a closing brace that does not end the text.
-QJsonObject readInTurn(QByteArrayView text)
+QList<QByteArrayView> readInTurn(QByteArrayView text)
 {
-    QJsonObject kept;
-    Scanner scan(text);
+    QList<QByteArrayView> kept;
+    Scanner scan(text, true);
     const qsizetype open = scan.blanks(0);
     if (open == text.size())
         return kept;
@@ -452,6 +498,7 @@ std::optional<QByteArrayView> agreedIndent(const QList<IndentedLine> &lines, qsi
 QList<qsizetype> memberLines(QByteArrayView text)
 {
     QList<IndentedLine> lines;
+    lines.reserve(text.count('\n') + 1);
     qsizetype first = -1; // the first line that begins with a key
     for (qsizetype line = 0; line < text.size();) {
         const std::optional<QByteArrayView> indent = indentOf(text, line);
@@ -473,6 +520,7 @@ QList<qsizetype> memberLines(QByteArrayView text)
     const std::optional<QByteArrayView> members = agreedIndent(lines, first, lines.size() - 1);
     if (!members)
         return starts;
+    starts.reserve(lines.size());
     for (const IndentedLine &line : lines) {
         if (line.key >= 0 && line.indent == *members)
             starts.append(line.key);
@@ -544,9 +592,9 @@ std::optional<Run> openingLine(QByteArrayView head)
 // Each member on its own from its line to the next member's line (the last one to the line
 // that closes the object), followed by a comma or nothing; `head` holds the members on the
 // opening brace's line.
-QJsonObject readByLines(QByteArrayView text, const QList<qsizetype> &starts, const Run &head)
+QList<QByteArrayView> readByLines(QByteArrayView text, const QList<qsizetype> &starts, const Run &head)
 {
-    QJsonObject kept;
+    QList<QByteArrayView> kept;
     // The member a part begins with is at the top level whatever follows it, unless the part
     // before it left a value open at its end, and nested lines and then a line closing a value
     // at the members' indentation follow it: the part then begins inside that value, on a
@@ -561,17 +609,21 @@ QJsonObject readByLines(QByteArrayView text, const QList<qsizetype> &starts, con
             keepAll(part, run.members, kept);
         else if (!run.members.isEmpty()
             && !(afterAnOpenValue && closesAValueAfter(part, run.members.first().end, indent)))
-            keepAll(part, run.members.first(1), kept);
+            keep(part, run.members.first(), kept);
     };
     keepAll(text, head.members, kept);
     const qsizetype closing = closingLine(text, starts.last());
     // Cut short when the last member runs to the end of a text that does not end its line.
     const bool cut = closing == text.size() && !text.endsWith('\n');
     bool afterAnOpenValue = false;
+    Scanner scan(text);
+    Run run;
+    kept.reserve(head.members.size() + starts.size());
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const bool last = i + 1 == starts.size();
         const QByteArrayView member = text.first(last ? closing : lineStart(text, starts[i + 1]));
-        const Run run = Scanner(member).members(starts[i], last && cut, false, false);
+        scan.setText(member);
+        scan.membersInto(run, starts[i], last && cut, false, false);
         keepWhole(member, run, afterAnOpenValue);
         afterAnOpenValue = run.stop == Stop::Failed && run.ranOut;
     }
@@ -584,9 +636,9 @@ QJsonObject wholeMembers(QByteArrayView text)
 {
     const QList<qsizetype> starts = memberLines(text);
     if (starts.isEmpty())
-        return readInTurn(text);
+        return objectOf(readInTurn(text));
     const std::optional<Run> head = openingLine(text.first(lineStart(text, starts.first())));
-    return head ? readByLines(text, starts, *head) : readInTurn(text);
+    return objectOf(head ? readByLines(text, starts, *head) : readInTurn(text));
 }
 
 } // namespace store

@@ -57,6 +57,9 @@ const SalvageCase salvageCases[] = {
         R"({"hotkeys":{"$data":"W3sia2luZCI6"]},"onboardingDone":true,"language":"en"})",
         R"({"onboardingDone":true,"language":"en"})"},
     {"a separator lost between two members", R"({"a":1 "b":2,"c":3})", R"({"b":2,"c":3})"},
+    // As a JSON reader takes it, whether the members read together or one by one.
+    {"a key met twice keeps its last value", "{\"a\": 1, \"b\": \"\xff\", \"a\": 2, bad}", R"({"a": 2})"},
+    {"a key met twice among members that read", R"({"a": 1, "a": [2], bad})", R"({"a": [2]})"},
     // A key nested in a damaged value never becomes a member.
     {"the keys of a damaged object", R"({"a":{]"b":1,"c":2},"language":"en"})", R"({"language":"en"})"},
     {"the keys of an object the text ends inside", R"({"a": {"b": {"c": 1, "d": 2})", "{}"},

@@ -63,7 +63,8 @@ inline QList<Damage> everyDamage(const QByteArray &bytes, Reach reach = Reach::J
         }
     }
     if (reach == Reach::LayoutAndEnd) {
-        for (const char by : QByteArray(replacements).append('\0'))
+        const QByteArray added = replacements + '\0';
+        for (const char by : added)
             damages.append({bytes.size(), Damage::Added, by, bytes + by, true});
     }
     return damages;
@@ -116,16 +117,26 @@ inline QList<Span> membersOf(const QByteArray &bytes, qsizetype open)
 // told from no other, in a text without a layout, it may; it still keeps none changed.
 enum class Losses { OnlyTouched, Any };
 
-// What a salvage of the file damaged at `damage.at` may keep of the members `original` (spans
-// `spans`, keyed as `key(span)`): every member the damage did not touch as it was (of the two
-// around a damaged separator, either may be lost; after the object's end it touches none), a
-// changed value only in the member the damage lies in, and no other key than the original ones
-// but that member's key as damaged.
-template <typename Key, typename Value, typename KeyOf>
-void expectOnlyWhatTheDamageTouched(const QMap<Key, Value> &original, const QList<Span> &spans,
-    const QMap<Key, Value> &kept, const Damage &damage, KeyOf key, Losses losses = Losses::OnlyTouched)
+// The key of each member, as `key(span)` makes it.
+template <typename KeyOf> auto keysOf(const QList<Span> &spans, KeyOf key)
 {
-    SCOPED_TRACE(damage.what());
+    QList<decltype(key(spans.first()))> keys;
+    for (const Span &span : spans)
+        keys.append(key(span));
+    return keys;
+}
+
+// What a salvage of the file damaged at `damage.at` may keep of the members `original` (spans
+// `spans`, keyed `keys`): every member the damage did not touch as it was (of the two around a
+// damaged separator, either may be lost; after the object's end it touches none), a changed
+// value only in the member the damage lies in, and no other key than the original ones but that
+// member's key as damaged. `original` and `kept` are maps by key (QMap, QJsonObject). What a
+// failure says is made only when one occurs: the files are many, and every allocation of a
+// passing case costs a full stack unwinding in the sanitizer run.
+template <typename Map, typename Key>
+void expectOnlyWhatTheDamageTouched(const Map &original, const QList<Span> &spans, const QList<Key> &keys,
+    const Map &kept, const Damage &damage, Losses losses = Losses::OnlyTouched)
+{
     qsizetype inside = -1; // the member the damage lies in
     qsizetype after = spans.size(); // else the first member after it
     for (qsizetype i = 0; i < spans.size(); ++i) {
@@ -140,19 +151,20 @@ void expectOnlyWhatTheDamageTouched(const QMap<Key, Value> &original, const QLis
         return inside >= 0 ? i == inside : i == after || i == after - 1;
     };
     for (qsizetype i = 0; i < spans.size(); ++i) {
-        const Key k = key(spans[i]);
+        const Key &k = keys[i];
         if (losses == Losses::OnlyTouched && !mayBeLost(i)) {
-            EXPECT_TRUE(kept.contains(k)) << "an untouched member was lost: " << spans[i].key.toStdString();
+            EXPECT_TRUE(kept.contains(k))
+                << "an untouched member was lost: " << spans[i].key.toStdString() << ", " << damage.what();
         }
         if (kept.contains(k) && i != inside) {
             EXPECT_TRUE(kept.value(k) == original.value(k))
-                << "an untouched member changed: " << spans[i].key.toStdString();
+                << "an untouched member changed: " << spans[i].key.toStdString() << ", " << damage.what();
         }
     }
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (!original.contains(it.key())) {
             EXPECT_TRUE(inside >= 0 && damage.at < spans[inside].keyEnd)
-                << "a member that was not at the top level was kept";
+                << "a member that was not at the top level was kept, " << damage.what();
         }
     }
 }

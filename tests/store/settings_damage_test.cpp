@@ -76,21 +76,14 @@ QByteArray writtenSettings(LastSetting last = LastSetting::ANumber)
     return readFile(settingsPath());
 }
 
-QMap<QString, QJsonValue> asMap(const QJsonObject &object)
-{
-    QMap<QString, QJsonValue> map;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
-}
-
 TEST(SettingsOneByteDamage, KeepsEverySettingTheDamageDidNotTouchAndSetsTheFileAside)
 {
     const QByteArray written = writtenSettings();
     const QJsonObject original = QJsonDocument::fromJson(written).object();
     const QList<one_byte_damage::Span> spans = one_byte_damage::membersOf(written, written.indexOf('{'));
     ASSERT_EQ(spans.size(), original.size()) << written.toStdString();
-    const auto key = [](const one_byte_damage::Span &span) { return QString::fromUtf8(span.key); };
+    const QList<QString> keys = one_byte_damage::keysOf(
+        spans, [](const one_byte_damage::Span &span) { return QString::fromUtf8(span.key); });
 
     const QList<one_byte_damage::Damage> damages
         = one_byte_damage::everyDamage(written, one_byte_damage::Reach::LayoutAndEnd);
@@ -99,7 +92,7 @@ TEST(SettingsOneByteDamage, KeepsEverySettingTheDamageDidNotTouchAndSetsTheFileA
     for (qsizetype i = 0; i < damages.size(); ++i) {
         const one_byte_damage::Damage &damage = damages[i];
         const QJsonObject kept = store::salvagedSettings(damage.bytes);
-        one_byte_damage::expectOnlyWhatTheDamageTouched(asMap(original), spans, asMap(kept), damage, key);
+        one_byte_damage::expectOnlyWhatTheDamageTouched(original, spans, keys, kept, damage);
 
         // Through the settings' own loading, for a spread of the damaged files: the one that
         // does not parse is set aside byte for byte and what was kept is in its place.
@@ -271,13 +264,14 @@ TEST_P(SettingsOneByteDamageAnyIndent, KeepsTheUntouchedSettingsAndMakesNoneUp)
     const QJsonObject original = QJsonDocument::fromJson(text).object();
     const QList<one_byte_damage::Span> spans = one_byte_damage::membersOf(text, text.indexOf('{'));
     ASSERT_EQ(spans.size(), original.size()) << text.toStdString();
-    const auto key = [](const one_byte_damage::Span &span) { return QString::fromUtf8(span.key); };
+    const QList<QString> keys = one_byte_damage::keysOf(
+        spans, [](const one_byte_damage::Span &span) { return QString::fromUtf8(span.key); });
     const bool compact = GetParam().unit.isEmpty();
     for (const one_byte_damage::Damage &damage :
         one_byte_damage::everyDamage(text, one_byte_damage::Reach::LayoutAndEnd)) {
         const bool toldApart = !compact || (damage.afterTheEnd && damage.by != '}');
-        one_byte_damage::expectOnlyWhatTheDamageTouched(asMap(original), spans,
-            asMap(store::salvagedSettings(damage.bytes)), damage, key,
+        one_byte_damage::expectOnlyWhatTheDamageTouched(original, spans, keys,
+            store::salvagedSettings(damage.bytes), damage,
             toldApart ? one_byte_damage::Losses::OnlyTouched : one_byte_damage::Losses::Any);
     }
 }
