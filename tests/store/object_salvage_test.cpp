@@ -107,6 +107,9 @@ const SalvageCase salvageCases[] = {
     {"many escaped quotes in a damaged text",
         "{\"a\":1 \"" + repeated("\\\"k\\\":1,", 200000) + "\", \"b\": 2}", R"({"b": 2})"},
     {"many unclosed objects after a damaged member", "{\"a\":1 " + repeated("\"k\":{", 200000), "{}"},
+    {"many nested lines that lost a tab in a layout",
+        "{\n" + repeated("\t\"k\": {\n\t\"x\": 1,\n\t\t\"y\": 2\n\t},\n", 50000) + "\t\"z\": 1\n}\n",
+        R"({"z": 1})"},
 };
 
 class ObjectSalvage : public ::testing::TestWithParam<SalvageCase> { };
