@@ -57,6 +57,9 @@ const SalvageCase salvageCases[] = {
         R"({"hotkeys":{"$data":"W3sia2luZCI6"]},"onboardingDone":true,"language":"en"})",
         R"({"onboardingDone":true,"language":"en"})"},
     {"a separator lost between two members", R"({"a":1 "b":2,"c":3})", R"({"b":2,"c":3})"},
+    // As a JSON reader takes it, whether the members read together or one by one.
+    {"a key met twice keeps its last value", "{\"a\": 1, \"b\": \"\xff\", \"a\": 2, bad}", R"({"a": 2})"},
+    {"a key met twice among members that read", R"({"a": 1, "a": [2], bad})", R"({"a": [2]})"},
     // A key nested in a damaged value never becomes a member.
     {"the keys of a damaged object", R"({"a":{]"b":1,"c":2},"language":"en"})", R"({"language":"en"})"},
     {"the keys of an object the text ends inside", R"({"a": {"b": {"c": 1, "d": 2})", "{}"},
@@ -87,6 +90,11 @@ const SalvageCase salvageCases[] = {
         R"({"b": ["un"], "c": true})"},
     {"a nested key on a member's line", "{\n    \"a\": {\n    \"x\": 1\n    },\n    \"b\": 2\n}\n",
         R"({"b": 2})"},
+    // Where the first member's line and the last indented line disagree, the indentation other
+    // lines share is the members'.
+    {"a brace for a blank of the last line in a layout of two spaces",
+        "{\n  \"a\": {\n    \"x\": 1\n  },\n  \"c\": 3,\n  \"b\": {\n    \"y\": 2\n }}\n}\n",
+        R"({"a": {"x": 1}, "c": 3})"},
     // A value left open on the opening line holds the lines below: they are read in turn.
     {"a value opened on the opening line of a layout", "{\"a\": {\n    \"x\": 1,\n    \"y\": 2\n}, \"b\": 3",
         R"({"a": {"x": 1, "y": 2}})"},
@@ -99,6 +107,9 @@ const SalvageCase salvageCases[] = {
     {"many escaped quotes in a damaged text",
         "{\"a\":1 \"" + repeated("\\\"k\\\":1,", 200000) + "\", \"b\": 2}", R"({"b": 2})"},
     {"many unclosed objects after a damaged member", "{\"a\":1 " + repeated("\"k\":{", 200000), "{}"},
+    {"many nested lines that lost a tab in a layout",
+        "{\n" + repeated("\t\"k\": {\n\t\"x\": 1,\n\t\t\"y\": 2\n\t},\n", 50000) + "\t\"z\": 1\n}\n",
+        R"({"z": 1})"},
 };
 
 class ObjectSalvage : public ::testing::TestWithParam<SalvageCase> { };

@@ -16,34 +16,56 @@
 namespace one_byte_damage {
 
 struct Damage {
-    qsizetype at = 0; // the byte of the original file it touches
-    bool removed = false;
-    char by = 0; // the byte put in its place
+    qsizetype at = 0; // the byte of the original file it touches (its size: one added after it)
+    enum Kind { Removed, Replaced, Added } kind = Replaced;
+    char by = 0; // the byte put in its place, or added
     QByteArray bytes; // the damaged file
+    bool afterTheEnd = false; // after the object's closing brace, where no member stands
 
     std::string what() const
     {
-        return (removed ? std::string("byte removed")
-                        : "byte replaced by 0x" + QByteArray(1, by).toHex().toStdString())
-            + " at " + std::to_string(at);
+        const std::string byte = "0x" + QByteArray(1, by).toHex().toStdString();
+        switch (kind) {
+        case Removed:
+            return "byte removed at " + std::to_string(at);
+        case Added:
+            return "byte " + byte + " added after the end";
+        case Replaced:
+            break;
+        }
+        return "byte replaced by " + byte + " at " + std::to_string(at);
     }
 };
 
-// Every file one damaged byte makes of `bytes`: each byte removed, and each byte replaced by
-// each character that shapes a JSON text, a blank and a byte that is never UTF-8.
-inline QList<Damage> everyDamage(const QByteArray &bytes)
+// What a damage may put in the file besides removing a byte: the characters that shape a JSON
+// text, a space and a byte that is never UTF-8; for a file laid out one member a line, also the
+// other blanks its layout is made of (a tab, a newline), and each of those bytes, and a NUL as a
+// crash leaves it, added after the end.
+enum class Reach { JsonCharacters, LayoutAndEnd };
+
+// Every file one damaged byte makes of `bytes`, an object's JSON text: each byte removed, each
+// byte replaced by each byte `reach` names, and those added after the end.
+inline QList<Damage> everyDamage(const QByteArray &bytes, Reach reach = Reach::JsonCharacters)
 {
-    static const char replacements[] = {'"', '{', '}', '[', ']', ',', ':', ' ', '\xff'};
+    QByteArray replacements("\"{}[],: \xff");
+    if (reach == Reach::LayoutAndEnd)
+        replacements.append("\t\n");
+    const qsizetype closing = bytes.lastIndexOf('}');
     QList<Damage> damages;
     for (qsizetype at = 0; at < bytes.size(); ++at) {
-        damages.append({at, true, 0, QByteArray(bytes).remove(at, 1)});
+        damages.append({at, Damage::Removed, 0, QByteArray(bytes).remove(at, 1), at > closing});
         for (const char by : replacements) {
             if (bytes[at] == by)
                 continue;
             QByteArray damaged = bytes;
             damaged[at] = by;
-            damages.append({at, false, by, damaged});
+            damages.append({at, Damage::Replaced, by, damaged, at > closing});
         }
+    }
+    if (reach == Reach::LayoutAndEnd) {
+        const QByteArray added = replacements + '\0';
+        for (const char by : added)
+            damages.append({bytes.size(), Damage::Added, by, bytes + by, true});
     }
     return damages;
 }
@@ -95,15 +117,26 @@ inline QList<Span> membersOf(const QByteArray &bytes, qsizetype open)
 // told from no other, in a text without a layout, it may; it still keeps none changed.
 enum class Losses { OnlyTouched, Any };
 
-// What a salvage of the file damaged at `damage.at` may keep of the members `original` (spans
-// `spans`, keyed as `key(span)`): every member the damage did not touch as it was (of the two
-// around a damaged separator, either may be lost), a changed value only in the member the
-// damage lies in, and no other key than the original ones but that member's key as damaged.
-template <typename Key, typename Value, typename KeyOf>
-void expectOnlyWhatTheDamageTouched(const QMap<Key, Value> &original, const QList<Span> &spans,
-    const QMap<Key, Value> &kept, const Damage &damage, KeyOf key, Losses losses = Losses::OnlyTouched)
+// The key of each member, as `key(span)` makes it.
+template <typename KeyOf> auto keysOf(const QList<Span> &spans, KeyOf key)
 {
-    SCOPED_TRACE(damage.what());
+    QList<decltype(key(spans.first()))> keys;
+    for (const Span &span : spans)
+        keys.append(key(span));
+    return keys;
+}
+
+// What a salvage of the file damaged at `damage.at` may keep of the members `original` (spans
+// `spans`, keyed `keys`): every member the damage did not touch as it was (of the two around a
+// damaged separator, either may be lost; after the object's end it touches none), a changed
+// value only in the member the damage lies in, and no other key than the original ones but that
+// member's key as damaged. `original` and `kept` are maps by key (QMap, QJsonObject). What a
+// failure says is made only when one occurs: the files are many, and every allocation of a
+// passing case costs a full stack unwinding in the sanitizer run.
+template <typename Map, typename Key>
+void expectOnlyWhatTheDamageTouched(const Map &original, const QList<Span> &spans, const QList<Key> &keys,
+    const Map &kept, const Damage &damage, Losses losses = Losses::OnlyTouched)
+{
     qsizetype inside = -1; // the member the damage lies in
     qsizetype after = spans.size(); // else the first member after it
     for (qsizetype i = 0; i < spans.size(); ++i) {
@@ -112,22 +145,26 @@ void expectOnlyWhatTheDamageTouched(const QMap<Key, Value> &original, const QLis
         if (spans[i].begin > damage.at && after == spans.size())
             after = i;
     }
-    const auto mayBeLost
-        = [&](qsizetype i) { return inside >= 0 ? i == inside : i == after || i == after - 1; };
+    const auto mayBeLost = [&](qsizetype i) {
+        if (damage.afterTheEnd)
+            return false;
+        return inside >= 0 ? i == inside : i == after || i == after - 1;
+    };
     for (qsizetype i = 0; i < spans.size(); ++i) {
-        const Key k = key(spans[i]);
+        const Key &k = keys[i];
         if (losses == Losses::OnlyTouched && !mayBeLost(i)) {
-            EXPECT_TRUE(kept.contains(k)) << "an untouched member was lost: " << spans[i].key.toStdString();
+            EXPECT_TRUE(kept.contains(k))
+                << "an untouched member was lost: " << spans[i].key.toStdString() << ", " << damage.what();
         }
         if (kept.contains(k) && i != inside) {
             EXPECT_TRUE(kept.value(k) == original.value(k))
-                << "an untouched member changed: " << spans[i].key.toStdString();
+                << "an untouched member changed: " << spans[i].key.toStdString() << ", " << damage.what();
         }
     }
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (!original.contains(it.key())) {
             EXPECT_TRUE(inside >= 0 && damage.at < spans[inside].keyEnd)
-                << "a member that was not at the top level was kept";
+                << "a member that was not at the top level was kept, " << damage.what();
         }
     }
 }

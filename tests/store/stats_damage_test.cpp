@@ -48,9 +48,9 @@ TEST(StatsOneByteDamage, KeepsEveryDayTheDamageDidNotTouchAndSetsTheFileAside)
     const QList<one_byte_damage::Span> spans
         = one_byte_damage::membersOf(written, written.indexOf("{\"days\":{") + qstrlen("{\"days\":"));
     ASSERT_EQ(spans.size(), original.days.size());
-    const auto key = [](const one_byte_damage::Span &span) {
+    const QList<QDate> keys = one_byte_damage::keysOf(spans, [](const one_byte_damage::Span &span) {
         return QDate::fromString(QString::fromUtf8(span.key), Qt::ISODate);
-    };
+    });
 
     const QString path = test_support::tempHome() + QStringLiteral("/stats.json");
     const QDateTime now = at(2010, 2, 1, 12);
@@ -63,7 +63,7 @@ TEST(StatsOneByteDamage, KeepsEveryDayTheDamageDidNotTouchAndSetsTheFileAside)
         const one_byte_damage::Damage &damage = damages[i];
         const std::optional<Stats> whole = Stats::fromFileBytes(damage.bytes);
         const Stats kept = whole ? *whole : Stats::salvageFileBytes(damage.bytes);
-        one_byte_damage::expectOnlyWhatTheDamageTouched(original.days, spans, kept.days, damage, key);
+        one_byte_damage::expectOnlyWhatTheDamageTouched(original.days, spans, keys, kept.days, damage);
 
         // Through the start-up, for a spread of the damaged files: the one that does not read
         // is set aside byte for byte and what was kept is written in its place.
