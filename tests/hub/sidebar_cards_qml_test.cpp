@@ -87,6 +87,19 @@ protected:
             {214, 680}, test_support::ViewLoader::Sizing::Own);
     }
 
+    // The smallest sidebar with everything its foot can hold: the notice of unwritten data, an
+    // update of three long key points and "Quitter Parlio".
+    QQuickItem *loadShortestWithAFullFoot()
+    {
+        crowdedUpdater.pendingVersion = QStringLiteral("2.4.0");
+        crowdedUpdater.highlights = longKeyPoints();
+        crowdedOffer.setShown(true);
+        store::SaveTrouble::shared().failed(QStringLiteral("/media/plein/Parlio/history.json"));
+        return loadShortest(crowdedUpdater, crowdedOffer);
+    }
+    UpdaterDouble crowdedUpdater;
+    hub::QuitOffer crowdedOffer;
+
     static QRectF sceneBox(const QQuickItem *item)
     {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -313,13 +326,7 @@ TEST_F(SidebarCards, TheQuitRowShowsOnlyWhileOfferedAndAsksToQuit)
 // the area scrolls down to the last row, "Dictionnaire".
 TEST_F(SidebarCards, AtTheSmallestHeightEveryRowShowsWholeAboveTheCards)
 {
-    UpdaterDouble updater;
-    updater.pendingVersion = QStringLiteral("2.4.0");
-    updater.highlights = longKeyPoints();
-    hub::QuitOffer offer;
-    offer.setShown(true);
-    store::SaveTrouble::shared().failed(QStringLiteral("/media/plein/Parlio/history.json"));
-    QQuickItem *sidebar = loadShortest(updater, offer);
+    QQuickItem *sidebar = loadShortestWithAFullFoot();
     ASSERT_NE(sidebar, nullptr) << views.warningText();
     views.settle();
     QQuickItem *area = named(sidebar, QStringLiteral("sidebarRows"));
@@ -355,13 +362,7 @@ TEST_F(SidebarCards, AtTheSmallestHeightEveryRowShowsWholeAboveTheCards)
 // area without moving the foot.
 TEST_F(SidebarCards, SidebarFootInSightAtTheSmallestHeightWithBothCards)
 {
-    UpdaterDouble updater;
-    updater.pendingVersion = QStringLiteral("2.4.0");
-    updater.highlights = longKeyPoints();
-    hub::QuitOffer offer;
-    offer.setShown(true);
-    store::SaveTrouble::shared().failed(QStringLiteral("/media/plein/Parlio/history.json"));
-    QQuickItem *sidebar = loadShortest(updater, offer);
+    QQuickItem *sidebar = loadShortestWithAFullFoot();
     ASSERT_NE(sidebar, nullptr) << views.warningText();
     ASSERT_TRUE(views.activate());
     views.settle();
