@@ -189,12 +189,7 @@ protected:
     // without it.
     bool tabTo(const QString &name)
     {
-        for (int step = 0; step < 80; ++step) {
-            views.keyClick(Qt::Key_Tab);
-            if (tabStopName(focused()) == name)
-                return true;
-        }
-        return false;
+        return views.tabUntil([&] { return tabStopName(focused()) == name; });
     }
 
     TrustPoll poll;

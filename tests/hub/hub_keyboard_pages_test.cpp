@@ -90,12 +90,7 @@ class FocusStaysInThePage : public HubByTab, public ::testing::WithParamInterfac
 protected:
     bool tabToStop(const QString &description)
     {
-        for (int step = 0; step < 80; ++step) {
-            views.keyClick(Qt::Key_Tab);
-            if (stopOf(focused()) == description)
-                return true;
-        }
-        return false;
+        return views.tabUntil([&] { return stopOf(focused()) == description; });
     }
 
     int ringsShown()

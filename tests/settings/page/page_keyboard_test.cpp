@@ -71,12 +71,7 @@ protected:
     // passes without it.
     bool tabTo(const QString &name)
     {
-        for (int step = 0; step < 80; ++step) {
-            views.keyClick(Qt::Key_Tab);
-            if (stopName(focused()) == name)
-                return true;
-        }
-        return false;
+        return views.tabUntil([&] { return stopName(focused()) == name; });
     }
 };
 

@@ -121,6 +121,16 @@ void ViewLoader::keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(window_.get(), key, modifiers);
 }
 
+bool ViewLoader::tabUntil(const std::function<bool()> &arrived, int most)
+{
+    for (int step = 0; step < most; ++step) {
+        keyClick(Qt::Key_Tab);
+        if (arrived())
+            return true;
+    }
+    return false;
+}
+
 void ViewLoader::type(const QString &text)
 {
     settle();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QPointF>
 #include <QPointer>
@@ -74,6 +76,9 @@ public:
     void clickAt(QPointF scenePos);
     void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void type(const QString &text);
+    // Presses Tab until `arrived` holds, at most `most` times; false when it never did (a
+    // whole round passed without the stop sought).
+    bool tabUntil(const std::function<bool()> &arrived, int most = 80);
 
 private:
     QQuickItem *show(const QByteArray &document, const QVariantMap &properties, QSize size, Sizing sizing);
