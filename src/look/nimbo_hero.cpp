@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace look {
 
@@ -79,16 +80,40 @@ QImage drawMascot(const std::function<void(QPainter &)> &draw)
     return image;
 }
 
-// While it talks, its smile gives way to the moving mouth: one mouth, where the face has it.
-const QImage &drawnPicture(bool talking)
-{
-    static const QImage smiling
-        = drawMascot([](QPainter &painter) { NimboDrawing::draw(painter, NimboMood::content, false); });
-    static const QImage talkingFace = drawMascot(&NimboDrawing::drawWithoutMouth);
-    return talking ? talkingFace : smiling;
-}
-
 } // namespace
+
+// The vector mascot's two faces, each drawn on first use and shared by every hero showing it.
+// They are 1.4 MB each: the last hero to go (the hub closed) lets them go, so a resting Parlio
+// does not keep pictures that only an open home page shows.
+class DrawnHeroFaces {
+public:
+    static std::shared_ptr<DrawnHeroFaces> shared()
+    {
+        static std::weak_ptr<DrawnHeroFaces> current;
+        std::shared_ptr<DrawnHeroFaces> faces = current.lock();
+        if (!faces) {
+            faces = std::make_shared<DrawnHeroFaces>();
+            current = faces;
+        }
+        return faces;
+    }
+
+    // While it talks, its smile gives way to the moving mouth: one mouth, where the face has it.
+    const QImage &face(bool talking)
+    {
+        QImage &face = talking ? talking_ : smiling_;
+        if (face.isNull()) {
+            face = talking ? drawMascot(&NimboDrawing::drawWithoutMouth) : drawMascot([](QPainter &painter) {
+                NimboDrawing::draw(painter, NimboMood::content, false);
+            });
+        }
+        return face;
+    }
+
+private:
+    QImage smiling_;
+    QImage talking_;
+};
 
 HeroNimbo::HeroNimbo(QQuickItem *parent)
     : QQuickItem(parent)
@@ -195,7 +220,11 @@ void HeroNimbo::refresh()
     const bool still = Theme::frozen();
     const std::optional<QImage> &picture = NimboArt::forAppearance(dark());
     drawn_ = !picture;
-    floating_->setImage(picture ? *picture : drawnPicture(listening));
+    if (!picture && !drawnFaces_)
+        drawnFaces_ = DrawnHeroFaces::shared();
+    floating_->setImage(picture ? *picture : drawnFaces_->face(listening));
+    if (picture)
+        drawnFaces_.reset(); // the appearance's prepared picture needs no drawn face
     floating_->setFloats(!still && !listening);
     if (listening && !mouth_->isVisible())
         mouthTime_ = now();

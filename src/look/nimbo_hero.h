@@ -9,10 +9,12 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 
 namespace look {
 
 class AppearanceAttached;
+class DrawnHeroFaces;
 class FloatingNimbo;
 class NimboHeroMouth;
 class SquashTransform;
@@ -93,6 +95,7 @@ private:
     bool moving_ = false;
     double mouthTime_ = 0;
     bool drawn_ = true; // showing the vector mascot: no prepared picture for this appearance
+    std::shared_ptr<DrawnHeroFaces> drawnFaces_; // held only while it shows them
 };
 
 } // namespace look

@@ -1,5 +1,6 @@
 #include "look/engine_setup.h"
 #include "look/nimbo_art.h"
+#include "look/nimbo_floating.h"
 #include "look/nimbo_hero.h"
 #include "look/nimbo_hero_mouth.h"
 #include "look/nimbo_spring.h"
@@ -225,6 +226,53 @@ TEST(HeroOneMouth, TheTalkingBarsReplaceTheDrawnSmile)
     EXPECT_LT(talking.bars.width(), 2 * 24);
 
     look::Theme::setFrozen(false);
+    look::NimboArt::useFoldersForTesting(std::nullopt);
+}
+
+// The picture a hero shows now.
+QImage shownPicture(const HeroNimbo &hero)
+{
+    const auto *floating = hero.findChild<look::FloatingNimbo *>();
+    return floating ? floating->image() : QImage();
+}
+
+// The vector mascot's two faces are large pictures (600 pixels square): the heroes showing
+// them share one drawing of each, and once the last hero has gone (the hub closed) nothing
+// in the program keeps them. A hero made later shows the same faces again.
+TEST(HeroDrawnFaces, NothingKeepsThemOnceTheLastHeroHasGone)
+{
+    QTemporaryDir noPictures;
+    look::NimboArt::useFoldersForTesting(QStringList{noPictures.path()});
+    OverlayModel overlay;
+    VoicePulse pulse{nullptr};
+    pulse.follow(overlay);
+    QImage smiling;
+    QImage talking;
+    {
+        HeroNimbo first;
+        HeroNimbo second;
+        first.setPulse(&pulse);
+        second.setPulse(&pulse);
+        smiling = shownPicture(first);
+        ASSERT_FALSE(smiling.isNull());
+        EXPECT_EQ(shownPicture(second).cacheKey(), smiling.cacheKey()) << "one drawing for both heroes";
+        overlay.setPhase(OverlayModel::Phase::listening());
+        QCoreApplication::processEvents();
+        talking = shownPicture(first);
+        ASSERT_FALSE(talking.isNull());
+        ASSERT_NE(talking.cacheKey(), smiling.cacheKey());
+        overlay.setPhase(OverlayModel::Phase::idle());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(smiling.isDetached()) << "the smiling face is still held by the program";
+    EXPECT_TRUE(talking.isDetached()) << "the talking face is still held by the program";
+
+    HeroNimbo later;
+    later.setPulse(&pulse);
+    EXPECT_EQ(shownPicture(later), smiling);
+    overlay.setPhase(OverlayModel::Phase::listening());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownPicture(later), talking);
     look::NimboArt::useFoldersForTesting(std::nullopt);
 }
 
