@@ -165,23 +165,13 @@ protected:
     QStringList tabRound(QQuickItem *view, bool backwards)
     {
         QStringList names;
-        QList<QQuickItem *> met;
-        for (int step = 0; step < 80; ++step) {
-            if (backwards)
-                views.keyClick(Qt::Key_Backtab, Qt::ShiftModifier);
-            else
-                views.keyClick(Qt::Key_Tab);
-            views.settle();
-            QQuickItem *item = focused();
-            if (!item || met.contains(item))
-                break;
-            met.append(item);
+        views.tabRound(backwards, [&](QQuickItem *item) {
             if (inSnippetForm(item))
-                continue;
+                return;
             names.append(tabStopName(item));
             EXPECT_TRUE(ringAround(item)) << names.last().toStdString();
             EXPECT_TRUE(inSight(view, item)) << names.last().toStdString();
-        }
+        });
         return names;
     }
 

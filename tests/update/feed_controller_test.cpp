@@ -195,30 +195,45 @@ TEST_F(FeedControllerTest, ShowingAKnownReleaseOpensItsPageWithoutTheFeed)
     EXPECT_EQ(server.requests().size(), 0);
 }
 
+// The feed's controller inside the update manager, as the program puts them together: the
+// release pages it opens are kept in `urls`, its pop-ups recorded.
+struct ManagedFeed {
+    explicit ManagedFeed(
+        const fakes::FakeBackend &server, const platform::Clock &clock = platform::Clock::system())
+    {
+        auto opener = std::make_unique<fakes::FakeUrlOpener>();
+        urls = opener.get();
+        platform::UrlOpener::install(std::move(opener));
+        auto owned = std::make_unique<FeedUpdateController>(
+            server.url().resolved(QUrl(QStringLiteral("/appcast.xml"))), QStringLiteral("1.2.0"), clock);
+        controller = owned.get();
+        updater = std::make_unique<Updater>(std::move(owned), Updater::Timing{}, clock);
+        updater->setPopupFactory(
+            [log = popups] { return std::make_unique<update_doubles::RecordingPopup>(log); });
+    }
+
+    fakes::FakeUrlOpener *urls = nullptr;
+    FeedUpdateController *controller = nullptr;
+    std::shared_ptr<update_doubles::PopupLog> popups = std::make_shared<update_doubles::PopupLog>();
+    std::unique_ptr<Updater> updater;
+};
+
 // The whole road: a quiet check finds a release, the feed goes down, the user clicks
 // "Installer": the page found earlier opens.
 TEST(FeedInstall, InstallerOpensTheKnownReleasePageWhenTheFeedIsDown)
 {
-    auto opener = std::make_unique<fakes::FakeUrlOpener>();
-    fakes::FakeUrlOpener *urls = opener.get();
-    platform::UrlOpener::install(std::move(opener));
     fakes::FakeBackend server;
     server.setAnswer(QStringLiteral("/appcast.xml"), rss(feedWith("99.0.0")));
-    auto owned = std::make_unique<FeedUpdateController>(
-        server.url().resolved(QUrl(QStringLiteral("/appcast.xml"))), QStringLiteral("1.2.0"));
-    FeedUpdateController *controller = owned.get();
-    Updater updater(std::move(owned));
-    auto popup = std::make_shared<update_doubles::PopupLog>();
-    updater.setPopupFactory([popup] { return std::make_unique<update_doubles::RecordingPopup>(popup); });
+    ManagedFeed feed(server);
 
-    QCoro::waitFor(controller->check(false));
-    ASSERT_EQ(updater.pendingVersion(), std::optional<QString>(QStringLiteral("99.0.0")));
+    QCoro::waitFor(feed.controller->check(false));
+    ASSERT_EQ(feed.updater->pendingVersion(), std::optional<QString>(QStringLiteral("99.0.0")));
     server.setAnswer(QStringLiteral("/appcast.xml"), rss("erreur", 500));
     const qsizetype asked = server.requests().size();
 
-    updater.showPendingUpdate();
+    feed.updater->showPendingUpdate();
 
-    EXPECT_EQ(urls->opened, (QList<QUrl>{QUrl(QStringLiteral("https://parlio.fr/telecharger"))}));
+    EXPECT_EQ(feed.urls->opened, (QList<QUrl>{QUrl(QStringLiteral("https://parlio.fr/telecharger"))}));
     EXPECT_EQ(server.requests().size(), asked);
 }
 
@@ -234,32 +249,24 @@ class DamagedFeedCheck : public testing::TestWithParam<DamagedFeedAnswer> { };
 // check date.
 TEST_P(DamagedFeedCheck, FailsAndKeepsThePendingUpdate)
 {
-    auto opener = std::make_unique<fakes::FakeUrlOpener>();
-    fakes::FakeUrlOpener *urls = opener.get();
-    platform::UrlOpener::install(std::move(opener));
     fakes::FakeBackend server;
     fakes::ManualClock clock;
     const QString path = QStringLiteral("/appcast.xml");
     server.setAnswer(path, rss(feedWith("99.0.0")));
-    auto owned = std::make_unique<FeedUpdateController>(
-        server.url().resolved(QUrl(path)), QStringLiteral("1.2.0"), clock);
-    FeedUpdateController *controller = owned.get();
-    Updater updater(std::move(owned), Updater::Timing{}, clock);
-    auto popup = std::make_shared<update_doubles::PopupLog>();
-    updater.setPopupFactory([popup] { return std::make_unique<update_doubles::RecordingPopup>(popup); });
-    QCoro::waitFor(controller->check(false));
-    ASSERT_EQ(updater.pendingVersion(), std::optional<QString>(QStringLiteral("99.0.0")));
-    const std::optional<QDateTime> checked = controller->lastCheck();
+    ManagedFeed feed(server, clock);
+    QCoro::waitFor(feed.controller->check(false));
+    ASSERT_EQ(feed.updater->pendingVersion(), std::optional<QString>(QStringLiteral("99.0.0")));
+    const std::optional<QDateTime> checked = feed.controller->lastCheck();
     ASSERT_TRUE(checked.has_value());
 
     clock.advance(3600);
     server.setAnswer(path, rss(GetParam().body));
-    QCoro::waitFor(controller->check(true));
+    QCoro::waitFor(feed.controller->check(true));
 
-    EXPECT_EQ(updater.checkNote(), u"Vérification impossible pour l'instant.");
-    EXPECT_EQ(updater.pendingVersion(), std::optional<QString>(QStringLiteral("99.0.0")));
-    EXPECT_EQ(controller->lastCheck(), checked);
-    EXPECT_TRUE(urls->opened.isEmpty());
+    EXPECT_EQ(feed.updater->checkNote(), u"Vérification impossible pour l'instant.");
+    EXPECT_EQ(feed.updater->pendingVersion(), std::optional<QString>(QStringLiteral("99.0.0")));
+    EXPECT_EQ(feed.controller->lastCheck(), checked);
+    EXPECT_TRUE(feed.urls->opened.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DamagedFeedCheck,
@@ -273,9 +280,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, DamagedFeedCheck,
 // user's own check opens its page rather than saying the check failed.
 TEST(FeedCheck, WellFormedFeedReadsWithItsNotesAsElements)
 {
-    auto opener = std::make_unique<fakes::FakeUrlOpener>();
-    fakes::FakeUrlOpener *urls = opener.get();
-    platform::UrlOpener::install(std::move(opener));
     fakes::FakeBackend server;
     fakes::ManualClock clock;
     const QString path = QStringLiteral("/appcast.xml");
@@ -292,22 +296,17 @@ TEST(FeedCheck, WellFormedFeedReadsWithItsNotesAsElements)
   <link>https://parlio.fr/telecharger/1.2.1</link>
 </item>
 </channel></rss>)"));
-    auto owned = std::make_unique<FeedUpdateController>(
-        server.url().resolved(QUrl(path)), QStringLiteral("1.2.0"), clock);
-    FeedUpdateController *controller = owned.get();
-    Updater updater(std::move(owned), Updater::Timing{}, clock);
-    auto popup = std::make_shared<update_doubles::PopupLog>();
-    updater.setPopupFactory([popup] { return std::make_unique<update_doubles::RecordingPopup>(popup); });
+    ManagedFeed feed(server, clock);
 
-    QCoro::waitFor(controller->check(false));
-    EXPECT_EQ(updater.pendingVersion(), std::optional<QString>(QStringLiteral("1.3.0")));
-    EXPECT_EQ(updater.keyPoints(),
+    QCoro::waitFor(feed.controller->check(false));
+    EXPECT_EQ(feed.updater->pendingVersion(), std::optional<QString>(QStringLiteral("1.3.0")));
+    EXPECT_EQ(feed.updater->keyPoints(),
         QStringList({QStringLiteral("Dictée plus rapide"), QStringLiteral("Moins de mémoire")}));
-    EXPECT_TRUE(controller->lastCheck().has_value());
+    EXPECT_TRUE(feed.controller->lastCheck().has_value());
 
-    QCoro::waitFor(controller->check(true));
-    EXPECT_EQ(updater.checkNote(), QString());
-    EXPECT_EQ(urls->opened, (QList<QUrl>{QUrl(QStringLiteral("https://parlio.fr/telecharger/1.3.0"))}));
+    QCoro::waitFor(feed.controller->check(true));
+    EXPECT_EQ(feed.updater->checkNote(), QString());
+    EXPECT_EQ(feed.urls->opened, (QList<QUrl>{QUrl(QStringLiteral("https://parlio.fr/telecharger/1.3.0"))}));
 }
 
 TEST(FeedAddress, OnlySecureAddressesAreUsed)

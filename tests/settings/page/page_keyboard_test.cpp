@@ -52,18 +52,8 @@ protected:
     QStringList tabRound(bool backwards)
     {
         QStringList names;
-        QList<QQuickItem *> met;
-        for (int step = 0; step < 80; ++step) {
-            if (backwards)
-                views.keyClick(Qt::Key_Backtab, Qt::ShiftModifier);
-            else
-                views.keyClick(Qt::Key_Tab);
-            QQuickItem *item = focused();
-            if (!item || met.contains(item))
-                break;
-            met.append(item);
+        for (const QQuickItem *item : views.tabRound(backwards))
             names.append(stopName(item));
-        }
         return names;
     }
 

@@ -131,6 +131,26 @@ bool ViewLoader::tabUntil(const std::function<bool()> &arrived, int most)
     return false;
 }
 
+QList<QQuickItem *> ViewLoader::tabRound(
+    bool backwards, const std::function<void(QQuickItem *)> &atEach, int most)
+{
+    QList<QQuickItem *> met;
+    for (int step = 0; step < most; ++step) {
+        if (backwards)
+            keyClick(Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            keyClick(Qt::Key_Tab);
+        settle();
+        QQuickItem *item = window_->activeFocusItem();
+        if (!item || met.contains(item))
+            break;
+        met.append(item);
+        if (atEach)
+            atEach(item);
+    }
+    return met;
+}
+
 void ViewLoader::type(const QString &text)
 {
     settle();

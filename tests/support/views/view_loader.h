@@ -79,6 +79,11 @@ public:
     // Presses Tab until `arrived` holds, at most `most` times; false when it never did (a
     // whole round passed without the stop sought).
     bool tabUntil(const std::function<bool()> &arrived, int most = 80);
+    // The items Tab (or Shift+Tab) gives the keyboard to, from where it is, up to the first
+    // met again (or to none holding it), at most `most` presses; `atEach` sees each stop
+    // while it holds the keyboard.
+    QList<QQuickItem *> tabRound(
+        bool backwards, const std::function<void(QQuickItem *)> &atEach = {}, int most = 80);
 
 private:
     QQuickItem *show(const QByteArray &document, const QVariantMap &properties, QSize size, Sizing sizing);
