@@ -268,25 +268,17 @@ struct LinkAtPlaceCase {
     bool needsRoot = false;
 };
 
-QString folderOn(const QString &disk, mode_t mode)
-{
-    const QString folder = disk + QStringLiteral("/parlio");
-    QDir().mkpath(folder);
-    ::chmod(QFile::encodeName(folder).constData(), mode);
-    return folder;
-}
-
 const LinkAtPlaceCase linkCases[] = {
     {"OwnFolderReadableByOthers",
         [](const QString &place, const QString &disk) {
-            const QString folder = folderOn(disk, 0755);
+            const QString folder = test_support::folderOn(disk, 0755);
             QFile::link(folder, place);
             return folder;
         },
         platform::folders::Refusal::None},
     {"RelativeLinkToAnOwnFolder",
         [](const QString &place, const QString &disk) {
-            const QString folder = folderOn(disk, 0700);
+            const QString folder = test_support::folderOn(disk, 0700);
             QFile::link(QDir(QFileInfo(place).path()).relativeFilePath(folder), place);
             return folder;
         },
@@ -300,21 +292,21 @@ const LinkAtPlaceCase linkCases[] = {
         platform::folders::Refusal::None},
     {"FolderOpenToOtherWriters",
         [](const QString &place, const QString &disk) {
-            const QString folder = folderOn(disk, 0777);
+            const QString folder = test_support::folderOn(disk, 0777);
             QFile::link(folder, place);
             return folder;
         },
         platform::folders::Refusal::OpenToOthers},
     {"FolderOpenToItsGroup",
         [](const QString &place, const QString &disk) {
-            const QString folder = folderOn(disk, 0770);
+            const QString folder = test_support::folderOn(disk, 0770);
             QFile::link(folder, place);
             return folder;
         },
         platform::folders::Refusal::OpenToOthers},
     {"AnotherUsersFolder",
         [](const QString &place, const QString &disk) {
-            const QString folder = folderOn(disk, 0700);
+            const QString folder = test_support::folderOn(disk, 0700);
             test_support::giveAway(folder);
             QFile::link(folder, place);
             return folder;
@@ -322,7 +314,7 @@ const LinkAtPlaceCase linkCases[] = {
         platform::folders::Refusal::OtherOwner, true},
     {"AnotherUsersLink",
         [](const QString &place, const QString &disk) {
-            const QString folder = folderOn(disk, 0700);
+            const QString folder = test_support::folderOn(disk, 0700);
             QFile::link(folder, place);
             test_support::giveAway(place);
             return folder;
@@ -330,7 +322,7 @@ const LinkAtPlaceCase linkCases[] = {
         platform::folders::Refusal::Link, true},
     {"LinkToALink",
         [](const QString &place, const QString &disk) {
-            const QString folder = folderOn(disk, 0700);
+            const QString folder = test_support::folderOn(disk, 0700);
             QFile::link(folder, disk + QStringLiteral("/relais"));
             QFile::link(disk + QStringLiteral("/relais"), place);
             return folder;
@@ -397,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(OwnPlaces, FoldersLinkAtPlace,
 TEST(Folders, AnOwnLinkInsideTheDataFolderOrAtTheScratchFolderIsRefused)
 {
     const QString disk = test_support::tempHome() + QStringLiteral("/disque");
-    const QString folder = folderOn(disk, 0700);
+    const QString folder = test_support::folderOn(disk, 0700);
     const QString support = platform::folders::supportDir();
     ASSERT_FALSE(support.isEmpty());
     const QString scratch = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/parlio");
@@ -426,7 +418,7 @@ TEST_P(FoldersSwappedFolder, IsNeverUsedTheFolderJudgedIs)
         const QString disk = test_support::tempHome() + QStringLiteral("/disque");
         ASSERT_TRUE(QDir().mkpath(disk));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(at).path()));
-        folder = folderOn(disk, 0700);
+        folder = test_support::folderOn(disk, 0700);
         ASSERT_TRUE(QFile::link(folder, at));
     }
     const QString handed = place.handOut();

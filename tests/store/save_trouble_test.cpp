@@ -179,14 +179,6 @@ struct SettingsPlaceCase {
     bool needsRoot = false;
 };
 
-QString folderOn(const QString &disk, mode_t mode)
-{
-    const QString folder = disk + QStringLiteral("/parlio");
-    QDir().mkpath(folder);
-    ::chmod(QFile::encodeName(folder).constData(), mode);
-    return folder;
-}
-
 void PrintTo(const SettingsPlaceCase &c, std::ostream *os)
 {
     *os << c.name;
@@ -228,13 +220,14 @@ TEST_P(RefusedSettingsFolder, IsSaidInTheNoticeWithTheLogsReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, RefusedSettingsFolder,
-    ::testing::Values(
-        SettingsPlaceCase{"LinkToAFolderOpenToOthers",
-            [](const QString &place, const QString &disk) { QFile::link(folderOn(disk, 0777), place); },
-            "ouvert en écriture aux autres utilisateurs"},
+    ::testing::Values(SettingsPlaceCase{"LinkToAFolderOpenToOthers",
+                          [](const QString &place, const QString &disk) {
+                              QFile::link(test_support::folderOn(disk, 0777), place);
+                          },
+                          "ouvert en écriture aux autres utilisateurs"},
         SettingsPlaceCase{"LinkToALink",
             [](const QString &place, const QString &disk) {
-                QFile::link(folderOn(disk, 0700), disk + QStringLiteral("/relais"));
+                QFile::link(test_support::folderOn(disk, 0700), disk + QStringLiteral("/relais"));
                 QFile::link(disk + QStringLiteral("/relais"), place);
             },
             "lien"},
@@ -253,7 +246,9 @@ INSTANTIATE_TEST_SUITE_P(Places, RefusedSettingsFolder,
         SettingsPlaceCase{
             "ItsOwnFolder", [](const QString &place, const QString &) { QDir().mkpath(place); }, nullptr},
         SettingsPlaceCase{"LinkToAFolderOfItsOwn",
-            [](const QString &place, const QString &disk) { QFile::link(folderOn(disk, 0755), place); },
+            [](const QString &place, const QString &disk) {
+                QFile::link(test_support::folderOn(disk, 0755), place);
+            },
             nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The places of Parlio's scratch folder that the tests change for a while: a session without
-// a runtime folder, and another user's hold on a folder.
+// a runtime folder, another user's hold on a folder, and a folder for a link to lead to.
 #include "platform/folders.h"
 #include "support/temp_home.h"
 
@@ -28,6 +28,15 @@ inline bool canGiveAway()
 inline bool giveAway(const QString &path, uid_t to = otherUser)
 {
     return ::lchown(QFile::encodeName(path).constData(), to, to) == 0;
+}
+
+// Makes the folder "parlio" under `disk` with `mode`, for a link to lead to; returns it.
+inline QString folderOn(const QString &disk, mode_t mode)
+{
+    const QString folder = disk + QStringLiteral("/parlio");
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), mode);
+    return folder;
 }
 
 // While it lives, the session has no XDG_RUNTIME_DIR and its temporary folder (TMPDIR) is
