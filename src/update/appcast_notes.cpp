@@ -4,23 +4,10 @@ namespace appcast {
 
 namespace {
 
-QString escaped(QStringView text, bool inAttribute)
+// Text and attribute values written back as markup: &, <, > and " escaped.
+QString escaped(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'&')
-            out += QLatin1String("&amp;");
-        else if (c == u'<')
-            out += QLatin1String("&lt;");
-        else if (c == u'>')
-            out += QLatin1String("&gt;");
-        else if (inAttribute && c == u'"')
-            out += QLatin1String("&quot;");
-        else
-            out += c;
-    }
-    return out;
+    return text.toString().toHtmlEscaped();
 }
 
 // Writes the elements inside the notes back as markup, and keeps their text as written for
@@ -33,8 +20,8 @@ public:
         hasElements_ = true;
         markup_ += u'<' + xml.name();
         for (const QXmlStreamAttribute &attribute : xml.attributes())
-            markup_ += u' ' + attribute.qualifiedName() + QLatin1String("=\"")
-                + escaped(attribute.value(), true) + u'"';
+            markup_ += u' ' + attribute.qualifiedName() + QLatin1String("=\"") + escaped(attribute.value())
+                + u'"';
         tagOpen_ = true;
     }
 
@@ -52,7 +39,7 @@ public:
     {
         closeTag();
         text_ += xml.text();
-        markup_ += escaped(xml.text(), false);
+        markup_ += escaped(xml.text());
     }
 
     void entity(const QXmlStreamReader &xml)
