@@ -121,4 +121,18 @@ TEST_F(KitHalfSize, AGivenWidthWrapsCutsOrFitsTheTextAtThatWidth)
     EXPECT_FALSE(fitted->property("truncated").toBool());
 }
 
+// A version or a name from outside may hold what reads as markup: the kit text shows its
+// characters, tags included, as wide as they are written, never as bold or italic words.
+TEST_F(KitHalfSize, TextFromOutsideShowsAsWritten)
+{
+    look::installFonts();
+    const QString outside = QStringLiteral("<b>2.0</b> <i>notes</i>");
+    QQuickItem *line
+        = load(QStringLiteral(R"(FractionalSizeText { text: "%1"; pixelSize: 12 })").arg(outside).toUtf8());
+    ASSERT_TRUE(line);
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(12);
+    EXPECT_NEAR(line->implicitWidth(), QFontMetricsF(font).horizontalAdvance(outside), 1.0);
+}
+
 } // namespace

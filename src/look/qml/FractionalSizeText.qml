@@ -4,7 +4,8 @@ import QtQuick
 // number, and Qt rounds a point size to whole pixels too, so the text is laid out and drawn at
 // twice its size and shown at half scale. The item takes the room of the text at its own size
 // (width, height and baseline), so rows, columns and layouts place it as any text; a width
-// given to it wraps, cuts or fits the text at that width.
+// given to it wraps, cuts or fits the text at that width. Its text is plain unless a view
+// asks otherwise: a name or a version from outside never turns into markup.
 //
 //     FractionalSizeText { text: "Historique"; pixelSize: 13.5; weight: Font.DemiBold; color: UI.ink }
 Item {
@@ -31,6 +32,7 @@ Item {
     Text {
         id: label
         objectName: "fractionalSizeLabel"
+        textFormat: Text.PlainText
         width: line.width * 2
         font.pixelSize: Math.round(line.pixelSize * 2)
         minimumPixelSize: Math.round(line.minimumPixelSize * 2)
