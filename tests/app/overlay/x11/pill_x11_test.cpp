@@ -100,6 +100,22 @@ protected:
         return nullptr;
     }
 
+    // The pill once the X server shows its window: a press there then lands on it. Null when
+    // it never shows.
+    QQuickWindow *shownPill()
+    {
+        QQuickWindow *pill = nullptr;
+        const bool shown
+            = QTest::qWaitFor([&] { return (pill = found()) != nullptr && pill->isExposed(); }, 10000);
+        return shown ? pill : nullptr;
+    }
+
+    // Waits until the drop has been handled: the drag over and the spot saved.
+    bool dropHandled()
+    {
+        return QTest::qWaitFor([&] { return !panel.model().dragging() && Prefs::pillSpot(); }, 10000);
+    }
+
     OtherClient other;
     OverlayPanel panel;
 };
@@ -122,8 +138,7 @@ TEST_F(PillX11Test, ShowingThePillLeavesTheFocusWhereItWas)
 TEST_F(PillX11Test, ADragThroughXTestSavesTheSpot)
 {
     panel.show(OverlayPhase::idle());
-    QTest::qWait(300);
-    QQuickWindow *pill = found();
+    QQuickWindow *pill = shownPill();
     ASSERT_TRUE(pill);
     const QRect start = pill->geometry();
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -146,7 +161,9 @@ TEST_F(PillX11Test, ADragThroughXTestSavesTheSpot)
         QTest::qWait(20);
     }
     other.button(false);
-    QTest::qWait(300);
+    ASSERT_TRUE(dropHandled());
+    // The panel places the pill again from the saved spot right after the drop.
+    QCoreApplication::processEvents();
 
     const auto spot = Prefs::pillSpot();
     ASSERT_TRUE(spot);
@@ -190,9 +207,8 @@ TEST_P(PillDragFromThePress, DragFromThePressEndsUnderThePointer)
 {
     const PressDragCase &c = GetParam();
     panel.show(OverlayPhase::idle());
-    QQuickWindow *pill = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (pill = found()) != nullptr; }));
-    QTest::qWait(300);
+    QQuickWindow *pill = shownPill();
+    ASSERT_TRUE(pill);
     const QRect start = pill->geometry();
     ASSERT_TRUE(QRect(QPoint(), start.size()).contains(c.grab));
     const QRect area = pill->screen()->availableGeometry();
@@ -209,10 +225,10 @@ TEST_P(PillDragFromThePress, DragFromThePressEndsUnderThePointer)
     }
     other.button(false);
     const QPoint expected = drop - c.grab;
-    // However slowly the window system moves it; a wrong place shows in the check below.
-    (void)QTest::qWaitFor([&] { return pill->geometry().topLeft() == expected; }, 2000);
+    ASSERT_TRUE(dropHandled());
     EXPECT_EQ(where(pill->geometry().topLeft()), where(expected)) << "the pill's top-left corner";
-    QTest::qWait(300);
+    // The panel places the pill again from the saved spot right after the drop.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(panel.model().dragging());
     EXPECT_EQ(where(pill->geometry().topLeft()), where(expected)) << "placed again on the saved spot";
     ASSERT_TRUE(Prefs::pillSpot());
@@ -221,9 +237,8 @@ TEST_P(PillDragFromThePress, DragFromThePressEndsUnderThePointer)
     panel.show(OverlayPhase::hidden());
     OverlayPanel next;
     next.show(OverlayPhase::idle());
-    QQuickWindow *shown = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = found()) != nullptr; }));
-    QTest::qWait(300);
+    QQuickWindow *shown = shownPill();
+    ASSERT_TRUE(shown);
     EXPECT_EQ(where(shown->geometry().topLeft()), where(expected));
 }
 
