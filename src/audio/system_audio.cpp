@@ -17,9 +17,8 @@ const QString restoreKey = QStringLiteral("muteRestore");
 // The output this run muted; empty while it holds none.
 QString mutedSink;
 
-void writeMarker(const QString &sink)
+void writeMarker(const QString &path, const QString &sink)
 {
-    const QString path = SystemAudio::markerPath();
     if (path.isEmpty())
         return;
     // 0600 from its creation, in place and unsynced: its presence is what counts, at once.
@@ -61,11 +60,11 @@ void SystemAudio::mute()
         return;
     // The way back exists before the output goes silent: a run killed at any moment after
     // the switch leaves a marker that its watchdog or the next launch acts on.
-    writeMarker(*sink);
-    // The watchdog is another process: the marker by the path the user knows, as this
-    // process's name of the state folder means nothing there.
-    output.startWatchdog(
-        QCoreApplication::applicationPid(), platform::folders::knownPath(markerPath()), *sink);
+    // The watchdog looks for the marker in the very folder it was written in, wherever that
+    // folder is moved meanwhile (the platform hands it over open).
+    const QString marker = markerPath();
+    writeMarker(marker, *sink);
+    output.startWatchdog(QCoreApplication::applicationPid(), marker, *sink);
     if (!output.setMuted(*sink, true)) {
         forget(); // the watchdog ends once it sees the marker gone
         return;

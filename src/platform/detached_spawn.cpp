@@ -31,7 +31,7 @@ struct SpawnSetup {
             posix_spawnattr_destroy(&attributes);
     }
 
-    bool make()
+    bool make(int workingFolder)
     {
         attributesMade = posix_spawnattr_init(&attributes) == 0;
         actionsMade = posix_spawn_file_actions_init(&actions) == 0;
@@ -49,6 +49,10 @@ struct SpawnSetup {
             || posix_spawnattr_setsigdefault(&attributes, &defaults) != 0
             || posix_spawnattr_setflags(&attributes, flags) != 0)
             return false;
+        // Through the descriptor, not a path: the folder's name may lead elsewhere by now.
+        // First, before the standard streams take their numbers (the descriptor may hold one).
+        if (workingFolder >= 0 && posix_spawn_file_actions_addfchdir_np(&actions, workingFolder) != 0)
+            return false;
         for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
             const int mode = stream == STDIN_FILENO ? O_RDONLY : O_WRONLY;
             if (posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", mode, 0) != 0)
@@ -62,10 +66,10 @@ struct SpawnSetup {
 
 } // namespace
 
-bool spawnDetached(const QString &program, const QStringList &arguments)
+bool spawnDetached(const QString &program, const QStringList &arguments, int workingFolder)
 {
     SpawnSetup setup;
-    if (!setup.make())
+    if (!setup.make(workingFolder))
         return false;
     // The strings outlive the call: argv points into them.
     std::vector<QByteArray> strings;

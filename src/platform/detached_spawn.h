@@ -11,7 +11,9 @@ namespace platform {
 // a fork copies the page tables of a large Qt program (milliseconds) and leaves every page
 // this process writes next to fault once, which a dictation's road paid at the press and
 // on the way to the text. The child is reaped on a thread of its own once it ends.
-// Returns whether it started.
-bool spawnDetached(const QString &program, const QStringList &arguments);
+// With `workingFolder` (a descriptor of a folder, which stays the caller's), the program
+// starts in that very folder, wherever it has been moved since it was opened; else in this
+// process's current folder. Returns whether it started.
+bool spawnDetached(const QString &program, const QStringList &arguments, int workingFolder = -1);
 
 } // namespace platform

@@ -24,8 +24,10 @@ public:
     // the file `marker` exists: it ends once the marker is gone, and when the process has
     // died with the marker still there, it unmutes `sink` and, once that worked, deletes the
     // marker (a failed unmute leaves it for the next launch). The values reach the script as
-    // positional parameters, never inside its text; `marker` is a path another process can
-    // open (folders::knownPath). False when the shell could not be started.
+    // positional parameters, never inside its text. `marker` is the path this process wrote
+    // the marker at (a held folder's name included): the watchdog is handed its folder open
+    // and finds the marker there wherever the folder has been moved since. False when the
+    // folder cannot be opened or the shell could not be started.
     virtual bool startWatchdog(qint64 pid, const QString &marker, const QString &sink) = 0;
 
     // PulseAudio (and pactl for the watchdog) unless a test installed another.

@@ -3,8 +3,11 @@
 #include "platform/pulse_library.h"
 
 #include "platform/detached_spawn.h"
+#include "platform/own_folder.h"
 #include "platform/pulse_connection.h"
 #include "platform/shared_slot.h"
+
+#include <QFileInfo>
 
 #include <chrono>
 
@@ -89,11 +92,19 @@ QString PulseOutputMute::watchdogScript()
 
 bool PulseOutputMute::startWatchdog(qint64 pid, const QString &marker, const QString &sink)
 {
+    // The watchdog works in the marker's folder, handed over open: the folder this run wrote
+    // the marker in, wherever it has been moved since, never another one put at its name (a
+    // path would lead the shell there, find no marker, and end while the output stays muted).
+    const QFileInfo file(marker);
+    const std::optional<OwnFolder> folder = OwnFolder::open(file.path());
+    if (!folder)
+        return false;
     // Started at every take that mutes: without a fork of this process (see spawnDetached).
     // "parlio-son" is $0: the name the shell shows in process lists and error messages.
     return spawnDetached(QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), watchdogScript(), QStringLiteral("parlio-son"), QString::number(pid), marker,
-            sink});
+        {QStringLiteral("-c"), watchdogScript(), QStringLiteral("parlio-son"), QString::number(pid),
+            file.fileName(), sink},
+        folder->descriptor());
 }
 
 OutputMute &OutputMute::shared()

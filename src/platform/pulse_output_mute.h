@@ -7,8 +7,9 @@ namespace platform {
 class PulseConnection;
 
 // Output muting over the shared sound-server connection; each question waits a short,
-// bounded time. The watchdog is "/bin/sh -c <fixed script> parlio-son PID MARKER SINK" and
-// unmutes with pactl, which reaches the same server (PipeWire's PulseAudio service too).
+// bounded time. The watchdog is "/bin/sh -c <fixed script> parlio-son PID MARKER SINK", started
+// in the marker's folder with MARKER the marker's name there, and unmutes with pactl, which
+// reaches the same server (PipeWire's PulseAudio service too).
 class PulseOutputMute final : public OutputMute {
 public:
     PulseOutputMute();
@@ -19,8 +20,8 @@ public:
     bool setMuted(const QString &sink, bool muted) override;
     bool startWatchdog(qint64 pid, const QString &marker, const QString &sink) override;
 
-    // The script the watchdog runs: fixed text, its values in "$1" (pid), "$2" (marker) and
-    // "$3" (sink).
+    // The script the watchdog runs: fixed text, its values in "$1" (pid), "$2" (the marker's
+    // name in the folder it runs in) and "$3" (sink).
     static QString watchdogScript();
 
 private:

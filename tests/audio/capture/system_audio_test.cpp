@@ -50,8 +50,8 @@ TEST_F(SystemAudioTest, MutingRemembersTheOutputAndStartsOneWatchdog)
     EXPECT_EQ(marker(), QStringLiteral("speakers"));
     ASSERT_EQ(output->watchdogs.size(), 1);
     EXPECT_EQ(output->watchdogs[0].pid, QCoreApplication::applicationPid());
-    // Another process reads it: by the path the user knows.
-    EXPECT_EQ(output->watchdogs[0].marker, inTheStateFolder);
+    // The marker the run wrote, through the state folder it holds.
+    EXPECT_EQ(output->watchdogs[0].marker, SystemAudio::markerPath());
     EXPECT_EQ(output->watchdogs[0].sink, QStringLiteral("speakers"));
 
     SystemAudio::mute();

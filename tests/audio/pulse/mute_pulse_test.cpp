@@ -38,20 +38,51 @@ bool waitUntil(const std::function<bool()> &done, int ms)
 // each step happens: the watchdog starts, puts the sound back, takes the marker away, ends.
 constexpr int watchdogActsWithinMs = 15000;
 
-int watchdogsOf(qint64 pid)
+QStringList processes()
 {
-    int count = 0;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        QFile file(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> arguments = file.readAll().split('\0');
+    return QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+QList<QByteArray> commandLineOf(const QString &process)
+{
+    QFile file(QStringLiteral("/proc/") + process + QStringLiteral("/cmdline"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split('\0') : QList<QByteArray>();
+}
+
+QStringList watchdogProcessesOf(qint64 pid)
+{
+    QStringList watchdogs;
+    for (const QString &entry : processes()) {
+        const QList<QByteArray> arguments = commandLineOf(entry);
         if (arguments.size() >= 5 && arguments[0] == "/bin/sh" && arguments[3] == "parlio-son"
             && arguments[4] == QByteArray::number(pid))
-            ++count;
+            watchdogs.append(entry);
     }
-    return count;
+    return watchdogs;
+}
+
+int watchdogsOf(qint64 pid)
+{
+    return int(watchdogProcessesOf(pid).size());
+}
+
+// Whether a watchdog of process `pid` waits for its next look ("sleep 1"): it has found the
+// marker where it looks, or it would have ended.
+bool watchdogFoundTheMarker(qint64 pid)
+{
+    const QStringList watchdogs = watchdogProcessesOf(pid);
+    for (const QString &entry : processes()) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid …"
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && watchdogs.contains(QString::fromLatin1(fields[1]))
+            && commandLineOf(entry).value(0) == "sleep")
+            return true;
+    }
+    return false;
 }
 
 class MutePulseTest : public ::testing::Test {
@@ -237,5 +268,79 @@ TEST_F(MutePulseTest, AKillAtTheMomentOfTheMuteNeverLeavesTheSoundOff)
     events.kill();
     events.waitForFinished(2000);
 }
+
+// A run holds its state folder from its start; the folder may then be renamed and another
+// put at its name before the run mutes. How the muting ends, and where the folder went, must
+// not matter: the watchdog watches the marker the run wrote, in the folder it wrote it in.
+enum class MutingEnds { RunKilled, RunUnmutes };
+
+struct FolderCase {
+    const char *label;
+    bool swapped; // `mv Parlio Parlio-deplace; mkdir Parlio` between the start and the mute
+    MutingEnds end;
+};
+
+class WatchdogFolder : public MutePulseTest, public ::testing::WithParamInterface<FolderCase> {
+protected:
+    // The helper's next line on its standard output.
+    static QByteArray answerOf(QProcess &helper)
+    {
+        const QDeadlineTimer limit(watchdogActsWithinMs);
+        while (!helper.canReadLine() && !limit.hasExpired())
+            helper.waitForReadyRead(100);
+        return helper.readLine().trimmed();
+    }
+};
+
+TEST_P(WatchdogFolder, WatchdogFindsTheMarkerWhereverTheStateFolderWent)
+{
+    const FolderCase &folderCase = GetParam();
+    const QString place = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio");
+    const QString moved = place + QStringLiteral("-deplace");
+    QProcess helper;
+    helper.start(QStringLiteral(PARLIO_MUTE_HELPER), {QStringLiteral("--on-request")});
+    ASSERT_TRUE(helper.waitForStarted(5000));
+    ASSERT_EQ(answerOf(helper), QByteArray("ready"));
+    const qint64 pid = helper.processId();
+    if (folderCase.swapped) {
+        ASSERT_TRUE(QDir().rename(place, moved));
+        ASSERT_TRUE(QDir().mkdir(place));
+    }
+    const QString marker = (folderCase.swapped ? moved : place) + QStringLiteral("/parlio-son-coupe");
+
+    helper.write("mute\n");
+    ASSERT_EQ(answerOf(helper), QByteArray("muted"));
+    EXPECT_TRUE(muted(PrivatePulse::outputSink()));
+    EXPECT_TRUE(QFile::exists(marker));
+    ASSERT_TRUE(waitUntil([&] { return watchdogFoundTheMarker(pid); }, watchdogActsWithinMs))
+        << "no watchdog watches the marker while the run holds the output muted";
+    EXPECT_EQ(watchdogsOf(pid), 1);
+
+    if (folderCase.end == MutingEnds::RunKilled) {
+        ::kill(pid_t(pid), SIGKILL);
+        helper.waitForFinished(5000);
+    } else {
+        helper.write("restore\n");
+        ASSERT_EQ(answerOf(helper), QByteArray("restored"));
+    }
+    EXPECT_TRUE(waitUntil([] { return !muted(PrivatePulse::outputSink()); }, watchdogActsWithinMs));
+    EXPECT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, watchdogActsWithinMs))
+        << "the watchdog ends";
+    EXPECT_FALSE(QFile::exists(marker));
+    if (folderCase.swapped) {
+        EXPECT_EQ(
+            QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+            << "nothing lands in the folder put at the state folder's name";
+    }
+
+    helper.kill();
+    helper.waitForFinished(5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, WatchdogFolder,
+    ::testing::Values(FolderCase{"InPlaceRunKilled", false, MutingEnds::RunKilled},
+        FolderCase{"SwappedRunKilled", true, MutingEnds::RunKilled},
+        FolderCase{"SwappedRunUnmutes", true, MutingEnds::RunUnmutes}),
+    [](const ::testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.label); });
 
 } // namespace
