@@ -1,6 +1,7 @@
 #include "look/desktop_space.h"
 
 #include <QByteArray>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -59,6 +60,12 @@ QPointF keepInside(QPointF origin, QSizeF size, const QRectF &visible)
         keepWithin(origin.y(), visible.top(), visible.bottom() - size.height())};
 }
 
+QPointF pressPoint(const QRectF &frame, QPointF grab)
+{
+    // In y-up space the window's top edge is the frame's larger y.
+    return {frame.left() + grab.x(), frame.bottom() - grab.y()};
+}
+
 ScreenSpace qtSpace()
 {
     const QScreen *primary = QGuiApplication::primaryScreen();
@@ -80,6 +87,11 @@ Screens qtScreens()
             converter.flip(QRectF(screen->availableGeometry()))});
     }
     return found;
+}
+
+QPointF qtPointer()
+{
+    return qtSpace().flip(QPointF(QCursor::pos()));
 }
 
 } // namespace desktop

@@ -61,9 +61,16 @@ double keepWithin(double value, double low, double high);
 // frame larger than the visible frame ends flush with its right or top edge.
 QPointF keepInside(QPointF origin, QSizeF size, const QRectF &visible);
 
-// The desktop as Qt sees it now: the converter of the current primary screen, and every
-// screen with its work area (QScreen::availableGeometry()).
+// Where a press at `grab` in a window's own coordinates (from its top-left corner, y down) is
+// on the desktop, for the window at `frame`. A floating panel dragged from a press counts the
+// drag from there.
+QPointF pressPoint(const QRectF &frame, QPointF grab);
+
+// The desktop as Qt sees it now: the converter of the current primary screen, every screen
+// with its work area (QScreen::availableGeometry()), and the pointer's position (asked of the
+// window system, not taken from the last event a window received).
 ScreenSpace qtSpace();
 Screens qtScreens();
+QPointF qtPointer();
 
 } // namespace desktop

@@ -2,8 +2,6 @@
 
 #include "platform/floating_panels.h"
 
-#include <QCursor>
-
 pill::ScreenSpace QtPillDesktop::space()
 {
     return desktop::qtSpace();
@@ -16,7 +14,7 @@ pill::Screens QtPillDesktop::screens()
 
 QPointF QtPillDesktop::pointer()
 {
-    return space().flip(QPointF(QCursor::pos()));
+    return desktop::qtPointer();
 }
 
 bool QtPillDesktop::primaryButtonDown()

@@ -67,12 +67,6 @@ Placement place(const Spot &spot, const QRectF &visible, QSizeF rest, QSizeF con
     return placement;
 }
 
-QPointF pressPoint(const QRectF &frame, QPointF grab)
-{
-    // In y-up space the window's top edge is the frame's larger y.
-    return {frame.left() + grab.x(), frame.bottom() - grab.y()};
-}
-
 QPointF dragOrigin(
     QPointF mouse, QPointF startMouse, QPointF startOrigin, const QRectF &visible, QSizeF window)
 {

@@ -15,6 +15,7 @@
 namespace pill {
 
 using desktop::dropScreen;
+using desktop::pressPoint;
 using desktop::Screen;
 using desktop::screenAt;
 using desktop::screenNumber;
@@ -48,10 +49,6 @@ struct Placement {
 // The window's frame for content of `content` size at `spot`: the anchored edges stay where
 // the rest-size pill has them; kept inside the visible frame, lower bound first.
 Placement place(const Spot &spot, const QRectF &visible, QSizeF rest, QSizeF content);
-
-// Where a press at `grab` in the window's own coordinates (from its top-left corner, y down)
-// is on the desktop, for a window at `frame`.
-QPointF pressPoint(const QRectF &frame, QPointF grab);
 
 // The window's origin while dragging: the pointer's offset since the drag began, kept inside
 // the visible frame (lower bound first).

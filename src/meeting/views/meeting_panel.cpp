@@ -52,6 +52,8 @@ MeetingPanel::MeetingPanel(Parts parts, QObject *parent)
     };
     ui_->onDragBegin = [this] { dragOrigin_ = window_->frame().topLeft(); };
     ui_->onDragMove = [this](QSizeF translation) { dragMove(translation); };
+    ui_->onCardDragBegin = [this](QPointF grab) { cardDragBegin(grab); };
+    ui_->onCardDragMove = [this] { cardDragMove(); };
     ui_->onDragEnd = [this] { dragEnd(); };
 
     step_ = controller_.processingStepText();
@@ -136,6 +138,7 @@ void MeetingPanel::update(const MeetingPhase &phase)
         ui_->setHoverNow(false);
         // A drag cut short by the phase ends here; its release stores nothing.
         dragOrigin_.reset();
+        cardPress_.reset();
         ui_->dropDrag();
         controller_.setLiveWatching(false);
     }
@@ -184,6 +187,26 @@ void MeetingPanel::place()
     window_->setFrame(meeting_panel::frame(*spot, bar, content, screens.all.at(spot->screen).visible));
 }
 
+void MeetingPanel::cardDragBegin(QPointF grab)
+{
+    // The drag counts from the press, not from the pointer now: the card tells of it only
+    // once the pointer has gone 3 points, and one quick motion may already have taken the
+    // pointer all the way to the drop. The window has not moved since the press.
+    const QRectF pressed = window_->frame();
+    dragOrigin_ = pressed.topLeft();
+    cardPress_ = desktop::pressPoint(pressed, grab);
+}
+
+// From the pointer as the desktop has it now: a position an event gives inside the window may
+// be from before the window's last move, which the window system had not made yet.
+void MeetingPanel::cardDragMove()
+{
+    if (!cardPress_)
+        return;
+    const QPointF pointer = desktop_->pointer();
+    dragMove(QSizeF(pointer.x() - cardPress_->x(), pointer.y() - cardPress_->y()));
+}
+
 void MeetingPanel::dragMove(QSizeF translation)
 {
     if (!dragOrigin_)
@@ -198,6 +221,7 @@ void MeetingPanel::dragEnd()
     if (!dragOrigin_)
         return;
     dragOrigin_.reset();
+    cardPress_.reset();
     const QRectF frame = window_->frame();
     const desktop::Screens screens = desktop_->screens();
     const int screen = meeting_panel::screenOf(frame, screens);

@@ -76,6 +76,8 @@ private:
     void uiChanged();
     void update(const MeetingPhase &phase);
     void slideIn();
+    void cardDragBegin(QPointF grab);
+    void cardDragMove();
     void dragMove(QSizeF translation);
     void dragEnd();
     void watchLive();
@@ -88,6 +90,8 @@ private:
     std::unique_ptr<MeetingPanelDesktop> desktop_;
     std::function<bool()> reducedMotion_;
     std::optional<QPointF> dragOrigin_;
+    // Where the press that began a card's drag was on the desktop; only during such a drag.
+    std::optional<QPointF> cardPress_;
     // A pending hide runs while its number is still this one: every new phase raises it.
     quint64 hideWork_ = 0;
 

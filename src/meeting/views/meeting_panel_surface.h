@@ -2,6 +2,7 @@
 
 #include "look/desktop_space.h"
 
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 
@@ -40,6 +41,8 @@ class MeetingPanelDesktop {
 public:
     virtual ~MeetingPanelDesktop() = default;
     virtual desktop::Screens screens() = 0;
+    // The pointer's position now.
+    virtual QPointF pointer() = 0;
     // `changed` runs whenever screens are added or removed or a work area changes, for as
     // long as `context` exists.
     virtual void watch(QObject *context, std::function<void()> changed) = 0;

@@ -113,22 +113,28 @@ void MeetingPanelUI::handleLost()
         endDrag();
 }
 
-void MeetingPanelUI::cardDragMove(QPointF screen)
+void MeetingPanelUI::cardDragBegin(QPointF grab)
 {
-    if (!cardStart_) {
-        cardStart_ = screen;
-        dragging_ = true;
-        onDragBegin();
-    }
-    const QPointF t = screen - *cardStart_;
-    onDragMove(QSizeF(t.x(), -t.y()));
+    if (cardDragging_)
+        return;
+    cardDragging_ = true;
+    dragging_ = true;
+    onCardDragBegin(grab);
+    onCardDragMove();
+}
+
+// A drag dropped from outside tells of nothing more until the next press.
+void MeetingPanelUI::cardDragMove()
+{
+    if (cardDragging_)
+        onCardDragMove();
 }
 
 void MeetingPanelUI::cardDragEnd()
 {
-    if (!cardStart_)
+    if (!cardDragging_)
         return;
-    cardStart_.reset();
+    cardDragging_ = false;
     endDrag();
 }
 
@@ -143,6 +149,6 @@ void MeetingPanelUI::dropDrag()
 {
     down_.reset();
     moved_ = false;
-    cardStart_.reset();
+    cardDragging_ = false;
     dragging_ = false;
 }

@@ -50,10 +50,16 @@ public:
     bool hovering() const { return hovering_; }
 
     // What the window does with the views' gestures. onDragMove gets the pointer's whole
-    // translation since the press, in points, y upwards.
+    // translation since the press, in points, y upwards. A card's drag begins with
+    // onCardDragBegin, given where the press took hold of the panel in the window's own
+    // coordinates (from its top-left corner, y down), and tells of each move after that with
+    // onCardDragMove: the window follows the pointer from the press. Both kinds end with
+    // onDragEnd.
     std::function<void()> onClick = [] {};
     std::function<void()> onDragBegin = [] {};
     std::function<void(QSizeF)> onDragMove = [](QSizeF) {};
+    std::function<void(QPointF grab)> onCardDragBegin = [](QPointF) {};
+    std::function<void()> onCardDragMove = [] {};
     std::function<void()> onDragEnd = [] {};
 
     // The pointer entered (true) or left the bar. Applied 0.2 s after entering, 0.3 s after
@@ -74,9 +80,12 @@ public:
     Q_INVOKABLE void handleRelease();
     Q_INVOKABLE void handleLost();
 
-    // The cards' drag: the view decides when a press is a drag (3 points); every position
-    // after that moves the panel by the translation since the first one.
-    Q_INVOKABLE void cardDragMove(QPointF screen);
+    // The cards' drag: the view decides when a press is a drag (3 points) and tells of it
+    // then, with where the press took hold of the panel in the window's own coordinates; the
+    // motion that made it a drag moves the panel too, since on X11 one motion can carry a
+    // whole drag. Then each move, and the end.
+    Q_INVOKABLE void cardDragBegin(QPointF grab);
+    Q_INVOKABLE void cardDragMove();
     Q_INVOKABLE void cardDragEnd();
 
     // A drag ended from outside (the window, when the phase changes under it): no drop.
@@ -99,5 +108,5 @@ private:
     quint64 hoverGeneration_ = 0;
     std::optional<QPointF> down_;
     bool moved_ = false;
-    std::optional<QPointF> cardStart_;
+    bool cardDragging_ = false;
 };

@@ -295,6 +295,11 @@ desktop::Screens QtMeetingPanelDesktop::screens()
     return desktop::qtScreens();
 }
 
+QPointF QtMeetingPanelDesktop::pointer()
+{
+    return desktop::qtPointer();
+}
+
 void QtMeetingPanelDesktop::watch(QObject *context, std::function<void()> changed)
 {
     auto *watch = new ScreenWatch(context);

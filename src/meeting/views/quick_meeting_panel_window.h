@@ -74,5 +74,6 @@ private:
 class QtMeetingPanelDesktop final : public MeetingPanelDesktop {
 public:
     desktop::Screens screens() override;
+    QPointF pointer() override;
     void watch(QObject *context, std::function<void()> changed) override;
 };

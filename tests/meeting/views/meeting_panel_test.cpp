@@ -3,6 +3,7 @@
 // live text watched only while unfolded during a recording, placements, drags and screens.
 #include "meeting/meeting_controller.h"
 #include "meeting/views/meeting_panel.h"
+#include "store/defaults.h"
 #include "store/prefs.h"
 
 #include "fakes/manual_timeline.h"
@@ -59,11 +60,13 @@ private:
 class FakeDesktop final : public MeetingPanelDesktop {
 public:
     desktop::Screens screens() override { return current; }
+    QPointF pointer() override { return pointerAt; }
     void watch(QObject *, std::function<void()> changed) override { tell = std::move(changed); }
 
     desktop::Screens current{{{11, QRectF(0, 0, 1600, 1200), QRectF(0, 0, 1600, 1170)},
                                  {22, QRectF(1600, 0, 1000, 800), QRectF(1600, 0, 1000, 800)}},
         0};
+    QPointF pointerAt;
     std::function<void()> tell;
 };
 
@@ -281,6 +284,42 @@ TEST_F(MeetingPanelTest, ADragMovesThePanelAndItsDropIsRemembered)
     EXPECT_NEAR(stored->x, 449 / 1600.0, 1e-9);
     EXPECT_NEAR(stored->y, 349 / 1170.0, 1e-9);
     EXPECT_EQ(window->frame(), QRectF(416, 316, 112, 66));
+}
+
+// A card's drag counts from its press, whatever the pointer did before the card told of it,
+// and follows the pointer as the desktop has it.
+TEST_F(MeetingPanelTest, ACardFollowsThePointerFromItsPress)
+{
+    phase(MeetingPhase::processing());
+    ASSERT_EQ(window->frame(), QRectF(16, 16, 112, 66));
+    MeetingPanelUI &ui = panel->ui();
+    // Pressed 30 points in from the left edge and 20 down from the top: (46, 62) on the
+    // desktop; the pointer is already 400 points right and 300 up when the drag begins.
+    screens->pointerAt = QPointF(446, 362);
+    ui.cardDragBegin(QPointF(30, 20));
+    EXPECT_EQ(window->frame(), QRectF(416, 316, 112, 66));
+    screens->pointerAt = QPointF(500, 400);
+    ui.cardDragMove();
+    EXPECT_EQ(window->frame(), QRectF(470, 354, 112, 66));
+    ui.cardDragEnd();
+    timeline.advance(0);
+    const auto stored = Prefs::meetingSpot();
+    ASSERT_TRUE(stored);
+    EXPECT_NEAR(stored->x, 503 / 1600.0, 1e-9);
+    EXPECT_NEAR(stored->y, 387 / 1170.0, 1e-9);
+    EXPECT_EQ(window->frame(), QRectF(470, 354, 112, 66));
+
+    // A new phase ends the next drag: the card's later moves and its release do nothing.
+    Prefs::d().remove(QStringLiteral("meetingSpot"));
+    ui.cardDragBegin(QPointF(30, 20));
+    phase(MeetingPhase::done(QUuid::createUuid()));
+    const QRectF placed = window->frame();
+    screens->pointerAt = QPointF(900, 900);
+    ui.cardDragMove();
+    ui.cardDragEnd();
+    timeline.advance(0);
+    EXPECT_EQ(window->frame(), placed);
+    EXPECT_FALSE(Prefs::meetingSpot());
 }
 
 TEST_F(MeetingPanelTest, APhaseChangeEndsADragAndItsReleaseStoresNothing)

@@ -54,6 +54,8 @@ struct Recorded {
     int begins = 0;
     int ends = 0;
     std::vector<QSizeF> moves;
+    std::vector<QPointF> cardGrabs;
+    int cardMoves = 0;
 };
 
 struct PanelState {
@@ -67,6 +69,8 @@ struct PanelState {
         ui.onDragBegin = [this] { ++seen.begins; };
         ui.onDragMove = [this](QSizeF t) { seen.moves.push_back(t); };
         ui.onDragEnd = [this] { ++seen.ends; };
+        ui.onCardDragBegin = [this](QPointF grab) { seen.cardGrabs.push_back(grab); };
+        ui.onCardDragMove = [this] { ++seen.cardMoves; };
     }
 };
 
@@ -157,19 +161,37 @@ TEST(MeetingPanelUI, HandleTellsClicksFromDrags)
     }
 }
 
-TEST(MeetingPanelUI, CardDragMeasuresFromItsFirstPosition)
+// A card's drag hands its press over when it begins, and the motion that began it moves the
+// panel at once: it may be the drag's only one.
+TEST(MeetingPanelUI, CardDragBeginsWithItsPressAndMovesAtOnce)
 {
     PanelState s;
-    s.ui.cardDragEnd(); // no drag: nothing
-    EXPECT_EQ(s.seen.ends, 0);
-    s.ui.cardDragMove({50, 50});
-    s.ui.cardDragMove({60, 40});
-    EXPECT_TRUE(s.ui.dragging());
+    s.ui.cardDragMove(); // no drag: nothing
     s.ui.cardDragEnd();
-    EXPECT_EQ(s.seen.begins, 1);
+    EXPECT_EQ(s.seen.cardMoves, 0);
+    EXPECT_EQ(s.seen.ends, 0);
+
+    s.ui.cardDragBegin({30, 12});
+    EXPECT_EQ(s.seen.cardGrabs, std::vector<QPointF>{QPointF(30, 12)});
+    EXPECT_EQ(s.seen.cardMoves, 1);
+    EXPECT_TRUE(s.ui.dragging());
+    s.ui.cardDragMove();
+    s.ui.cardDragBegin({1, 1}); // under way: the press stays the first one
+    EXPECT_EQ(s.seen.cardGrabs.size(), 1u);
+    EXPECT_EQ(s.seen.cardMoves, 2);
+    s.ui.cardDragEnd();
     EXPECT_EQ(s.seen.ends, 1);
-    ASSERT_EQ(s.seen.moves.size(), 2u);
-    EXPECT_EQ(s.seen.moves[1], QSizeF(10, 10));
+    EXPECT_FALSE(s.ui.dragging());
+    EXPECT_EQ(s.seen.begins, 0); // the handle's beginning is another
+    EXPECT_TRUE(s.seen.moves.empty());
+
+    // A drag dropped from outside tells of nothing more until the next press.
+    s.ui.cardDragBegin({5, 5});
+    s.ui.dropDrag();
+    s.ui.cardDragMove();
+    s.ui.cardDragEnd();
+    EXPECT_EQ(s.seen.cardMoves, 3);
+    EXPECT_EQ(s.seen.ends, 1);
     EXPECT_FALSE(s.ui.dragging());
 }
 

@@ -527,28 +527,36 @@ TEST(MeetingPanelWindow, ACardIsMadeOnceAndTheBarIsMeasuredLaidOut)
     EXPECT_GT(window.measure(ui).width(), folded.width() + 40);
 }
 
-TEST(MeetingPanelView, CardDragMovesThePanelFromThreePoints)
+// A press that moves less than 3 points is no drag; past them the drag begins with the press
+// in the window's own coordinates, however few motions brought the pointer there, and the
+// motion that began it moves the panel.
+TEST(MeetingPanelView, CardDragBeginsFromThePressPastThreePoints)
 {
-    Panel panel(QStringLiteral("processing"));
-    std::vector<QSizeF> moves;
-    int ends = 0;
-    panel.ui.onDragMove = [&moves](QSizeF t) { moves.push_back(t); };
-    panel.ui.onDragEnd = [&ends] { ++ends; };
-    ASSERT_TRUE(panel.load());
-    QQuickWindow &window = panel.views.window();
-    const QPoint start(100, 28);
-    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, start);
-    QTest::mouseMove(&window, start + QPoint(2, 0));
-    EXPECT_TRUE(moves.empty());
-    for (int x = 4; x <= 40; x += 4)
-        QTest::mouseMove(&window, start + QPoint(x, -x / 2));
-    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, start + QPoint(40, -20));
-    ASSERT_FALSE(moves.empty());
-    EXPECT_EQ(ends, 1);
-    // The drag counts from where it was recognised; y upwards.
-    EXPECT_GT(moves.back().width(), 30);
-    EXPECT_GT(moves.back().height(), 10);
-    EXPECT_FALSE(panel.ui.dragging());
+    for (const int motions : {1, 2, 10}) {
+        SCOPED_TRACE(motions);
+        Panel panel(QStringLiteral("processing"));
+        std::vector<QPointF> grabs;
+        int moves = 0;
+        int ends = 0;
+        panel.ui.onCardDragBegin = [&grabs](QPointF grab) { grabs.push_back(grab); };
+        panel.ui.onCardDragMove = [&moves] { ++moves; };
+        panel.ui.onDragEnd = [&ends] { ++ends; };
+        ASSERT_TRUE(panel.load());
+        QQuickWindow &window = panel.views.window();
+        const QPoint start(100, 28);
+        const QPoint end = start + QPoint(40, -20);
+        QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, start);
+        QTest::mouseMove(&window, start + QPoint(2, 0));
+        EXPECT_TRUE(grabs.empty());
+        EXPECT_EQ(moves, 0);
+        for (int motion = 1; motion <= motions; ++motion)
+            QTest::mouseMove(&window, start + (end - start) * motion / motions);
+        EXPECT_EQ(grabs, std::vector<QPointF>{QPointF(start)});
+        EXPECT_GE(moves, motions);
+        QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, end);
+        EXPECT_EQ(ends, 1);
+        EXPECT_FALSE(panel.ui.dragging());
+    }
 }
 
 TEST(MeetingRecordingView, CompactStopButtonIsPartOfTheLayoutOnlyWhileHovered)

@@ -1,6 +1,7 @@
 // The meeting panel's real window on a private X server: showing the offer, clicking its
-// "Oui" and dragging the recording bar leave the keyboard focus with the user's window; the
-// work area a top panel leaves is read without a window manager; a phase change during the
+// "Oui" and dragging the recording bar leave the keyboard focus with the user's window; a
+// card dragged with the real pointer keeps the point pressed under the pointer and its spot is
+// saved there; the work area a top panel leaves is read without a window manager; a phase change during the
 // slide-in leaves the panel hidden; without a compositor the window is cut to the view each
 // phase shows; the tooltips of the cards, the bar and its handle are windows of their own
 // beside the panel; and a screenshot of the offer card at its default spot.
@@ -11,6 +12,8 @@
 #include "meeting/meeting_controller.h"
 #include "meeting/views/meeting_panel.h"
 #include "platform/floating_panels.h"
+#include "store/defaults.h"
+#include "store/prefs.h"
 #include "support/x11/x11_input.h"
 
 #include <QElapsedTimer>
@@ -27,6 +30,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -50,15 +56,29 @@ public:
 
     // A 30-pixel panel along the top of a `width` × `height` screen, as the window manager
     // of a desktop would announce it.
-    void topPanel(quint32 width, quint32 height)
+    void topPanel(quint32 width, quint32 height) { workArea(0, 30, width, height - 30); }
+    // The whole screen free, as announced without any desktop panel.
+    void noPanel(quint32 width, quint32 height) { workArea(0, 0, width, height); }
+
+    // Where the server has the window's top-left corner on the screen.
+    QPoint origin(xcb_window_t window)
     {
-        const quint32 area[] = {0, 30, width, height - 30};
+        xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+            c_, xcb_translate_coordinates(c_, window, root_, 0, 0), nullptr);
+        const QPoint found = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
+        std::free(reply);
+        return found;
+    }
+
+private:
+    void workArea(quint32 x, quint32 y, quint32 width, quint32 height)
+    {
+        const quint32 area[] = {x, y, width, height};
         xcb_change_property(
             c_, XCB_PROP_MODE_REPLACE, root_, atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 32, 4, area);
         std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
 
-private:
     xcb_atom_t atom(const char *name)
     {
         xcb_intern_atom_reply_t *reply
@@ -217,6 +237,177 @@ TEST_F(MeetingPanelX11Test, TheBarKeepsItsHoverAfterAQuickDrag)
     input.sync();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !panel.ui().hover(); }, 2000));
 }
+
+// A card dragged as a hand drags it: shown at the default spot or at `from` (the spot's
+// fractions of the work area), pressed at `grab` from the card's top-left corner, then
+// `motions` motions `pauseMs` apart, each `step` further from the press (rounded to whole
+// pixels), and let go where the last one left the pointer. Each case stays on the sides of
+// the screen it starts on: a drop on other sides settles the panel on those, from the point
+// of the folded bar, which is not what is measured here.
+struct CardDragCase {
+    const char *label;
+    MeetingPhase::Kind kind;
+    std::optional<QPointF> from;
+    QPoint grab;
+    QPointF step;
+    int motions;
+    int pauseMs;
+};
+
+void PrintTo(const CardDragCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+// A point as "x,y", for readable failures.
+std::string where(QPoint point)
+{
+    return std::to_string(point.x()) + "," + std::to_string(point.y());
+}
+
+MeetingPhase phaseShowing(MeetingPhase::Kind kind)
+{
+    switch (kind) {
+    case MeetingPhase::Kind::prompt:
+        return MeetingPhase::prompt(QStringLiteral("Discord"), QString());
+    case MeetingPhase::Kind::processing:
+        return MeetingPhase::processing();
+    case MeetingPhase::Kind::done:
+        return MeetingPhase::done(
+            QUuid::fromString(QStringLiteral("{5e0b7d43-54c1-4c5b-9a0e-2f54a3b1c6d7}")));
+    case MeetingPhase::Kind::failed:
+        return MeetingPhase::failed(QStringLiteral("Échec de la transcription"));
+    default:
+        return MeetingPhase::idle();
+    }
+}
+
+class OfferCardFromThePress : public MeetingPanelX11Test, public ::testing::WithParamInterface<CardDragCase> {
+protected:
+    // The cases are laid out on the whole 1600 × 1200 screen: a desktop panel announced by an
+    // earlier test of the same server is taken away.
+    bool wholeScreenFree()
+    {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        server.noPanel(quint32(screen->geometry().width()), quint32(screen->geometry().height()));
+        return QTest::qWaitFor([screen] { return screen->availableGeometry() == screen->geometry(); }, 5000);
+    }
+
+    // The card's bar: the offer's or the status card's.
+    QQuickItem *card()
+    {
+        QQuickWindow *window = panel.quickWindow();
+        if (!window)
+            return nullptr;
+        const bool offer = GetParam().kind == MeetingPhase::Kind::prompt;
+        return findNamed(
+            window->contentItem(), offer ? QStringLiteral("offerGlass") : QStringLiteral("statusGlass"));
+    }
+
+    // The card's top-left corner where the server shows it, once the server has the window
+    // where Qt put it: nothing while the server is still moving it.
+    std::optional<QPoint> cardOnTheServer()
+    {
+        QQuickWindow *window = panel.quickWindow();
+        QQuickItem *bar = card();
+        if (!window || !bar)
+            return std::nullopt;
+        const QPoint origin = server.origin(xcb_window_t(window->winId()));
+        if (origin != window->geometry().topLeft())
+            return std::nullopt;
+        return origin + bar->mapToScene(QPointF(0, 0)).toPoint();
+    }
+
+    // Shows the case's card and waits until it rests where the panel placed it (slid in,
+    // fully opaque) and the server shows it there: a press there then lands on it.
+    std::optional<QPoint> shownCard()
+    {
+        controller.setPhase(phaseShowing(GetParam().kind));
+        std::optional<QPoint> at;
+        const bool rests = QTest::qWaitFor(
+            [&] {
+                QQuickWindow *window = panel.quickWindow();
+                if (!window || !window->isExposed() || window->opacity() < 1)
+                    return false;
+                at = cardOnTheServer();
+                return at.has_value();
+            },
+            10000);
+        return rests ? at : std::nullopt;
+    }
+
+    // Waits until the drop has been handled: the drag over and the spot saved.
+    bool dropHandled()
+    {
+        return QTest::qWaitFor(
+            [&] { return !panel.ui().dragging() && !panel.dragOrigin() && Prefs::meetingSpot(); }, 10000);
+    }
+};
+
+// However the motions come, the point of the card that was pressed ends under the pointer,
+// and the saved spot shows the next card there.
+TEST_P(OfferCardFromThePress, ThePressedPointEndsUnderThePointer)
+{
+    const CardDragCase &c = GetParam();
+    ASSERT_TRUE(wholeScreenFree());
+    if (c.from)
+        MeetingPanel::storeSpot({desktop::qtScreens().all.at(0).number, c.from->x(), c.from->y()});
+    const std::optional<QPoint> start = shownCard();
+    ASSERT_TRUE(start);
+    Prefs::d().remove(QStringLiteral("meetingSpot")); // saved again by the drop
+    const QPoint press = *start + c.grab;
+    const auto motion = [&](int n) { return press + (c.step * n).toPoint(); };
+    const QPoint drop = motion(c.motions);
+    const QPoint expected = drop - c.grab;
+    ASSERT_TRUE(
+        panel.quickWindow()->screen()->availableGeometry().contains(QRect(expected, card()->size().toSize())))
+        << "the case drops the card inside the work area";
+
+    input.moveTo(press.x(), press.y());
+    input.sync();
+    QTest::qWait(50);
+    input.button(1, true);
+    input.sync();
+    for (int n = 1; n <= c.motions; ++n) {
+        input.moveTo(motion(n).x(), motion(n).y());
+        input.sync();
+        QTest::qWait(c.pauseMs);
+    }
+    input.button(1, false);
+    input.sync();
+    ASSERT_TRUE(dropHandled()) << "no drop handled: the card did not take the drag";
+    // The panel is placed again from the saved spot right after the drop.
+    QCoreApplication::processEvents();
+    std::optional<QPoint> dropped;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (dropped = cardOnTheServer()).has_value(); }, 5000));
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(where(*dropped), where(expected)) << "the card's top-left corner";
+    EXPECT_TRUE(panel.quickWindow()->geometry().contains(drop)) << "the pointer rests on the panel";
+
+    // Shown again, a card comes back where this one was left.
+    controller.setPhase(MeetingPhase::idle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.quickWindow()->isVisible(); }, 5000));
+    const std::optional<QPoint> again = shownCard();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(where(*again), where(expected)) << "the card shown again";
+}
+
+// From the default spot the bottom-left corner; 0.05 × 1600 and 40 / 1200 hold the folded
+// bar's point 80 pixels from the left and 40 from the bottom, so that ten steps of
+// (48, -55.6) keep it in the lower half.
+INSTANTIATE_TEST_SUITE_P(Motions, OfferCardFromThePress,
+    ::testing::Values(CardDragCase{"the offer, one motion from the press to the drop",
+                          MeetingPhase::Kind::prompt, std::nullopt, {120, 18}, {700, -400}, 1, 50},
+        CardDragCase{"the offer, two quick motions", MeetingPhase::Kind::prompt, std::nullopt, {40, 12},
+            {200, -200}, 2, 0},
+        CardDragCase{"the offer, ten steps 40 ms apart", MeetingPhase::Kind::prompt,
+            QPointF(0.05, 40.0 / 1200), {180, 24}, {48, -55.6}, 10, 40},
+        CardDragCase{"the report being written, held by the upper right, one motion",
+            MeetingPhase::Kind::processing, QPointF(0.9, 0.9), {60, 18}, {-300, 250}, 1, 50},
+        CardDragCase{"the report ready, two quick motions", MeetingPhase::Kind::done, std::nullopt, {60, 18},
+            {250, -200}, 2, 0},
+        CardDragCase{"the failure, held by the upper left, ten steps 20 ms apart", MeetingPhase::Kind::failed,
+            QPointF(0.1, 0.8), {100, 20}, {30, 25}, 10, 20}));
 
 TEST_F(MeetingPanelX11Test, TheWorkAreaOfATopPanelIsReadWithoutAWindowManager)
 {
