@@ -140,7 +140,8 @@ void judgeDeletedAgain(Registry &held)
     }
     for (const QString &folder : std::as_const(deleted))
         qCInfo(platformLog).noquote()
-            << QStringLiteral("Parlio : dossier supprimé pendant la session, celui à son nom est jugé de nouveau : ")
+            << QStringLiteral(
+                   "Parlio : dossier supprimé pendant la session, celui à son nom est jugé de nouveau : ")
                 + folder;
     judgingHere = true;
     for (const auto &[place, judgeAgain] : std::as_const(judged))

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <functional>
 #include <ostream>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -493,7 +496,8 @@ const DeletedFolderCase deletedFolderCases[] = {
         platform::folders::Refusal::None},
     {"LinkedFolderNothingPutBack", true, [](const QString &, const QString &, const QString &) {},
         platform::folders::Refusal::None},
-    {"AFileAtItsName", false, [](const QString &folder, const QString &, const QString &) { touchFile(folder); },
+    {"AFileAtItsName", false,
+        [](const QString &folder, const QString &, const QString &) { touchFile(folder); },
         platform::folders::Refusal::NotAFolder},
     {"OwnLinkToAFolderOpenToOthers", false,
         [](const QString &, const QString &place, const QString &disk) {
@@ -513,7 +517,7 @@ void PrintTo(const DeletedFolderCase &c, std::ostream *os)
     *os << c.name;
 }
 
-// Every entry under `folder`, with its mode, and the bytes of the files: what a refused
+// The mode of `path` and its entries, or the bytes of a file: what a refused
 // folder must keep.
 QStringList contentsOf(const QString &path)
 {
@@ -527,7 +531,8 @@ QStringList contentsOf(const QString &path)
     return seen + QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-class FoldersDeletedFolderMadeAgain : public ::testing::TestWithParam<std::tuple<OwnPlace, DeletedFolderCase>> { };
+class FoldersDeletedFolderMadeAgain
+    : public ::testing::TestWithParam<std::tuple<OwnPlace, DeletedFolderCase>> { };
 
 TEST_P(FoldersDeletedFolderMadeAgain, IsJudgedAtItsNameAsAtTheStartAndWrittenThere)
 {
@@ -583,7 +588,43 @@ TEST_P(FoldersDeletedFolderMadeAgain, IsJudgedAtItsNameAsAtTheStartAndWrittenThe
 
 INSTANTIATE_TEST_SUITE_P(OwnPlaces, FoldersDeletedFolderMadeAgain,
     ::testing::Combine(::testing::ValuesIn(ownPlaces), ::testing::ValuesIn(deletedFolderCases)),
-    [](const auto &info) { return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name; });
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
+// The stores write from threads of their own: when several find the deleted folder at once,
+// one folder is made at its name, said once in the log, and every write lands in it.
+TEST(Folders, DeletedFolderMadeAgainOnceForWritersOnSeveralThreads)
+{
+    const QString at = platform::folders::supportPath();
+    const QString handed = platform::folders::supportDir();
+    ASSERT_FALSE(handed.isEmpty());
+    ASSERT_TRUE(QDir(at).removeRecursively());
+    const test_support::LogLines log("parlio.platform");
+
+    constexpr int writers = 8;
+    std::atomic<bool> go{false};
+    std::array<bool, writers> written{};
+    std::vector<std::thread> threads;
+    for (int n = 0; n < writers; ++n) {
+        threads.emplace_back([&, n] {
+            while (!go.load())
+                std::this_thread::yield();
+            written[size_t(n)] = platform::writePrivateFile(
+                handed + QStringLiteral("/%1.json").arg(n), QByteArray::number(n));
+        });
+    }
+    go.store(true);
+    for (std::thread &thread : threads)
+        thread.join();
+
+    for (int n = 0; n < writers; ++n) {
+        EXPECT_TRUE(written[size_t(n)]) << n;
+        EXPECT_TRUE(QFileInfo(at + QStringLiteral("/%1.json").arg(n)).isFile()) << n;
+    }
+    EXPECT_EQ(log.lines().filter(QStringLiteral("dossier supprimé")).size(), 1)
+        << log.lines().join(u'\n').toStdString();
+}
 
 TEST(Folders, RelativeOrEmptyPathsAreNeverMade)
 {

@@ -165,7 +165,8 @@ TEST_P(DeletedFolderMadeAgain, TheRunsLaterWritesAreReadBackAfterARestart)
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return textsIn(data + QStringLiteral("/history.json")) == both
-                    && settingsAt(settings).value(QStringLiteral("language")).toString() == QStringLiteral("en");
+                    && settingsAt(settings).value(QStringLiteral("language")).toString()
+                    == QStringLiteral("en");
             },
             20000))
             << "history: " << textsIn(data + QStringLiteral("/history.json")).join(u',').toStdString();
@@ -190,7 +191,8 @@ TEST_P(DeletedFolderMadeAgain, TheRunsLaterWritesAreReadBackAfterARestart)
     ASSERT_TRUE(kept) << "the recording was not kept";
     for (const DeletedRoot &root : roots) {
         EXPECT_EQ(deletedModeOf(root.folder), 0700u) << root.label;
-        EXPECT_EQ(QFileInfo(root.place).isSymLink(), after == AfterDeletion::LinkedDiskBackLater) << root.label;
+        EXPECT_EQ(QFileInfo(root.place).isSymLink(), after == AfterDeletion::LinkedDiskBackLater)
+            << root.label;
     }
 
     // The run ends, and Parlio starts again: it reads the folders at their names.
@@ -200,7 +202,8 @@ TEST_P(DeletedFolderMadeAgain, TheRunsLaterWritesAreReadBackAfterARestart)
     for (const Dictation &d : store.items())
         texts.append(d.raw);
     texts.sort();
-    EXPECT_EQ(texts, QStringList({QStringLiteral("Après"), QStringLiteral("Avant"), QStringLiteral("Enfin")}));
+    EXPECT_EQ(
+        texts, QStringList({QStringLiteral("Après"), QStringLiteral("Avant"), QStringLiteral("Enfin")}));
     EXPECT_TRUE(store.audioFiles().contains(*kept));
     EXPECT_TRUE(QFileInfo(data + QStringLiteral("/audio/") + *kept).isFile());
     EXPECT_EQ(store.stats().all.count, 3);
