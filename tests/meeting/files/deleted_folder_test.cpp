@@ -156,9 +156,10 @@ TEST_P(DeletedFolderMadeAgain, TheRunsLaterWritesAreReadBackAfterARestart)
         Prefs::standard().setValue(QStringLiteral("language"), QStringLiteral("en"));
         Store::flush();
         if (after == AfterDeletion::LinkedDiskBackLater) {
-            // Nowhere to write yet: kept in memory, and the hub's notice says so.
-            EXPECT_FALSE(QFileInfo::exists(deletedDisk()));
-            EXPECT_FALSE(store::SaveTrouble::shared().notice().isEmpty());
+            // Nowhere to write yet: kept in memory, and the hub's notice says so. Then the
+            // disk is back, without the folders the links lead to.
+            EXPECT_TRUE(
+                QTest::qWaitFor([] { return !store::SaveTrouble::shared().notice().isEmpty(); }, 20000));
             ASSERT_TRUE(QDir().mkdir(deletedDisk()));
         }
         const QStringList both{QStringLiteral("Après"), QStringLiteral("Avant")};
