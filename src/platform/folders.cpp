@@ -177,6 +177,14 @@ LinkStep stepThroughLink(const QString &link)
     return {Refusal::None, (above == QStringLiteral("/") ? QString() : above) + u'/' + name};
 }
 
+// A held data, settings or state folder was deleted while Parlio runs: the folder at its
+// name is claimed as at the start (made when missing, the user's own link followed, refused
+// when it must be), and held in the deleted one's stead when it is usable.
+void judgeDeletedRootAgain(const QString &place)
+{
+    claimFolder(place);
+}
+
 // The data, settings or state folder at `place`, judged at its first claim and held from
 // then on: the path that reaches it, or an empty text when it is refused.
 QString claimedRoot(const QString &place)
@@ -444,13 +452,15 @@ Refusal claimFolder(const QString &path)
         linkTo = step.target;
         judged = step.refusal != Refusal::None ? Judged{step.refusal} : examineFolder(linkTo, true);
     } else {
-        // Inside a held folder, through it.
-        judged = examineFolder(held_roots::reached(key), false);
+        // Inside a held folder, through it. The data, settings or state folder itself is
+        // judged at its name: at its first claim, or when the one held there was deleted.
+        judged = examineFolder(usersOwnPlace ? key : held_roots::reached(key), false);
     }
     if (judged.fd >= 0) {
-        // What was judged is what is used: the folder stays open for the rest of the run.
+        // What was judged is what is used: the folder stays open for the rest of the run, or
+        // until it is deleted.
         if (usersOwnPlace)
-            held_roots::hold(key, linkTo.isEmpty() ? key : linkTo, judged.fd);
+            held_roots::hold(key, linkTo.isEmpty() ? key : linkTo, judged.fd, judgeDeletedRootAgain);
         else
             ::close(judged.fd);
     }

@@ -23,7 +23,11 @@
 // reaches that very folder ("/proc/self/fd/<n>"), so every later read and write lands in it
 // even when somebody renames it and puts another folder at its name. Such a path means
 // nothing outside this process: knownPath() gives back the path the user knows, for
-// whatever is shown, logged, written in a file or given to another program.
+// whatever is shown, logged, written in a file or given to another program. A held folder
+// that is deleted is let go at the next use of any path under it: the folder at its name is
+// claimed again as at the start (made when missing, refused when it must be), and the same
+// path handed out before reaches it, so the changes kept in memory land there at the next
+// try. A folder moved away is not deleted and stays held.
 namespace platform::folders {
 
 // Why a folder of Parlio's cannot be used.
@@ -89,7 +93,8 @@ int sweepAbandonedScratch();
 // At the name of the data, settings or state folder, the user's own link is followed as
 // described above (its missing target is made, not the target's parents), and a folder found
 // usable there is held: later claims of it, by whichever of its paths, find it usable
-// without looking at its name again, and a folder inside it is judged through it.
+// without looking at its name again (until it is deleted), and a folder inside it is judged
+// through it.
 Refusal claimFolder(const QString &path);
 
 // claimFolder(path) == Refusal::None.

@@ -1,12 +1,15 @@
 #include "platform/held_roots.h"
 
+#include "platform/platform_log.h"
 #include "platform/reset_registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QList>
 
+#include <cerrno>
 #include <mutex>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,13 +24,25 @@ struct Held {
     QString known;
     QString handedOut;
     int fd = -1;
+    JudgeAgain judgeAgain = nullptr;
+    // The folder held was deleted and no folder at `place` could be held since: `fd` still
+    // names the deleted folder and keeps its number, `known` is `place`.
+    bool letGo = false;
 };
 
 // Claims come from the main thread and from the stores' writer threads.
 struct Registry {
     std::mutex mutex;
+    // Taken before `mutex`, for as long as deleted folders are judged again: a lookup from
+    // another thread waits for the outcome rather than reaching the deleted folder meanwhile,
+    // and two threads never judge the same place at once.
+    std::mutex judging;
     QList<Held> held;
 };
+
+// Set while this thread judges deleted folders again: the judge's own lookups go on as they
+// are.
+thread_local bool judgingHere = false;
 
 Registry &registry()
 {
@@ -69,30 +84,105 @@ const Held *heldAt(const Registry &held, const QString &path)
 {
     const QString at = QDir::cleanPath(path);
     for (const Held &one : held.held) {
-        if (at == one.handedOut || at == one.known || at == one.place)
+        if (!one.letGo && (at == one.handedOut || at == one.known || at == one.place))
             return &one;
     }
     return nullptr;
 }
 
+// Whether the folder open at `fd` was deleted: no name leads to it any more. A folder on a
+// network disk removed by another machine answers "stale" instead.
+bool isDeleted(int fd)
+{
+    struct stat info { };
+    if (::fstat(fd, &info) != 0)
+        return errno == ESTALE;
+    return info.st_nlink == 0;
+}
+
+// Whether a held folder was deleted or let go, under the registry's lock.
+bool anyDeleted(const Registry &held)
+{
+    for (const Held &one : held.held) {
+        if (one.letGo || isDeleted(one.fd))
+            return true;
+    }
+    return false;
+}
+
+// Before every lookup: a held folder found deleted is let go, and the folder at its place is
+// judged again, as one let go earlier is at every lookup until one is held in its stead (a
+// folder that could not be made is tried again at every use, as at the start; a refusal
+// holds for the run, the judge remembers it).
+void judgeDeletedAgain(Registry &held)
+{
+    if (judgingHere)
+        return;
+    {
+        const std::lock_guard lock(held.mutex);
+        if (!anyDeleted(held))
+            return;
+    }
+    const std::lock_guard judging(held.judging);
+    QList<std::pair<QString, JudgeAgain>> judged;
+    QStringList deleted;
+    {
+        const std::lock_guard lock(held.mutex);
+        for (Held &one : held.held) {
+            if (!one.letGo && isDeleted(one.fd)) {
+                one.letGo = true;
+                deleted.append(one.known);
+                one.known = one.place;
+            }
+            if (one.letGo && one.judgeAgain)
+                judged.append({one.place, one.judgeAgain});
+        }
+    }
+    for (const QString &folder : std::as_const(deleted))
+        qCInfo(platformLog).noquote()
+            << QStringLiteral(
+                   "Parlio : dossier supprimé pendant la session, celui à son nom est jugé de nouveau : ")
+                + folder;
+    judgingHere = true;
+    for (const auto &[place, judgeAgain] : std::as_const(judged))
+        judgeAgain(place);
+    judgingHere = false;
+}
+
+// The registry, every deleted folder judged again first.
+Registry &lookedAt()
+{
+    Registry &held = registry();
+    judgeDeletedAgain(held);
+    return held;
+}
+
 } // namespace
 
-QString hold(const QString &place, const QString &known, int fd)
+QString hold(const QString &place, const QString &known, int fd, JudgeAgain judgeAgain)
 {
     const QString at = QDir::cleanPath(place);
+    const QString knownPath = QDir::cleanPath(known);
     Registry &held = registry();
     QString handedOut;
     {
         const std::lock_guard lock(held.mutex);
-        for (const Held &one : std::as_const(held.held)) {
-            if (one.place == at) {
-                ::close(fd);
-                return one.handedOut;
+        for (Held &one : held.held) {
+            if (one.place != at)
+                continue;
+            // The new folder takes the deleted one's descriptor number (dup3 swaps them at
+            // once, for every thread): each path handed out through that number, and kept by
+            // whatever opened the folder before, now reaches the new folder.
+            if (one.letGo && ::dup3(fd, one.fd, O_CLOEXEC) == one.fd) {
+                one.letGo = false;
+                one.known = knownPath;
+                one.handedOut = nameFor(one.fd, knownPath);
             }
+            ::close(fd);
+            return one.handedOut;
         }
-        const QString knownPath = QDir::cleanPath(known);
         handedOut = nameFor(fd, knownPath);
-        held.held.append(Held{at, knownPath, handedOut, fd});
+        held.held.append(Held{at, knownPath, handedOut, fd, judgeAgain});
     }
     noteRegistry();
     return handedOut;
@@ -101,10 +191,10 @@ QString hold(const QString &place, const QString &known, int fd)
 QString heldFor(const QString &place)
 {
     const QString at = QDir::cleanPath(place);
-    Registry &held = registry();
+    Registry &held = lookedAt();
     const std::lock_guard lock(held.mutex);
     for (const Held &one : std::as_const(held.held)) {
-        if (one.place == at)
+        if (one.place == at && !one.letGo)
             return one.handedOut;
     }
     return {};
@@ -112,7 +202,7 @@ QString heldFor(const QString &place)
 
 bool isHeld(const QString &path)
 {
-    Registry &held = registry();
+    Registry &held = lookedAt();
     const std::lock_guard lock(held.mutex);
     return heldAt(held, path) != nullptr;
 }
@@ -120,7 +210,7 @@ bool isHeld(const QString &path)
 bool isHandedOutName(const QString &path)
 {
     const QString at = QDir::cleanPath(path);
-    Registry &held = registry();
+    Registry &held = lookedAt();
     const std::lock_guard lock(held.mutex);
     for (const Held &one : std::as_const(held.held)) {
         if (at == one.handedOut && one.handedOut != one.known)
@@ -131,7 +221,7 @@ bool isHandedOutName(const QString &path)
 
 int duplicate(const QString &path)
 {
-    Registry &held = registry();
+    Registry &held = lookedAt();
     const std::lock_guard lock(held.mutex);
     const Held *one = heldAt(held, path);
     return one ? ::fcntl(one->fd, F_DUPFD_CLOEXEC, 0) : -1;
@@ -140,7 +230,7 @@ int duplicate(const QString &path)
 QString known(const QString &path)
 {
     const QString at = QDir::cleanPath(path);
-    Registry &held = registry();
+    Registry &held = lookedAt();
     const std::lock_guard lock(held.mutex);
     for (const Held &one : std::as_const(held.held)) {
         if (isAtOrUnder(at, one.handedOut))
@@ -152,7 +242,7 @@ QString known(const QString &path)
 QString reached(const QString &path)
 {
     const QString at = QDir::cleanPath(path);
-    Registry &held = registry();
+    Registry &held = lookedAt();
     const std::lock_guard lock(held.mutex);
     for (const Held &one : std::as_const(held.held)) {
         for (const QString &name : {one.place, one.known}) {

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <functional>
 #include <ostream>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -459,6 +462,169 @@ INSTANTIATE_TEST_SUITE_P(OwnPlaces, FoldersSwappedFolder,
         return std::string(std::get<0>(info.param).name)
             + (std::get<1>(info.param) ? "ThroughAnOwnLink" : "AtItsName");
     });
+
+// A held folder deleted while Parlio runs (`rm -rf`) is let go, and the folder at its name is
+// judged again as at the start: made when nothing is there, the one the user made again
+// taken (narrowed to 0700), the folder a link of the user's own leads to made again. Every
+// later write through the path handed out before lands there, folders inside made again with
+// it. What the start refuses is refused: nothing is written in it, nor changed, and the log
+// says so once.
+struct DeletedFolderCase {
+    const char *name;
+    bool throughALink; // the folder held is the one a link of the user's own at its name leads to
+    // Done after the deletion: `folder` is the folder deleted, `place` its name, `disk` a
+    // folder for links to lead to.
+    void (*after)(const QString &folder, const QString &place, const QString &disk);
+    platform::folders::Refusal refusal;
+    bool needsRoot = false;
+};
+
+const DeletedFolderCase deletedFolderCases[] = {
+    {"NothingPutBack", false, [](const QString &, const QString &, const QString &) {},
+        platform::folders::Refusal::None},
+    {"MadeAgainByTheUser", false,
+        [](const QString &folder, const QString &, const QString &) {
+            QDir().mkdir(folder);
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
+        },
+        platform::folders::Refusal::None},
+    {"MadeAgainReadableByOthers", false,
+        [](const QString &folder, const QString &, const QString &) {
+            QDir().mkdir(folder);
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+        },
+        platform::folders::Refusal::None},
+    {"LinkedFolderNothingPutBack", true, [](const QString &, const QString &, const QString &) {},
+        platform::folders::Refusal::None},
+    {"AFileAtItsName", false,
+        [](const QString &folder, const QString &, const QString &) { touchFile(folder); },
+        platform::folders::Refusal::NotAFolder},
+    {"OwnLinkToAFolderOpenToOthers", false,
+        [](const QString &, const QString &place, const QString &disk) {
+            QFile::link(test_support::folderOn(disk, 0777), place);
+        },
+        platform::folders::Refusal::OpenToOthers},
+    {"AnotherUsersFolder", false,
+        [](const QString &folder, const QString &, const QString &) {
+            QDir().mkdir(folder);
+            test_support::giveAway(folder);
+        },
+        platform::folders::Refusal::OtherOwner, true},
+};
+
+void PrintTo(const DeletedFolderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// The mode of `path` and its entries, or the bytes of a file: what a refused
+// folder must keep.
+QStringList contentsOf(const QString &path)
+{
+    QStringList seen{QString::number(modeOf(path), 8)};
+    if (QFileInfo(path).isFile()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            seen.append(QString::fromLatin1(file.readAll()));
+        return seen;
+    }
+    return seen + QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+class FoldersDeletedFolderMadeAgain
+    : public ::testing::TestWithParam<std::tuple<OwnPlace, DeletedFolderCase>> { };
+
+TEST_P(FoldersDeletedFolderMadeAgain, IsJudgedAtItsNameAsAtTheStartAndWrittenThere)
+{
+    using platform::folders::Refusal;
+    const auto &[place, c] = GetParam();
+    if (c.needsRoot && !test_support::canGiveAway())
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const QString at = place.path();
+    const QString disk = test_support::tempHome() + QStringLiteral("/disque");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(at).path()));
+    QString folder = at;
+    if (c.throughALink) {
+        folder = test_support::folderOn(disk, 0700);
+        ASSERT_TRUE(QFile::link(folder, at));
+    }
+    const QString handed = place.handOut();
+    ASSERT_EQ(platform::folders::knownPath(handed), folder);
+    ASSERT_TRUE(platform::writePrivateFile(handed + QStringLiteral("/avant.json"), "1"));
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    c.after(folder, at, disk);
+    const QString put = QFileInfo(at).isSymLink() && !c.throughALink ? QFileInfo(at).symLinkTarget() : at;
+    const QStringList before = contentsOf(put);
+    const test_support::LogLines log("parlio.platform");
+
+    const bool usable = c.refusal == Refusal::None;
+    EXPECT_EQ(platform::writePrivateFile(handed + QStringLiteral("/apres.json"), "2"), usable);
+    EXPECT_EQ(platform::folders::ensurePrivateDir(handed + QStringLiteral("/audio")), usable);
+    EXPECT_EQ(platform::writePrivateFile(handed + QStringLiteral("/audio/un.m4a"), "3"), usable);
+    EXPECT_EQ(platform::folders::claimFolder(at), c.refusal);
+    EXPECT_EQ(platform::folders::refusalOf(at), c.refusal);
+    if (usable) {
+        for (const char *name : {"/apres.json", "/audio/un.m4a"})
+            EXPECT_TRUE(QFileInfo(folder + QString::fromLatin1(name)).isFile()) << name;
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(QFileInfo(at).isSymLink(), c.throughALink);
+        // The same path reaches it, and reads back as the folder's own.
+        EXPECT_EQ(place.handOut(), handed);
+        EXPECT_EQ(platform::folders::knownPath(handed + QStringLiteral("/apres.json")),
+            folder + QStringLiteral("/apres.json"));
+        EXPECT_TRUE(platform::OwnFolder::open(handed));
+        EXPECT_TRUE(log.lines().filter(QStringLiteral("dossier refusé")).isEmpty())
+            << log.lines().join(u'\n').toStdString();
+    } else {
+        EXPECT_EQ(contentsOf(put), before) << "the thing at its name was changed";
+        EXPECT_FALSE(platform::OwnFolder::open(handed));
+        const QStringList said = log.lines().filter(QStringLiteral("dossier refusé"));
+        ASSERT_EQ(said.size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(said.first().contains(at)) << said.first().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnPlaces, FoldersDeletedFolderMadeAgain,
+    ::testing::Combine(::testing::ValuesIn(ownPlaces), ::testing::ValuesIn(deletedFolderCases)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
+// The stores write from threads of their own: when several find the deleted folder at once,
+// one folder is made at its name, said once in the log, and every write lands in it.
+TEST(Folders, DeletedFolderMadeAgainOnceForWritersOnSeveralThreads)
+{
+    const QString at = platform::folders::supportPath();
+    const QString handed = platform::folders::supportDir();
+    ASSERT_FALSE(handed.isEmpty());
+    ASSERT_TRUE(QDir(at).removeRecursively());
+    const test_support::LogLines log("parlio.platform");
+
+    constexpr int writers = 8;
+    std::atomic<bool> go{false};
+    std::array<bool, writers> written{};
+    std::vector<std::thread> threads;
+    for (int n = 0; n < writers; ++n) {
+        threads.emplace_back([&, n] {
+            while (!go.load())
+                std::this_thread::yield();
+            written[size_t(n)] = platform::writePrivateFile(
+                handed + QStringLiteral("/%1.json").arg(n), QByteArray::number(n));
+        });
+    }
+    go.store(true);
+    for (std::thread &thread : threads)
+        thread.join();
+
+    for (int n = 0; n < writers; ++n) {
+        EXPECT_TRUE(written[size_t(n)]) << n;
+        EXPECT_TRUE(QFileInfo(at + QStringLiteral("/%1.json").arg(n)).isFile()) << n;
+    }
+    EXPECT_EQ(log.lines().filter(QStringLiteral("dossier supprimé")).size(), 1)
+        << log.lines().join(u'\n').toStdString();
+}
 
 TEST(Folders, RelativeOrEmptyPathsAreNeverMade)
 {
