@@ -9,16 +9,23 @@
 #include "store/save_trouble.h"
 #include "store/store.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStringList>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include <sys/stat.h>
 
@@ -410,6 +417,53 @@ TEST_F(SidebarCards, SidebarFootInSightAtTheSmallestHeightWithBothCards)
     checkNoRowOverACard("after Tab");
     for (const QString &name : foot)
         EXPECT_EQ(sceneBox(named(sidebar, name)), footBoxes.value(name)) << name.toStdString() << " moved";
+}
+
+// In the short sidebar, whose rows scroll in their own area, the keyboard's ring around the first
+// and the last row is drawn whole: its left, right, top and bottom sides all show on screen, as
+// in a window tall enough for every row.
+TEST_F(SidebarCards, RowRingWhole)
+{
+    QQuickItem *sidebar = loadShortestWithAFullFoot();
+    ASSERT_NE(sidebar, nullptr) << views.warningText();
+    ASSERT_TRUE(views.activate());
+    QQuickItem *area = named(sidebar, QStringLiteral("sidebarRows"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->clip()) << "the rows do not scroll: nothing to cut the ring";
+
+    for (const QString &tab : {rowTabs.first(), rowTabs.last()}) {
+        QQuickItem *row = named(sidebar, QStringLiteral("sidebarRow-") + tab);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(views.tabUntil([&] { return views.window().activeFocusItem() == row; }))
+            << tab.toStdString();
+        views.settle();
+        QQuickItem *ring = named(row, QStringLiteral("focusRing"));
+        ASSERT_NE(ring, nullptr);
+        ASSERT_TRUE(test_support::isShown(ring));
+        const QColor ringColor
+            = ring->property("border").value<QObject *>()->property("color").value<QColor>();
+        const QImage shot = views.window().grabWindow();
+        ASSERT_FALSE(shot.isNull());
+        // The ring's two-pixel stroke lies one to three pixels outside the row: the middle of each
+        // side is a pixel wholly inside it, wherever the row stands between two pixels.
+        const QRectF box = sceneBox(row);
+        const double scale = shot.devicePixelRatio();
+        const struct {
+            const char *side;
+            QPointF point;
+        } sides[] = {{"left", {std::floor(box.left()) - 1.5, box.center().y()}},
+            {"right", {std::ceil(box.right()) + 1.5, box.center().y()}},
+            {"top", {box.center().x(), std::floor(box.top()) - 1.5}},
+            {"bottom", {box.center().x(), std::ceil(box.bottom()) + 1.5}}};
+        for (const auto &side : sides) {
+            const QColor seen = shot.pixelColor(int(side.point.x() * scale), int(side.point.y() * scale));
+            const int off = std::max({std::abs(seen.red() - ringColor.red()),
+                std::abs(seen.green() - ringColor.green()), std::abs(seen.blue() - ringColor.blue())});
+            EXPECT_LE(off, 24) << tab.toStdString() << ": the " << side.side << " side shows "
+                               << seen.name().toStdString() << ", not the ring's "
+                               << ringColor.name().toStdString();
+        }
+    }
 }
 
 // The wheel over the rows scrolls them in their area; the foot stays where it is.
