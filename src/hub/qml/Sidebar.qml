@@ -11,8 +11,10 @@ import Parlio.Hub.Types
 // (whose menu holds it otherwise), "Quitter Parlio". The foot keeps its whole height at the
 // bottom; the rows take the room above it and, when the window is too short for them all,
 // scroll inside their own area, which ends above the first card: no card ever covers a row,
-// and the foot (the only way to quit where there is no tray) never leaves the window. Only a
-// foot too tall to leave the rows even two rows' room makes the whole sidebar scroll.
+// and the foot (the only way to quit where there is no tray) never leaves the window. The
+// foot leaves the rows at least two rows' room: where it would not, the notice's and the key
+// points' texts are cut to the lines that fit (each shows whole in its tooltip). Only a window
+// too short even for that, below the hub's smallest size, makes the whole sidebar scroll.
 Rectangle {
     id: sidebar
 
@@ -181,20 +183,47 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 2
 
+                // The most the foot may take: all but the rows' least room.
+                readonly property real room: whole.height - rowSlot.leastRoom - 2 * column.spacing
+                // What it takes beside the notice's and the key points' texts.
+                readonly property real heightBesideTexts: {
+                    const parts = [noticeCard, updateCard, todayCard, quitRow].filter(part => part.visible)
+                    return (noticeCard.visible ? noticeCard.heightBesideText + noticeCard.Layout.bottomMargin : 0)
+                        + (updateCard.visible ? updateCard.heightBesideText + updateCard.Layout.bottomMargin : 0)
+                        + todayCard.implicitHeight
+                        + (quitRow.visible ? quitRow.implicitHeight + quitRow.Layout.topMargin : 0)
+                        + spacing * Math.max(0, parts.length - 1)
+                }
+                // How far each of those texts may go, the same for all that are cut.
+                readonly property real textCap: SidebarFoot.textCap(room - heightBesideTexts,
+                    (noticeCard.visible ? [noticeCard.textHeight] : []).concat(updateCard.pointHeights),
+                    Math.ceil(lineMetrics.height))
+
+                FontMetrics {
+                    id: lineMetrics
+                    // As the notice and the key points.
+                    font.pixelSize: 11
+                }
+
                 SaveNoticeCard {
+                    id: noticeCard
                     objectName: "saveNoticeCard"
                     Layout.fillWidth: true
                     Layout.bottomMargin: 8
+                    textRoom: foot.textCap
                 }
 
                 UpdateCard {
+                    id: updateCard
                     objectName: "updateCard"
                     Layout.fillWidth: true
                     Layout.bottomMargin: 8
                     updater: sidebar.updater
+                    pointRoom: foot.textCap
                 }
 
                 TodayCard {
+                    id: todayCard
                     objectName: "todayCard"
                     Layout.fillWidth: true
                     store: sidebar.store
@@ -202,6 +231,7 @@ Rectangle {
                 }
 
                 SidebarQuitRow {
+                    id: quitRow
                     Layout.fillWidth: true
                     Layout.topMargin: 6
                     visible: !!sidebar.quitOffer && sidebar.quitOffer.shown
