@@ -236,4 +236,87 @@ TEST_F(HubByTab, FocusStaysInThePageButNotAfterASidebarClick)
     EXPECT_FALSE(focused() && focused()->activeFocusOnTab()) << stopOf(focused()).toStdString();
 }
 
+// The keyboard on a button of the page, then a click on what takes no focus (the week chart, a
+// meeting card, the report's back link): what the click opens shows no ring, as after any click.
+struct ClickAfterKeys {
+    const char *what;
+    std::function<void(HubByTab &)> arrive;
+    // The stop Shift+Tab puts the keyboard on, then the item clicked, which the page opened
+    // replaces.
+    const char *keyedOnto;
+    const char *clicked;
+};
+
+void PrintTo(const ClickAfterKeys &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class ClickAfterKeysShowsNoRing : public HubByTab, public ::testing::WithParamInterface<ClickAfterKeys> {
+protected:
+    bool backTabToStop(const QString &description)
+    {
+        for (int step = 0; step < 80; ++step) {
+            views.keyClick(Qt::Key_Backtab, Qt::ShiftModifier);
+            if (stopOf(focused()) == description)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_P(ClickAfterKeysShowsNoRing, OnThePageTheClickOpens)
+{
+    const ClickAfterKeys &c = GetParam();
+    c.arrive(*this);
+    QQuickItem *view = load({1100, 1000});
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(views.activate());
+    ASSERT_TRUE(backTabToStop(QString::fromUtf8(c.keyedOnto))) << c.keyedOnto;
+    ASSERT_TRUE(ringAround(focused()));
+
+    QQuickItem *clicked = test_support::named(view, QString::fromUtf8(c.clicked));
+    ASSERT_NE(clicked, nullptr) << c.clicked;
+    const QQuickItem *pageBefore = hub_keyboard::hubPage(view);
+    views.click(clicked);
+    views.settle();
+    ASSERT_NE(hub_keyboard::hubPage(view), pageBefore) << "the click opened nothing";
+
+    EXPECT_TRUE(
+        test_support::allShownNamed(views.window().contentItem(), QStringLiteral("focusRing")).isEmpty());
+    EXPECT_FALSE(focused() && focused()->activeFocusOnTab()) << stopOf(focused()).toStdString();
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClickAfterKeysShowsNoRing,
+    ::testing::Values(ClickAfterKeys{"home: the report link, then the week chart", onTabFirst(HubTab::Home),
+                          "weekHeading/link", "weekChart"},
+        ClickAfterKeys{"meetings: « Prendre des notes », then a meeting card", onTabFirst(HubTab::Meetings),
+            "startButton", "meetingCard"},
+        ClickAfterKeys{"report: the week option, then the back link",
+            [](HubByTab &) { HubNav::shared().setReport(hub::ReportPeriod::Week); }, "periods/Semaine",
+            "back"}));
+
+// A click beside the button the keyboard is on takes nothing from the keyboard: the next key
+// on that button opens its page with the keyboard on that page's first control.
+TEST_F(HubByTab, AKeyAfterAClickBesideStillOpensWithTheKeyboard)
+{
+    HubNav::shared().setTab(HubTab::Home);
+    QQuickItem *view = load({1100, 1000});
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(views.activate());
+    ASSERT_TRUE(tabTo(QStringLiteral("weekHeading/link")));
+    views.click(test_support::named(view, QStringLiteral("weekHeading")));
+    views.settle();
+    ASSERT_EQ(tabStopName(focused()), QStringLiteral("weekHeading/link"));
+
+    views.keyClick(Qt::Key_Return);
+    views.settle();
+    QQuickItem *page = hub_keyboard::hubPage(view);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName(), QStringLiteral("reportPage"));
+    EXPECT_EQ(tabStopName(focused()), QStringLiteral("back"));
+    EXPECT_TRUE(ringAround(focused()));
+}
+
 } // namespace

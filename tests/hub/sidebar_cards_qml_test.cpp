@@ -1,24 +1,38 @@
 // The sidebar cards loaded offscreen: the update card against an update manager double, the
 // today card against the history store, the notice of unwritten data and the quit row in the
 // whole sidebar.
+#include "hub/hub_nav.h"
 #include "hub/types/quit_offer.h"
 #include "hub/types/update_status.h"
+#include "hub/window_sizes.h"
+#include "look/theme.h"
+#include "platform/folders.h"
 #include "store/defaults.h"
 #include "store/dictation.h"
 #include "store/prefs.h"
 #include "store/save_trouble.h"
 #include "store/store.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStringList>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <ostream>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -410,6 +424,261 @@ TEST_F(SidebarCards, SidebarFootInSightAtTheSmallestHeightWithBothCards)
     checkNoRowOverACard("after Tab");
     for (const QString &name : foot)
         EXPECT_EQ(sceneBox(named(sidebar, name)), footBoxes.value(name)) << name.toStdString() << " moved";
+}
+
+// What the sidebar's foot holds in one case of the hub's smallest windows.
+struct FootCards {
+    const char *what;
+    // The notice of unwritten data: none, the unwritten files', or that and a settings folder
+    // refused, both about a folder of a long name.
+    enum class Notice { none, unwritten, unwrittenAndRefused } notice;
+    // The update card: none, without key points, with three long ones.
+    enum class Update { none, bare, longPoints } update;
+    // "Quitter Parlio" (no tray icon).
+    bool quit;
+};
+
+void PrintTo(const FootCards &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+const FootCards everyFoot[] = {
+    {"the today card alone", FootCards::Notice::none, FootCards::Update::none, false},
+    {"quit", FootCards::Notice::none, FootCards::Update::none, true},
+    {"the notice", FootCards::Notice::unwrittenAndRefused, FootCards::Update::none, false},
+    {"the notice and quit", FootCards::Notice::unwrittenAndRefused, FootCards::Update::none, true},
+    {"a bare update and quit", FootCards::Notice::none, FootCards::Update::bare, true},
+    {"a long update", FootCards::Notice::none, FootCards::Update::longPoints, false},
+    {"a long update and quit", FootCards::Notice::none, FootCards::Update::longPoints, true},
+    {"the notice and a long update", FootCards::Notice::unwrittenAndRefused, FootCards::Update::longPoints,
+        false},
+    {"the short notice, a long update and quit", FootCards::Notice::unwritten, FootCards::Update::longPoints,
+        true},
+    {"everything", FootCards::Notice::unwrittenAndRefused, FootCards::Update::longPoints, true},
+};
+
+// The hub window's smallest sizes: the least the view lets it be, and the first size on the
+// smallest screen.
+const QSize smallestHubs[] = {{900, 680}, hub::hubWindowSize(QSizeF(800, 600)).toSize()};
+
+// The whole hub with a foot of given cards.
+class HubFoot : public SidebarCards {
+protected:
+    void SetUp() override
+    {
+        look::Theme::setFrozen(true);
+        Prefs::d().setValue(QStringLiteral("sidebarTourDone"), true);
+    }
+
+    // The whole hub at `size`, its foot holding `cards`.
+    QQuickItem *loadHub(const FootCards &cards, QSize size)
+    {
+        const QString folder
+            = QStringLiteral("/media/camille/Disque de sauvegarde du bureau/Documents partagés/Parlio");
+        if (cards.notice == FootCards::Notice::unwrittenAndRefused) {
+            store::SaveTrouble::settingsRefused(
+                folder + QStringLiteral("/réglages"), platform::folders::Refusal::OpenToOthers);
+        }
+        if (cards.notice != FootCards::Notice::none)
+            store::SaveTrouble::shared().failed(folder + QStringLiteral("/history.json"));
+        if (cards.update != FootCards::Update::none)
+            updater.pendingVersion = QStringLiteral("2.4.0");
+        if (cards.update == FootCards::Update::longPoints) {
+            updater.mandatory = true;
+            updater.highlights = {
+                longKeyPoints().at(0) + QStringLiteral(", et ceux des onglets du navigateur"),
+                longKeyPoints().at(1) + QStringLiteral(", les champs se suivent dans l'ordre où on les lit"),
+                longKeyPoints().at(2) + QStringLiteral(", de la barre latérale jusqu'au bas de la page")};
+        }
+        offer.setShown(cards.quit);
+        QQuickItem *hubView = views.loadQml("import Parlio.Hub\nHubView {}\n",
+            {{QStringLiteral("store"), QVariant::fromValue(&Store::shared())},
+                {QStringLiteral("meetings"), QVariant::fromValue<QObject *>(nullptr)},
+                {QStringLiteral("nav"), QVariant::fromValue(&hub::HubNav::shared())},
+                {QStringLiteral("tour"), QVariant::fromValue<QObject *>(nullptr)},
+                {QStringLiteral("trustPoll"), QVariant::fromValue<QObject *>(nullptr)},
+                {QStringLiteral("updater"), QVariant::fromValue<QObject *>(&updater)},
+                {QStringLiteral("quitOffer"), QVariant::fromValue(&offer)}},
+            size);
+        EXPECT_NE(hubView, nullptr) << views.warningText();
+        views.settle();
+        return hubView;
+    }
+
+    // The foot's items that show with `cards`.
+    static QStringList footItems(const FootCards &cards)
+    {
+        QStringList items;
+        if (cards.notice != FootCards::Notice::none)
+            items << QStringLiteral("saveNoticeCard") << QStringLiteral("saveNotice")
+                  << QStringLiteral("saveNoticeDismiss");
+        if (cards.update != FootCards::Update::none)
+            items << QStringLiteral("updateCard") << QStringLiteral("updateTitle")
+                  << QStringLiteral("installButton");
+        items << QStringLiteral("todayCard") << QStringLiteral("accountRow") << QStringLiteral("avatarButton")
+              << QStringLiteral("soundButton") << QStringLiteral("themeButton")
+              << QStringLiteral("settingsButton");
+        if (cards.quit)
+            items << QStringLiteral("sidebarQuit");
+        return items;
+    }
+
+    UpdaterDouble updater;
+    hub::QuitOffer offer;
+};
+
+class SidebarFootInSight : public HubFoot,
+                           public ::testing::WithParamInterface<std::tuple<FootCards, QSize>> { };
+
+// At the hub window's smallest sizes, whatever cards the foot holds, the whole foot shows in the
+// window: each card, each button of the account row, "Quitter Parlio"; the sidebar never scrolls
+// as a whole, and the rows keep at least two rows' room above the foot.
+TEST_P(SidebarFootInSight, FootInSightWithEveryCard)
+{
+    const auto &[cards, size] = GetParam();
+    QQuickItem *hubView = loadHub(cards, size);
+    ASSERT_NE(hubView, nullptr);
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
+    const QRectF window(QPointF(0, 0), views.window().size());
+    for (const QString &name : footItems(cards)) {
+        QQuickItem *item = named(hubView, name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        EXPECT_TRUE(test_support::isShown(item)) << name.toStdString();
+        EXPECT_TRUE(window.contains(sceneBox(item)))
+            << name.toStdString() << " at " << ::testing::PrintToString(sceneBox(item))
+            << " is cut by the window";
+    }
+    for (const QQuickItem *point : test_support::allShownNamed(hubView, QStringLiteral("keyPoint")))
+        EXPECT_TRUE(window.contains(sceneBox(point)))
+            << "a key point at " << ::testing::PrintToString(sceneBox(point));
+    QQuickItem *whole = named(hubView, QStringLiteral("sidebarWhole"));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_FALSE(whole->property("interactive").toBool()) << "the whole sidebar scrolls";
+    EXPECT_EQ(whole->property("contentY").toDouble(), 0);
+    QQuickItem *rows = named(hubView, QStringLiteral("sidebarRows"));
+    ASSERT_NE(rows, nullptr);
+    const QRectF firstCard = sceneBox(named(hubView,
+        cards.notice != FootCards::Notice::none       ? QStringLiteral("saveNoticeCard")
+            : cards.update != FootCards::Update::none ? QStringLiteral("updateCard")
+                                                      : QStringLiteral("todayCard")));
+    EXPECT_GE(firstCard.top() - sceneBox(named(hubView, QStringLiteral("sidebarRow-home"))).top(), 2 * 30)
+        << "less than two rows' room above the foot";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SidebarFootInSight,
+    ::testing::Combine(::testing::ValuesIn(everyFoot), ::testing::ValuesIn(smallestHubs)));
+
+// What a short window cuts of the foot's texts shows whole in a tooltip: the notice under the
+// pointer or while "Compris" holds the keyboard, a key point under the pointer. A tall window
+// shows them whole.
+TEST_F(HubFoot, CutFootTextsShowWholeInTheirTooltips)
+{
+    QQuickItem *hubView = loadHub(everyFoot[std::size(everyFoot) - 1], {900, 1000});
+    ASSERT_NE(hubView, nullptr);
+    ASSERT_TRUE(views.activate());
+    QQuickItem *notice = named(hubView, QStringLiteral("saveNotice"));
+    ASSERT_NE(notice, nullptr);
+    const auto cut = [&] {
+        QStringList texts;
+        QList<QQuickItem *> cuttable = test_support::allShownNamed(hubView, QStringLiteral("keyPoint"));
+        cuttable.append(notice);
+        for (const QQuickItem *text : std::as_const(cuttable)) {
+            if (text->property("truncated").toBool())
+                texts.append(text->property("text").toString());
+        }
+        return texts;
+    };
+    EXPECT_EQ(cut(), QStringList());
+
+    views.window().resize(900, 680);
+    hubView->setSize({900, 680});
+    views.settle();
+    ASSERT_TRUE(notice->property("truncated").toBool()) << "the notice shows whole";
+    const QString noticeText = store::SaveTrouble::shared().notice();
+    const auto tooltipSays = [this](const QString &text) {
+        return QTest::qWaitFor([&] {
+            const QList<QQuickItem *> shown = test_support::allShownNamed(
+                views.window().contentItem(), QStringLiteral("plainToolTipText"));
+            return shown.size() == 1 && shown.first()->property("text").toString() == text;
+        });
+    };
+    const auto noTooltip = [this] {
+        return QTest::qWaitFor([&] {
+            return test_support::allShownNamed(
+                views.window().contentItem(), QStringLiteral("plainToolTipText"))
+                .isEmpty();
+        });
+    };
+    QTest::mouseMove(&views.window(), sceneBox(notice).center().toPoint());
+    EXPECT_TRUE(tooltipSays(noticeText));
+    QTest::mouseMove(&views.window(), QPoint(600, 300));
+    EXPECT_TRUE(noTooltip());
+
+    ASSERT_TRUE(views.tabUntil([&] {
+        return views.window().activeFocusItem() == named(hubView, QStringLiteral("saveNoticeDismiss"));
+    }));
+    EXPECT_TRUE(tooltipSays(noticeText));
+    views.keyClick(Qt::Key_Tab);
+    EXPECT_TRUE(noTooltip());
+
+    // Key points long enough to be cut too.
+    for (QString &point : updater.highlights)
+        point += QStringLiteral(" ; ") + point;
+    updater.changed();
+    views.settle();
+    QList<QQuickItem *> points = test_support::allShownNamed(hubView, QStringLiteral("keyPoint"));
+    ASSERT_EQ(points.size(), 3);
+    ASSERT_TRUE(points.first()->property("truncated").toBool()) << "the key point shows whole";
+    QTest::mouseMove(&views.window(), sceneBox(points.first()).center().toPoint());
+    EXPECT_TRUE(tooltipSays(updater.highlights.first()));
+}
+
+// In the short sidebar, whose rows scroll in their own area, the keyboard's ring around the first
+// and the last row is drawn whole: its left, right, top and bottom sides all show on screen, as
+// in a window tall enough for every row.
+TEST_F(SidebarCards, RowRingWhole)
+{
+    QQuickItem *sidebar = loadShortestWithAFullFoot();
+    ASSERT_NE(sidebar, nullptr) << views.warningText();
+    ASSERT_TRUE(views.activate());
+    QQuickItem *area = named(sidebar, QStringLiteral("sidebarRows"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->clip()) << "the rows do not scroll: nothing to cut the ring";
+
+    for (const QString &tab : {rowTabs.first(), rowTabs.last()}) {
+        QQuickItem *row = named(sidebar, QStringLiteral("sidebarRow-") + tab);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(views.tabUntil([&] { return views.window().activeFocusItem() == row; }))
+            << tab.toStdString();
+        views.settle();
+        QQuickItem *ring = named(row, QStringLiteral("focusRing"));
+        ASSERT_NE(ring, nullptr);
+        ASSERT_TRUE(test_support::isShown(ring));
+        const QColor ringColor
+            = ring->property("border").value<QObject *>()->property("color").value<QColor>();
+        const QImage shot = views.window().grabWindow();
+        ASSERT_FALSE(shot.isNull());
+        // The ring's two-pixel stroke lies one to three pixels outside the row: the middle of each
+        // side is a pixel wholly inside it, wherever the row stands between two pixels.
+        const QRectF box = sceneBox(row);
+        const double scale = shot.devicePixelRatio();
+        const struct {
+            const char *side;
+            QPointF point;
+        } sides[] = {{"left", {std::floor(box.left()) - 1.5, box.center().y()}},
+            {"right", {std::ceil(box.right()) + 1.5, box.center().y()}},
+            {"top", {box.center().x(), std::floor(box.top()) - 1.5}},
+            {"bottom", {box.center().x(), std::ceil(box.bottom()) + 1.5}}};
+        for (const auto &side : sides) {
+            const QColor seen = shot.pixelColor(int(side.point.x() * scale), int(side.point.y() * scale));
+            const int off = std::max({std::abs(seen.red() - ringColor.red()),
+                std::abs(seen.green() - ringColor.green()), std::abs(seen.blue() - ringColor.blue())});
+            EXPECT_LE(off, 24) << tab.toStdString() << ": the " << side.side << " side shows "
+                               << seen.name().toStdString() << ", not the ring's "
+                               << ringColor.name().toStdString();
+        }
+    }
 }
 
 // The wheel over the rows scrolls them in their area; the foot stays where it is.

@@ -32,11 +32,6 @@ Item {
     // while there is none.
     property MeetingController meetingController: null
 
-    // Whether the keyboard is on a button of the page, where only the keyboard puts it; the
-    // page's own changes can take that button away before the hub replaces the page (the
-    // meeting detail goes as its back link is pressed), so it is followed as it moves.
-    property bool keyboardOnPageButton: false
-
     // What the page area shows; for tests and the screen generator.
     readonly property alias model: model
     readonly property Item page: pageArea.item ? pageArea.item.page : null
@@ -76,10 +71,16 @@ Item {
         tourTarget: view.tour && view.tour.active ? view.tour.targetKey : ""
         // A tab chosen in the sidebar keeps the keyboard on its row when a key chose it; a
         // click leaves no page button holding it, so the new page takes none.
-        onSelect: (tab) => {
-            view.keyboardOnPageButton = false
-            model.selectTab(tab)
-        }
+        onSelect: (tab) => model.selectTab(tab)
+    }
+
+    // Whether a key left the keyboard on a button of the page; the page's own changes can take
+    // that button away before the hub replaces the page (the meeting detail goes as its back
+    // link is pressed), and a click on what takes no focus (the week chart, a meeting card)
+    // lets it go though the focus stays where Tab left it.
+    KeyboardOnButton {
+        id: pageKeyboard
+        area: pageArea
     }
 
     Rectangle {
@@ -119,7 +120,7 @@ Item {
         function onPageKeyChanged() {
             if (!pageArea.active)
                 return
-            const handOn = view.keyboardOnPageButton
+            const handOn = pageKeyboard.held
             pageArea.sourceComponent = null
             pageArea.sourceComponent = scrollPage
             if (handOn)
@@ -182,7 +183,6 @@ Item {
                 target: scroll.Window.window
                 function onActiveFocusItemChanged() {
                     Kit.revealFocused(scroll.Window.window.activeFocusItem, holder, scroll.contentItem)
-                    view.keyboardOnPageButton = Kit.keyboardStillOnButtonIn(scroll, view.keyboardOnPageButton)
                 }
             }
         }

@@ -5,7 +5,10 @@ import Parlio.Look
 
 // An update that the update manager found and holds ready: the new version, whether it is
 // mandatory, up to three of its key points and the install button. The card is absent
-// (invisible, taking no room) while no version waits or no update manager exists.
+// (invisible, taking no room) while no version waits or no update manager exists. In a window
+// too short for the sidebar's whole foot, each key point may be given less than its height
+// (`pointRoom`): it then ends in "…" at its last whole line, shows whole in a tooltip under the
+// pointer, and the install button leads to the release, where every point shows whole.
 //
 // `updater` is read through `pendingVersion` (text, empty for none), `pendingMandatory`,
 // `popupHighlights` (list of texts) and `showPendingUpdate()`.
@@ -19,6 +22,16 @@ Item {
     readonly property string version: updater && updater.pendingVersion ? String(updater.pendingVersion) : ""
     readonly property bool mandatory: !!(updater && updater.pendingMandatory)
     readonly property var highlights: updater && updater.popupHighlights ? Array.from(updater.popupHighlights).slice(0, 3) : []
+    // The most each key point's text may take; infinite: all it needs.
+    property real pointRoom: Infinity
+    // For the sidebar's sums: the height of each key point's whole text, and the card's beside them.
+    readonly property var pointHeights: visible
+        ? Array.from(points.children).filter(row => row.wholeHeight !== undefined).map(row => row.wholeHeight)
+        : []
+    readonly property real heightBesideText: visible
+        ? 22 + header.implicitHeight + body.spacing + installButton.implicitHeight
+          + (highlights.length > 0 ? body.spacing + points.spacing * (highlights.length - 1) : 0)
+        : 0
 
     visible: version.length > 0
     implicitWidth: body.implicitWidth + 22
@@ -40,6 +53,7 @@ Item {
         spacing: 10
 
         RowLayout {
+            id: header
             spacing: 9
             NimboView {
                 mood: "fier"
@@ -73,12 +87,14 @@ Item {
         }
 
         ColumnLayout {
+            id: points
             visible: card.highlights.length > 0
             spacing: 5
             Repeater {
                 model: card.highlights
                 RowLayout {
                     required property string modelData
+                    readonly property real wholeHeight: pointText.implicitHeight
                     Layout.fillWidth: true
                     spacing: 6
                     Symbol {
@@ -89,12 +105,30 @@ Item {
                         color: UI.matcha
                     }
                     Text {
+                        id: pointText
+                        objectName: "keyPoint"
                         Layout.fillWidth: true
+                        Layout.maximumHeight: card.pointRoom
                         textFormat: Text.PlainText
                         text: modelData
                         font.pixelSize: 11
                         color: Qt.rgba(UI.ink.r, UI.ink.g, UI.ink.b, 0.8)
                         wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+
+                        HoverHandler {
+                            id: pointHover
+                        }
+                        PlainToolTip {
+                            objectName: "keyPointWhole"
+                            text: pointText.text
+                            visible: pointText.truncated && pointHover.hovered
+                            delay: 600
+                            // Beside the sidebar, over the page, level with the text: the card stays in sight.
+                            x: pointText.width + 29
+                            y: 0
+                            width: Math.min(implicitWidth, 320)
+                        }
                     }
                 }
             }
