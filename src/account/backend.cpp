@@ -249,5 +249,6 @@ QCoro::Task<BackendAnswer> Backend::send(BackendCall call)
         answer.reached = true;
         answer.body = bounded.takeBody();
     }
+    answer.refused = !answer.reached && error == QNetworkReply::ConnectionRefusedError;
     co_return answer;
 }

@@ -64,6 +64,9 @@ struct BackendAnswer {
     // The answer was given up for being longer than the call takes; it is reached, with its
     // status and no body.
     bool tooLarge = false;
+    // Not reached because the connection was refused at once: nothing listens at the address
+    // (a server that is not running), unlike a time limit or a network that does not answer.
+    bool refused = false;
 
     bool success() const { return reached && status >= 200 && status <= 299; }
 };

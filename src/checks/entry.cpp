@@ -16,14 +16,16 @@ namespace checks {
 namespace {
 
 // "Parlio : <the application or the flag> a besoin d'un affichage X11 (DISPLAY).", naming the
-// display that did not answer when one was named.
-QString noDisplayLine(const std::optional<ChosenCheck> &chosen, const QString &unanswered)
+// display that was named, and whether it did not answer or refused this user.
+QString noDisplayLine(const std::optional<ChosenCheck> &chosen, const DisplayFound &display)
 {
     const QString what = chosen ? QString::fromLatin1(chosen->row->flag) : QStringLiteral("l'application");
     QString line
         = QStringLiteral("Parlio : ") + what + QStringLiteral(" a besoin d'un affichage X11 (DISPLAY)");
-    if (!unanswered.isEmpty())
-        line += QStringLiteral(" : « ") + unanswered + QStringLiteral(" » injoignable");
+    if (!display.named.isEmpty()) {
+        line += QStringLiteral(" : « ") + display.named
+            + (display.refused ? QStringLiteral(" » refuse l'accès") : QStringLiteral(" » injoignable"));
+    }
     return line + QStringLiteral(".\n");
 }
 
@@ -42,11 +44,12 @@ int runParlio(int argc, char **argv)
 
     // One check and the process ends, or no flag counts and Parlio starts.
     const auto chosen = chooseRun(args());
-    // Without a display, or with one named that does not answer, Qt would end the process
-    // with an abort and lines in English.
+    // Without a display, or with one named that does not answer or refuses this user, or a
+    // platform named that cannot open its display, Qt would end the process with an abort and
+    // lines in English.
     if (needsDisplay(chosen)) {
         if (const DisplayFound display = findDisplay(); !display.usable) {
-            std::fputs(noDisplayLine(chosen, display.unanswered).toUtf8().constData(), stderr);
+            std::fputs(noDisplayLine(chosen, display).toUtf8().constData(), stderr);
             return 1;
         }
     }

@@ -12,14 +12,18 @@ int launchApplication(int &argc, char **argv);
 // the process with an abort and lines in English.
 struct DisplayFound {
     bool usable = false;
-    // The X11 display that was named and did not answer; empty when none was named.
-    QString unanswered;
+    // The X11 display that was named and could not be used; empty when none was named.
+    QString named;
+    // Whether the server there answered and refused this user, rather than not answering.
+    bool refused = false;
 };
 
-// The platforms QT_QPA_PLATFORM names, in their order (one that draws in memory or on a
-// device counts as it stands, "offscreen"…; Wayland where WAYLAND_DISPLAY names one); without
-// that variable, X11, which Parlio's windows, keys and paste need: the display that Qt's
-// "-display" argument or DISPLAY names, when an X server answers there.
+// The platforms Qt's "-platform" argument or QT_QPA_PLATFORM names, in their order, as Qt
+// tries them: one that draws in memory or on a device counts as it stands ("offscreen"…);
+// Wayland when a Wayland platform plugin is installed and a compositor takes connections at
+// the socket a Wayland client would use; X11 when an X server lets this user in at the display
+// that Qt's "-display" argument or DISPLAY names. Without either, X11, which Parlio's windows,
+// keys and paste need.
 DisplayFound findDisplay();
 
 } // namespace checks

@@ -61,8 +61,8 @@ QString longestMeetingFailure()
     // participants' sound on its own line.
     using Cause = RelayFailure::LocalCause;
     QString longest;
-    for (const Cause cause :
-        {Cause::NoModel, Cause::ModelLoading, Cause::ModelUnreadable, Cause::Busy, Cause::NoAnswer}) {
+    for (const Cause cause : {Cause::NoModel, Cause::ModelLoading, Cause::ModelUnreadable, Cause::Busy,
+             Cause::NoAnswer, Cause::NotRunning}) {
         const QString reason = QStringLiteral("Transcription impossible : ")
             + RelayFailure::local(cause).message() + QStringLiteral(". Relance la rédaction.");
         if (reason.size() > longest.size())

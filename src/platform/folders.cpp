@@ -36,6 +36,8 @@ QString under(QStandardPaths::StandardLocation location, const QString &name)
 struct FolderClaims {
     std::mutex mutex;
     QHash<QString, Refusal> found;
+    // The folder the user's own link at a folder's name led to when it was judged.
+    QHash<QString, QString> linkedTo;
 };
 
 FolderClaims &folderClaims()
@@ -51,7 +53,15 @@ void noteFolderClaims()
     resets::record(claims, [claims] {
         const std::lock_guard lock(claims->mutex);
         claims->found.clear();
+        claims->linkedTo.clear();
     });
+}
+
+// A folder as its refusal is told: a link's folder is named with the link, the name the user
+// knows, and the folder the reason is about.
+QString toldAs(const QString &key, const QString &linkTo)
+{
+    return linkTo.isEmpty() ? key : key + QStringLiteral(" → ") + linkTo;
 }
 
 Refusal refusalFromLstat(const QByteArray &native)
@@ -470,14 +480,16 @@ Refusal claimFolder(const QString &path)
         const std::lock_guard lock(claims.mutex);
         firstTime = refusal != Refusal::None && claims.found.value(key, Refusal::None) != refusal;
         claims.found.insert(key, refusal);
+        if (linkTo.isEmpty())
+            claims.linkedTo.remove(key);
+        else
+            claims.linkedTo.insert(key, linkTo);
     }
     noteFolderClaims();
     if (firstTime) {
-        // A link's folder is named with the link, the name the user knows.
-        const QString named = !linkTo.isEmpty() ? key + QStringLiteral(" → ") + linkTo : key;
         qCWarning(platformLog).noquote()
             << QStringLiteral("Parlio : dossier refusé (%1), rien n'y sera lu, écrit ni effacé : %2")
-                   .arg(refusalWords(refusal), named);
+                   .arg(refusalWords(refusal), toldAs(key, linkTo));
     }
     return refusal;
 }
@@ -495,6 +507,14 @@ Refusal refusalOf(const QString &path)
     FolderClaims &claims = folderClaims();
     const std::lock_guard lock(claims.mutex);
     return claims.found.value(key, Refusal::None);
+}
+
+QString refusedFolderName(const QString &path)
+{
+    const QString key = claimKey(path);
+    FolderClaims &claims = folderClaims();
+    const std::lock_guard lock(claims.mutex);
+    return toldAs(key, claims.linkedTo.value(key));
 }
 
 QString refusalWords(Refusal refusal)

@@ -103,6 +103,10 @@ bool ensurePrivateDir(const QString &path);
 // What the last claim of `path` in this run found; None when it was never claimed.
 Refusal refusalOf(const QString &path);
 
+// `path` as its refusal is told, in the log and on screen: the user's own link at its name
+// with the folder it led to when it was judged ("<link> → <folder>"), else the path itself.
+QString refusedFolderName(const QString &path);
+
 // The refusal in a few French words for the log ("lien", "pas un dossier"…).
 QString refusalWords(Refusal refusal);
 

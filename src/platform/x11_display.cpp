@@ -2,18 +2,70 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdio>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace platform {
 
-bool x11DisplayAnswers(const QByteArray &name)
+namespace {
+
+// While it lives, the standard error goes to a file in memory (a pipe could fill up and hold
+// the writer for ever), put back at its end. Whether anything was written there.
+class SilencedStandardError {
+public:
+    SilencedStandardError()
+        : kept_(::dup(STDERR_FILENO))
+        , sink_(::memfd_create("parlio-x11-probe", MFD_CLOEXEC))
+    {
+        std::fflush(stderr);
+        if (kept_ < 0 || sink_ < 0 || ::dup2(sink_, STDERR_FILENO) < 0)
+            restore();
+    }
+    ~SilencedStandardError() { restore(); }
+    SilencedStandardError(const SilencedStandardError &) = delete;
+    SilencedStandardError &operator=(const SilencedStandardError &) = delete;
+
+    // Puts the standard error back; true when something was written meanwhile.
+    bool restore()
+    {
+        bool written = false;
+        if (sink_ >= 0) {
+            written = ::lseek(sink_, 0, SEEK_END) > 0;
+            ::close(sink_);
+            sink_ = -1;
+        }
+        if (kept_ >= 0) {
+            ::dup2(kept_, STDERR_FILENO);
+            ::close(kept_);
+            kept_ = -1;
+        }
+        return written;
+    }
+
+private:
+    int kept_;
+    int sink_;
+};
+
+} // namespace
+
+X11Display askX11Display(const QByteArray &name)
 {
     if (name.isEmpty())
-        return false;
+        return X11Display::Unreachable;
+    SilencedStandardError silenced;
     // xcb_connect always hands back a connection object, in an error state when the server
-    // is not there or refused us.
+    // is not there or refused us; the same error either way. A server that refused gave its
+    // reason, which libxcb wrote out: nothing is written when none answered.
     xcb_connection_t *connection = xcb_connect(name.constData(), nullptr);
     const bool answered = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
-    return answered;
+    const bool reasonGiven = silenced.restore();
+    if (answered)
+        return X11Display::Answers;
+    return reasonGiven ? X11Display::Refused : X11Display::Unreachable;
 }
 
 } // namespace platform

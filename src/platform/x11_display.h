@@ -4,10 +4,19 @@
 
 namespace platform {
 
-// Whether an X server answers at `name` (a DISPLAY value such as ":0" or "host:1.0"): a
-// connection is made, the server's setup read and the connection closed again. For the start,
-// which asks before Qt connects, since Qt ends the process with an abort when it cannot.
-// An X server that refuses this user (its authorisation) does not answer either.
-bool x11DisplayAnswers(const QByteArray &name);
+// What an X server at a display name said to this user.
+enum class X11Display {
+    Answers, // connected: the server's setup was read
+    Unreachable, // nothing answered there (no server, a stale name, a malformed one)
+    Refused, // a server answered and refused this user (its authorisation, its client limit)
+};
+
+// Asks the X server at `name` (a DISPLAY value such as ":0" or "host:1.0"): a connection is
+// made, the server's setup read and the connection closed again. For the start, which asks
+// before Qt connects, since Qt ends the process with an abort when it cannot. Prints nothing:
+// libxcb writes a refusing server's reason (English) on the standard error, so that stream
+// points elsewhere while it connects, which is why only the start, before any other thread
+// runs, may call this.
+X11Display askX11Display(const QByteArray &name);
 
 } // namespace platform

@@ -26,6 +26,9 @@ bool earlierLocalSentence(const QString &failure)
         QStringLiteral("Le modèle se prépare : réessaie dans un instant"),
         QStringLiteral("Le modèle est prêt : réessaie"),
         QStringLiteral("Transcription sur l'ordinateur impossible, dictée gardée"),
+        // The on-device model's words for a take it could not read, which only the fallback
+        // after a failed relay wrote as they were (with the model chosen, the sentence above).
+        QStringLiteral("Impossible de lire l’enregistrement."),
         QStringLiteral("Modèle local pas prêt"),
         QStringLiteral("Les commandes vocales demandent le service hébergé : le service local de cet "
                        "ordinateur ne les fait pas"),

@@ -103,7 +103,7 @@ void SaveTrouble::settingsRefused(const QString &folder, platform::folders::Refu
     if (!trouble.refusedSettings_.isEmpty())
         return;
     const QString before = trouble.notice();
-    trouble.refusedSettings_ = QDir::toNativeSeparators(folder);
+    trouble.refusedSettings_ = QDir::toNativeSeparators(platform::folders::refusedFolderName(folder));
     trouble.settingsRefusal_ = refusal;
     if (trouble.notice() != before)
         Q_EMIT trouble.noticeChanged();

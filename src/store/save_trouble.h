@@ -41,7 +41,8 @@ public:
     void written(const QString &path);
     bool failing(const QString &path) const { return failing_.contains(path); }
     // The settings folder `folder` was refused for the run, for `refusal`: told through the
-    // shared instance. Any thread.
+    // shared instance, named as the log names it (the user's own link there with the folder it
+    // leads to, which the reason is about). Any thread.
     static void settingsRefused(const QString &folder, platform::folders::Refusal refusal);
 
     QString notice() const;
@@ -63,7 +64,7 @@ private:
     // The folder named by the notice: the one of the first file that failed.
     QString folder_;
     bool dismissed_ = false;
-    // The refused settings folder, as the settings store names it; empty while none is.
+    // The refused settings folder as the log names it; empty while none is.
     QString refusedSettings_;
     platform::folders::Refusal settingsRefusal_ = platform::folders::Refusal::None;
     bool refusalDismissed_ = false;

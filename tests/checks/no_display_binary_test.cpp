@@ -1,9 +1,16 @@
 // The real program started where no display can be reached: every start that needs one says
 // so in one French line and ends with 1, rather than in Qt's abort. With no display named at
-// all (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM), and with an X11 display named
-// where no server answers, or only a Wayland one, which Parlio's X11 windows cannot use.
+// all (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM), with an X11 display named where
+// no server answers, or one whose server refuses this user, or only a Wayland one, which
+// Parlio's X11 windows cannot use, and with Wayland asked for where no compositor answers.
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocalServer>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +161,174 @@ INSTANTIATE_TEST_SUITE_P(UnreachableDisplay, EveryStartOnAnUnreachableDisplay,
             {{waylandVariable, QStringLiteral("wayland-0")}}, false},
         UnreachableStart{"MeetingPanelCheckOnWaylandAlone", {QStringLiteral("--meetingpaneltest")},
             QStringLiteral("--meetingpaneltest"), {{waylandVariable, QStringLiteral("wayland-0")}}, false}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// One entry of an authority file (the format libXau reads): a cookie for every address and
+// display (the "wild" family, no display number), which a client sends to any server and a
+// server started with the file takes.
+QByteArray authorityEntry(const QByteArray &cookie)
+{
+    const auto counted = [](const QByteArray &field) -> QByteArray {
+        const auto size = quint16(field.size());
+        QByteArray bytes;
+        bytes.append(char(size >> 8)).append(char(size & 0xff)).append(field);
+        return bytes;
+    };
+    QByteArray entry("\xff\xff", 2); // the wild family
+    entry.append(counted({})).append(counted({})).append(counted(QByteArrayLiteral("MIT-MAGIC-COOKIE-1")));
+    return entry.append(counted(cookie));
+}
+
+QByteArray randomCookie()
+{
+    QByteArray cookie(16, '\0');
+    for (char &byte : cookie)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    return cookie;
+}
+
+// A live X server that lets in only the holders of its cookie, as a display manager starts
+// one ("-auth <file>"), on a display of its own.
+class GuardedXServer {
+public:
+    explicit GuardedXServer(const QString &folder)
+        : cookieFile_(folder + QStringLiteral("/serveur.xauth"))
+    {
+        QFile file(cookieFile_);
+        if (!file.open(QIODevice::WriteOnly) || file.write(authorityEntry(randomCookie())) <= 0)
+            return;
+        file.close();
+        // -displayfd 1: the server writes its display number on its standard output once it
+        // listens.
+        server_.start(QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"), cookieFile_,
+                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server_.waitForStarted(5000))
+            return;
+        // A loaded machine may take several seconds to start a server: it is given a minute,
+        // unless it ends first.
+        QByteArray number;
+        QElapsedTimer waited;
+        waited.start();
+        while (!number.contains('\n') && server_.state() == QProcess::Running && waited.elapsed() < 60000) {
+            server_.waitForReadyRead(100);
+            number += server_.readAllStandardOutput();
+        }
+        if (number.contains('\n') && !number.trimmed().isEmpty())
+            display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+    ~GuardedXServer()
+    {
+        server_.kill();
+        server_.waitForFinished(5000);
+    }
+    GuardedXServer(const GuardedXServer &) = delete;
+    GuardedXServer &operator=(const GuardedXServer &) = delete;
+
+    // Empty when it did not start.
+    QString display() const { return display_; }
+    QString said() { return QString::fromLocal8Bit(server_.readAllStandardError()); }
+
+private:
+    QString cookieFile_;
+    QProcess server_;
+    QString display_;
+};
+
+struct RefusedStart {
+    const char *label;
+    // What XAUTHORITY holds: nothing, or a file with a cookie the server does not know.
+    bool strangersCookie;
+};
+
+class RefusedDisplay : public ::testing::TestWithParam<RefusedStart> { };
+
+// A display that answers but refuses this user (a server started with its own cookie, the
+// user's authority file empty or holding another cookie): one French line that says so, not
+// that the display cannot be reached, and not a word from the X libraries beside it.
+TEST_P(RefusedDisplay, SaysItRefusesAccessInOneFrenchLineAndEndsWithOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    GuardedXServer server(folder.path());
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start: " << server.said().toStdString();
+    QString authority;
+    if (GetParam().strangersCookie) {
+        authority = folder.path() + QStringLiteral("/utilisateur.xauth");
+        QFile file(authority);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write(authorityEntry(randomCookie())), 0);
+    }
+
+    const Finished run
+        = runWithout({}, {{displayVariable, server.display()}, {QStringLiteral("XAUTHORITY"), authority}});
+
+    EXPECT_EQ(run.code, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.err,
+        lineFor(QStringLiteral("l'application"),
+            QStringLiteral(" : « %1 » refuse l'accès").arg(server.display())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Authorisations, RefusedDisplay,
+    ::testing::Values(RefusedStart{"NoCookie", false}, RefusedStart{"AnotherCookie", true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// Whether Qt could load a Wayland platform plugin from its own plugin folder.
+bool waylandPluginInstalled()
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
+}
+
+struct WaylandStart {
+    const char *label;
+    QString platforms;
+    // Whether a dead X11 display is named too (DISPLAY), which the line then names.
+    bool deadX11;
+    // Whether something takes connections at the Wayland socket.
+    bool socketListens;
+};
+
+class WaylandNamedButAbsent : public ::testing::TestWithParam<WaylandStart> { };
+
+// Wayland asked for by name (QT_QPA_PLATFORM), WAYLAND_DISPLAY naming a socket in the runtime
+// folder, and no compositor that Qt could use there: Qt tries the platforms named in their
+// order and ends in its abort when none opens its display. Parlio says so in its French line
+// first, naming the X11 display that did not answer when one was named after Wayland.
+TEST_P(WaylandNamedButAbsent, SaysSoInOneFrenchLineAndEndsWithOne)
+{
+    const WaylandStart &c = GetParam();
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QLocalServer compositor;
+    if (c.socketListens) {
+        // A socket that takes connections, as a compositor's does, where Qt has no Wayland
+        // plugin to speak to it.
+        if (waylandPluginInstalled())
+            GTEST_SKIP() << "a Wayland platform plugin is installed: Qt would speak to this socket";
+        ASSERT_TRUE(compositor.listen(runtime.path() + QStringLiteral("/wayland-0")));
+    }
+    const QString dead = displayWithoutServer();
+    QList<std::pair<QString, QString>> environment{{platformVariable, c.platforms},
+        {waylandVariable, QStringLiteral("wayland-0")}, {QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()}};
+    if (c.deadX11)
+        environment.append({displayVariable, dead});
+
+    const Finished run = runWithout({}, environment);
+
+    EXPECT_EQ(run.code, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.err,
+        lineFor(QStringLiteral("l'application"),
+            c.deadX11 ? QStringLiteral(" : « %1 » injoignable").arg(dead) : QString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, WaylandNamedButAbsent,
+    ::testing::Values(WaylandStart{"WaylandAlone", QStringLiteral("wayland"), false, false},
+        WaylandStart{"WaylandThenX11", QStringLiteral("wayland;xcb"), true, false},
+        WaylandStart{"WaylandWithoutItsPlugin", QStringLiteral("wayland"), false, true},
+        WaylandStart{"WaylandWithoutItsPluginThenX11", QStringLiteral("wayland;xcb"), true, true}),
     [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace

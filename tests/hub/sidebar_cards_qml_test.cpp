@@ -274,8 +274,8 @@ TEST_F(SidebarCards, TheSidebarShowsTheUnwrittenDataNoticeUntilDismissed)
 }
 
 // A settings folder refused for the run (here a link to a folder other users write in) is said
-// in the sidebar as soon as the settings are read, with the reason the log gives, until the
-// user puts it away.
+// in the sidebar as soon as the settings are read, with the reason the log gives and the link
+// named with the folder it leads to, until the user puts it away.
 TEST_F(SidebarCards, RefusedSettingsFolderIsSaidInTheSidebarWithItsReason)
 {
     const QString place = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio");
@@ -294,6 +294,7 @@ TEST_F(SidebarCards, RefusedSettingsFolderIsSaidInTheSidebarWithItsReason)
     ASSERT_TRUE(notice->isVisible());
     const QString shown = shownTexts(sidebar).join(u'\n');
     EXPECT_TRUE(shown.contains(QStringLiteral("Réglages non conservés : le dossier des réglages « ") + place
+        + QStringLiteral(" → ") + shared
         + QStringLiteral(" » est refusé (ouvert en écriture aux autres utilisateurs)")))
         << shown.toStdString();
     EXPECT_FALSE(QFileInfo::exists(shared + QStringLiteral("/settings.json")));

@@ -9,12 +9,15 @@
 #include "audio/transcriber.h"
 #include "platform/folders.h"
 #include "platform/m4a_writer.h"
+#include "store/dictation.h"
 #include "support/wait_task.h"
 #include "synthetic/synthetic_model.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
 
 #include <atomic>
 #include <cmath>
@@ -296,6 +299,46 @@ TEST_F(LocalBackendFixture, ASlowModelOnThisComputerIsNotBlamedOnTheNetwork)
             "Le modèle de cet ordinateur n'a pas répondu à temps : réessaie avec une dictée plus courte"));
     EXPECT_FALSE(ChainFailure(result.failure()).practiceMessage().contains(QStringLiteral("internet")));
     EXPECT_TRUE(spinUntil([&] { return loader->stopSeen.load(); }));
+}
+
+// This computer's backend not running (ended, or killed, while Parlio runs): nothing listens
+// at its address and the connection is refused at once. The dictation says that the local
+// service is not running and how it is started, never that the model took too long, and its
+// history row keeps that sentence as a cause on this computer.
+TEST_F(LocalBackendFixture, LocalServiceNotRunningIsSaidWithHowToStartIt)
+{
+    ASSERT_TRUE(QDir().mkpath(platform::folders::supportDir() + QStringLiteral("/backend-local")));
+    signIn(QStringLiteral("ana@example.org"), QStringLiteral("secret"));
+    ASSERT_TRUE(account->state().isConnected());
+    const quint16 port = backend->port();
+    backend.reset();
+    QTcpSocket knock;
+    knock.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_FALSE(knock.waitForConnected(10000));
+    ASSERT_EQ(knock.error(), QAbstractSocket::ConnectionRefusedError);
+
+    const QString notRunning = QStringLiteral(
+        "Le service local de cet ordinateur ne tourne pas : quitte Parlio et relance-le avec "
+        "./scripts/run.sh, qui démarre ce service");
+    const auto result = test_support::waitTask(
+        Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(30)));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure().message(), notRunning);
+    EXPECT_TRUE(result.failure().onThisComputer());
+
+    // Through the dictation's chain: the pill, the practice take and the history row.
+    const auto chain = test_support::waitTask(Transcriber::transcribeReporting(recording(0.5), nullptr));
+    ASSERT_FALSE(chain.ok());
+    EXPECT_EQ(chain.failure().message(), notRunning);
+    EXPECT_EQ(chain.failure().practiceMessage(), QStringLiteral("Ça n'a pas marché. ") + notRunning + u'.');
+    Dictation record;
+    record.date = QDateTime::currentDateTimeUtc();
+    record.status = QStringLiteral("failed");
+    chain.failure().writeInto(record);
+    const std::optional<Dictation> kept = Dictation::fromJson(record.toJson());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->localCause, std::optional<bool>(true));
+    EXPECT_EQ(kept->failedLabel(QDateTime::currentDateTime()), notRunning + u'.');
 }
 
 // A dictation made while another request loads the model is told so, not left to time out.

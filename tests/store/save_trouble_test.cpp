@@ -172,8 +172,9 @@ TEST(SaveTrouble, ANoticeTheUserDismissedStaysHiddenForTheRun)
 // for a refusal, nothing for a folder that is used.
 struct SettingsPlaceCase {
     const char *name;
-    // Puts it at `place`, with what a link leads to under `disk`.
-    void (*make)(const QString &place, const QString &disk);
+    // Puts it at `place`, with what a link leads to under `disk`; gives the folder a link of
+    // the user's own at `place` leads to, nothing when none stands there.
+    QString (*make)(const QString &place, const QString &disk);
     // The log's words for the refusal; none: the folder is used.
     const char *reason;
     bool needsRoot = false;
@@ -187,8 +188,9 @@ void PrintTo(const SettingsPlaceCase &c, std::ostream *os)
 class RefusedSettingsFolder : public ::testing::TestWithParam<SettingsPlaceCase> { };
 
 // A refused settings folder reads nothing and writes nothing for the run: the notice says that
-// the settings are not kept, names the folder and gives the log's reason. A folder that is used
-// says nothing, and the setting reaches its file.
+// the settings are not kept, names the folder and gives the log's reason. The user's own link
+// is named with the folder it leads to, which the reason is about, as the log names them. A
+// folder that is used says nothing, and the setting reaches its file.
 TEST_P(RefusedSettingsFolder, IsSaidInTheNoticeWithTheLogsReason)
 {
     const SettingsPlaceCase &c = GetParam();
@@ -198,7 +200,7 @@ TEST_P(RefusedSettingsFolder, IsSaidInTheNoticeWithTheLogsReason)
     const QString disk = test_support::tempHome() + QStringLiteral("/disque");
     ASSERT_TRUE(QDir().mkpath(disk));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(place).path()));
-    c.make(place, disk);
+    const QString linkedTo = c.make(place, disk);
 
     store::Defaults settings(platform::folders::configDir() + QStringLiteral("/settings.json"));
     settings.setValue(QStringLiteral("displayName"), QStringLiteral("Camille"));
@@ -211,8 +213,9 @@ TEST_P(RefusedSettingsFolder, IsSaidInTheNoticeWithTheLogsReason)
         EXPECT_TRUE(settingsHoldIt(platform::folders::configDir() + QStringLiteral("/settings.json")));
         return;
     }
+    const QString named = linkedTo.isEmpty() ? place : place + QStringLiteral(" → ") + linkedTo;
     EXPECT_EQ(notice,
-        QStringLiteral("Réglages non conservés : le dossier des réglages « ") + place
+        QStringLiteral("Réglages non conservés : le dossier des réglages « ") + named
             + QStringLiteral(" » est refusé (") + QString::fromUtf8(c.reason)
             + QStringLiteral("), rien n'y est lu ni écrit. Tes changements de réglages seront perdus à la "
                              "fermeture."));
@@ -222,32 +225,44 @@ TEST_P(RefusedSettingsFolder, IsSaidInTheNoticeWithTheLogsReason)
 INSTANTIATE_TEST_SUITE_P(Places, RefusedSettingsFolder,
     ::testing::Values(SettingsPlaceCase{"LinkToAFolderOpenToOthers",
                           [](const QString &place, const QString &disk) {
-                              QFile::link(test_support::folderOn(disk, 0777), place);
+                              const QString folder = test_support::folderOn(disk, 0777);
+                              QFile::link(folder, place);
+                              return folder;
                           },
                           "ouvert en écriture aux autres utilisateurs"},
         SettingsPlaceCase{"LinkToALink",
             [](const QString &place, const QString &disk) {
-                QFile::link(test_support::folderOn(disk, 0700), disk + QStringLiteral("/relais"));
-                QFile::link(disk + QStringLiteral("/relais"), place);
+                const QString relay = disk + QStringLiteral("/relais");
+                QFile::link(test_support::folderOn(disk, 0700), relay);
+                QFile::link(relay, place);
+                return relay;
             },
             "lien"},
         SettingsPlaceCase{"AFileAtItsName",
             [](const QString &place, const QString &) {
                 QFile file(place);
                 file.open(QIODevice::WriteOnly);
+                return QString();
             },
             "pas un dossier"},
         SettingsPlaceCase{"AnotherUsersFolder",
             [](const QString &place, const QString &) {
                 QDir().mkpath(place);
                 test_support::giveAway(place);
+                return QString();
             },
             "à un autre utilisateur", true},
-        SettingsPlaceCase{
-            "ItsOwnFolder", [](const QString &place, const QString &) { QDir().mkpath(place); }, nullptr},
+        SettingsPlaceCase{"ItsOwnFolder",
+            [](const QString &place, const QString &) {
+                QDir().mkpath(place);
+                return QString();
+            },
+            nullptr},
         SettingsPlaceCase{"LinkToAFolderOfItsOwn",
             [](const QString &place, const QString &disk) {
-                QFile::link(test_support::folderOn(disk, 0755), place);
+                const QString folder = test_support::folderOn(disk, 0755);
+                QFile::link(folder, place);
+                return folder;
             },
             nullptr}),
     [](const auto &info) { return std::string(info.param.name); });

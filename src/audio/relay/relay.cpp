@@ -63,11 +63,14 @@ QCoro::Task<Relay::Result<BackendAnswer>> exchange(Account::CallForToken call)
     const std::optional<BackendAnswer> answer = co_await std::move(sending);
     if (!answer)
         co_return RelayFailure::notConnected();
-    // No answer from this computer's own backend says nothing of the network: its model is
-    // slow, or the backend is not running.
-    if (!answer->reached)
-        co_return local_account_help::inUse() ? RelayFailure::local(RelayFailure::LocalCause::NoAnswer)
-                                              : RelayFailure::offline();
+    // No answer from this computer's own backend says nothing of the network: a connection
+    // refused at once means the backend is not running, a time limit that its model is slow.
+    if (!answer->reached) {
+        if (!local_account_help::inUse())
+            co_return RelayFailure::offline();
+        co_return RelayFailure::local(
+            answer->refused ? RelayFailure::LocalCause::NotRunning : RelayFailure::LocalCause::NoAnswer);
+    }
     if (answer->tooLarge)
         co_return RelayFailure::oversizedAnswer();
     co_return *answer;

@@ -20,6 +20,12 @@ QString RelayFailure::message() const
     case LocalCause::NoAnswer:
         return QStringLiteral("Le modèle de cet ordinateur n'a pas répondu à temps : réessaie avec une "
                               "dictée plus courte");
+    case LocalCause::NotRunning:
+        // scripts/run.sh starts the local backend beside Parlio, on a port of that run, and
+        // stops it with Parlio: starting both again is the one way back.
+        return QStringLiteral(
+            "Le service local de cet ordinateur ne tourne pas : quitte Parlio et relance-le "
+            "avec ./scripts/run.sh, qui démarre ce service");
     case LocalCause::EngineFailed:
         return QStringLiteral("Le moteur de transcription de cet ordinateur a échoué : réessaie");
     case LocalCause::None:

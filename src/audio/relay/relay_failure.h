@@ -26,7 +26,8 @@ struct RelayFailure {
         ModelLoading, // the model is being loaded for another request
         ModelUnreadable, // the model file could not be loaded
         Busy, // another transcription held the model for the whole wait
-        NoAnswer, // no answer in time: the model is slow, or the backend is not running
+        NoAnswer, // no answer in time: the model is too slow for the take
+        NotRunning, // the connection was refused: the backend is not running
         EngineFailed, // the speech engine failed on this recording
     };
 
@@ -50,6 +51,7 @@ struct RelayFailure {
         case LocalCause::Busy:
             return {Kind::Busy, 0, cause};
         case LocalCause::NoAnswer:
+        case LocalCause::NotRunning:
             return {Kind::Offline, 0, cause};
         case LocalCause::EngineFailed:
             return {Kind::Service, 500, cause};
