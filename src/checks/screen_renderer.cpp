@@ -3,6 +3,8 @@
 #include "checks/view_settle.h"
 #include "checks/window_appearance.h"
 
+#include "look/fractional_size_letters.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -28,13 +30,14 @@ QSize pixels(QSizeF points)
     return points.toSize();
 }
 
-// The texts a picture shows: every text item, placeholders included, under `item` that is
-// visible and not fully transparent.
+// The texts a picture shows: every text item (the kit's half-size texts too), placeholders
+// included, under `item` that is visible and not fully transparent.
 void collectShownTexts(const QQuickItem &item, QStringList &texts)
 {
     if (!item.isVisible() || item.opacity() <= 0)
         return;
-    if (item.inherits("QQuickText") || item.inherits("QQuickTextEdit") || item.inherits("QQuickTextInput")) {
+    if (item.inherits("QQuickText") || item.inherits("QQuickTextEdit") || item.inherits("QQuickTextInput")
+        || qobject_cast<const look::FractionalSizeLetters *>(&item)) {
         const QString text = item.property("text").toString();
         if (!text.isEmpty())
             texts.append(text);

@@ -296,9 +296,9 @@ TEST(SnapshotRun, WritesEveryBuiltScreenAtTwoPixelsPerPointTheSameTwiceInAnyLang
         EXPECT_TRUE(file.endsWith(QStringLiteral("fr.lunafab.parlio.demo.json"))) << file.toStdString();
 }
 
-// What every picture says, as the generator notes it: none names fn, which never reaches a
-// Linux desktop, as a key to hold; they teach the key that fires, and the refused
-// microphone's button names the desktop's settings.
+// What every picture says, as the generator notes it (the kit's half-size texts too): none
+// names fn, which never reaches a Linux desktop, as a key to hold; they teach the key that
+// fires, and the refused microphone's button names the desktop's settings.
 TEST(SnapshotRun, NoPictureSaysFn)
 {
     const QString home = test_support::tempHome();
@@ -328,6 +328,10 @@ TEST(SnapshotRun, NoPictureSaysFn)
     const QStringList &refused = shown[QStringLiteral("20-tuto-1b-micro-refuse.png")];
     EXPECT_TRUE(refused.contains(QStringLiteral("Ouvrir les paramètres du système")))
         << refused.join(QStringLiteral(" | ")).toStdString();
+    // The texts the kit draws at half sizes are read as well: the shortcuts' row titles.
+    const QStringList &shortcuts = shown[QStringLiteral("12-reglages-4-shortcuts.png")];
+    EXPECT_TRUE(shortcuts.contains(QStringLiteral("Maintenir pour dicter")))
+        << shortcuts.join(QStringLiteral(" | ")).toStdString();
 }
 
 // The statistics check writes only inside the folder it is given, the generator only into

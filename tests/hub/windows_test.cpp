@@ -8,6 +8,7 @@
 #include "store/defaults.h"
 #include "store/prefs.h"
 
+#include "support/views/drawn_size.h"
 #include "support/views/item_search.h"
 
 #include <QGuiApplication>
@@ -124,7 +125,8 @@ QList<QPair<QPointer<QQuickItem>, qreal>> textWidths(QQuickItem *root)
 {
     QList<QPair<QPointer<QQuickItem>, qreal>> widths;
     for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
-        if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+        const bool text = item->inherits("QQuickText") || test_support::isKitText(item);
+        if (text && !item->property("text").toString().isEmpty())
             widths.append({item, item->implicitWidth()});
     }
     return widths;

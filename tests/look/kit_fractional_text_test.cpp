@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QRawFont>
 
 #include <cmath>
 
@@ -22,6 +23,17 @@ double sentenceWidth(int pixels, int weight)
     font.setPixelSize(pixels);
     font.setWeight(QFont::Weight(weight));
     return QFontMetricsF(font).horizontalAdvance(sentence);
+}
+
+// The application's font at a pixel size that may fall between two whole pixels.
+QRawFont fontAt(double pixels, int weight)
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(int(std::lround(pixels)));
+    font.setWeight(QFont::Weight(weight));
+    QRawFont raw = QRawFont::fromFont(font);
+    raw.setPixelSize(pixels);
+    return raw;
 }
 
 struct HalfSize {
@@ -41,8 +53,8 @@ protected:
 
 // A kit text at a size between two whole pixels takes the room of its letters at that size,
 // neither the whole size below nor the one above: wider than the first, narrower than the
-// second, about halfway between; its letters are drawn at that size and it hands its own
-// baseline to the layouts that align on it.
+// second, about halfway between; its letters are drawn at that size and it hands the layouts
+// that align on it the baseline of the font at that size.
 TEST_P(KitHalfSize, HalfSizesTakeTheWidthOfTheirSize)
 {
     const HalfSize size = GetParam();
@@ -66,11 +78,7 @@ TEST_P(KitHalfSize, HalfSizesTakeTheWidthOfTheirSize)
     EXPECT_NEAR(line->implicitWidth(), (below + above) / 2, (above - below) / 4);
     EXPECT_DOUBLE_EQ(line->width(), line->implicitWidth());
     EXPECT_NEAR(test_support::drawnPixelSize(line), size.pixels, 0.01);
-
-    QQuickItem *letters = line->childItems().value(0);
-    ASSERT_TRUE(letters && letters->inherits("QQuickText"));
-    EXPECT_NEAR(line->mapToScene(QPointF(0, line->baselineOffset())).y(),
-        letters->mapToScene(QPointF(0, letters->baselineOffset())).y(), 0.01);
+    EXPECT_NEAR(line->baselineOffset(), fontAt(size.pixels, size.weight).ascent(), 0.05);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, KitHalfSize,
@@ -99,12 +107,11 @@ TEST_F(KitHalfSize, AGivenWidthWrapsCutsOrFitsTheTextAtThatWidth)
     ASSERT_TRUE(natural);
     ASSERT_GT(natural->width(), 300);
     const auto drawnWidth = [](QQuickItem *item) {
-        QQuickItem *letters = item->childItems().value(0);
-        return letters->mapRectToScene(QRectF(0, 0, letters->property("contentWidth").toDouble(), 1)).width();
+        return item->mapRectToScene(QRectF(0, 0, item->property("contentWidth").toDouble(), 1)).width();
     };
 
     QQuickItem *wrapped = itemNamed(column, "wrapped");
-    EXPECT_GT(wrapped->childItems().value(0)->property("lineCount").toInt(), 2);
+    EXPECT_GT(wrapped->property("lineCount").toInt(), 2);
     EXPECT_LE(drawnWidth(wrapped), 120.5);
     EXPECT_GT(drawnWidth(wrapped), 60);
     EXPECT_GT(wrapped->height(), 2 * natural->height());

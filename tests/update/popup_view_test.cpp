@@ -7,14 +7,13 @@
 #include "fakes/manual_timeline.h"
 #include "support/markup_check.h"
 #include "support/printers.h"
+#include "support/views/drawn_size.h"
 #include "support/views/item_search.h"
 #include "support/views/shown_tooltips.h"
 #include "support/views/view_loader.h"
 
-#include <QFont>
 #include <QLabel>
 #include <QQuickItem>
-#include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -129,12 +128,7 @@ TEST(UpdatePopupView, MandatoryCardTextsKeepTheirHalfPixelSizes)
     for (const auto &[name, pixels] : sizes) {
         QQuickItem *line = child(popup, name);
         ASSERT_TRUE(line) << name;
-        QQuickItem *text = child(line, "fractionalSizeLabel");
-        ASSERT_TRUE(text) << name;
-        // The size of the font the text is drawn with, times the scale it is drawn at.
-        const double font = QRawFont::fromFont(text->property("font").value<QFont>()).pixelSize();
-        const double scale = text->mapToScene(QPointF(0, 1)).y() - text->mapToScene(QPointF(0, 0)).y();
-        EXPECT_NEAR(font * scale, pixels, 0.01) << name;
+        EXPECT_NEAR(test_support::drawnPixelSize(line), pixels, 0.01) << name;
     }
 }
 

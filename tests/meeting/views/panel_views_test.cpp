@@ -448,12 +448,14 @@ TEST(MeetingPanelView, OfferButtonsAndMenuCallTheController)
     EXPECT_EQ(panel.controller.calls, QStringList({QStringLiteral("start(,)"), QStringLiteral("dismiss")}));
 }
 
-// The Text items under `root` that read `text`, made whether or not they show.
+// The text items (Text or the kit's half-size text) under `root` that read `text`, made
+// whether or not they show.
 qsizetype textsMade(QQuickItem *root, const QString &text)
 {
     qsizetype made = 0;
     for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
-        if (item->inherits("QQuickText") && item->property("text").toString() == text)
+        if ((item->inherits("QQuickText") || test_support::isKitText(item))
+            && item->property("text").toString() == text)
             ++made;
     }
     return made;

@@ -10,9 +10,15 @@ namespace test_support {
 
 namespace {
 
+// A Text, or the kit's half-size text: an item that shows one text in one font.
+bool isTextItem(const QQuickItem *item)
+{
+    return item->inherits("QQuickText") || isKitText(item);
+}
+
 QQuickItem *firstText(QQuickItem *item)
 {
-    if (!item || item->inherits("QQuickText"))
+    if (!item || isTextItem(item))
         return item;
     for (QQuickItem *child : item->childItems()) {
         if (QQuickItem *found = firstText(child))
@@ -23,13 +29,21 @@ QQuickItem *firstText(QQuickItem *item)
 
 } // namespace
 
+bool isKitText(const QQuickItem *item)
+{
+    return item->inherits("look::FractionalSizeLetters");
+}
+
 double drawnPixelSize(QQuickItem *item)
 {
     QQuickItem *text = firstText(item);
     if (!text)
         return -1;
-    // The font Qt loads for the item's font: a point size comes out in whole pixels too.
-    const double font = QRawFont::fromFont(text->property("font").value<QFont>()).pixelSize();
+    // The kit's half-size text sets its glyphs' font at the size it tells; for a Text, the font
+    // Qt loads for the item's font (a point size comes out in whole pixels too).
+    const double font = isKitText(text)
+        ? text->property("glyphPixelSize").toDouble()
+        : QRawFont::fromFont(text->property("font").value<QFont>()).pixelSize();
     const double scale = text->mapToScene(QPointF(0, 1)).y() - text->mapToScene(QPointF(0, 0)).y();
     return font * scale;
 }
@@ -38,7 +52,7 @@ QQuickItem *textItem(QQuickItem *root, const QString &text)
 {
     if (!root)
         return nullptr;
-    if (root->inherits("QQuickText") && root->property("text").toString() == text)
+    if (isTextItem(root) && root->property("text").toString() == text)
         return root;
     for (QQuickItem *child : root->childItems()) {
         if (QQuickItem *found = textItem(child, text))

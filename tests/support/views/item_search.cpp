@@ -1,5 +1,7 @@
 #include "support/views/item_search.h"
 
+#include "support/views/drawn_size.h"
+
 #include <QQuickItem>
 
 #include <functional>
@@ -40,7 +42,7 @@ QList<QQuickItem *> collect(QQuickItem *root, bool shownOnly, const std::functio
 
 bool isTextItem(const QQuickItem *item)
 {
-    return item->inherits("QQuickText") || item->inherits("QQuickTextEdit");
+    return item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || isKitText(item);
 }
 
 } // namespace

@@ -23,8 +23,9 @@ QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name);
 QQuickItem *shownNamed(QQuickItem *root, const QString &name);
 QList<QQuickItem *> allShownNamed(QQuickItem *root, const QString &name);
 
-// The text items a user reads: shown Text and TextEdit items (an input field's contents are
-// read through its "text" property instead: a password field shows dots, not its text).
+// The text items a user reads: shown Text and TextEdit items and the kit's half-size texts (an
+// input field's contents are read through its "text" property instead: a password field shows
+// dots, not its text).
 QList<QQuickItem *> shownTextItems(QQuickItem *root);
 QStringList shownTexts(QQuickItem *root);
 // Those whose whole text is exactly `text`.
