@@ -12,7 +12,8 @@ FractionalSizeLetters::FractionalSizeLetters(QQuickItem *parent)
     setFlag(ItemHasContents);
 }
 
-template<typename T> void FractionalSizeLetters::change(T &field, T value, void (FractionalSizeLetters::*changed)())
+template <typename T>
+void FractionalSizeLetters::change(T &field, T value, void (FractionalSizeLetters::*changed)())
 {
     if (field == value)
         return;
@@ -117,7 +118,8 @@ QSGNode *FractionalSizeLetters::updatePaintNode(QSGNode *old, UpdatePaintNodeDat
         return nullptr;
     }
     // A pixel around the glyphs' outlines for the antialiased edge.
-    return fractionalTextNode(old, window(), {lines_.glyphs, color_, lines_.inkBounds.adjusted(-1, -1, 1, 1)});
+    return fractionalTextNode(
+        old, window(), {lines_.glyphs, color_, lines_.inkBounds.adjusted(-1, -1, 1, 1)});
 }
 
 } // namespace look

@@ -25,15 +25,15 @@ class FractionalSizeLetters : public QQuickItem {
     Q_PROPERTY(int textFormat READ textFormat WRITE setTextFormat NOTIFY textFormatChanged)
     Q_PROPERTY(int wrapMode READ wrapMode WRITE setWrapMode NOTIFY wrapModeChanged)
     Q_PROPERTY(int elide READ elide WRITE setElide NOTIFY elideChanged)
-    Q_PROPERTY(int maximumLineCount READ maximumLineCount WRITE setMaximumLineCount NOTIFY
-            maximumLineCountChanged)
+    Q_PROPERTY(
+        int maximumLineCount READ maximumLineCount WRITE setMaximumLineCount NOTIFY maximumLineCountChanged)
     Q_PROPERTY(int horizontalAlignment READ horizontalAlignment WRITE setHorizontalAlignment NOTIFY
             horizontalAlignmentChanged)
     // Text.FixedSize, or Text.HorizontalFit: the letters shrink, by half pixels down to
     // `minimumPixelSize`, until the text fits its width.
     Q_PROPERTY(int fontSizeMode READ fontSizeMode WRITE setFontSizeMode NOTIFY fontSizeModeChanged)
-    Q_PROPERTY(qreal minimumPixelSize READ minimumPixelSize WRITE setMinimumPixelSize NOTIFY
-            minimumPixelSizeChanged)
+    Q_PROPERTY(
+        qreal minimumPixelSize READ minimumPixelSize WRITE setMinimumPixelSize NOTIFY minimumPixelSizeChanged)
     Q_PROPERTY(bool truncated READ truncated NOTIFY laidOut)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY laidOut)
     Q_PROPERTY(qreal contentWidth READ contentWidth NOTIFY laidOut)
@@ -97,7 +97,7 @@ private:
     static constexpr int horizontalFit = 1;
 
     // Sets a layout input and lays the text out again when it changed.
-    template<typename T> void change(T &field, T value, void (FractionalSizeLetters::*changed)());
+    template <typename T> void change(T &field, T value, void (FractionalSizeLetters::*changed)());
     void layOut();
 
     FractionalTextRequest request_;

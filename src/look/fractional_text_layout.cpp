@@ -157,10 +157,12 @@ FractionalTextLines layOutFractionalText(const FractionalTextRequest &request)
         FractionalTextRequest uncut = request;
         uncut.elide = Qt::ElideNone;
         const int smallest = std::min(full, doubled(request.minimumPixelSize));
-        while (size > smallest && layOut(text, layoutFont(size, request.weight), uncut, lineWidth).widest() > lineWidth)
+        while (size > smallest
+            && layOut(text, layoutFont(size, request.weight), uncut, lineWidth).widest() > lineWidth)
             --size;
     }
-    const Pass pass = widthGiven ? layOut(text, layoutFont(size, request.weight), request, lineWidth) : unwrapped;
+    const Pass pass
+        = widthGiven ? layOut(text, layoutFont(size, request.weight), request, lineWidth) : unwrapped;
 
     FractionalTextLines result;
     result.glyphPixelSize = size / layoutScale;
@@ -174,7 +176,9 @@ FractionalTextLines layOutFractionalText(const FractionalTextRequest &request)
         result.baseline = (pass.lines.constFirst().y + pass.lines.constFirst().ascent) / layoutScale;
     }
     const qreal alignWidth = widthGiven ? lineWidth : pass.widest();
-    const qreal along = request.alignment & Qt::AlignRight ? 1 : request.alignment & Qt::AlignHCenter ? 0.5 : 0;
+    const qreal along = request.alignment & Qt::AlignRight ? 1
+        : request.alignment & Qt::AlignHCenter             ? 0.5
+                                                           : 0;
     for (const Line &line : pass.lines) {
         const qreal shift = (alignWidth - line.width) * along;
         for (const QGlyphRun &run : line.glyphs) {

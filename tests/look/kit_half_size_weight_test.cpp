@@ -134,11 +134,11 @@ Rectangle {
 // DemiBold when chosen), the settings rows' Medium titles, the cards' and the meeting
 // headings' Medium, the buttons' SemiBold captions, the today card's Regular goal line.
 INSTANTIATE_TEST_SUITE_P(Sizes, KitHalfSizeWeight,
-    ::testing::Combine(::testing::Values(HalfSize{13.5, QFont::Normal, qRgb(110, 110, 115)},
-                           HalfSize{13.5, QFont::DemiBold, qRgb(0, 0, 0)},
-                           HalfSize{13.5, QFont::Medium, qRgb(0, 0, 0)}, HalfSize{12.5, QFont::Medium, qRgb(0, 0, 0)},
-                           HalfSize{11.5, QFont::DemiBold, qRgb(0, 0, 0)},
-                           HalfSize{10.5, QFont::Normal, qRgb(0, 0, 0)}),
+    ::testing::Combine(
+        ::testing::Values(HalfSize{13.5, QFont::Normal, qRgb(110, 110, 115)},
+            HalfSize{13.5, QFont::DemiBold, qRgb(0, 0, 0)}, HalfSize{13.5, QFont::Medium, qRgb(0, 0, 0)},
+            HalfSize{12.5, QFont::Medium, qRgb(0, 0, 0)}, HalfSize{11.5, QFont::DemiBold, qRgb(0, 0, 0)},
+            HalfSize{10.5, QFont::Normal, qRgb(0, 0, 0)}),
         ::testing::Values(1.0, 2.0)));
 
 } // namespace
