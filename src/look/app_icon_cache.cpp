@@ -1,6 +1,8 @@
 #include "look/app_icon_cache.h"
 
+#include "look/svg_image.h"
 #include "platform/app_icon_lookup.h"
+#include "platform/icon_theme_file.h"
 
 #include <QHash>
 #include <QIcon>
@@ -37,12 +39,6 @@ void prepareIconTheme()
         QIcon::setThemeName(QStringLiteral("Adwaita"));
 }
 
-QIcon themeIcon(const QString &name)
-{
-    prepareIconTheme();
-    return QIcon::fromTheme(name);
-}
-
 QImage render(const QIcon &icon)
 {
     if (icon.isNull())
@@ -50,19 +46,41 @@ QImage render(const QIcon &icon)
     return icon.pixmap(QSize(AppIconCache::kSide, AppIconCache::kSide), 1.0).toImage();
 }
 
+// SVG icons are drawn here, not by QIcon: its SVG engine paints with the application font as
+// it is, in pixels, and an icon's lettering would come out missing (see svg_image.h). Pictures
+// are QIcon's.
+QImage renderFile(const QString &file)
+{
+    return isSvgFile(file) ? svgFileImage(file, AppIconCache::kSide) : render(QIcon(file));
+}
+
+// The theme's icon of that name. When the file QIcon would draw is an SVG, it is drawn here;
+// an icon the theme lacks costs no search of ours.
+QImage renderThemed(const QString &name)
+{
+    prepareIconTheme();
+    const QIcon icon = QIcon::fromTheme(name);
+    if (icon.isNull())
+        return {};
+    const QString file = platform::iconThemeFile(name, AppIconCache::kSide,
+        {QIcon::themeName(), QIcon::fallbackThemeName(), QIcon::themeSearchPaths(),
+            QIcon::fallbackSearchPaths()});
+    return isSvgFile(file) ? svgFileImage(file, AppIconCache::kSide) : render(icon);
+}
+
 QImage renderOwn(const platform::AppIconSource &source)
 {
     if (!source.filePath.isEmpty())
-        return render(QIcon(source.filePath));
+        return renderFile(source.filePath);
     if (!source.themeName.isEmpty())
-        return render(themeIcon(source.themeName));
+        return renderThemed(source.themeName);
     return {};
 }
 
 // An application without an icon of its own still shows as an application.
 const QImage &genericIcon()
 {
-    static const QImage image = render(themeIcon(QStringLiteral("application-x-executable")));
+    static const QImage image = renderThemed(QStringLiteral("application-x-executable"));
     return image;
 }
 

@@ -1,5 +1,7 @@
 #include "look/symbol_image_provider.h"
 
+#include "look/svg_image.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
@@ -38,7 +40,7 @@ QImage SymbolImageProvider::render(const QString &name, int pixels, const QColor
     QSvgRenderer svg(path);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    svg.render(&painter, QRectF(0, 0, pixels, pixels));
+    drawSvg(painter, svg, QRectF(0, 0, pixels, pixels));
     // Keep the drawn coverage, replace its colour.
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), color);

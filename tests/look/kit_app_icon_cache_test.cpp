@@ -1,8 +1,13 @@
 #include "look/app_icon_cache.h"
 
 #include "fakes/fake_app_icon_lookup.h"
+#include "look/fonts.h"
+#include "support/log_lines.h"
 #include "support/temp_home.h"
 
+#include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QUuid>
 
@@ -79,6 +84,70 @@ TEST_F(AppIconCacheTest, AnApplicationWithoutIconShowsTheGenericApplicationIcon)
     EXPECT_FALSE(image.isNull());
     EXPECT_TRUE(look::AppIconCache::ownIcon(unknown).isNull()) << "no icon of its own";
     EXPECT_EQ(lookup->requestsFor(unknown), 1);
+}
+
+// An icon whose letter takes its size from the span around it, as drawing programs write
+// text; the <text> element itself has none.
+const QByteArray letteredIcon = R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128">
+<text x="12" y="110" fill="#000"><tspan style="font-size:110px">H</tspan></text>
+</svg>)";
+
+// The share of the image that holds ink.
+double inkShare(const QImage &image)
+{
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            inked += image.pixelColor(x, y).alpha() > 128 ? 1 : 0;
+    }
+    return double(inked) / (image.width() * image.height());
+}
+
+// With the program's own application font (Inter at a size in pixels), an icon drawing whose
+// letter is sized on a span shows the letter, whether the desktop entry names the file or the
+// icon theme holds it, and Qt is never asked for a font of a negative size on the way.
+TEST_F(AppIconCacheTest, AnSvgIconShowsItsLettersWithTheProgramsFont)
+{
+    ASSERT_TRUE(look::installFonts());
+    const QString icons = test_support::tempHome() + QStringLiteral("/icons");
+    const QString themed = QStringLiteral("lettered-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString drawn = icons + QStringLiteral("/hicolor/scalable/apps/") + themed + QStringLiteral(".svg");
+    const QString given = icons + QStringLiteral("/given.svg");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(drawn).path()));
+    for (const QString &file : {drawn, given}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(letteredIcon);
+    }
+    // The theme's folder first: its hicolor is the one searched, whatever else the desktop has.
+    QFile index(icons + QStringLiteral("/hicolor/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n"
+                "[scalable/apps]\nSize=128\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+    index.close();
+    QIcon::setThemeSearchPaths(QStringList{icons} + QIcon::themeSearchPaths());
+
+    struct Case {
+        const char *what;
+        platform::AppIconSource source;
+    };
+    const Case cases[] = {
+        {"named by its file", {QString(), given}},
+        {"found in the icon theme", {themed, QString()}},
+    };
+    for (const Case &c : cases) {
+        const QString app = uniquePath(c.what);
+        lookup->answers[app] = c.source;
+        test_support::LogLines qtLines("default");
+        const QImage image = look::AppIconCache::ownIcon(app);
+        ASSERT_FALSE(image.isNull()) << c.what;
+        EXPECT_GT(inkShare(image), 0.08) << c.what << ": the letter is drawn";
+        for (const QString &line : qtLines.lines())
+            EXPECT_FALSE(line.contains(QStringLiteral("Pixel size"))) << c.what << ": " << line.toStdString();
+    }
+    QStringList searched = QIcon::themeSearchPaths();
+    searched.removeAll(icons);
+    QIcon::setThemeSearchPaths(searched);
 }
 
 } // namespace
