@@ -18,7 +18,7 @@ struct IconThemePlaces {
 };
 
 // The file of the icon `name` at `side` pixels, found as the freedesktop icon theme
-// specification says and in the order Qt's theme lookup keeps, so that it is the file
+// standard lays down and in the order Qt's theme lookup keeps, so that it is the file
 // QIcon::fromTheme draws: the first theme of the chain (the theme, the themes it inherits,
 // hicolor last) holding the name, or else the name cut at its last dash, gives the files; one
 // of that very size wins, a PNG before an SVG, else the nearest size. Empty when neither a
