@@ -11,14 +11,14 @@ namespace test_support {
 namespace {
 
 // A Text, or the kit's half-size text: an item that shows one text in one font.
-bool isTextItem(const QQuickItem *item)
+bool showsOneFont(const QQuickItem *item)
 {
     return item->inherits("QQuickText") || isKitText(item);
 }
 
 QQuickItem *firstText(QQuickItem *item)
 {
-    if (!item || isTextItem(item))
+    if (!item || showsOneFont(item))
         return item;
     for (QQuickItem *child : item->childItems()) {
         if (QQuickItem *found = firstText(child))
@@ -52,7 +52,7 @@ QQuickItem *textItem(QQuickItem *root, const QString &text)
 {
     if (!root)
         return nullptr;
-    if (isTextItem(root) && root->property("text").toString() == text)
+    if (showsOneFont(root) && root->property("text").toString() == text)
         return root;
     for (QQuickItem *child : root->childItems()) {
         if (QQuickItem *found = textItem(child, text))
