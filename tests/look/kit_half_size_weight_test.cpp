@@ -18,13 +18,13 @@ namespace {
 const QString word = QStringLiteral("Historique");
 
 // A half size as the views use it, in the colour of one of its uses.
-struct HalfSize {
+struct WeighedHalfSize {
     double pixels;
     int weight;
     QRgb color;
 };
 
-void PrintTo(const HalfSize &size, std::ostream *out)
+void PrintTo(const WeighedHalfSize &size, std::ostream *out)
 {
     *out << size.pixels << " px, weight " << size.weight << ", colour " << std::hex << size.color;
 }
@@ -62,7 +62,7 @@ Ink inkOf(const QImage &image)
 
 // The word drawn by the font at the size itself, its glyphs at their own advances, on a white
 // image as dense as `like`, its baseline at `origin`.
-QImage drawnByTheFont(const HalfSize &size, const QImage &like, QPointF origin)
+QImage drawnByTheFont(const WeighedHalfSize &size, const QImage &like, QPointF origin)
 {
     QFont font = QGuiApplication::font();
     font.setPixelSize(int(std::lround(size.pixels)));
@@ -91,7 +91,7 @@ QImage drawnByTheFont(const HalfSize &size, const QImage &like, QPointF origin)
     return image;
 }
 
-class KitHalfSizeWeight : public ::testing::TestWithParam<std::tuple<HalfSize, double>> {
+class KitHalfSizeWeight : public ::testing::TestWithParam<std::tuple<WeighedHalfSize, double>> {
 protected:
     KitHalfSizeWeight() { look::prepareEngine(engine); }
 
@@ -134,11 +134,12 @@ Rectangle {
 // DemiBold when chosen), the settings rows' Medium titles, the cards' and the meeting
 // headings' Medium, the buttons' SemiBold captions, the today card's Regular goal line.
 INSTANTIATE_TEST_SUITE_P(Sizes, KitHalfSizeWeight,
-    ::testing::Combine(
-        ::testing::Values(HalfSize{13.5, QFont::Normal, qRgb(110, 110, 115)},
-            HalfSize{13.5, QFont::DemiBold, qRgb(0, 0, 0)}, HalfSize{13.5, QFont::Medium, qRgb(0, 0, 0)},
-            HalfSize{12.5, QFont::Medium, qRgb(0, 0, 0)}, HalfSize{11.5, QFont::DemiBold, qRgb(0, 0, 0)},
-            HalfSize{10.5, QFont::Normal, qRgb(0, 0, 0)}),
+    ::testing::Combine(::testing::Values(WeighedHalfSize{13.5, QFont::Normal, qRgb(110, 110, 115)},
+                           WeighedHalfSize{13.5, QFont::DemiBold, qRgb(0, 0, 0)},
+                           WeighedHalfSize{13.5, QFont::Medium, qRgb(0, 0, 0)},
+                           WeighedHalfSize{12.5, QFont::Medium, qRgb(0, 0, 0)},
+                           WeighedHalfSize{11.5, QFont::DemiBold, qRgb(0, 0, 0)},
+                           WeighedHalfSize{10.5, QFont::Normal, qRgb(0, 0, 0)}),
         ::testing::Values(1.0, 2.0)));
 
 } // namespace
