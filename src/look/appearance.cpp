@@ -1,10 +1,13 @@
 #include "look/appearance.h"
 
+#include "look/look_log.h"
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqml.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace look {
 
@@ -40,9 +43,24 @@ QObject *above(const QObject *object)
     return object->parent();
 }
 
+// Qt's qmlAttachedPropertiesObject<Appearance>() keeps the lookup of its first call for the
+// whole run, even a lookup made before the Parlio.Look types were registered: one C++ item
+// asking its appearance before any engine imported the module would leave every later view
+// without one. This lookup is kept only once it has found the function.
+QQmlAttachedPropertiesFunc attachedFunction()
+{
+    static std::atomic<QQmlAttachedPropertiesFunc> found = nullptr;
+    QQmlAttachedPropertiesFunc function = found.load(std::memory_order_acquire);
+    if (!function) {
+        function = qmlAttachedPropertiesFunction(nullptr, &Appearance::staticMetaObject);
+        found.store(function, std::memory_order_release);
+    }
+    return function;
+}
+
 AppearanceAttached *existing(const QObject *object)
 {
-    return qobject_cast<AppearanceAttached *>(qmlAttachedPropertiesObject<Appearance>(object, false));
+    return Appearance::attachedTo(object, false);
 }
 
 } // namespace
@@ -52,10 +70,22 @@ AppearanceAttached *Appearance::qmlAttachedProperties(QObject *object)
     return new AppearanceAttached(object);
 }
 
+AppearanceAttached *Appearance::attachedTo(const QObject *object, bool create)
+{
+    const QQmlAttachedPropertiesFunc function = attachedFunction();
+    if (!function)
+        return nullptr;
+    return qobject_cast<AppearanceAttached *>(
+        qmlAttachedPropertiesObject(const_cast<QObject *>(object), function, create));
+}
+
 void Appearance::force(QObject *target, std::optional<Theme::Mode> mode)
 {
-    auto *attached
-        = qobject_cast<AppearanceAttached *>(qmlAttachedPropertiesObject<Appearance>(target, true));
+    auto *attached = attachedTo(target, true);
+    if (!attached) {
+        qCWarning(lookLog) << "Parlio : apparence imposée avant que les vues ne soient chargées";
+        return;
+    }
     if (!mode || *mode == Theme::Mode::Auto)
         attached->setForced(std::nullopt);
     else

@@ -37,6 +37,10 @@ public:
     static void force(QObject *target, std::optional<Theme::Mode> mode);
     // Whether `target` draws dark, resolved through its ancestors.
     static bool isDark(const QObject *target);
+    // The appearance attached to `object`, made when `create` asks for it. None before the
+    // Parlio.Look types are registered (no engine has imported the module yet), since no view
+    // can have set one then.
+    static AppearanceAttached *attachedTo(const QObject *object, bool create);
 };
 
 class AppearanceAttached : public QObject {

@@ -144,7 +144,7 @@ void HeroNimbo::watchAppearance()
     // Only an item that a QML engine made has an attached appearance (see NimboView).
     if (appearance_ || !qmlContext(this))
         return;
-    appearance_ = qobject_cast<AppearanceAttached *>(qmlAttachedPropertiesObject<Appearance>(this, true));
+    appearance_ = Appearance::attachedTo(this, true);
     if (appearance_)
         connect(appearance_, &AppearanceAttached::darkChanged, this, &HeroNimbo::refresh);
 }

@@ -58,7 +58,7 @@ void NimboView::watchAppearance()
     // that nothing owns.
     if (appearance_ || !qmlContext(this))
         return;
-    appearance_ = qobject_cast<AppearanceAttached *>(qmlAttachedPropertiesObject<Appearance>(this, true));
+    appearance_ = Appearance::attachedTo(this, true);
     if (appearance_)
         connect(appearance_, &AppearanceAttached::darkChanged, this, [this] { update(); });
 }

@@ -70,7 +70,7 @@ UIAttached *UI::qmlAttachedProperties(QObject *object)
 
 UIAttached::UIAttached(QObject *target)
     : QObject(target)
-    , appearance_(qobject_cast<AppearanceAttached *>(qmlAttachedPropertiesObject<Appearance>(target, true)))
+    , appearance_(Appearance::attachedTo(target, true))
     , target_(target)
 {
     if (appearance_)

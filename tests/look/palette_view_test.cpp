@@ -195,3 +195,27 @@ TEST_F(PaletteView, ThemeSingletonWritesTheModeFromQml)
     EXPECT_EQ(Theme::mode(), Mode::Day);
     EXPECT_FALSE(root->property("dark").toBool());
 }
+
+// A C++-made item may ask its appearance before any engine has imported the look's types (a
+// hero built in code, a test); the views made afterwards in that run still follow their
+// forcing. The order matters only in a fresh process, so the check runs in one.
+TEST(PaletteViewFreshRun, ViewsFollowTheirForcingAfterAnItemAskedBeforeTheTypesWereLoaded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QQuickItem madeInCode;
+            look::Appearance::isDark(&madeInCode);
+            Theme::setMode(Mode::Night);
+            QQmlEngine engine;
+            look::prepareEngine(engine);
+            QQmlComponent component(&engine);
+            component.setData("import QtQuick\nimport Parlio.Look\n" + nestedViews,
+                QUrl(QStringLiteral("file:///view.qml")));
+            std::unique_ptr<QObject> root(component.create());
+            auto *inDay = root ? root->findChild<QObject *>(QStringLiteral("inDay")) : nullptr;
+            const bool followed = inDay && inDay->property("color").value<QColor>() == UI::ink().day;
+            std::exit(followed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
