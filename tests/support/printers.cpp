@@ -45,3 +45,8 @@ void PrintTo(const QRectF &value, std::ostream *os)
     QDebug(&text).nospace() << value;
     *os << text.toStdString();
 }
+
+void PrintTo(const QPoint &value, std::ostream *os)
+{
+    *os << value.x() << ',' << value.y();
+}

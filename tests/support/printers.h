@@ -3,6 +3,7 @@
 // GoogleTest printers for Qt types, so failures show readable values.
 #include <QByteArray>
 #include <QJsonValue>
+#include <QPoint>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -16,3 +17,4 @@ void PrintTo(const QStringList &value, std::ostream *os);
 void PrintTo(const QVariant &value, std::ostream *os);
 void PrintTo(const QJsonValue &value, std::ostream *os);
 void PrintTo(const QRectF &value, std::ostream *os);
+void PrintTo(const QPoint &value, std::ostream *os);

@@ -7,6 +7,7 @@
 #include "app/overlay/quick_pill_window.h"
 #include "look/panel_tooltip.h"
 #include "store/prefs.h"
+#include "support/printers.h"
 #include "support/views/shown_tooltips.h"
 #include "support/x11/x11_input.h"
 
@@ -34,7 +35,6 @@
 
 #include <cstdlib>
 #include <ostream>
-#include <string>
 
 namespace {
 
@@ -193,12 +193,6 @@ void PrintTo(const PressDragCase &c, std::ostream *os)
     *os << c.label;
 }
 
-// A point as "x,y", for readable failures.
-std::string where(QPoint point)
-{
-    return std::to_string(point.x()) + "," + std::to_string(point.y());
-}
-
 class PillDragFromThePress : public PillX11Test, public ::testing::WithParamInterface<PressDragCase> { };
 
 // However the motions come, the point of the pill that was pressed ends under the pointer,
@@ -226,11 +220,11 @@ TEST_P(PillDragFromThePress, DragFromThePressEndsUnderThePointer)
     other.button(false);
     const QPoint expected = drop - c.grab;
     ASSERT_TRUE(dropHandled());
-    EXPECT_EQ(where(pill->geometry().topLeft()), where(expected)) << "the pill's top-left corner";
+    EXPECT_EQ(pill->geometry().topLeft(), expected) << "the pill's top-left corner";
     // The panel places the pill again from the saved spot right after the drop.
     QCoreApplication::processEvents();
     EXPECT_FALSE(panel.model().dragging());
-    EXPECT_EQ(where(pill->geometry().topLeft()), where(expected)) << "placed again on the saved spot";
+    EXPECT_EQ(pill->geometry().topLeft(), expected) << "placed again on the saved spot";
     ASSERT_TRUE(Prefs::pillSpot());
 
     // The next start puts the pill where it was dropped.
@@ -239,7 +233,7 @@ TEST_P(PillDragFromThePress, DragFromThePressEndsUnderThePointer)
     next.show(OverlayPhase::idle());
     QQuickWindow *shown = shownPill();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(where(shown->geometry().topLeft()), where(expected));
+    EXPECT_EQ(shown->geometry().topLeft(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motions, PillDragFromThePress,

@@ -5,6 +5,7 @@
 // slide-in leaves the panel hidden; without a compositor the window is cut to the view each
 // phase shows; the tooltips of the cards, the bar and its handle are windows of their own
 // beside the panel; and a screenshot of the offer card at its default spot.
+#include "support/printers.h"
 #include "support/views/shown_tooltips.h"
 
 #include "look/desktop_space.h"
@@ -32,7 +33,6 @@
 #include <cstring>
 #include <optional>
 #include <ostream>
-#include <string>
 
 namespace {
 
@@ -259,12 +259,6 @@ void PrintTo(const CardDragCase &c, std::ostream *os)
     *os << c.label;
 }
 
-// A point as "x,y", for readable failures.
-std::string where(QPoint point)
-{
-    return std::to_string(point.x()) + "," + std::to_string(point.y());
-}
-
 MeetingPhase phaseShowing(MeetingPhase::Kind kind)
 {
     switch (kind) {
@@ -381,7 +375,7 @@ TEST_P(OfferCardFromThePress, ThePressedPointEndsUnderThePointer)
     std::optional<QPoint> dropped;
     EXPECT_TRUE(QTest::qWaitFor([&] { return (dropped = cardOnTheServer()).has_value(); }, 5000));
     ASSERT_TRUE(dropped);
-    EXPECT_EQ(where(*dropped), where(expected)) << "the card's top-left corner";
+    EXPECT_EQ(*dropped, expected) << "the card's top-left corner";
     EXPECT_TRUE(panel.quickWindow()->geometry().contains(drop)) << "the pointer rests on the panel";
 
     // Shown again, a card comes back where this one was left.
@@ -389,7 +383,7 @@ TEST_P(OfferCardFromThePress, ThePressedPointEndsUnderThePointer)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.quickWindow()->isVisible(); }, 5000));
     const std::optional<QPoint> again = shownCard();
     ASSERT_TRUE(again);
-    EXPECT_EQ(where(*again), where(expected)) << "the card shown again";
+    EXPECT_EQ(*again, expected) << "the card shown again";
 }
 
 // From the default spot the bottom-left corner; 0.05 × 1600 and 40 / 1200 hold the folded
