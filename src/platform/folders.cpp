@@ -469,10 +469,11 @@ Refusal claimFolder(const QString &path)
     if (judged.fd >= 0) {
         // What was judged is what is used: the folder stays open for the rest of the run, or
         // until it is deleted.
-        if (usersOwnPlace)
-            held_roots::hold(key, linkTo.isEmpty() ? key : linkTo, judged.fd, judgeDeletedRootAgain);
-        else
+        if (!usersOwnPlace)
             ::close(judged.fd);
+        else if (held_roots::hold(key, linkTo.isEmpty() ? key : linkTo, judged.fd, judgeDeletedRootAgain)
+                     .isEmpty())
+            judged.refusal = Refusal::Unmade; // it could not take the deleted folder's place
     }
     const Refusal refusal = judged.refusal;
     bool firstTime = false;

@@ -24,7 +24,7 @@
 // even when somebody renames it and puts another folder at its name. Such a path means
 // nothing outside this process: knownPath() gives back the path the user knows, for
 // whatever is shown, logged, written in a file or given to another program. A held folder
-// that is deleted is let go at the next use of any path under it: the folder at its name is
+// that is deleted is let go at the next lookup that leads to a path under it: the folder at its name is
 // claimed again as at the start (made when missing, refused when it must be), and the same
 // path handed out before reaches it, so the changes kept in memory land there at the next
 // try. A folder moved away is not deleted and stays held.

@@ -96,7 +96,7 @@ bool isDeleted(int fd)
 {
     struct stat info { };
     if (::fstat(fd, &info) != 0)
-        return errno == ESTALE;
+        return errno == ESTALE || errno == ENOENT; // ENOENT: some FUSE disks (sshfs)
     return info.st_nlink == 0;
 }
 
@@ -110,10 +110,10 @@ bool anyDeleted(const Registry &held)
     return false;
 }
 
-// Before every lookup: a held folder found deleted is let go, and the folder at its place is
-// judged again, as one let go earlier is at every lookup until one is held in its stead (a
-// folder that could not be made is tried again at every use, as at the start; a refusal
-// holds for the run, the judge remembers it).
+// Before every lookup that leads to a folder: a held folder found deleted is let go, and the
+// folder at its place is judged again, as one let go earlier is at every such lookup until
+// one is held in its stead (a folder that could not be made is tried again at every use, as
+// at the start; a refusal holds for the run, the judge remembers it).
 void judgeDeletedAgain(Registry &held)
 {
     if (judgingHere)
@@ -173,10 +173,15 @@ QString hold(const QString &place, const QString &known, int fd, JudgeAgain judg
             // The new folder takes the deleted one's descriptor number (dup3 swaps them at
             // once, for every thread): each path handed out through that number, and kept by
             // whatever opened the folder before, now reaches the new folder.
-            if (one.letGo && ::dup3(fd, one.fd, O_CLOEXEC) == one.fd) {
+            if (one.letGo) {
+                const bool taken = ::dup3(fd, one.fd, O_CLOEXEC) == one.fd;
+                ::close(fd);
+                if (!taken)
+                    return {};
                 one.letGo = false;
                 one.known = knownPath;
                 one.handedOut = nameFor(one.fd, knownPath);
+                return one.handedOut;
             }
             ::close(fd);
             return one.handedOut;
@@ -207,10 +212,11 @@ bool isHeld(const QString &path)
     return heldAt(held, path) != nullptr;
 }
 
+// A mapping of names only, which no write follows: nothing to judge again first.
 bool isHandedOutName(const QString &path)
 {
     const QString at = QDir::cleanPath(path);
-    Registry &held = lookedAt();
+    Registry &held = registry();
     const std::lock_guard lock(held.mutex);
     for (const Held &one : std::as_const(held.held)) {
         if (at == one.handedOut && one.handedOut != one.known)
@@ -227,10 +233,12 @@ int duplicate(const QString &path)
     return one ? ::fcntl(one->fd, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
+// A mapping of names only, for what is shown, logged or given to another program: nothing to
+// judge again first.
 QString known(const QString &path)
 {
     const QString at = QDir::cleanPath(path);
-    Registry &held = lookedAt();
+    Registry &held = registry();
     const std::lock_guard lock(held.mutex);
     for (const Held &one : std::as_const(held.held)) {
         if (isAtOrUnder(at, one.handedOut))

@@ -16,8 +16,9 @@
 // user knows first (known()).
 //
 // A held folder that is deleted (`rm -rf` while Parlio runs: the descriptor's link count is
-// 0) can take nothing new, so every write would be lost. Every lookup below first looks at
-// each held folder, and one found deleted is let go: the folder at its place is judged again,
+// 0) can take nothing new, so every write would be lost. Every lookup below that leads to a
+// folder (all but known() and isHandedOutName(), which map names only) first looks at each
+// held folder, and one found deleted is let go: the folder at its place is judged again,
 // by the judge it was held with, as at the start. A folder found usable there is held in the
 // deleted one's stead under the same descriptor number, so the path handed out before, which
 // the stores keep, reaches it from then on; until one is, that number stays on the deleted
@@ -35,7 +36,8 @@ using JudgeAgain = void (*)(const QString &place);
 // own at `place` leads to, or `place` itself. Returns the path that reaches the held folder.
 // When another thread held one for `place` first, that one stays and `fd` is closed. When the
 // folder held for `place` was deleted and let go, `fd` takes its place and its handed-out
-// path. `judgeAgain` is called when the folder held is found deleted.
+// path, or nothing when it cannot (the deleted folder then stays let go). `judgeAgain` is
+// called when the folder held is found deleted.
 QString hold(const QString &place, const QString &known, int fd, JudgeAgain judgeAgain);
 
 // The path reaching the folder held for `place`; empty when none is held (none could be held

@@ -27,7 +27,8 @@ public:
     // positional parameters, never inside its text. `marker` is the path this process wrote
     // the marker at (a held folder's name included): the watchdog is handed its folder open
     // and finds the marker there wherever the folder has been moved since. False when the
-    // folder cannot be opened or the shell could not be started.
+    // marker is empty (none was written), its folder cannot be opened or the shell could not
+    // be started.
     virtual bool startWatchdog(qint64 pid, const QString &marker, const QString &sink) = 0;
 
     // PulseAudio (and pactl for the watchdog) unless a test installed another.

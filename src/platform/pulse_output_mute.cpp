@@ -95,6 +95,8 @@ bool PulseOutputMute::startWatchdog(qint64 pid, const QString &marker, const QSt
     // The watchdog works in the marker's folder, handed over open: the folder this run wrote
     // the marker in, wherever it has been moved since, never another one put at its name (a
     // path would lead the shell there, find no marker, and end while the output stays muted).
+    if (marker.isEmpty())
+        return false; // no marker was written (no state folder): nothing for a watchdog to find
     const QFileInfo file(marker);
     const std::optional<OwnFolder> folder = OwnFolder::open(file.path());
     if (!folder)

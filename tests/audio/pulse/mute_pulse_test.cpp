@@ -139,6 +139,16 @@ TEST_F(MutePulseTest, MuteHoldsTheSinkWithMarkerKeyAndOneWatchdogThatRestoreEnds
         << "the watchdog sees the marker gone";
 }
 
+// Without a state folder no marker is written: no watchdog is started to look for one, and
+// the start says so.
+TEST_F(MutePulseTest, NoMarkerStartsNoWatchdog)
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    platform::PulseOutputMute output;
+    EXPECT_FALSE(output.startWatchdog(pid, QString(), PrivatePulse::outputSink()));
+    EXPECT_EQ(watchdogsOf(pid), 0);
+}
+
 TEST_F(MutePulseTest, ASinkTheUserMutedStaysMuted)
 {
     pulse->pactl({QStringLiteral("set-sink-mute"), PrivatePulse::outputSink(), QStringLiteral("1")});
