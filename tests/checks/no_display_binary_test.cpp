@@ -3,8 +3,9 @@
 // all (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM), with an X11 display named where
 // no server answers, or one whose server refuses this user, or only a Wayland one, which
 // Parlio's X11 windows cannot use, and with Wayland asked for where no compositor answers.
+#include "support/x11/private_x_server.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocalServer>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -188,52 +190,16 @@ QByteArray randomCookie()
 }
 
 // A live X server that lets in only the holders of its cookie, as a display manager starts
-// one ("-auth <file>"), on a display of its own.
-class GuardedXServer {
-public:
-    explicit GuardedXServer(const QString &folder)
-        : cookieFile_(folder + QStringLiteral("/serveur.xauth"))
-    {
-        QFile file(cookieFile_);
-        if (!file.open(QIODevice::WriteOnly) || file.write(authorityEntry(randomCookie())) <= 0)
-            return;
-        file.close();
-        // -displayfd 1: the server writes its display number on its standard output once it
-        // listens.
-        server_.start(QStringLiteral("Xvfb"),
-            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"), cookieFile_,
-                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!server_.waitForStarted(5000))
-            return;
-        // A loaded machine may take several seconds to start a server: it is given a minute,
-        // unless it ends first.
-        QByteArray number;
-        QElapsedTimer waited;
-        waited.start();
-        while (!number.contains('\n') && server_.state() == QProcess::Running && waited.elapsed() < 60000) {
-            server_.waitForReadyRead(100);
-            number += server_.readAllStandardOutput();
-        }
-        if (number.contains('\n') && !number.trimmed().isEmpty())
-            display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    }
-    ~GuardedXServer()
-    {
-        server_.kill();
-        server_.waitForFinished(5000);
-    }
-    GuardedXServer(const GuardedXServer &) = delete;
-    GuardedXServer &operator=(const GuardedXServer &) = delete;
-
-    // Empty when it did not start.
-    QString display() const { return display_; }
-    QString said() { return QString::fromLocal8Bit(server_.readAllStandardError()); }
-
-private:
-    QString cookieFile_;
-    QProcess server_;
-    QString display_;
-};
+// one ("-auth <file>"), on a display of its own; none when the cookie could not be written.
+std::unique_ptr<test_x11::PrivateXServer> guardedXServer(const QString &folder)
+{
+    const QString cookieFile = folder + QStringLiteral("/serveur.xauth");
+    QFile file(cookieFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(authorityEntry(randomCookie())) <= 0)
+        return nullptr;
+    file.close();
+    return std::make_unique<test_x11::PrivateXServer>(QStringList{QStringLiteral("-auth"), cookieFile});
+}
 
 struct RefusedStart {
     const char *label;
@@ -250,7 +216,9 @@ TEST_P(RefusedDisplay, SaysItRefusesAccessInOneFrenchLineAndEndsWithOne)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    GuardedXServer server(folder.path());
+    const std::unique_ptr<test_x11::PrivateXServer> guarded = guardedXServer(folder.path());
+    ASSERT_TRUE(guarded) << "the server's cookie could not be written";
+    const test_x11::PrivateXServer &server = *guarded;
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start: " << server.said().toStdString();
     QString authority;
     if (GetParam().strangersCookie) {

@@ -10,6 +10,7 @@
 #include "platform/accessibility.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
+#include "support/x11/private_x_server.h"
 #include "support/x11/x11_input.h"
 
 #include "screen_reader.h"
@@ -245,55 +246,6 @@ TEST_F(TraylessProcess, TheOfferFollowsThePanelsWatcherAsItGoesAndComesBack)
     EXPECT_EQ(parlio.state(), QProcess::Running);
 }
 
-// An X server of its own, which the test may kill.
-class PrivateXServer {
-public:
-    PrivateXServer()
-    {
-        // -displayfd 1: the server writes its display number on its standard output once it
-        // listens.
-        server_.start(QStringLiteral("Xvfb"),
-            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1600x1200x24")});
-        if (!server_.waitForStarted(5000)) {
-            said_ = server_.errorString();
-            return;
-        }
-        // A loaded machine may take several seconds to start a server: it is given a minute,
-        // unless it ends first.
-        QByteArray number;
-        waitFor(
-            [&] {
-                server_.waitForReadyRead(100);
-                number += server_.readAllStandardOutput();
-                return number.contains('\n') || server_.state() == QProcess::NotRunning;
-            },
-            60000);
-        if (number.contains('\n') && !number.trimmed().isEmpty())
-            display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        else
-            said_ = QString::fromLocal8Bit(server_.readAllStandardError());
-    }
-    ~PrivateXServer() { kill(); }
-
-    QString display() const { return display_; }
-    // What the server printed when it did not start.
-    QString said() const { return said_; }
-    void kill()
-    {
-        if (server_.state() == QProcess::NotRunning)
-            return;
-        server_.kill();
-        server_.waitForFinished(5000);
-    }
-
-private:
-    QProcess server_;
-    QString display_;
-    QString said_;
-};
-
 struct ServerLossCase {
     const char *label;
     bool signedIn;
@@ -309,7 +261,7 @@ TEST_P(XServerLoss, ParlioEndsWithoutACrash)
     const ServerLossCase &c = GetParam();
     if (c.signedIn)
         signed_in_program::seedSignedInUser();
-    PrivateXServer server;
+    test_x11::PrivateXServer server;
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start: " << server.said().toStdString();
 
     QProcess parlio;
