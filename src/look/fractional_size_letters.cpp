@@ -98,6 +98,14 @@ void FractionalSizeLetters::geometryChange(const QRectF &newGeometry, const QRec
         layOut();
 }
 
+void FractionalSizeLetters::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    // The texture that other scene graphs show is painted at the window's pixel density.
+    if (change == ItemDevicePixelRatioHasChanged)
+        update();
+}
+
 void FractionalSizeLetters::layOut()
 {
     // Laid out once every property is set, then at each change.

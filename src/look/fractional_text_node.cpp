@@ -65,9 +65,13 @@ void FractionalTextNode::render(const RenderState *state)
         window_->rendererInterface()->getResource(window_, QSGRendererInterface::PainterResource));
     if (!painter)
         return;
-    // The clip is in the window's pixels: set before the item's transform.
-    if (const QRegion *clip = state->clipRegion(); clip && !clip->isEmpty())
-        painter->setClipRegion(*clip, Qt::IntersectClip);
+    // The region given is what to paint, in the window's pixels (set before the item's
+    // transform): the glyphs' dirty part within every clip above them. It is empty when a clip
+    // hides them all (a row scrolled out of its list), and then nothing is painted.
+    const QRegion *region = state->clipRegion();
+    if (!region || region->isEmpty())
+        return;
+    painter->setClipRegion(*region, Qt::IntersectClip);
     painter->setTransform(matrix()->toTransform());
     painter->setOpacity(inheritedOpacity());
     drawGlyphs(*painter, glyphs_);

@@ -11,12 +11,15 @@ namespace look {
 
 void drawSvg(QPainter &painter, QSvgRenderer &svg, const QRectF &target)
 {
+    // The caller's painter keeps its own font.
+    painter.save();
     QFont font = painter.font();
     if (font.pointSizeF() <= 0 && font.pixelSize() > 0 && painter.device()) {
         font.setPointSizeF(font.pixelSize() * 72.0 / painter.device()->logicalDpiY());
         painter.setFont(font);
     }
     svg.render(&painter, target);
+    painter.restore();
 }
 
 QImage svgFileImage(const QString &file, int side)

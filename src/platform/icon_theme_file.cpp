@@ -1,5 +1,7 @@
 #include "platform/icon_theme_file.h"
 
+#include "platform/reset_registry.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -97,15 +99,17 @@ Theme readTheme(const QString &name, const QStringList &searchFolders)
 }
 
 // Each theme is read once for the run (its index alone can take longer to read than the rest
-// of a lookup), as Qt keeps its own.
-const Theme &themeNamed(const QString &name, const QStringList &searchFolders)
+// of a lookup), as Qt keeps its own. A copy is given: the lookup of the themes it inherits
+// adds to the table.
+Theme themeNamed(const QString &name, const QStringList &searchFolders)
 {
     static QHash<QString, Theme> read;
     const QString key = name + u'\n' + searchFolders.join(u'\n');
     auto found = read.constFind(key);
-    if (found == read.cend())
-        found = read.insert(key, readTheme(name, searchFolders));
-    return *found;
+    if (found != read.cend())
+        return *found;
+    resets::record(&read, [] { read.clear(); });
+    return *read.insert(key, readTheme(name, searchFolders));
 }
 
 // The files of the icon in the first theme of the chain that has any, PNGs first.
@@ -113,7 +117,7 @@ QList<IconFile> filesInTheme(
     const QString &themeName, const QString &iconName, const IconThemePlaces &places, QStringList &visited)
 {
     visited.append(themeName);
-    const Theme &theme = themeNamed(themeName, places.themeFolders);
+    const Theme theme = themeNamed(themeName, places.themeFolders);
     if (!theme.valid)
         return {};
     QList<IconFile> files;

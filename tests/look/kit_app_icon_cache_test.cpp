@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -125,7 +126,10 @@ TEST_F(AppIconCacheTest, AnSvgIconShowsItsLettersWithTheProgramsFont)
     index.write("[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n"
                 "[scalable/apps]\nSize=128\nMinSize=8\nMaxSize=512\nType=Scalable\n");
     index.close();
-    QIcon::setThemeSearchPaths(QStringList{icons} + QIcon::themeSearchPaths());
+    const QStringList searchedBefore = QIcon::themeSearchPaths();
+    // Put back whatever the test ends with, a failure included.
+    const auto putBack = qScopeGuard([searchedBefore] { QIcon::setThemeSearchPaths(searchedBefore); });
+    QIcon::setThemeSearchPaths(QStringList{icons} + searchedBefore);
 
     struct Case {
         const char *what;
@@ -145,9 +149,6 @@ TEST_F(AppIconCacheTest, AnSvgIconShowsItsLettersWithTheProgramsFont)
         for (const QString &line : qtLines.lines())
             EXPECT_FALSE(line.contains(QStringLiteral("Pixel size"))) << c.what << ": " << line.toStdString();
     }
-    QStringList searched = QIcon::themeSearchPaths();
-    searched.removeAll(icons);
-    QIcon::setThemeSearchPaths(searched);
 }
 
 } // namespace

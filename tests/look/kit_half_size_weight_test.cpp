@@ -142,4 +142,47 @@ INSTANTIATE_TEST_SUITE_P(Sizes, KitHalfSizeWeight,
                            WeighedHalfSize{10.5, QFont::Normal, qRgb(0, 0, 0)}),
         ::testing::Values(1.0, 2.0)));
 
+// The ink of `image` over white in the rows from `top` to `bottom` (window pixels, bottom
+// excluded). A frame after the first paints only what changed, over a clear image.
+double inkInRows(const QImage &image, int top, int bottom)
+{
+    QImage onWhite(image.width(), bottom - top, QImage::Format_ARGB32_Premultiplied);
+    onWhite.fill(Qt::white);
+    QPainter painter(&onWhite);
+    painter.drawImage(QPoint(0, -top), image);
+    painter.end();
+    return inkOf(onWhite).total;
+}
+
+// A half-size text that a clipping parent hides (scrolled out of a list, below a sidebar's
+// rows) leaves no ink outside the clip, whether it was placed there at first or moved there
+// after it was drawn; the one inside the clip is drawn.
+TEST(KitHalfSizeClip, ATextOutsideItsClipLeavesNoInk)
+{
+    QQmlEngine engine;
+    look::prepareEngine(engine);
+    test_render::OffscreenRenderer renderer(engine, 1.0);
+    QQuickItem *ground = renderer.load(QByteArrayLiteral(R"(import QtQuick
+import Parlio.Look
+Rectangle {
+    width: 160; height: 90; color: "white"
+    Item {
+        width: 160; height: 30; clip: true
+        FractionalSizeText { objectName: "inside"; x: 6; y: 6; text: "Historique"; pixelSize: 13.5 }
+        FractionalSizeText { objectName: "below"; x: 6; y: 40; text: "Réunions"; pixelSize: 13.5 }
+    }
+})"));
+    ASSERT_TRUE(ground) << renderer.errorString().toStdString();
+    const QImage first = renderer.grab();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_GT(inkInRows(first, 0, 30), 20) << "the text inside the clip is drawn";
+    EXPECT_EQ(inkInRows(first, 30, 90), 0) << "placed outside the clip";
+
+    QQuickItem *inside = itemNamed(ground, "inside");
+    ASSERT_TRUE(inside);
+    inside->setY(60);
+    const QImage moved = renderer.grab();
+    EXPECT_EQ(inkInRows(moved, 0, 90), 0) << "moved out of the clip after it was drawn";
+}
+
 } // namespace

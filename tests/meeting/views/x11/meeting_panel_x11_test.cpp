@@ -357,9 +357,8 @@ TEST_P(OfferCardFromThePress, ThePressedPointEndsUnderThePointer)
         panel.quickWindow()->screen()->availableGeometry().contains(QRect(expected, card()->size().toSize())))
         << "the case drops the card inside the work area";
 
+    // The server hands the motion and the press over in the order they were made.
     input.moveTo(press.x(), press.y());
-    input.sync();
-    QTest::qWait(50);
     input.button(1, true);
     input.sync();
     for (int n = 1; n <= c.motions; ++n) {
