@@ -1,5 +1,6 @@
 #include "platform/folders.h"
 
+#include "platform/folder_taken_up.h"
 #include "platform/held_folder.h"
 #include "platform/held_roots.h"
 #include "platform/own_folder.h"
@@ -187,12 +188,28 @@ LinkStep stepThroughLink(const QString &link)
     return {Refusal::None, (above == QStringLiteral("/") ? QString() : above) + u'/' + name};
 }
 
-// A held data, settings or state folder was deleted while Parlio runs: the folder at its
-// name is claimed as at the start (made when missing, the user's own link followed, refused
-// when it must be), and held in the deleted one's stead when it is usable.
+Refusal judgeFolder(const QString &path, bool heedEarlierRefusal);
+
+TakenUp::Root rootAt(const QString &place)
+{
+    if (place == QDir::cleanPath(configPath()))
+        return TakenUp::Root::Settings;
+    if (place == QDir::cleanPath(statePath()))
+        return TakenUp::Root::State;
+    return TakenUp::Root::Data;
+}
+
+// A held data, settings or state folder was deleted while Parlio runs, and none is held in its
+// stead yet: the folder at its name is judged as at the start (made when missing, the user's
+// own link followed, refused when it must be), and held in the deleted one's stead when it is
+// usable. Called at every lookup until one is held: a refusal found since the deletion is not
+// remembered for the run, as one found at the start is, since the user may mend it (a file
+// put there and removed, a link replaced by one to their own folder) while the changes wait in
+// memory. Whoever keeps files of the folder is told when one is held.
 void judgeDeletedRootAgain(const QString &place)
 {
-    claimFolder(place);
+    if (judgeFolder(place, false) == Refusal::None)
+        Q_EMIT TakenUp::shared().folderTakenUp(rootAt(place));
 }
 
 // The data, settings or state folder at `place`, judged at its first claim and held from
@@ -436,6 +453,15 @@ int sweepAbandonedScratch()
 
 Refusal claimFolder(const QString &path)
 {
+    return judgeFolder(path, true);
+}
+
+namespace {
+
+// Judges `path` as claimFolder() says; `heedEarlierRefusal` false judges a deleted data,
+// settings or state folder's place afresh, whatever an earlier look there found.
+Refusal judgeFolder(const QString &path, bool heedEarlierRefusal)
+{
     // A relative or empty path would land wherever the program happens to run.
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return Refusal::Unmade;
@@ -445,7 +471,7 @@ Refusal claimFolder(const QString &path)
         return Refusal::None;
     const QString key = claimKey(path);
     FolderClaims &claims = folderClaims();
-    {
+    if (heedEarlierRefusal) {
         // A folder refused earlier, or one inside it (reached through it), stays refused.
         const std::lock_guard lock(claims.mutex);
         for (QString at = key; at.size() > 1; at = QFileInfo(at).path()) {
@@ -494,6 +520,8 @@ Refusal claimFolder(const QString &path)
     }
     return refusal;
 }
+
+} // namespace
 
 bool ensurePrivateDir(const QString &path)
 {

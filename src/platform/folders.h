@@ -24,10 +24,13 @@
 // even when somebody renames it and puts another folder at its name. Such a path means
 // nothing outside this process: knownPath() gives back the path the user knows, for
 // whatever is shown, logged, written in a file or given to another program. A held folder
-// that is deleted is let go at the next lookup that leads to a path under it: the folder at its name is
-// claimed again as at the start (made when missing, refused when it must be), and the same
-// path handed out before reaches it, so the changes kept in memory land there at the next
-// try. A folder moved away is not deleted and stays held.
+// that is deleted is let go at the next lookup that leads to a path under it: the folder at its
+// name is judged again as at the start (made when missing, refused when it must be), at that
+// lookup and every later one until a folder is held in its stead (a refusal found there holds
+// only until the next look). The same path handed out before reaches the folder held then, so
+// the changes kept in memory land there at the next try, and TakenUp
+// (platform/folder_taken_up.h) tells whoever keeps the folder's files in memory to write them
+// all again. A folder moved away is not deleted and stays held.
 namespace platform::folders {
 
 // Why a folder of Parlio's cannot be used.
@@ -89,7 +92,9 @@ int sweepAbandonedScratch();
 // refuses it when it is a link, not a folder, or another user's. Only the last component is
 // looked at, the parents being not Parlio's, but a folder inside one refused earlier in the
 // run is refused with it (callers claim the support folder before the folders inside). A
-// refusal other than Unmade holds for the rest of the run, whatever later stands there.
+// refusal other than Unmade holds for the rest of the run, whatever later stands there, but
+// for the place of a data, settings or state folder deleted while held, which is judged
+// afresh at each lookup until a folder is held there again.
 // At the name of the data, settings or state folder, the user's own link is followed as
 // described above (its missing target is made, not the target's parents), and a folder found
 // usable there is held: later claims of it, by whichever of its paths, find it usable

@@ -112,8 +112,8 @@ bool anyDeleted(const Registry &held)
 
 // Before every lookup that leads to a folder: a held folder found deleted is let go, and the
 // folder at its place is judged again, as one let go earlier is at every such lookup until
-// one is held in its stead (a folder that could not be made is tried again at every use, as
-// at the start; a refusal holds for the run, the judge remembers it).
+// one is held in its stead (what stands there may be refused at one look and usable at the
+// next: the user removed the file put at its name, or made the folder again).
 void judgeDeletedAgain(Registry &held)
 {
     if (judgingHere)

@@ -1,3 +1,4 @@
+#include "platform/folder_taken_up.h"
 #include "platform/folders.h"
 #include "platform/own_folder.h"
 #include "platform/private_file.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -588,6 +590,95 @@ TEST_P(FoldersDeletedFolderMadeAgain, IsJudgedAtItsNameAsAtTheStartAndWrittenThe
 
 INSTANTIATE_TEST_SUITE_P(OwnPlaces, FoldersDeletedFolderMadeAgain,
     ::testing::Combine(::testing::ValuesIn(ownPlaces), ::testing::ValuesIn(deletedFolderCases)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
+// A place whose held folder was deleted is judged afresh at every write until a folder is held
+// there again: what it refuses is refused at each write (nothing written, nothing changed),
+// and once the user mends it the very next write lands in the folder now at its name, which
+// is announced so that what memory holds for the folder is written there whole.
+struct RefusalMendedCase {
+    const char *name;
+    // After the deletion: puts something refused at `place`, then mends it; `disk` holds
+    // folders for links. Returns the folder the writes then land in.
+    void (*refuse)(const QString &place, const QString &disk);
+    QString (*mend)(const QString &place, const QString &disk);
+    platform::folders::Refusal refusal;
+};
+
+const RefusalMendedCase refusalMendedCases[] = {
+    {"FileThenFolder", [](const QString &place, const QString &) { touchFile(place); },
+        [](const QString &place, const QString &) {
+            QFile::remove(place);
+            QDir().mkdir(place);
+            ::chmod(QFile::encodeName(place).constData(), 0700);
+            return place;
+        },
+        platform::folders::Refusal::NotAFolder},
+    {"OpenLinkThenOwnLink",
+        [](const QString &place, const QString &disk) {
+            QFile::link(test_support::folderOn(disk + QStringLiteral("/ouvert"), 0777), place);
+        },
+        [](const QString &place, const QString &disk) {
+            QFile::remove(place);
+            const QString own = test_support::folderOn(disk + QStringLiteral("/prive"), 0700);
+            QFile::link(own, place);
+            return own;
+        },
+        platform::folders::Refusal::OpenToOthers},
+};
+
+void PrintTo(const RefusalMendedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FoldersRefusalJudgedAgain : public ::testing::TestWithParam<std::tuple<OwnPlace, RefusalMendedCase>> {
+};
+
+TEST_P(FoldersRefusalJudgedAgain, AtEveryWriteUntilTheUserMendsIt)
+{
+    using platform::folders::TakenUp;
+    const auto &[place, c] = GetParam();
+    const QString at = place.path();
+    const QString disk = test_support::tempHome() + QStringLiteral("/disque");
+    const QString handed = place.handOut();
+    ASSERT_TRUE(platform::writePrivateFile(handed + QStringLiteral("/avant.json"), "1"));
+    ASSERT_TRUE(QDir(at).removeRecursively());
+    c.refuse(at, disk);
+    const QString refused = QFileInfo(at).isSymLink() ? QFileInfo(at).symLinkTarget() : at;
+    const QStringList before = contentsOf(refused);
+    const test_support::LogLines log("parlio.platform");
+    QSignalSpy takenUp(&TakenUp::shared(), &TakenUp::folderTakenUp);
+
+    for (int write = 0; write < 3; ++write) {
+        EXPECT_FALSE(platform::writePrivateFile(handed + QStringLiteral("/pendant.json"), "2")) << write;
+        EXPECT_EQ(platform::folders::refusalOf(at), c.refusal) << write;
+    }
+    EXPECT_EQ(contentsOf(refused), before) << "the refused thing at its name was changed";
+    EXPECT_EQ(log.lines().filter(QStringLiteral("dossier refusé")).size(), 1)
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(takenUp.size(), 0);
+
+    const QString mended = c.mend(at, disk);
+    EXPECT_TRUE(platform::writePrivateFile(handed + QStringLiteral("/apres.json"), "3"));
+    EXPECT_TRUE(QFileInfo(mended + QStringLiteral("/apres.json")).isFile());
+    EXPECT_EQ(platform::folders::refusalOf(at), platform::folders::Refusal::None);
+    EXPECT_EQ(place.handOut(), handed);
+    ASSERT_EQ(takenUp.size(), 1);
+    const TakenUp::Root expected = QString::fromLatin1(place.name) == QStringLiteral("Data")
+        ? TakenUp::Root::Data
+        : QString::fromLatin1(place.name) == QStringLiteral("Settings") ? TakenUp::Root::Settings
+                                                                        : TakenUp::Root::State;
+    EXPECT_EQ(takenUp.first().first().value<TakenUp::Root>(), expected);
+    // Held from then on: a later write is no new taking up.
+    EXPECT_TRUE(platform::writePrivateFile(handed + QStringLiteral("/ensuite.json"), "4"));
+    EXPECT_EQ(takenUp.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnPlaces, FoldersRefusalJudgedAgain,
+    ::testing::Combine(::testing::ValuesIn(ownPlaces), ::testing::ValuesIn(refusalMendedCases)),
     [](const auto &info) {
         return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
