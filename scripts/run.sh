@@ -62,8 +62,10 @@ if [ ! -s "$work/port" ]; then
 fi
 port=$(tr -dc 0-9 <"$work/port")
 echo "run.sh: local backend on http://127.0.0.1:$port (no hosted backend configured)" >&2
+# PARLIO_LOCAL_BACKEND_BY_RUN: Parlio then knows that starting this script again brings the
+# backend back, should it stop.
 PARLIO_BACKEND_URL="http://127.0.0.1:$port" PARLIO_BACKEND_KEY="${PARLIO_BACKEND_KEY:-local}" \
-  "$build/src/parlio" "$@" &
+  PARLIO_LOCAL_BACKEND_BY_RUN=1 "$build/src/parlio" "$@" &
 parlio_pid=$!
 status=0
 # A signal interrupts `wait`; wait again until Parlio has really ended.

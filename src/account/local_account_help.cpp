@@ -32,6 +32,30 @@ bool inUse()
     return onThisMachine(Backend::url()) && QFileInfo(folderPath()).isDir();
 }
 
+QString notRunning()
+{
+    const QString opening = QStringLiteral("Le service local de cet ordinateur ne tourne pas");
+    // run.sh starts the local backend on a port of that run and stops it with Parlio: starting
+    // both again is the one way back. Without a backend address (the screen generator's
+    // demonstrations) that is the advice too.
+    const QUrl url = Backend::url();
+    if (qEnvironmentVariable("PARLIO_LOCAL_BACKEND_BY_RUN") == QStringLiteral("1") || !url.isValid())
+        return opening
+            + QStringLiteral(" : quitte Parlio et relance-le avec ./scripts/run.sh, qui démarre ce service");
+    // run.sh starts nothing when an address is configured: the user named it, and brings up
+    // what listens there.
+    const QString address = url.toDisplayString();
+    if (!qEnvironmentVariableIsEmpty("PARLIO_BACKEND_URL"))
+        return opening
+            + QStringLiteral(" à %1, l'adresse de PARLIO_BACKEND_URL : démarre-le à cette adresse, ou quitte "
+                             "Parlio et relance-le avec ./scripts/run.sh sans PARLIO_BACKEND_URL, qui "
+                             "démarre ce service")
+                  .arg(address);
+    return opening
+        + QStringLiteral(" à %1, l'adresse choisie à la compilation de Parlio : démarre-le à cette adresse")
+              .arg(address);
+}
+
 QString folder()
 {
     const QString path = folderPath();

@@ -18,6 +18,12 @@ QString folder();
 // sign-in, any address and password make it.
 bool accountMade();
 
+// What a dictation says when this computer's backend refuses the connection: it does not run.
+// scripts/run.sh starts it beside Parlio (and says so in the environment, PARLIO_LOCAL_BACKEND_BY_RUN),
+// so starting both again brings it back; an address of the user's own is theirs to bring up,
+// and is named.
+QString notRunning();
+
 // The sign-in form's line under the wordmark, and its footer.
 QString signInSubtitle();
 QString signInFooter();

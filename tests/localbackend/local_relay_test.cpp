@@ -301,10 +301,41 @@ TEST_F(LocalBackendFixture, ASlowModelOnThisComputerIsNotBlamedOnTheNetwork)
     EXPECT_TRUE(spinUntil([&] { return loader->stopSeen.load(); }));
 }
 
+// Sets an environment variable for as long as it lives, and puts back what was there.
+class LocalRelayEnvironment {
+public:
+    LocalRelayEnvironment(const char *name, const QByteArray &value)
+        : name_(name)
+        , had_(qEnvironmentVariableIsSet(name))
+        , before_(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~LocalRelayEnvironment()
+    {
+        if (had_)
+            qputenv(name_, before_);
+        else
+            qunsetenv(name_);
+    }
+    LocalRelayEnvironment(const LocalRelayEnvironment &) = delete;
+    LocalRelayEnvironment &operator=(const LocalRelayEnvironment &) = delete;
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray before_;
+};
+
 // This computer's backend not running (ended, or killed, while Parlio runs): nothing listens
 // at its address and the connection is refused at once. The dictation says that the local
-// service is not running and how it is started, never that the model took too long, and its
-// history row keeps that sentence as a cause on this computer.
+// service is not running and how it is brought back, never that the model took too long, and
+// its history row keeps that sentence as a cause on this computer. Started by run.sh, starting
+// run.sh again brings it back; at an address the user gave, run.sh starts nothing, so the
+// address is named.
 TEST_F(LocalBackendFixture, LocalServiceNotRunningIsSaidWithHowToStartIt)
 {
     ASSERT_TRUE(QDir().mkpath(platform::folders::supportDir() + QStringLiteral("/backend-local")));
@@ -316,17 +347,43 @@ TEST_F(LocalBackendFixture, LocalServiceNotRunningIsSaidWithHowToStartIt)
     knock.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_FALSE(knock.waitForConnected(10000));
     ASSERT_EQ(knock.error(), QAbstractSocket::ConnectionRefusedError);
+    const QString address = Backend::url().toDisplayString();
+    ASSERT_TRUE(address.contains(QString::number(port)));
 
-    const QString notRunning = QStringLiteral(
-        "Le service local de cet ordinateur ne tourne pas : quitte Parlio et relance-le avec "
-        "./scripts/run.sh, qui démarre ce service");
-    const auto result = test_support::waitTask(
-        Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(30)));
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.failure().message(), notRunning);
-    EXPECT_TRUE(result.failure().onThisComputer());
+    const struct {
+        const char *name;
+        QByteArray byRun; // PARLIO_LOCAL_BACKEND_BY_RUN
+        QByteArray url; // PARLIO_BACKEND_URL
+        QString said;
+    } cases[] = {
+        {"started by run.sh", "1", address.toUtf8(),
+            QStringLiteral(
+                "Le service local de cet ordinateur ne tourne pas : quitte Parlio et relance-le avec "
+                "./scripts/run.sh, qui démarre ce service")},
+        {"the user's own address", QByteArray(), address.toUtf8(),
+            QStringLiteral("Le service local de cet ordinateur ne tourne pas à ") + address
+                + QStringLiteral(", l'adresse de PARLIO_BACKEND_URL : démarre-le à cette adresse, ou quitte "
+                                 "Parlio et relance-le avec ./scripts/run.sh sans PARLIO_BACKEND_URL, qui "
+                                 "démarre ce service")},
+        {"the build's address", QByteArray(), QByteArray(),
+            QStringLiteral("Le service local de cet ordinateur ne tourne pas à ") + address
+                + QStringLiteral(
+                    ", l'adresse choisie à la compilation de Parlio : démarre-le à cette adresse")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LocalRelayEnvironment byRun("PARLIO_LOCAL_BACKEND_BY_RUN", c.byRun);
+        const LocalRelayEnvironment url("PARLIO_BACKEND_URL", c.url);
+        const auto result = test_support::waitTask(
+            Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(30)));
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.failure().message(), c.said);
+        EXPECT_TRUE(result.failure().onThisComputer());
+    }
 
     // Through the dictation's chain: the pill, the practice take and the history row.
+    const LocalRelayEnvironment byRun("PARLIO_LOCAL_BACKEND_BY_RUN", "1");
+    const QString notRunning = cases[0].said;
     const auto chain = test_support::waitTask(Transcriber::transcribeReporting(recording(0.5), nullptr));
     ASSERT_FALSE(chain.ok());
     EXPECT_EQ(chain.failure().message(), notRunning);

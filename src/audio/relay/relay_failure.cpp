@@ -1,5 +1,7 @@
 #include "audio/relay/relay_failure.h"
 
+#include "account/local_account_help.h"
+
 #include "store/dictation.h"
 
 QString RelayFailure::message() const
@@ -21,11 +23,7 @@ QString RelayFailure::message() const
         return QStringLiteral("Le modèle de cet ordinateur n'a pas répondu à temps : réessaie avec une "
                               "dictée plus courte");
     case LocalCause::NotRunning:
-        // scripts/run.sh starts the local backend beside Parlio, on a port of that run, and
-        // stops it with Parlio: starting both again is the one way back.
-        return QStringLiteral(
-            "Le service local de cet ordinateur ne tourne pas : quitte Parlio et relance-le "
-            "avec ./scripts/run.sh, qui démarre ce service");
+        return local_account_help::notRunning();
     case LocalCause::EngineFailed:
         return QStringLiteral("Le moteur de transcription de cet ordinateur a échoué : réessaie");
     case LocalCause::None:
