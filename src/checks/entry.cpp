@@ -1,8 +1,11 @@
 #include "checks/entry.h"
 
 #include "checks/command_line.h"
+#include "checks/display_found.h"
+#include "checks/display_refusal.h"
 #include "checks/launch.h"
 #include "checks/qml_modules.h"
+#include "checks/qt_arguments.h"
 #include "checks/run_choice.h"
 
 #include "platform/french_interface.h"
@@ -10,23 +13,41 @@
 #include <QFile>
 
 #include <cstdio>
+#include <optional>
 
 namespace checks {
 
 namespace {
 
-// "Parlio : <the application or the flag> a besoin d'un affichage X11 (DISPLAY).", naming the
-// display that was named, and whether it did not answer or refused this user.
-QString noDisplayLine(const std::optional<ChosenCheck> &chosen, const DisplayFound &display)
+// Where the run draws, settled before any application object exists: a platform that cannot
+// open its display makes Qt end the process with an abort and lines in English. On the
+// user's display, the platform chosen goes to Qt in `qt`; nothing when there is none to use,
+// which one French line has said.
+std::optional<CheckDisplay> settleDisplay(const std::optional<ChosenCheck> &chosen, QtArguments &qt)
 {
-    const QString what = chosen ? QString::fromLatin1(chosen->row->flag) : QStringLiteral("l'application");
-    QString line
-        = QStringLiteral("Parlio : ") + what + QStringLiteral(" a besoin d'un affichage X11 (DISPLAY)");
-    if (!display.named.isEmpty()) {
-        line += QStringLiteral(" : « ") + display.named
-            + (display.refused ? QStringLiteral(" » refuse l'accès") : QStringLiteral(" » injoignable"));
+    switch (screenOf(chosen)) {
+    case CheckScreen::none:
+        return CheckDisplay::none;
+    case CheckScreen::inMemory:
+        return CheckDisplay::offscreen;
+    case CheckScreen::userWhenNamed:
+        if (!displayNamed())
+            return CheckDisplay::offscreen;
+        break;
+    case CheckScreen::user:
+        break;
     }
-    return line + QStringLiteral(".\n");
+    // Without a display, or with one named that does not answer or refuses this user, or
+    // platforms named that cannot open theirs.
+    const DisplayFound found = findDisplay();
+    if (found.platform.isEmpty()) {
+        const QString what
+            = chosen ? QString::fromLatin1(chosen->row->flag) : QStringLiteral("l'application");
+        std::fputs(displayRefusal(what, found).toUtf8().constData(), stderr);
+        return std::nullopt;
+    }
+    qt.usePlatform(QFile::encodeName(found.platform));
+    return CheckDisplay::screen;
 }
 
 } // namespace
@@ -44,18 +65,13 @@ int runParlio(int argc, char **argv)
 
     // One check and the process ends, or no flag counts and Parlio starts.
     const auto chosen = chooseRun(args());
-    // Without a display, or with one named that does not answer or refuses this user, or a
-    // platform named that cannot open its display, Qt would end the process with an abort and
-    // lines in English.
-    if (needsDisplay(chosen)) {
-        if (const DisplayFound display = findDisplay(); !display.usable) {
-            std::fputs(noDisplayLine(chosen, display).toUtf8().constData(), stderr);
-            return 1;
-        }
-    }
+    QtArguments qt(argc, argv);
+    const std::optional<CheckDisplay> display = settleDisplay(chosen, qt);
+    if (!display)
+        return 1;
     if (!chosen)
-        return launchApplication(argc, argv);
-    return chosen->row->run(CheckStart{argc, argv, chosen->at});
+        return launchApplication(qt.argc(), qt.argv());
+    return chosen->row->run(CheckStart{qt.argc(), qt.argv(), chosen->at, *display});
 }
 
 } // namespace checks

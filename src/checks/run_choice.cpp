@@ -1,7 +1,5 @@
 #include "checks/run_choice.h"
 
-#include <cstring>
-
 namespace checks {
 
 std::optional<ChosenCheck> chooseRun(const CommandLine &commandLine, std::span<const CheckFlag> rows)
@@ -13,16 +11,9 @@ std::optional<ChosenCheck> chooseRun(const CommandLine &commandLine, std::span<c
     return std::nullopt;
 }
 
-bool needsDisplay(const std::optional<ChosenCheck> &chosen)
+CheckScreen screenOf(const std::optional<ChosenCheck> &chosen)
 {
-    if (!chosen)
-        return true;
-    // --updatetest draws in memory by itself when there is no display.
-    for (const char *flag : {"--pastetest", "--meetingpaneltest"}) {
-        if (std::strcmp(chosen->row->flag, flag) == 0)
-            return true;
-    }
-    return false;
+    return chosen ? chosen->row->screen : CheckScreen::user;
 }
 
 } // namespace checks

@@ -21,8 +21,8 @@ struct ChosenCheck {
 std::optional<ChosenCheck> chooseRun(
     const CommandLine &commandLine, std::span<const CheckFlag> rows = checkFlags());
 
-// Whether this start shows windows on the user's display rather than drawing in memory: the
-// application (no check chosen), and the checks that paste into it or place windows on it.
-bool needsDisplay(const std::optional<ChosenCheck> &chosen);
+// Where this start draws: the application (no check chosen) shows its windows on the user's
+// display; a check draws where its row says.
+CheckScreen screenOf(const std::optional<ChosenCheck> &chosen);
 
 } // namespace checks

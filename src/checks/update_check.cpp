@@ -272,12 +272,9 @@ void scheduleLines(Session &s)
 
 int runUpdateCheck(CheckStart start)
 {
-    // The pop-up is a real window: on the user's display when there is one, else drawn in
-    // memory on the offscreen platform's screen.
-    const bool display
-        = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    const auto app
-        = makeCheckApp(start.argc, start.argv, display ? CheckDisplay::screen : CheckDisplay::offscreen);
+    // The pop-up is a real window: on the user's display when one is named, else drawn in
+    // memory on the offscreen platform's screen, as the entry point decided.
+    const auto app = makeCheckApp(start.argc, start.argv, start.display);
     Session session;
     notesChecks(session);
     panelChecks(session);

@@ -3,14 +3,12 @@
 // all (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM), with an X11 display named where
 // no server answers, or one whose server refuses this user, or only a Wayland one, which
 // Parlio's X11 windows cannot use, and with Wayland asked for where no compositor answers.
-#include "support/x11/private_x_server.h"
+#include "display_starts.h"
 
-#include <QDir>
+#include "support/printers.h"
+
 #include <QFile>
-#include <QLibraryInfo>
 #include <QLocalServer>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,29 +18,10 @@
 
 namespace {
 
-struct Finished {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-// The program with the display variables removed, then `set` applied.
-Finished runWithout(const QStringList &arguments, const QList<std::pair<QString, QString>> &set = {})
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
-        environment.remove(QString::fromLatin1(name));
-    for (const auto &[name, value] : set)
-        environment.insert(name, value);
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(qEnvironmentVariable("PARLIO_BINARY"), arguments);
-    if (!program.waitForFinished(60000))
-        return {};
-    return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
-        QString::fromUtf8(program.readAllStandardOutput()),
-        QString::fromUtf8(program.readAllStandardError())};
-}
+using display_starts::displayWithoutServer;
+using display_starts::Finished;
+using display_starts::guardedXServer;
+using display_starts::runWithout;
 
 QString lineFor(const QString &what, const QString &tail = {})
 {
@@ -78,35 +57,6 @@ INSTANTIATE_TEST_SUITE_P(Starts, EveryStartWithoutADisplay,
             QStringLiteral("--meetingpaneltest")},
         Start{"PasteCheck", {QStringLiteral("--pastetest")}, QStringLiteral("--pastetest")}),
     [](const auto &info) { return std::string(info.param.label); });
-
-// Whether anything listens for X clients of display `number`: its socket in /tmp/.X11-unix,
-// the abstract socket of the same name, or its TCP port.
-bool displayTaken(int number)
-{
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-    if (QFile::exists(socket))
-        return true;
-    QFile unixSockets(QStringLiteral("/proc/net/unix"));
-    if (unixSockets.open(QIODevice::ReadOnly)
-        && unixSockets.readAll().contains(QByteArray("@" + socket.toLatin1() + "\n")))
-        return true;
-    const QByteArray port = QByteArray::number(6000 + number, 16).toUpper().rightJustified(4, '0');
-    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        QFile tcp(QString::fromLatin1(table));
-        if (tcp.open(QIODevice::ReadOnly) && tcp.readAll().contains(QByteArray(":" + port + " ")))
-            return true;
-    }
-    return false;
-}
-
-// A display name where no X server answers: a stale DISPLAY left after the desktop closed.
-QString displayWithoutServer()
-{
-    int number = 987;
-    while (displayTaken(number))
-        ++number;
-    return QStringLiteral(":%1").arg(number);
-}
 
 struct UnreachableStart {
     const char *label;
@@ -165,42 +115,6 @@ INSTANTIATE_TEST_SUITE_P(UnreachableDisplay, EveryStartOnAnUnreachableDisplay,
             QStringLiteral("--meetingpaneltest"), {{waylandVariable, QStringLiteral("wayland-0")}}, false}),
     [](const auto &info) { return std::string(info.param.label); });
 
-// One entry of an authority file (the format libXau reads): a cookie for every address and
-// display (the "wild" family, no display number), which a client sends to any server and a
-// server started with the file takes.
-QByteArray authorityEntry(const QByteArray &cookie)
-{
-    const auto counted = [](const QByteArray &field) -> QByteArray {
-        const auto size = quint16(field.size());
-        QByteArray bytes;
-        bytes.append(char(size >> 8)).append(char(size & 0xff)).append(field);
-        return bytes;
-    };
-    QByteArray entry("\xff\xff", 2); // the wild family
-    entry.append(counted({})).append(counted({})).append(counted(QByteArrayLiteral("MIT-MAGIC-COOKIE-1")));
-    return entry.append(counted(cookie));
-}
-
-QByteArray randomCookie()
-{
-    QByteArray cookie(16, '\0');
-    for (char &byte : cookie)
-        byte = char(QRandomGenerator::global()->bounded(256));
-    return cookie;
-}
-
-// A live X server that lets in only the holders of its cookie, as a display manager starts
-// one ("-auth <file>"), on a display of its own; none when the cookie could not be written.
-std::unique_ptr<test_x11::PrivateXServer> guardedXServer(const QString &folder)
-{
-    const QString cookieFile = folder + QStringLiteral("/serveur.xauth");
-    QFile file(cookieFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(authorityEntry(randomCookie())) <= 0)
-        return nullptr;
-    file.close();
-    return std::make_unique<test_x11::PrivateXServer>(QStringList{QStringLiteral("-auth"), cookieFile});
-}
-
 struct RefusedStart {
     const char *label;
     // What XAUTHORITY holds: nothing, or a file with a cookie the server does not know.
@@ -225,7 +139,7 @@ TEST_P(RefusedDisplay, SaysItRefusesAccessInOneFrenchLineAndEndsWithOne)
         authority = folder.path() + QStringLiteral("/utilisateur.xauth");
         QFile file(authority);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_GT(file.write(authorityEntry(randomCookie())), 0);
+        ASSERT_GT(file.write(display_starts::strangersAuthority()), 0);
     }
 
     const Finished run
@@ -242,13 +156,6 @@ INSTANTIATE_TEST_SUITE_P(Authorisations, RefusedDisplay,
     ::testing::Values(RefusedStart{"NoCookie", false}, RefusedStart{"AnotherCookie", true}),
     [](const auto &info) { return std::string(info.param.label); });
 
-// Whether Qt could load a Wayland platform plugin from its own plugin folder.
-bool waylandPluginInstalled()
-{
-    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
-    return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
-}
-
 struct WaylandStart {
     const char *label;
     QString platforms;
@@ -263,7 +170,8 @@ class WaylandNamedButAbsent : public ::testing::TestWithParam<WaylandStart> { };
 // Wayland asked for by name (QT_QPA_PLATFORM), WAYLAND_DISPLAY naming a socket in the runtime
 // folder, and no compositor that Qt could use there: Qt tries the platforms named in their
 // order and ends in its abort when none opens its display. Parlio says so in its French line
-// first, naming the X11 display that did not answer when one was named after Wayland.
+// first: with X11 named after Wayland, the X11 line naming the display that did not answer;
+// with Wayland alone, the platform that cannot be used, why, and what it takes without it.
 TEST_P(WaylandNamedButAbsent, SaysSoInOneFrenchLineAndEndsWithOne)
 {
     const WaylandStart &c = GetParam();
@@ -273,7 +181,7 @@ TEST_P(WaylandNamedButAbsent, SaysSoInOneFrenchLineAndEndsWithOne)
     if (c.socketListens) {
         // A socket that takes connections, as a compositor's does, where Qt has no Wayland
         // plugin to speak to it.
-        if (waylandPluginInstalled())
+        if (display_starts::waylandPluginInstalled())
             GTEST_SKIP() << "a Wayland platform plugin is installed: Qt would speak to this socket";
         ASSERT_TRUE(compositor.listen(runtime.path() + QStringLiteral("/wayland-0")));
     }
@@ -287,9 +195,20 @@ TEST_P(WaylandNamedButAbsent, SaysSoInOneFrenchLineAndEndsWithOne)
 
     EXPECT_EQ(run.code, 1) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_EQ(run.err,
-        lineFor(QStringLiteral("l'application"),
-            c.deadX11 ? QStringLiteral(" : « %1 » injoignable").arg(dead) : QString()));
+    if (c.platforms.contains(QStringLiteral("xcb"))) {
+        EXPECT_EQ(run.err,
+            lineFor(QStringLiteral("l'application"),
+                c.deadX11 ? QStringLiteral(" : « %1 » injoignable").arg(dead) : QString()));
+    } else {
+        // Nothing takes connections, or Qt has no plugin to speak to what does.
+        const QString why = c.socketListens || !display_starts::waylandPluginInstalled()
+            ? QStringLiteral("le module Wayland de Qt n'est pas installé")
+            : QStringLiteral("aucun compositeur Wayland ne répond");
+        EXPECT_EQ(run.err,
+            QStringLiteral("Parlio : l'application ne peut pas utiliser la plateforme « wayland » "
+                           "(QT_QPA_PLATFORM) : ")
+                + why + QStringLiteral(" ; sans QT_QPA_PLATFORM, il faut un affichage X11 (DISPLAY).\n"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, WaylandNamedButAbsent,
