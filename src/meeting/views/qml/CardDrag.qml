@@ -1,10 +1,12 @@
 import QtQuick
 import Parlio.Meeting
 
-// Moves the panel with a card: a press that moves 3 points is a drag, wherever it starts
-// (the card's buttons keep the presses that do not move), and the point pressed stays under
-// the pointer. The view tells only when: the window reads the pointer itself, since the
-// positions an event gives inside a window that is moving may be from before its last move.
+// Moves the panel with a card: a press that moves more than 3 points is a drag, wherever it
+// starts, and the point pressed stays under the pointer. The card's buttons give up their
+// click at the same distance (their `dragThreshold` is this one's), so a press on a button is
+// its click or the card's drag, never both. The view tells only when: the window reads the
+// pointer itself, since the positions an event gives inside a window that is moving may be
+// from before its last move.
 DragHandler {
     id: drag
 

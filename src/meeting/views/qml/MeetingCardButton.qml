@@ -11,6 +11,10 @@ Rectangle {
     // laid out for a card whose button nobody sees.
     property bool captionMade: true
 
+    // How far a press may move and still be a click: the card's drag threshold, so that a
+    // press the card takes for a drag is no click.
+    required property int dragThreshold
+
     signal action()
 
     implicitWidth: caption.implicitWidth + 24
@@ -30,6 +34,7 @@ Rectangle {
         onLoaded: (item as FractionalSizeText).text = Qt.binding(() => button.label)
     }
     TapHandler {
+        dragThreshold: button.dragThreshold
         enabled: button.enabled
         onTapped: button.action()
     }

@@ -10,6 +10,10 @@ Item {
     property string help: "Fermer"
     property color color: Qt.rgba(152 / 255, 152 / 255, 157 / 255, 1)
 
+    // How far a press may move and still be a click: the card's drag threshold, so that a
+    // press the card takes for a drag is no click.
+    required property int dragThreshold
+
     signal action()
 
     implicitWidth: 18
@@ -23,6 +27,7 @@ Item {
     }
     TapHandler {
         id: tap
+        dragThreshold: button.dragThreshold
         onTapped: button.action()
     }
     HoverHandler {

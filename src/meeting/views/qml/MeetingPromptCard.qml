@@ -148,6 +148,7 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     label: "Oui"
+                    dragThreshold: cardDrag.dragThreshold
                     captionMade: card.openedOnce
                     enabled: card.hover
                     opacity: card.hover ? 1 : 0
@@ -161,6 +162,7 @@ Item {
             MeetingCloseButton {
                 objectName: "closeButton"
                 help: "Fermer : ne plus proposer pendant cet appel"
+                dragThreshold: cardDrag.dragThreshold
                 color: card.soft
                 onAction: card.refuse()
             }
@@ -170,6 +172,7 @@ Item {
             onHoveredChanged: card.hover = hovered
         }
         CardDrag {
+            id: cardDrag
             ui: card.ui
         }
         TapHandler {

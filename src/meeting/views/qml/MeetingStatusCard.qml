@@ -133,11 +133,13 @@ Item {
             MeetingCardButton {
                 objectName: "openButton"
                 label: "Ouvrir"
+                dragThreshold: cardDrag.dragThreshold
                 onAction: card.open()
             }
             MeetingCloseButton {
                 objectName: "doneClose"
                 color: card.soft
+                dragThreshold: cardDrag.dragThreshold
                 onAction: card.close()
             }
         }
@@ -183,11 +185,13 @@ Item {
                 x: card.barWidth - 6 - width
                 anchors.verticalCenter: parent.verticalCenter
                 color: card.soft
+                dragThreshold: cardDrag.dragThreshold
                 onAction: card.close()
             }
         }
 
         CardDrag {
+            id: cardDrag
             ui: card.ui
         }
     }

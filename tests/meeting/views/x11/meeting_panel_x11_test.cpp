@@ -1,7 +1,8 @@
 // The meeting panel's real window on a private X server: showing the offer, clicking its
 // "Oui" and dragging the recording bar leave the keyboard focus with the user's window; a
 // card dragged with the real pointer keeps the point pressed under the pointer and its spot is
-// saved there; the work area a top panel leaves is read without a window manager; a phase change during the
+// saved there; a press on a card's button is its click or the card's drag, never both; the
+// work area a top panel leaves is read without a window manager; a phase change during the
 // slide-in leaves the panel hidden; without a compositor the window is cut to the view each
 // phase shows; the tooltips of the cards, the bar and its handle are windows of their own
 // beside the panel; and a screenshot of the offer card at its default spot.
@@ -33,6 +34,7 @@
 #include <cstring>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -276,7 +278,8 @@ MeetingPhase phaseShowing(MeetingPhase::Kind kind)
     }
 }
 
-class OfferCardFromThePress : public MeetingPanelX11Test, public ::testing::WithParamInterface<CardDragCase> {
+// A card shown on the server, where the tests find it, press it and see where it went.
+class CardOnTheServer : public MeetingPanelX11Test {
 protected:
     // The cases are laid out on the whole 1600 × 1200 screen: a desktop panel announced by an
     // earlier test of the same server is taken away.
@@ -287,13 +290,13 @@ protected:
         return QTest::qWaitFor([screen] { return screen->availableGeometry() == screen->geometry(); }, 5000);
     }
 
-    // The card's bar: the offer's or the status card's.
+    // The bar of the card shown last: the offer's or the status card's.
     QQuickItem *card()
     {
         QQuickWindow *window = panel.quickWindow();
         if (!window)
             return nullptr;
-        const bool offer = GetParam().kind == MeetingPhase::Kind::prompt;
+        const bool offer = shownKind == MeetingPhase::Kind::prompt;
         return findNamed(
             window->contentItem(), offer ? QStringLiteral("offerGlass") : QStringLiteral("statusGlass"));
     }
@@ -312,11 +315,12 @@ protected:
         return origin + bar->mapToScene(QPointF(0, 0)).toPoint();
     }
 
-    // Shows the case's card and waits until it rests where the panel placed it (slid in,
+    // Shows the card of `kind` and waits until it rests where the panel placed it (slid in,
     // fully opaque) and the server shows it there: a press there then lands on it.
-    std::optional<QPoint> shownCard()
+    std::optional<QPoint> shownCard(MeetingPhase::Kind kind)
     {
-        controller.setPhase(phaseShowing(GetParam().kind));
+        shownKind = kind;
+        controller.setPhase(phaseShowing(kind));
         std::optional<QPoint> at;
         const bool rests = QTest::qWaitFor(
             [&] {
@@ -336,7 +340,11 @@ protected:
         return QTest::qWaitFor(
             [&] { return !panel.ui().dragging() && !panel.dragOrigin() && Prefs::meetingSpot(); }, 10000);
     }
+
+    MeetingPhase::Kind shownKind = MeetingPhase::Kind::idle;
 };
+
+class OfferCardFromThePress : public CardOnTheServer, public ::testing::WithParamInterface<CardDragCase> { };
 
 // However the motions come, the point of the card that was pressed ends under the pointer,
 // and the saved spot shows the next card there.
@@ -346,7 +354,7 @@ TEST_P(OfferCardFromThePress, ThePressedPointEndsUnderThePointer)
     ASSERT_TRUE(wholeScreenFree());
     if (c.from)
         MeetingPanel::storeSpot({desktop::qtScreens().all.at(0).number, c.from->x(), c.from->y()});
-    const std::optional<QPoint> start = shownCard();
+    const std::optional<QPoint> start = shownCard(c.kind);
     ASSERT_TRUE(start);
     Prefs::d().remove(QStringLiteral("meetingSpot")); // saved again by the drop
     const QPoint press = *start + c.grab;
@@ -380,7 +388,7 @@ TEST_P(OfferCardFromThePress, ThePressedPointEndsUnderThePointer)
     // Shown again, a card comes back where this one was left.
     controller.setPhase(MeetingPhase::idle());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.quickWindow()->isVisible(); }, 5000));
-    const std::optional<QPoint> again = shownCard();
+    const std::optional<QPoint> again = shownCard(c.kind);
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, expected) << "the card shown again";
 }
@@ -401,6 +409,130 @@ INSTANTIATE_TEST_SUITE_P(Motions, OfferCardFromThePress,
             {250, -200}, 2, 0},
         CardDragCase{"the failure, held by the upper left, ten steps 20 ms apart", MeetingPhase::Kind::failed,
             QPointF(0.1, 0.8), {100, 20}, {30, 25}, 10, 20}));
+
+// A button of a card and what its click does, as the user sees it.
+struct CardButton {
+    const char *label;
+    MeetingPhase::Kind kind;
+    const char *item;
+    enum class Effect { takeNotes, refuse, open, close } effect;
+};
+
+// A press on a card's button that moves `distance` pixels to the right before its release,
+// in one motion or pixel by pixel.
+struct ButtonPress {
+    CardButton button;
+    int distance;
+    bool pixelByPixel;
+};
+
+void PrintTo(const ButtonPress &press, std::ostream *os)
+{
+    *os << press.button.label << ", " << press.distance << " px"
+        << (press.pixelByPixel ? " pixel by pixel" : " in one motion");
+}
+
+class ButtonPressDecidesOnce : public CardOnTheServer, public ::testing::WithParamInterface<ButtonPress> {
+protected:
+    ButtonPressDecidesOnce()
+    {
+        controller.setRequireAccount([this] { ++accountAsked; });
+        controller.setOpenMeeting([this](const QUuid &id) { opened.append(id); });
+    }
+
+    int accountAsked = 0;
+    QList<QUuid> opened;
+};
+
+// Within the card's drag threshold (3 points) a press on a button is its click and the card
+// stays; beyond it the press drags the card (the point pressed ends under the pointer) and
+// the button does nothing: « Oui » starts no notes, « × » refuses nothing, « Ouvrir » opens
+// nothing.
+TEST_P(ButtonPressDecidesOnce, ClickedOrDraggedNeverBoth)
+{
+    const ButtonPress &press = GetParam();
+    const CardButton &button = press.button;
+    ASSERT_TRUE(wholeScreenFree());
+    Prefs::d().remove(QStringLiteral("meetingSpot")); // the default spot, with room on the right
+    const std::optional<QPoint> start = shownCard(button.kind);
+    ASSERT_TRUE(start);
+    const QRectF frame = panel.window().frame();
+    QQuickItem *target = findNamed(panel.quickWindow()->contentItem(), QString::fromLatin1(button.item));
+    ASSERT_TRUE(target);
+    const QPoint on = centreOf(QString::fromLatin1(button.item));
+
+    // The pointer rests on the button first: « Oui » shows only while the card is hovered.
+    input.moveTo(on.x(), on.y());
+    input.sync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target->isEnabled() && target->opacity() == 1; }, 2000));
+    input.button(1, true);
+    input.sync();
+    QTest::qWait(50);
+    for (int moved = press.pixelByPixel ? 1 : press.distance; moved <= press.distance; ++moved) {
+        input.moveTo(on.x() + moved, on.y());
+        input.sync();
+        QTest::qWait(10);
+    }
+    input.button(1, false);
+    input.sync();
+
+    const bool click = press.distance < 3;
+    if (click) {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return controller.currentPhase().kind == MeetingPhase::Kind::idle; }, 5000))
+            << "the button was not clicked";
+        EXPECT_EQ(panel.window().frame(), frame) << "the card moved";
+        EXPECT_FALSE(Prefs::meetingSpot()) << "a spot was saved";
+    } else {
+        ASSERT_TRUE(dropHandled()) << "no drop handled: the card did not take the drag";
+        QCoreApplication::processEvents();
+        std::optional<QPoint> dropped;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (dropped = cardOnTheServer()).has_value(); }, 5000));
+        EXPECT_EQ(dropped, std::optional(*start + QPoint(press.distance, 0))) << "the card's top-left corner";
+        QTest::qWait(200); // a click would have come with the release
+        EXPECT_EQ(controller.currentPhase().kind, button.kind) << "the button was clicked too";
+    }
+    const bool clicked = [&] {
+        switch (button.effect) {
+        case CardButton::Effect::takeNotes:
+            return accountAsked == 1; // without an account « Oui » asks for one
+        case CardButton::Effect::open:
+            return opened == QList{phaseShowing(MeetingPhase::Kind::done).meeting};
+        default:
+            return controller.currentPhase().kind == MeetingPhase::Kind::idle;
+        }
+    }();
+    EXPECT_EQ(clicked, click);
+    // No other button's action either.
+    if (button.effect != CardButton::Effect::takeNotes) {
+        EXPECT_EQ(accountAsked, 0);
+    }
+    if (button.effect != CardButton::Effect::open) {
+        EXPECT_TRUE(opened.isEmpty());
+    }
+}
+
+const CardButton cardButtons[] = {
+    {"« Oui » on the offer", MeetingPhase::Kind::prompt, "yesButton", CardButton::Effect::takeNotes},
+    {"« × » on the offer", MeetingPhase::Kind::prompt, "closeButton", CardButton::Effect::refuse},
+    {"« Ouvrir » on the report ready", MeetingPhase::Kind::done, "openButton", CardButton::Effect::open},
+    {"« × » on the report ready", MeetingPhase::Kind::done, "doneClose", CardButton::Effect::close},
+    {"« × » on the failure", MeetingPhase::Kind::failed, "failedClose", CardButton::Effect::close},
+};
+
+std::vector<ButtonPress> buttonPresses()
+{
+    std::vector<ButtonPress> presses;
+    for (const CardButton &button : cardButtons) {
+        for (int distance : {2, 4, 9, 12}) {
+            for (bool pixelByPixel : {false, true})
+                presses.push_back({button, distance, pixelByPixel});
+        }
+    }
+    return presses;
+}
+
+INSTANTIATE_TEST_SUITE_P(CardButtons, ButtonPressDecidesOnce, ::testing::ValuesIn(buttonPresses()));
 
 TEST_F(MeetingPanelX11Test, TheWorkAreaOfATopPanelIsReadWithoutAWindowManager)
 {
