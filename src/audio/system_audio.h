@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 // Mutes the sound output while a dictation records, so that music or a video does not drown
@@ -10,16 +11,23 @@
 // default changed during the take, and never an output the user muted. While muted, the
 // marker file "parlio-son-coupe" (in $XDG_STATE_HOME/Parlio, holding the output's name) and
 // the setting "muteRestore" (standard settings, never the demo suite) exist, and one
-// watchdog process unmutes the output once Parlio's process is gone. The marker and the
-// watchdog come before the switch, and the marker goes only after an unmute that worked, so a
-// run killed at any moment never leaves the output muted past the next launch.
+// watchdog process unmutes the output once Parlio's process is gone without having given
+// the sound back (platform::MuteWatchdog): neither the marker's folder deleted meanwhile nor
+// anything else done to the marker keeps it from doing so. The marker and the watchdog come
+// before the switch, and the output is never muted without both: with no state folder to
+// write the marker in, no marker written or no watchdog started, the dictation goes on with
+// the sound on (wayBack() says why). The marker goes only after an unmute that worked, so a
+// run killed at any moment never leaves the output muted past the next launch. A state folder
+// deleted while the output is muted and then taken up again gets the marker again, with a
+// watchdog of its own.
 //
 // Main thread only; all operations are synchronous and report nothing.
 class SystemAudio {
 public:
     SystemAudio() = delete;
 
-    // Mutes the default output unless it is muted already (by the user, or by this run).
+    // Mutes the default output unless it is muted already (by the user, or by this run) or
+    // its way back cannot be made.
     static void mute();
     // Unmutes what this run muted; nothing otherwise. Once the unmute worked, the marker is
     // gone on return; the setting at once for this run, in its file a moment later.
@@ -27,11 +35,36 @@ public:
     // At launch: when a previous run died holding the output muted and its watchdog did not
     // unmute it (the marker is still there, with or without the setting), unmutes it and
     // then clears the marker and the setting; an unmute that fails keeps them for next time.
+    // A setting without its marker is cleared and nothing touched: the marker went with the
+    // unmute (or with its folder, and the watchdog unmuted anyway). Without a state folder to
+    // look in, the setting is kept for a launch that can look.
     static void restoreAfterCrash();
+
+    // What a mute would lack to have its way back.
+    enum class WayBack {
+        ready, // nothing known to lack
+        noStateFolder, // the state folder is refused (platform::folders::refusalOf(statePath()))
+        noMarker, // the last mute could not write its marker there
+        noWatchdog, // the last mute could not start its watchdog
+    };
+    // Looks the state folder up now; the last mute's lacks stay until a mute works or the
+    // state folder is taken up again.
+    static WayBack wayBack();
 
     static QString markerPath();
     // Whether this run holds the output muted.
     static bool holding();
     // Forgets this run's state (tests only).
     static void resetForTesting();
+};
+
+// Tells when SystemAudio::wayBack() may answer otherwise: a mute was refused for want of its
+// way back or done again, or the state folder was taken up again. Main thread.
+class MuteWayBackNotice : public QObject {
+    Q_OBJECT
+public:
+    static MuteWayBackNotice &shared();
+
+Q_SIGNALS:
+    void changed();
 };

@@ -31,7 +31,7 @@ struct SpawnSetup {
             posix_spawnattr_destroy(&attributes);
     }
 
-    bool make(int workingFolder)
+    bool make(int workingFolder, int standardInput)
     {
         attributesMade = posix_spawnattr_init(&attributes) == 0;
         actionsMade = posix_spawn_file_actions_init(&actions) == 0;
@@ -53,7 +53,13 @@ struct SpawnSetup {
         // First, before the standard streams take their numbers (the descriptor may hold one).
         if (workingFolder >= 0 && posix_spawn_file_actions_addfchdir_np(&actions, workingFolder) != 0)
             return false;
+        // The input given is put in place first too, for the same reason.
+        if (standardInput >= 0
+            && posix_spawn_file_actions_adddup2(&actions, standardInput, STDIN_FILENO) != 0)
+            return false;
         for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+            if (stream == STDIN_FILENO && standardInput >= 0)
+                continue;
             const int mode = stream == STDIN_FILENO ? O_RDONLY : O_WRONLY;
             if (posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", mode, 0) != 0)
                 return false;
@@ -66,10 +72,14 @@ struct SpawnSetup {
 
 } // namespace
 
-bool spawnDetached(const QString &program, const QStringList &arguments, int workingFolder)
+bool spawnDetached(const QString &program, const QStringList &arguments, int workingFolder, int standardInput)
 {
+    // A descriptor duplicated onto its own number keeps its close-on-exec flag where the C
+    // library predates POSIX 2024: this process's own input is never what a caller hands on.
+    if (standardInput == STDIN_FILENO)
+        return false;
     SpawnSetup setup;
-    if (!setup.make(workingFolder))
+    if (!setup.make(workingFolder, standardInput))
         return false;
     // The strings outlive the call: argv points into them.
     std::vector<QByteArray> strings;

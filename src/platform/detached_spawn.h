@@ -13,7 +13,9 @@ namespace platform {
 // on the way to the text. The child is reaped on a thread of its own once it ends.
 // With `workingFolder` (a descriptor of a folder, which stays the caller's), the program
 // starts in that very folder, wherever it has been moved since it was opened; else in this
-// process's current folder. Returns whether it started.
-bool spawnDetached(const QString &program, const QStringList &arguments, int workingFolder = -1);
+// process's current folder. With `standardInput` (a descriptor, which stays the caller's), the
+// program reads that in place of /dev/null. Returns whether it started.
+bool spawnDetached(
+    const QString &program, const QStringList &arguments, int workingFolder = -1, int standardInput = -1);
 
 } // namespace platform

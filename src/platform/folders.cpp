@@ -122,15 +122,6 @@ Judged examineFolder(const QString &path, bool linksFolder)
     return {Refusal::None, fd};
 }
 
-QString statePath()
-{
-    // Qt 6.4 has no state location yet: follow the XDG rule by hand.
-    const QByteArray state = qgetenv("XDG_STATE_HOME");
-    const QString base = state.startsWith('/') ? QString::fromLocal8Bit(state)
-                                               : QDir::homePath() + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/Parlio");
-}
-
 QString configPath()
 {
     return under(QStandardPaths::GenericConfigLocation, QStringLiteral("Parlio"));
@@ -375,6 +366,15 @@ QString supportPath()
 QString supportDir()
 {
     return claimedRoot(supportPath());
+}
+
+QString statePath()
+{
+    // Qt 6.4 has no state location yet: follow the XDG rule by hand.
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    const QString base = state.startsWith('/') ? QString::fromLocal8Bit(state)
+                                               : QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/Parlio");
 }
 
 QString stateDir()

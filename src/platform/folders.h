@@ -53,9 +53,11 @@ QString supportPath();
 // The same, claimed and held: history, statistics, recordings, session. Empty when refused.
 QString supportDir();
 
-// $XDG_STATE_HOME/Parlio (default ~/.local/state/Parlio): state that must outlive a reboot,
-// such as the marker of a muted output. Claimed and held as supportDir(); empty when it
-// cannot be had.
+// $XDG_STATE_HOME/Parlio (default ~/.local/state/Parlio), as it would be; nothing is checked
+// or created, a link not followed.
+QString statePath();
+// The same, claimed and held: state that must outlive a reboot, such as the marker of a
+// muted output. Empty when it cannot be had.
 QString stateDir();
 
 // `path`, handed out by the functions above or made from what they hand out, as the user

@@ -10,6 +10,11 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -37,6 +42,35 @@ void onSuccess(pa_context *, int success, void *userdata)
 {
     *static_cast<bool *>(userdata) = success != 0;
 }
+
+// This run's end of a watchdog's line.
+class LineToWatchdog final : public MuteWatchdog {
+public:
+    explicit LineToWatchdog(int line)
+        : line_(line)
+    {
+    }
+    ~LineToWatchdog() override
+    {
+        if (line_ >= 0)
+            ::close(line_);
+    }
+    LineToWatchdog(const LineToWatchdog &) = delete;
+    LineToWatchdog &operator=(const LineToWatchdog &) = delete;
+
+    void standDown() override
+    {
+        if (line_ < 0)
+            return;
+        // Without SIGPIPE: a watchdog somebody killed must not take this process with it.
+        static constexpr char word[] = "rendu\n";
+        ::send(line_, word, sizeof word - 1, MSG_NOSIGNAL);
+        ::close(std::exchange(line_, -1));
+    }
+
+private:
+    int line_;
+};
 
 } // namespace
 
@@ -85,28 +119,47 @@ bool PulseOutputMute::setMuted(const QString &sink, bool muted)
 
 QString PulseOutputMute::watchdogScript()
 {
-    return QStringLiteral("while kill -0 \"$1\" 2>/dev/null; do [ -f \"$2\" ] || exit 0; sleep 1; done\n"
-                          "[ -f \"$2\" ] && pactl set-sink-mute \"$3\" 0 && rm -f -- \"$2\"\n"
+    // A line read whole is the run's word; the line closing without one is the run's end,
+    // whatever became of the marker meanwhile (its folder deleted, say).
+    return QStringLiteral("read -r said && exit 0\n"
+                          "pactl set-sink-mute \"$3\" 0 && rm -f -- \"$2\"\n"
                           "exit 0\n");
 }
 
-bool PulseOutputMute::startWatchdog(qint64 pid, const QString &marker, const QString &sink)
+std::unique_ptr<MuteWatchdog> PulseOutputMute::startWatchdog(
+    qint64 pid, const QString &marker, const QString &sink)
 {
     // The watchdog works in the marker's folder, handed over open: the folder this run wrote
-    // the marker in, wherever it has been moved since, never another one put at its name (a
-    // path would lead the shell there, find no marker, and end while the output stays muted).
+    // the marker in, wherever it has been moved since, never another one put at its name.
     if (marker.isEmpty())
-        return false; // no marker was written (no state folder): nothing for a watchdog to find
+        return nullptr; // no marker was written (no state folder): no way back to leave
     const QFileInfo file(marker);
     const std::optional<OwnFolder> folder = OwnFolder::open(file.path());
     if (!folder)
-        return false;
+        return nullptr;
+    // Close-on-exec: no other program this process starts keeps the line open past its end.
+    int ends[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return nullptr;
+    int theirs = ends[1];
+    if (theirs == STDIN_FILENO) { // this process runs with no input of its own
+        theirs = ::fcntl(ends[1], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        ::close(ends[1]);
+    }
     // Started at every take that mutes: without a fork of this process (see spawnDetached).
     // "parlio-son" is $0: the name the shell shows in process lists and error messages.
-    return spawnDetached(QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), watchdogScript(), QStringLiteral("parlio-son"), QString::number(pid),
-            file.fileName(), sink},
-        folder->descriptor());
+    const bool started = theirs >= 0
+        && spawnDetached(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), watchdogScript(), QStringLiteral("parlio-son"), QString::number(pid),
+                file.fileName(), sink},
+            folder->descriptor(), theirs);
+    if (theirs >= 0)
+        ::close(theirs);
+    if (!started) {
+        ::close(ends[0]);
+        return nullptr;
+    }
+    return std::make_unique<LineToWatchdog>(ends[0]);
 }
 
 OutputMute &OutputMute::shared()

@@ -8,8 +8,10 @@ class PulseConnection;
 
 // Output muting over the shared sound-server connection; each question waits a short,
 // bounded time. The watchdog is "/bin/sh -c <fixed script> parlio-son PID MARKER SINK", started
-// in the marker's folder with MARKER the marker's name there, and unmutes with pactl, which
-// reaches the same server (PipeWire's PulseAudio service too).
+// in the marker's folder with MARKER the marker's name there and, as its standard input, one
+// end of a socket pair whose other end only this process holds (close-on-exec): the line that
+// closes when this process ends. It unmutes with pactl, which reaches the same server
+// (PipeWire's PulseAudio service too).
 class PulseOutputMute final : public OutputMute {
 public:
     PulseOutputMute();
@@ -18,10 +20,12 @@ public:
     std::optional<QString> defaultSink() override;
     std::optional<bool> isMuted(const QString &sink) override;
     bool setMuted(const QString &sink, bool muted) override;
-    bool startWatchdog(qint64 pid, const QString &marker, const QString &sink) override;
+    std::unique_ptr<MuteWatchdog> startWatchdog(
+        qint64 pid, const QString &marker, const QString &sink) override;
 
-    // The script the watchdog runs: fixed text, its values in "$1" (pid), "$2" (the marker's
-    // name in the folder it runs in) and "$3" (sink).
+    // The script the watchdog runs: fixed text, its values in "$1" (pid, for process lists),
+    // "$2" (the marker's name in the folder it runs in) and "$3" (sink); its line on its
+    // standard input.
     static QString watchdogScript();
 
 private:

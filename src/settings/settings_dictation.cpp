@@ -2,6 +2,8 @@
 
 #include "account/local_account_help.h"
 #include "audio/local/model_status.h"
+#include "audio/system_audio.h"
+#include "platform/folders.h"
 #include "settings/settings_dictation_rules.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
@@ -29,6 +31,24 @@ QList<AudioInputs::Input> toInputs(const QVariantList &list)
 }
 
 } // namespace
+
+SettingsDictation::SettingsDictation(QObject *parent)
+    : QObject(parent)
+{
+    connect(
+        &MuteWayBackNotice::shared(), &MuteWayBackNotice::changed, this, &SettingsDictation::muteHelpChanged);
+}
+
+QString SettingsDictation::muteHelp() const
+{
+    const SystemAudio::WayBack wayBack = SystemAudio::wayBack();
+    const QString place = platform::folders::statePath();
+    if (wayBack == SystemAudio::WayBack::noStateFolder)
+        return settings_dictation::muteHelp(wayBack, platform::folders::refusedFolderName(place),
+            platform::folders::refusalWords(platform::folders::refusalOf(place)));
+    return settings_dictation::muteHelp(
+        wayBack, platform::folders::knownPath(platform::folders::stateDir()), QString());
+}
 
 QVariantList SettingsDictation::languageOptions()
 {

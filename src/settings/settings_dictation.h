@@ -19,13 +19,17 @@ class SettingsDictation : public QObject {
     Q_PROPERTY(QVariantList translateOptions READ translateOptions CONSTANT)
     Q_PROPERTY(QVariantList cleanupOptions READ cleanupOptions CONSTANT)
     Q_PROPERTY(QString cleanupInput READ cleanupInput CONSTANT)
+    // The muting row's help: what muting does, or why the sound is not muted (no way back).
+    Q_PROPERTY(QString muteHelp READ muteHelp NOTIFY muteHelpChanged)
 public:
-    using QObject::QObject;
+    explicit SettingsDictation(QObject *parent = nullptr);
 
     static QVariantList languageOptions();
     static QVariantList translateOptions();
     static QVariantList cleanupOptions();
     static QString cleanupInput();
+    // Looks the state folder up afresh.
+    QString muteHelp() const;
     // What the statistics row says leaves the computer.
     Q_INVOKABLE static QString statisticsHelp();
 
@@ -41,4 +45,7 @@ public:
     // After the on-device switch was stored: turning it on starts preparing the model.
     Q_INVOKABLE static void localSwitched(bool on, LocalWhisper *model);
     Q_INVOKABLE static void retryLocal(LocalWhisper *model);
+
+Q_SIGNALS:
+    void muteHelpChanged();
 };

@@ -109,6 +109,30 @@ QString statisticsHelp(bool backendIsThisComputer)
         "compte. Seuls ces nombres partent, jamais le texte de tes dictées ni le nom des apps.");
 }
 
+QString muteHelp(SystemAudio::WayBack wayBack, const QString &stateFolder, const QString &refusal)
+{
+    using WayBack = SystemAudio::WayBack;
+    // Muted only with a note of how to give the sound back, kept where a crash does not take it.
+    const QString noted = QStringLiteral(
+        "Impossible pour l'instant : le son n'est coupé que si Parlio peut noter comment le rendre "
+        "après un arrêt brutal, ");
+    switch (wayBack) {
+    case WayBack::ready:
+        break;
+    case WayBack::noStateFolder:
+        return noted + QStringLiteral("et son dossier « %1 » est refusé").arg(stateFolder)
+            + (refusal.isEmpty() ? QString() : QStringLiteral(" (") + refusal + u')') + u'.';
+    case WayBack::noMarker:
+        return noted + QStringLiteral("et il ne peut pas écrire dans « %1 ».").arg(stateFolder);
+    case WayBack::noWatchdog:
+        return QStringLiteral("Impossible pour l'instant : le son n'est coupé que si un veilleur peut le "
+                              "rendre après un arrêt brutal, et ce veilleur (/bin/sh) n'a pas pu être "
+                              "lancé.");
+    }
+    return QStringLiteral("Nimbo écoute, l'ordinateur se tait. Le son revient tout seul. Jamais pendant "
+                          "une réunion");
+}
+
 int downloadPercent(double fraction)
 {
     if (!std::isfinite(fraction))

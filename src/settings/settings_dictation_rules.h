@@ -2,6 +2,7 @@
 
 #include "audio/audio_inputs.h"
 #include "audio/local_whisper.h"
+#include "audio/system_audio.h"
 
 #include <QList>
 #include <QString>
@@ -70,6 +71,12 @@ struct LocalDownload {
 // What the statistics row says: the numbers shared between the account's devices, or, with
 // this computer's own backend, that they stay on this computer.
 QString statisticsHelp(bool backendIsThisComputer);
+
+// What the muting row says: what muting does, or, when a mute would lack its way back, that
+// the sound is not muted and why. `stateFolder`: the state folder as the user knows it (the
+// user's own link there with where it leads, when refused); `refusal`: why it is refused, in
+// the log's words.
+QString muteHelp(SystemAudio::WayBack wayBack, const QString &stateFolder, const QString &refusal);
 
 // No model at all (none installed) reads as unsupported.
 LocalRow localRow(bool localMode, std::optional<LocalWhisper::State> state, double fraction,

@@ -1,6 +1,7 @@
 #include "app/delegate/single_instance.h"
 
 #include "app/app_log.h"
+#include "platform/folder_taken_up.h"
 #include "platform/folders.h"
 
 #include <QDeadlineTimer>
@@ -124,6 +125,14 @@ SingleInstance::SingleInstance(QObject *parent)
     : QObject(parent)
 {
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::readRequest);
+    // Told from whichever thread looked the folder up.
+    connect(
+        &platform::folders::TakenUp::shared(), &platform::folders::TakenUp::folderTakenUp, this,
+        [this](platform::folders::TakenUp::Root root) {
+            if (root == platform::folders::TakenUp::Root::State)
+                lockAgain();
+        },
+        Qt::QueuedConnection);
 }
 
 SingleInstance::~SingleInstance()
@@ -156,6 +165,7 @@ SingleInstance::Claim SingleInstance::claim()
             if (!nameSocket(lock_, listening ? socket : QString()) || !listening)
                 qCWarning(appLog).noquote()
                     << QStringLiteral("Parlio : une seconde ouverture ne pourra pas montrer cette fenêtre");
+            running_ = true;
             return Claim::first;
         }
         if (errno == EWOULDBLOCK) {
@@ -182,11 +192,40 @@ SingleInstance::Claim SingleInstance::claim()
     if (path.isEmpty()) {
         qCWarning(appLog).noquote() << QStringLiteral(
             "Parlio : garde d'instance unique indisponible, aucun dossier privé");
+        running_ = true;
         return Claim::unguarded;
     }
     if (askToShow(path))
         return Claim::another;
+    running_ = true;
     return listen(path) ? Claim::first : Claim::unguarded;
+}
+
+// The state folder was deleted, and the lock file with it, while this process runs as the one
+// instance: a later start would find no lock to stop it. The folder taken up in its stead
+// gets the lock file again, held by this process and naming its socket, as at the start.
+void SingleInstance::lockAgain()
+{
+    if (!running_)
+        return;
+    const QString path = lockPath();
+    const int fd = path.isEmpty() ? -1 : openLockFile(path);
+    if (fd < 0)
+        return;
+    if (takeLock(fd) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        if (held)
+            qCWarning(appLog).noquote() << QStringLiteral(
+                "Parlio : dossier d'état refait, mais son verrou d'instance unique est déjà pris : %1")
+                                               .arg(platform::folders::knownPath(path));
+        return;
+    }
+    ::ftruncate(fd, 0);
+    nameSocket(fd, server_.isListening() ? server_.fullServerName() : QString());
+    if (lock_ >= 0)
+        ::close(lock_);
+    lock_ = fd;
 }
 
 bool SingleInstance::listen(const QString &path)

@@ -10,7 +10,9 @@
 // took the shared name in the temporary folder); the lock file names that socket. A later start
 // finds the lock held, asks the first through that socket to show its main window and exits
 // before it makes any window, key listener or sound watchdog of its own. No other user can take
-// the lock, answer in the first's place or keep it from starting.
+// the lock, answer in the first's place or keep it from starting. A state folder deleted while
+// the first runs takes its lock file with it: once a folder is taken up in its stead, the first
+// makes the lock file there again, holds it and names its socket in it.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -37,7 +39,9 @@ Q_SIGNALS:
 private:
     bool listen(const QString &path);
     void readRequest();
+    void lockAgain();
 
     QLocalServer server_;
     int lock_ = -1; // the lock file, held while this process is the first
+    bool running_ = false; // this process is the one instance, or runs unguarded
 };

@@ -63,9 +63,10 @@ Column {
         }
         SettingsRowDivider {}
         SettingsRow {
+            objectName: "muteRow"
             width: section.width
             title: "Couper le son pendant la dictée"
-            detail: "Nimbo écoute, l'ordinateur se tait. Le son revient tout seul. Jamais pendant une réunion"
+            detail: SettingsDictation.muteHelp
             PillToggle {
                 objectName: "muteToggle"
                 tabStop: true

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using fakes::FakeOutputMute;
+using Line = FakeOutputMute::Line;
 
 namespace {
 
@@ -79,6 +80,8 @@ TEST_F(SystemAudioTest, RestoreUnmutesTheOutputItMutedEvenAfterTheDefaultChanged
     EXPECT_TRUE(output->muted.value(QStringLiteral("hdmi"))) << "the user's mute stays";
     EXPECT_FALSE(Prefs::standard().contains(QStringLiteral("muteRestore")));
     EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+    ASSERT_EQ(output->watchdogs.size(), 1);
+    EXPECT_EQ(*output->watchdogs[0].line, Line::stoodDown) << "the watchdog is told the sound is back";
 }
 
 // The marker goes before restore() returns; the setting's file is rewritten off the main
@@ -124,7 +127,9 @@ TEST_F(SystemAudioTest, AFailedMuteLeavesNoTrace)
     output->refuseWrites = true;
     SystemAudio::mute();
     EXPECT_FALSE(restoreKey());
-    EXPECT_FALSE(QFile::exists(SystemAudio::markerPath())) << "the watchdog, started first, ends";
+    EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+    ASSERT_EQ(output->watchdogs.size(), 1);
+    EXPECT_EQ(*output->watchdogs[0].line, Line::stoodDown) << "the watchdog, started first, ends";
     EXPECT_FALSE(SystemAudio::holding());
     output->defaultName.reset();
     output->refuseWrites = false;
@@ -203,7 +208,8 @@ TEST_F(SystemAudioTest, AnUnmuteThatFailsKeepsTheMarker)
     SystemAudio::mute();
     output->refuseWrites = true;
     SystemAudio::restore();
-    EXPECT_EQ(marker(), QStringLiteral("speakers")) << "the watchdog unmutes once this run ends";
+    EXPECT_EQ(marker(), QStringLiteral("speakers"));
+    EXPECT_EQ(output->watching(), 1) << "the watchdog unmutes once this run ends";
 
     Prefs::resetForTesting();
     SystemAudio::restoreAfterCrash();
@@ -213,6 +219,38 @@ TEST_F(SystemAudioTest, AnUnmuteThatFailsKeepsTheMarker)
     EXPECT_FALSE(output->muted.value(QStringLiteral("speakers")));
     EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
     EXPECT_FALSE(restoreKey());
+}
+
+// A watchdog that cannot be started leaves a mute with no way back after a crash: the sound
+// stays on, and the marker written for the watchdog goes.
+TEST_F(SystemAudioTest, NoMuteWithoutWayBackWhenNoWatchdogStarts)
+{
+    output->refuseWatchdogs = true;
+    SystemAudio::mute();
+    EXPECT_FALSE(SystemAudio::holding());
+    EXPECT_TRUE(output->writes.isEmpty());
+    EXPECT_FALSE(QFile::exists(SystemAudio::markerPath()));
+    EXPECT_FALSE(restoreKey());
+    EXPECT_EQ(SystemAudio::wayBack(), SystemAudio::WayBack::noWatchdog);
+
+    output->refuseWatchdogs = false;
+    SystemAudio::mute();
+    EXPECT_TRUE(SystemAudio::holding());
+    EXPECT_EQ(SystemAudio::wayBack(), SystemAudio::WayBack::ready);
+}
+
+// A launch that cannot look in the state folder cannot know whether a marker asks for an
+// unmute: the setting stays for a launch that can.
+TEST_F(SystemAudioTest, WithoutAStateFolderTheNextLaunchKeepsTheSetting)
+{
+    const QString place = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio");
+    QFile file(place);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // a file at the folder's name
+    file.close();
+    Prefs::standard().setValue(QStringLiteral("muteRestore"), true);
+    SystemAudio::restoreAfterCrash();
+    EXPECT_TRUE(output->writes.isEmpty());
+    EXPECT_TRUE(restoreKey());
 }
 
 } // namespace

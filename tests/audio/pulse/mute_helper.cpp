@@ -3,7 +3,8 @@
 //
 // With "--on-request", it holds the state folder first, as a run does from its start, says
 // "ready", and then mutes or restores at each line "mute" or "restore" on its standard input,
-// so that a test can move the folder in between.
+// so that a test can move the folder in between. At "look" it looks the state folder up, as
+// any write of a run does, and hands on what that lookup told ("looked").
 #include "audio/system_audio.h"
 #include "platform/folders.h"
 
@@ -41,6 +42,10 @@ int main(int argc, char **argv)
             else if (line == "restore") {
                 SystemAudio::restore();
                 say("restored");
+            } else if (line == "look") {
+                platform::folders::stateDir();
+                QCoreApplication::processEvents();
+                say("looked");
             }
         }
     } else {

@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_places.h"
+
 #include <csignal>
+#include <functional>
 
 using test_support::PrivatePulse;
 
@@ -66,25 +70,6 @@ int watchdogsOf(qint64 pid)
     return int(watchdogProcessesOf(pid).size());
 }
 
-// Whether a watchdog of process `pid` waits for its next look ("sleep 1"): it has found the
-// marker where it looks, or it would have ended.
-bool watchdogFoundTheMarker(qint64 pid)
-{
-    const QStringList watchdogs = watchdogProcessesOf(pid);
-    for (const QString &entry : processes()) {
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid …"
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && watchdogs.contains(QString::fromLatin1(fields[1]))
-            && commandLineOf(entry).value(0) == "sleep")
-            return true;
-    }
-    return false;
-}
-
 class MutePulseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -115,6 +100,16 @@ protected:
     {
         return Prefs::standard().boolean(QStringLiteral("muteRestore")).value_or(false);
     }
+    // The helper's next line on its standard output.
+    static QByteArray answerOf(QProcess &helper)
+    {
+        const QDeadlineTimer limit(watchdogActsWithinMs);
+        while (!helper.canReadLine() && !limit.hasExpired())
+            helper.waitForReadyRead(100);
+        return helper.readLine().trimmed();
+    }
+    // The state folder's place for this test, which a helper started now holds too.
+    static QString statePlace() { return qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio"); }
 
     static inline PrivatePulse *pulse = nullptr;
 };
@@ -145,7 +140,7 @@ TEST_F(MutePulseTest, NoMarkerStartsNoWatchdog)
 {
     const qint64 pid = QCoreApplication::applicationPid();
     platform::PulseOutputMute output;
-    EXPECT_FALSE(output.startWatchdog(pid, QString(), PrivatePulse::outputSink()));
+    EXPECT_EQ(output.startWatchdog(pid, QString(), PrivatePulse::outputSink()), nullptr);
     EXPECT_EQ(watchdogsOf(pid), 0);
 }
 
@@ -290,22 +285,12 @@ struct FolderCase {
     MutingEnds end;
 };
 
-class WatchdogFolder : public MutePulseTest, public ::testing::WithParamInterface<FolderCase> {
-protected:
-    // The helper's next line on its standard output.
-    static QByteArray answerOf(QProcess &helper)
-    {
-        const QDeadlineTimer limit(watchdogActsWithinMs);
-        while (!helper.canReadLine() && !limit.hasExpired())
-            helper.waitForReadyRead(100);
-        return helper.readLine().trimmed();
-    }
-};
+class WatchdogFolder : public MutePulseTest, public ::testing::WithParamInterface<FolderCase> { };
 
 TEST_P(WatchdogFolder, WatchdogFindsTheMarkerWhereverTheStateFolderWent)
 {
     const FolderCase &folderCase = GetParam();
-    const QString place = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio");
+    const QString place = statePlace();
     const QString moved = place + QStringLiteral("-deplace");
     QProcess helper;
     helper.start(QStringLiteral(PARLIO_MUTE_HELPER), {QStringLiteral("--on-request")});
@@ -322,8 +307,9 @@ TEST_P(WatchdogFolder, WatchdogFindsTheMarkerWhereverTheStateFolderWent)
     ASSERT_EQ(answerOf(helper), QByteArray("muted"));
     EXPECT_TRUE(muted(PrivatePulse::outputSink()));
     EXPECT_TRUE(QFile::exists(marker));
-    ASSERT_TRUE(waitUntil([&] { return watchdogFoundTheMarker(pid); }, watchdogActsWithinMs))
-        << "no watchdog watches the marker while the run holds the output muted";
+    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 1; }, watchdogActsWithinMs))
+        << "no watchdog watches the run while it holds the output muted";
+    QThread::msleep(1500); // a watchdog that looks at its folder once a second has looked
     EXPECT_EQ(watchdogsOf(pid), 1);
 
     if (folderCase.end == MutingEnds::RunKilled) {
@@ -352,5 +338,164 @@ INSTANTIATE_TEST_SUITE_P(States, WatchdogFolder,
         FolderCase{"SwappedRunKilled", true, MutingEnds::RunKilled},
         FolderCase{"SwappedRunUnmutes", true, MutingEnds::RunUnmutes}),
     [](const ::testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.label); });
+
+} // namespace
+
+namespace {
+
+// Where a watchdog of process `pid` works: the folder it was started in, wherever it is now.
+QStringList watchdogFoldersOf(qint64 pid)
+{
+    QStringList folders;
+    for (const QString &watchdog : watchdogProcessesOf(pid))
+        folders.append(
+            QFileInfo(QStringLiteral("/proc/") + watchdog + QStringLiteral("/cwd")).symLinkTarget());
+    return folders;
+}
+
+// A state folder where no marker can be written, from the start of the run.
+struct NoWayBackCase {
+    const char *label;
+    std::function<bool(const QString &place)> spoil;
+    SystemAudio::WayBack lack;
+    bool givesAway = false; // needs root
+};
+
+void PrintTo(const NoWayBackCase &wayBackCase, std::ostream *out)
+{
+    *out << wayBackCase.label;
+}
+
+void PrintTo(MutingEnds end, std::ostream *out)
+{
+    *out << (end == MutingEnds::RunKilled ? "RunKilled" : "RunUnmutes");
+}
+
+class NoMuteWithoutWayBack : public MutePulseTest, public ::testing::WithParamInterface<NoWayBackCase> { };
+
+// Without a marker and its watchdog, a run killed while the sound is off would leave it off:
+// the sound stays on, and nothing is left behind to act on a mute that never happened.
+TEST_P(NoMuteWithoutWayBack, TheSoundStaysOnAndNothingIsStarted)
+{
+    const NoWayBackCase &wayBackCase = GetParam();
+    if (wayBackCase.givesAway && !test_support::canGiveAway())
+        GTEST_SKIP() << "only root can give a folder to another user";
+    ASSERT_TRUE(wayBackCase.spoil(statePlace()));
+    const qint64 pid = QCoreApplication::applicationPid();
+
+    SystemAudio::mute();
+    EXPECT_FALSE(SystemAudio::holding());
+    EXPECT_FALSE(muted(PrivatePulse::outputSink()));
+    EXPECT_FALSE(restoreKey());
+    QThread::msleep(300); // a watchdog started would show by now
+    EXPECT_EQ(watchdogsOf(pid), 0);
+    EXPECT_EQ(SystemAudio::wayBack(), wayBackCase.lack);
+
+    // The next launch, in the same places, finds nothing to undo and undoes nothing.
+    SystemAudio::restoreAfterCrash();
+    EXPECT_FALSE(muted(PrivatePulse::outputSink()));
+}
+
+INSTANTIATE_TEST_SUITE_P(StateFolders, NoMuteWithoutWayBack,
+    ::testing::Values(NoWayBackCase{"FileAtItsName",
+                          [](const QString &place) {
+                              QFile file(place);
+                              return QDir().mkpath(QFileInfo(place).path())
+                                  && file.open(QIODevice::WriteOnly);
+                          },
+                          SystemAudio::WayBack::noStateFolder},
+        NoWayBackCase{"UnmakeableUnderAFile",
+            [](const QString &place) {
+                const QString above = QFileInfo(place).path();
+                QFile file(above);
+                return QDir(above).removeRecursively() && file.open(QIODevice::WriteOnly);
+            },
+            SystemAudio::WayBack::noStateFolder},
+        NoWayBackCase{"AnotherUsersFolder",
+            [](const QString &place) { return QDir().mkpath(place) && test_support::giveAway(place); },
+            SystemAudio::WayBack::noStateFolder, true},
+        NoWayBackCase{"FolderAtTheMarkersName",
+            [](const QString &place) { return QDir().mkpath(place + QStringLiteral("/parlio-son-coupe")); },
+            SystemAudio::WayBack::noMarker}),
+    [](const ::testing::TestParamInfo<NoWayBackCase> &info) { return std::string(info.param.label); });
+
+// The state folder deleted while a dictation holds the sound off, its marker with it, and
+// then the run killed: the marker's going is not the run giving the sound back.
+TEST_F(MutePulseTest, NoMuteWithoutWayBackEvenOnceTheStateFolderIsDeleted)
+{
+    QProcess helper;
+    helper.start(QStringLiteral(PARLIO_MUTE_HELPER), {QStringLiteral("--on-request")});
+    ASSERT_TRUE(helper.waitForStarted(5000));
+    ASSERT_EQ(answerOf(helper), QByteArray("ready"));
+    const qint64 pid = helper.processId();
+    helper.write("mute\n");
+    ASSERT_EQ(answerOf(helper), QByteArray("muted"));
+    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 1; }, watchdogActsWithinMs));
+
+    ASSERT_TRUE(QDir(statePlace()).removeRecursively());
+    QThread::msleep(1500); // a watchdog that looks for the marker once a second has looked
+    EXPECT_EQ(watchdogsOf(pid), 1) << "the watchdog left while the run holds the sound off";
+
+    ::kill(pid_t(pid), SIGKILL);
+    helper.waitForFinished(5000);
+    EXPECT_TRUE(waitUntil([] { return !muted(PrivatePulse::outputSink()); }, watchdogActsWithinMs))
+        << "the sound stays off after the run was killed";
+    EXPECT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, watchdogActsWithinMs));
+
+    // The next launch: the setting without a marker, the sound already back.
+    Prefs::resetForTesting();
+    EXPECT_TRUE(restoreKey());
+    SystemAudio::restoreAfterCrash();
+    EXPECT_FALSE(muted(PrivatePulse::outputSink()));
+    EXPECT_FALSE(restoreKey());
+}
+
+// The state folder deleted while the sound is off, and taken up again at the run's next
+// lookup: the marker is written in the new folder, and the watchdog works there.
+class StateFolderTakenUpWhole : public MutePulseTest, public ::testing::WithParamInterface<MutingEnds> { };
+
+TEST_P(StateFolderTakenUpWhole, TheMarkerAndItsWatchdogAreInTheNewFolder)
+{
+    const QString place = statePlace();
+    const QString marker = place + QStringLiteral("/parlio-son-coupe");
+    QProcess helper;
+    helper.start(QStringLiteral(PARLIO_MUTE_HELPER), {QStringLiteral("--on-request")});
+    ASSERT_TRUE(helper.waitForStarted(5000));
+    ASSERT_EQ(answerOf(helper), QByteArray("ready"));
+    const qint64 pid = helper.processId();
+    helper.write("mute\n");
+    ASSERT_EQ(answerOf(helper), QByteArray("muted"));
+    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 1; }, watchdogActsWithinMs));
+
+    ASSERT_TRUE(QDir(place).removeRecursively());
+    helper.write("look\n");
+    ASSERT_EQ(answerOf(helper), QByteArray("looked"));
+    ASSERT_TRUE(QFileInfo(place).isDir()) << "the lookup did not make the state folder again";
+    QFile written(marker);
+    EXPECT_TRUE(written.open(QIODevice::ReadOnly)) << "no marker in the folder taken up";
+    EXPECT_EQ(written.readAll(), PrivatePulse::outputSink().toUtf8());
+    EXPECT_TRUE(waitUntil([&] { return watchdogFoldersOf(pid) == QStringList{place}; }, watchdogActsWithinMs))
+        << "watchdogs in: " << watchdogFoldersOf(pid).join(u' ').toStdString();
+
+    if (GetParam() == MutingEnds::RunKilled) {
+        ::kill(pid_t(pid), SIGKILL);
+        helper.waitForFinished(5000);
+    } else {
+        helper.write("restore\n");
+        ASSERT_EQ(answerOf(helper), QByteArray("restored"));
+    }
+    EXPECT_TRUE(waitUntil([] { return !muted(PrivatePulse::outputSink()); }, watchdogActsWithinMs));
+    EXPECT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, watchdogActsWithinMs));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(marker); }, watchdogActsWithinMs));
+
+    helper.kill();
+    helper.waitForFinished(5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, StateFolderTakenUpWhole,
+    ::testing::Values(MutingEnds::RunKilled, MutingEnds::RunUnmutes),
+    [](const ::testing::TestParamInfo<MutingEnds> &info) {
+        return std::string(info.param == MutingEnds::RunKilled ? "RunKilled" : "RunUnmutes");
+    });
 
 } // namespace

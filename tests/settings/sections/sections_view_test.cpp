@@ -2,9 +2,11 @@
 // system's answers given by the test: what they show and what their controls store.
 #include "account/backend.h"
 #include "audio/local/model_status.h"
+#include "audio/system_audio.h"
 #include "look/theme.h"
 #include "platform/accessibility_bus.h"
 #include "platform/folders.h"
+#include "platform/output_mute.h"
 #include "settings/settings_meetings.h"
 #include "settings/settings_page_sources.h"
 #include "settings/settings_page_state.h"
@@ -14,6 +16,7 @@
 #include "fake_local_whisper.h"
 #include "fakes/fake_accessibility_bus.h"
 #include "fakes/fake_audio_sources.h"
+#include "fakes/fake_output_mute.h"
 #include "support/printers.h"
 #include "support/views/drawn_size.h"
 #include "support/views/item_search.h"
@@ -21,6 +24,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QHash>
 #include <QTest>
@@ -270,6 +274,47 @@ TEST_F(SectionsView, WithThisComputersBackendNothingIsSaidToLeaveIt)
     EXPECT_EQ(
         detailOf("localRow"), QStringLiteral("Allumé : ta voix et ton texte restent sur cet ordinateur"));
     Backend::resetForTesting();
+}
+
+// The sound is muted only with a way to give it back after a crash: a state folder refused
+// from the start keeps every dictation's sound on, and the muting row says so and why.
+TEST_F(SectionsView, MuteRowSaysNoMuteWithoutWayBackInARefusedStateFolder)
+{
+    const QString place = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio");
+    QFile file(place);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // a file at the folder's name
+    file.close();
+    ASSERT_TRUE(open(QStringLiteral("SettingsDictationSection")));
+    EXPECT_EQ(detailOf("muteRow"),
+        QStringLiteral("Impossible pour l'instant : le son n'est coupé que si Parlio peut noter comment le "
+                       "rendre après un arrêt brutal, et son dossier « %1 » est refusé (pas un dossier).")
+            .arg(place));
+}
+
+// A mute refused while the section is open shows at once, and a mute that works again puts
+// the row's usual words back.
+TEST_F(SectionsView, MuteRowFollowsNoMuteWithoutWayBack)
+{
+    auto owned = std::make_unique<fakes::FakeOutputMute>();
+    fakes::FakeOutputMute &output = *owned;
+    platform::OutputMute::install(std::move(owned));
+    output.defaultName = QStringLiteral("speakers");
+    output.muted.insert(QStringLiteral("speakers"), false);
+    ASSERT_TRUE(open(QStringLiteral("SettingsDictationSection")));
+    const QString usual = QStringLiteral(
+        "Nimbo écoute, l'ordinateur se tait. Le son revient tout seul. Jamais pendant une réunion");
+    EXPECT_EQ(detailOf("muteRow"), usual);
+
+    output.refuseWatchdogs = true;
+    SystemAudio::mute();
+    EXPECT_EQ(detailOf("muteRow"),
+        QStringLiteral(
+            "Impossible pour l'instant : le son n'est coupé que si un veilleur peut le rendre après "
+            "un arrêt brutal, et ce veilleur (/bin/sh) n'a pas pu être lancé."));
+    output.refuseWatchdogs = false;
+    SystemAudio::mute();
+    EXPECT_EQ(detailOf("muteRow"), usual);
+    SystemAudio::restore();
 }
 
 class RecordingMeeting final : public MeetingLiveSwitch {
