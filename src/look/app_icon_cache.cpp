@@ -4,32 +4,45 @@
 #include "platform/app_icon_lookup.h"
 #include "platform/icon_theme_file.h"
 #include "platform/regular_file.h"
+#include "platform/reset_registry.h"
 
 #include <QHash>
 #include <QIcon>
 #include <QStandardPaths>
 
 #include <optional>
+#include <utility>
 
 namespace look {
 
 namespace {
 
-QHash<QString, QImage> &cache()
+// What the run keeps: the icon of each path asked for, whether the theme's places were set,
+// and the generic icon once drawn. Put back as at the start by the tests' reset between tests.
+struct Kept {
+    QHash<QString, QImage> icons;
+    bool themePrepared = false;
+    std::optional<QImage> generic;
+    bool recorded = false;
+};
+
+Kept &kept()
 {
-    static QHash<QString, QImage> images;
-    return images;
+    static Kept state;
+    if (!std::exchange(state.recorded, true))
+        platform::resets::record(&state, [] { state = Kept(); });
+    return state;
 }
 
-// Without a desktop session (offscreen runs, bare window managers) Qt knows no icon theme
-// and searches only its own resources. Applications install their icons under the XDG data
-// folders, inheriting from hicolor; Adwaita (a dependency of ours) adds the generic ones.
+// Where the desktop's icon themes are, and which one it uses. Without a desktop session
+// (offscreen runs, bare window managers) Qt knows no theme: it names none offscreen, and
+// its own fallback, hicolor, on X11; it searches its own resources and only some folders.
+// Applications install their icons under every XDG data folder, in hicolor; hicolor holds
+// no generic icons, which a theme inheriting it adds: Adwaita (a dependency of ours) then.
 void prepareIconTheme()
 {
-    static bool prepared = false;
-    if (prepared)
+    if (std::exchange(kept().themePrepared, true))
         return;
-    prepared = true;
     QStringList paths = QIcon::themeSearchPaths();
     const QStringList found = QStandardPaths::locateAll(
         QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
@@ -38,7 +51,7 @@ void prepareIconTheme()
             paths.append(dir);
     }
     QIcon::setThemeSearchPaths(paths);
-    if (QIcon::themeName().isEmpty())
+    if (const QString theme = QIcon::themeName(); theme.isEmpty() || theme == u"hicolor")
         QIcon::setThemeName(QStringLiteral("Adwaita"));
 }
 
@@ -95,21 +108,24 @@ QImage renderOwn(const platform::AppIconSource &source)
 }
 
 // An application without an icon of its own still shows as an application.
-const QImage &genericIcon()
+QImage genericIcon()
 {
-    static const QImage image = renderThemed(QStringLiteral("application-x-executable"));
-    return image;
+    std::optional<QImage> &generic = kept().generic;
+    if (!generic)
+        generic = renderThemed(QStringLiteral("application-x-executable"));
+    return *generic;
 }
 
 } // namespace
 
 QImage AppIconCache::ownIcon(const QString &path)
 {
-    auto found = cache().constFind(path);
-    if (found != cache().constEnd())
+    QHash<QString, QImage> &icons = kept().icons;
+    auto found = icons.constFind(path);
+    if (found != icons.constEnd())
         return *found;
     QImage image = renderOwn(platform::AppIconLookup::shared().iconFor(path));
-    cache().insert(path, image);
+    icons.insert(path, image);
     return image;
 }
 
@@ -121,7 +137,7 @@ QImage AppIconCache::icon(const QString &path)
 
 int AppIconCache::size()
 {
-    return int(cache().size());
+    return int(kept().icons.size());
 }
 
 } // namespace look
