@@ -8,7 +8,8 @@ QString TranscriberFailure::message() const
     case Kind::Http:
         return QStringLiteral("Erreur du service (") + QString::number(status) + u')';
     case Kind::Empty:
-        return QStringLiteral("Rien entendu");
+        // The history keeps these words and its row says them again.
+        return Dictation::nothingHeardFailure();
     case Kind::LocalFailed:
         return QStringLiteral("Transcription sur l'ordinateur impossible, dictée gardée");
     }

@@ -3,30 +3,46 @@
 #include "look/svg_image.h"
 #include "platform/app_icon_lookup.h"
 #include "platform/icon_theme_file.h"
+#include "platform/regular_file.h"
+#include "platform/reset_registry.h"
 
 #include <QHash>
 #include <QIcon>
 #include <QStandardPaths>
 
+#include <optional>
+#include <utility>
+
 namespace look {
 
 namespace {
 
-QHash<QString, QImage> &cache()
+// What the run keeps: the icon of each path asked for, whether the theme's places were set,
+// and the generic icon once drawn. Put back as at the start by the tests' reset between tests.
+struct Kept {
+    QHash<QString, QImage> icons;
+    bool themePrepared = false;
+    std::optional<QImage> generic;
+    bool recorded = false;
+};
+
+Kept &kept()
 {
-    static QHash<QString, QImage> images;
-    return images;
+    static Kept state;
+    if (!std::exchange(state.recorded, true))
+        platform::resets::record(&state, [] { state = Kept(); });
+    return state;
 }
 
-// Without a desktop session (offscreen runs, bare window managers) Qt knows no icon theme
-// and searches only its own resources. Applications install their icons under the XDG data
-// folders, inheriting from hicolor; Adwaita (a dependency of ours) adds the generic ones.
+// Where the desktop's icon themes are, and which one it uses. Without a desktop session
+// (offscreen runs, bare window managers) Qt knows no theme: it names none offscreen, and
+// its own fallback, hicolor, on X11; it searches its own resources and only some folders.
+// Applications install their icons under every XDG data folder, in hicolor; hicolor holds
+// no generic icons, which a theme inheriting it adds: Adwaita (a dependency of ours) then.
 void prepareIconTheme()
 {
-    static bool prepared = false;
-    if (prepared)
+    if (std::exchange(kept().themePrepared, true))
         return;
-    prepared = true;
     QStringList paths = QIcon::themeSearchPaths();
     const QStringList found = QStandardPaths::locateAll(
         QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
@@ -35,37 +51,51 @@ void prepareIconTheme()
             paths.append(dir);
     }
     QIcon::setThemeSearchPaths(paths);
-    if (QIcon::themeName().isEmpty())
+    if (const QString theme = QIcon::themeName(); theme.isEmpty() || theme == u"hicolor")
         QIcon::setThemeName(QStringLiteral("Adwaita"));
 }
 
-QImage render(const QIcon &icon)
+// The largest icon file read, as written (a compressed drawing inflated). Icons weigh a few
+// kilobytes to a few hundred (the largest picture of the Adwaita theme, at 512 pixels, 80 KB;
+// a 1024-pixel application picture rarely reaches 1 MB): 2 MiB leaves them room, while the
+// costliest drawing that size (tens of thousands of shapes) takes Qt's SVG reader under half a
+// second, once per application for the run. A 50 MB one held the window 5.5 s and left 640 MB
+// in memory. A larger file is no icon.
+constexpr qint64 largestIconFile = 2 * 1024 * 1024;
+
+// A picture (PNG, XPM…) at AppIconCache::kSide pixels at most, made smaller in its
+// proportions when it is larger, as QIcon draws one; a smaller one keeps its size.
+QImage pictureImage(const QByteArray &bytes)
 {
-    if (icon.isNull())
+    // Premultiplied, as QIcon's pixmaps hold it: its edges come out the same once scaled.
+    const QImage image = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSize side(AppIconCache::kSide, AppIconCache::kSide);
+    if (image.isNull() || (image.width() <= side.width() && image.height() <= side.height()))
+        return image;
+    return image.scaled(side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// The icon in the file `path`, drawn from bytes read only when the file is a regular one of a
+// sensible size: a FIFO would hold the window for good, a huge drawing for seconds. Every
+// icon is read here, whoever names its file (a desktop entry, the icon theme), and drawn from
+// those bytes, never from the path, which Qt would open as it is. SVG icons are drawn by
+// svg_image.h, not QIcon: its SVG engine paints with the application font as it is, in
+// pixels, and an icon's lettering would come out missing.
+QImage renderFile(const QString &path)
+{
+    const std::optional<QByteArray> bytes = platform::readRegularFile(path, largestIconFile);
+    if (!bytes)
         return {};
-    return icon.pixmap(QSize(AppIconCache::kSide, AppIconCache::kSide), 1.0).toImage();
+    return isSvgFile(path) ? svgImage(*bytes, AppIconCache::kSide, largestIconFile) : pictureImage(*bytes);
 }
 
-// SVG icons are drawn here, not by QIcon: its SVG engine paints with the application font as
-// it is, in pixels, and an icon's lettering would come out missing (see svg_image.h). Pictures
-// are QIcon's.
-QImage renderFile(const QString &file)
-{
-    return isSvgFile(file) ? svgFileImage(file, AppIconCache::kSide) : render(QIcon(file));
-}
-
-// The theme's icon of that name. When the file QIcon would draw is an SVG, it is drawn here;
-// an icon the theme lacks costs no search of ours.
+// The theme's icon of that name: the file Qt's theme lookup would draw.
 QImage renderThemed(const QString &name)
 {
     prepareIconTheme();
-    const QIcon icon = QIcon::fromTheme(name);
-    if (icon.isNull())
-        return {};
-    const QString file = platform::iconThemeFile(name, AppIconCache::kSide,
+    return renderFile(platform::iconThemeFile(name, AppIconCache::kSide,
         {QIcon::themeName(), QIcon::fallbackThemeName(), QIcon::themeSearchPaths(),
-            QIcon::fallbackSearchPaths()});
-    return isSvgFile(file) ? svgFileImage(file, AppIconCache::kSide) : render(icon);
+            QIcon::fallbackSearchPaths()}));
 }
 
 QImage renderOwn(const platform::AppIconSource &source)
@@ -78,21 +108,24 @@ QImage renderOwn(const platform::AppIconSource &source)
 }
 
 // An application without an icon of its own still shows as an application.
-const QImage &genericIcon()
+QImage genericIcon()
 {
-    static const QImage image = renderThemed(QStringLiteral("application-x-executable"));
-    return image;
+    std::optional<QImage> &generic = kept().generic;
+    if (!generic)
+        generic = renderThemed(QStringLiteral("application-x-executable"));
+    return *generic;
 }
 
 } // namespace
 
 QImage AppIconCache::ownIcon(const QString &path)
 {
-    auto found = cache().constFind(path);
-    if (found != cache().constEnd())
+    QHash<QString, QImage> &icons = kept().icons;
+    auto found = icons.constFind(path);
+    if (found != icons.constEnd())
         return *found;
     QImage image = renderOwn(platform::AppIconLookup::shared().iconFor(path));
-    cache().insert(path, image);
+    icons.insert(path, image);
     return image;
 }
 
@@ -104,7 +137,7 @@ QImage AppIconCache::icon(const QString &path)
 
 int AppIconCache::size()
 {
-    return int(cache().size());
+    return int(kept().icons.size());
 }
 
 } // namespace look

@@ -1,11 +1,17 @@
 #include "look/svg_image.h"
 
+#include <QByteArray>
 #include <QFont>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
+
+#include <optional>
+
+#include <zlib.h>
 
 namespace look {
 
@@ -22,9 +28,67 @@ void drawSvg(QPainter &painter, QSvgRenderer &svg, const QRectF &target)
     painter.restore();
 }
 
-QImage svgFileImage(const QString &file, int side)
+namespace {
+
+// The drawing as written: a gzip-compressed one (".svgz") inflated, up to `maxBytes`; nothing
+// when it would be larger or is damaged. Qt would inflate it without a limit.
+std::optional<QByteArray> uncompressed(const QByteArray &svg, qint64 maxBytes)
 {
-    QSvgRenderer svg(file);
+    if (!svg.startsWith("\x1f\x8b"))
+        return svg.size() <= maxBytes ? std::optional(svg) : std::nullopt;
+    z_stream stream{};
+    // 16 + the largest window: a gzip header and trailer around the deflated data.
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    QByteArray out;
+    char chunk[16384];
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(svg.constData()));
+    stream.avail_in = uInt(svg.size());
+    int status = Z_OK;
+    while (status == Z_OK && out.size() <= maxBytes) {
+        stream.next_out = reinterpret_cast<Bytef *>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END && out.size() <= maxBytes ? std::optional(out) : std::nullopt;
+}
+
+// A name as written, prefix or not ("image", "svg:image").
+bool isNamed(QStringView qualified, QStringView local)
+{
+    return qualified == local
+        || (qualified.endsWith(local) && qualified.chopped(local.size()).endsWith(u':'));
+}
+
+// Whether the drawing holds all it draws: every <image> of it carries its picture (a "data:"
+// address). Qt's SVG reader opens any other by its name, as it is, whatever it is: a FIFO
+// there would hold the window for good. Read as Qt reads it, prefixes as written; a drawing
+// this reading cannot finish is not trusted either.
+bool selfContained(const QByteArray &svg)
+{
+    QXmlStreamReader xml(svg);
+    xml.setNamespaceProcessing(false);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || !isNamed(xml.name(), u"image"))
+            continue;
+        for (const QXmlStreamAttribute &attribute : xml.attributes()) {
+            if (isNamed(attribute.name(), u"href") && !attribute.value().trimmed().startsWith(u"data:"))
+                return false;
+        }
+    }
+    return !xml.hasError();
+}
+
+} // namespace
+
+QImage svgImage(const QByteArray &svgBytes, int side, qint64 maxBytes)
+{
+    const std::optional<QByteArray> written = uncompressed(svgBytes, maxBytes);
+    if (!written || !selfContained(*written))
+        return {};
+    QSvgRenderer svg(*written);
     if (!svg.isValid())
         return {};
     QSize size = svg.defaultSize();

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+class QByteArray;
 class QPainter;
 class QRectF;
 class QString;
@@ -17,9 +18,12 @@ namespace look {
 // SVG Parlio draws goes through here.
 void drawSvg(QPainter &painter, QSvgRenderer &svg, const QRectF &target);
 
-// The SVG file drawn whole at `side` pixels at most, in its proportions, as QIcon draws it;
-// null when the file cannot be read or has no size.
-QImage svgFileImage(const QString &file, int side);
+// The SVG drawing `svgBytes`, as written or gzip-compressed (".svgz"), drawn whole at `side`
+// pixels at most, in its proportions, as QIcon draws it. Null when it cannot be read, has no
+// size, is larger than `maxBytes` as written, or draws a picture it names by a file rather
+// than holds (an <image> without a "data:" address): Qt's SVG reader would open that file as
+// it is, and a FIFO there would hold the window for good.
+QImage svgImage(const QByteArray &svgBytes, int side, qint64 maxBytes);
 
 // Whether `file` is an SVG drawing (".svg", ".svgz") rather than a picture.
 bool isSvgFile(const QString &file);

@@ -1,12 +1,11 @@
 #include "platform/app_icon_lookup.h"
 
+#include "platform/desktop_entry.h"
 #include "platform/shared_slot.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTextStream>
 
 namespace platform {
 
@@ -15,29 +14,6 @@ namespace {
 SharedSlot<AppIconLookup> appIconLookupSlot;
 
 const QString kDesktopSuffix = QStringLiteral(".desktop");
-
-// Values of the keys of the [Desktop Entry] group (localised variants such as Icon[fr]
-// are separate keys and are not looked at).
-QString desktopEntryValue(const QString &desktopFile, const QString &key)
-{
-    QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QTextStream in(&file);
-    bool inEntry = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(u'[')) {
-            inEntry = line == u"[Desktop Entry]";
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        // Blanks around the "=" do not count.
-        if (inEntry && equals > 0 && QStringView(line).left(equals).trimmed() == key)
-            return line.mid(equals + 1).trimmed();
-    }
-    return {};
-}
 
 // The program an Exec line starts: the first word, skipping an "env" prefix and its
 // VAR=value assignments.
@@ -101,7 +77,9 @@ DesktopEntryIconLookup::DesktopEntryIconLookup(QStringList applicationDirs)
 
 QString DesktopEntryIconLookup::iconKey(const QString &desktopFile)
 {
-    return desktopEntryValue(desktopFile, QStringLiteral("Icon"));
+    return desktop_entry::readMainGroup(desktopFile)
+        .value_or(QHash<QString, QString>{})
+        .value(QStringLiteral("Icon"));
 }
 
 AppIconSource DesktopEntryIconLookup::iconFor(const QString &appPath)
@@ -136,8 +114,11 @@ QString DesktopEntryIconLookup::entryForExecutable(const QString &executable) co
             = QDir(dir).entryInfoList({u'*' + kDesktopSuffix}, QDir::Files, QDir::Name);
         for (const QFileInfo &entry : entries) {
             QString path = entry.filePath();
+            const std::optional<QHash<QString, QString>> group = desktop_entry::readMainGroup(path);
+            if (!group)
+                continue;
             for (const QString &key : {QStringLiteral("TryExec"), QStringLiteral("Exec")}) {
-                const QString program = execProgram(desktopEntryValue(path, key));
+                const QString program = execProgram(group->value(key));
                 if (!program.isEmpty() && QFileInfo(program).fileName() == name)
                     return path;
             }

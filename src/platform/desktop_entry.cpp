@@ -1,5 +1,7 @@
 #include "platform/desktop_entry.h"
 
+#include "platform/regular_file.h"
+
 #include <QStringList>
 
 namespace platform::desktop_entry {
@@ -44,29 +46,43 @@ QString unescape(QStringView value)
 
 } // namespace
 
-std::optional<QHash<QString, QString>> mainGroup(const QByteArray &text)
+QHash<QString, QHash<QString, QString>> groups(const QByteArray &text)
 {
     const QStringList lines = QString::fromUtf8(text).split(u'\n');
-    std::optional<QHash<QString, QString>> keys;
-    bool inMain = false;
+    QHash<QString, QHash<QString, QString>> found;
+    QHash<QString, QString> *group = nullptr;
     for (const QString &raw : lines) {
         const QStringView line = QStringView(raw).trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'[')) {
-            inMain = line == u"[Desktop Entry]";
-            if (inMain && !keys)
-                keys.emplace();
+            // A header cut short opens no group: its keys are nobody's.
+            group = line.endsWith(u']') ? &found[line.sliced(1, line.size() - 2).toString()] : nullptr;
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
-        if (!inMain || equals <= 0)
+        if (!group || equals <= 0)
             continue;
         const QString key = line.first(equals).trimmed().toString();
-        if (!keys->contains(key)) // the first occurrence of a key wins
-            keys->insert(key, unescape(line.sliced(equals + 1).trimmed()));
+        if (!group->contains(key)) // the first occurrence of a key wins
+            group->insert(key, unescape(line.sliced(equals + 1).trimmed()));
     }
-    return keys;
+    return found;
+}
+
+std::optional<QHash<QString, QString>> mainGroup(const QByteArray &text)
+{
+    const QHash<QString, QHash<QString, QString>> all = groups(text);
+    const auto found = all.constFind(QStringLiteral("Desktop Entry"));
+    if (found == all.cend())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<QHash<QString, QString>> readMainGroup(const QString &path)
+{
+    const std::optional<QByteArray> text = readRegularFile(path, largestFile);
+    return text ? mainGroup(*text) : std::nullopt;
 }
 
 bool isTrue(const QString &value)

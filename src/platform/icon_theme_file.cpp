@@ -1,12 +1,13 @@
 #include "platform/icon_theme_file.h"
 
+#include "platform/desktop_entry.h"
+#include "platform/regular_file.h"
 #include "platform/reset_registry.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
-#include <QSettings>
 
 #include <climits>
 #include <cstdlib>
@@ -28,7 +29,7 @@ struct ThemeFolder {
 };
 
 // A theme's folder in one search folder, with the icon folders it really has, in the order
-// the index lists them.
+// they are searched.
 struct ThemeRoot {
     QString path;
     QList<ThemeFolder> folders;
@@ -45,43 +46,58 @@ struct IconFile {
     ThemeFolder folder;
 };
 
-// A theme is described by the first index.theme found among its folders; without one, it
-// does not exist.
+// The whole number under `key` in a group of the index; `otherwise` when absent or not one.
+int groupNumber(const QHash<QString, QString> &group, const QString &key, int otherwise)
+{
+    bool ok = false;
+    const int value = group.value(key).toInt(&ok);
+    return ok ? value : otherwise;
+}
+
+// A theme is described by the first index.theme among its folders that is read (a regular
+// file of at most desktop_entry::largestFile bytes: readRegularFile); without one, it does not
+// exist.
 Theme readTheme(const QString &name, const QStringList &searchFolders)
 {
     Theme theme;
     QStringList roots;
-    QString index;
+    std::optional<QByteArray> index;
     for (const QString &folder : searchFolders) {
         const QString root = QDir(folder).path() + u'/' + name;
         if (QFileInfo(root).isDir())
             roots.append(root);
-        if (index.isEmpty() && QFileInfo::exists(root + QStringLiteral("/index.theme")))
-            index = root + QStringLiteral("/index.theme");
+        if (!index)
+            index = readRegularFile(root + QStringLiteral("/index.theme"), desktop_entry::largestFile);
     }
-    if (index.isEmpty())
+    if (!index)
         return theme;
     theme.valid = true;
-    const QSettings ini(index, QSettings::IniFormat);
+    const QHash<QString, QHash<QString, QString>> groups = desktop_entry::groups(*index);
     QList<ThemeFolder> folders;
-    // Every group with a size is a folder of icons ("[48x48/apps]" reads as "48x48/apps/Size").
-    const QString sizeKey = QStringLiteral("/Size");
-    const QStringList keys = ini.allKeys();
-    for (const QString &key : keys) {
-        const int size = key.endsWith(sizeKey) ? ini.value(key).toInt() : 0;
+    // Every group with a size is a folder of icons, taken in the order Qt's lookup takes them:
+    // that of their "<folder>/Size" keys, compared as texts.
+    const QString sizeSuffix = QStringLiteral("/Size");
+    QStringList sizeKeys;
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group)
+        sizeKeys.append(group.key() + sizeSuffix);
+    sizeKeys.sort();
+    for (const QString &sizeKey : std::as_const(sizeKeys)) {
+        const QString folderName = sizeKey.chopped(sizeSuffix.size());
+        const QHash<QString, QString> &group = *groups.constFind(folderName);
+        const int size = groupNumber(group, QStringLiteral("Size"), 0);
         if (size == 0)
             continue;
         ThemeFolder folder;
-        folder.path = key.chopped(sizeKey.size());
-        const QString type = ini.value(folder.path + QStringLiteral("/Type")).toString();
+        folder.path = folderName;
+        const QString type = group.value(QStringLiteral("Type"));
         folder.kind = type == u"Fixed" ? ThemeFolder::Kind::Fixed
             : type == u"Scalable"      ? ThemeFolder::Kind::Scalable
                                        : ThemeFolder::Kind::Threshold;
         folder.size = size;
-        folder.minSize = ini.value(folder.path + QStringLiteral("/MinSize"), size).toInt();
-        folder.maxSize = ini.value(folder.path + QStringLiteral("/MaxSize"), size).toInt();
-        folder.threshold = ini.value(folder.path + QStringLiteral("/Threshold"), 2).toInt();
-        folder.scale = ini.value(folder.path + QStringLiteral("/Scale"), 1).toInt();
+        folder.minSize = groupNumber(group, QStringLiteral("MinSize"), size);
+        folder.maxSize = groupNumber(group, QStringLiteral("MaxSize"), size);
+        folder.threshold = groupNumber(group, QStringLiteral("Threshold"), 2);
+        folder.scale = groupNumber(group, QStringLiteral("Scale"), 1);
         folders.append(folder);
     }
     // An index names hundreds of folders, most of them absent: each lookup would try them all.
@@ -93,8 +109,12 @@ Theme readTheme(const QString &name, const QStringList &searchFolders)
         }
         theme.roots.append(present);
     }
-    theme.parents = ini.value(QStringLiteral("Icon Theme/Inherits")).toStringList();
-    theme.parents.removeAll(QString());
+    const QStringList parents
+        = groups.value(QStringLiteral("Icon Theme")).value(QStringLiteral("Inherits")).split(u',');
+    for (const QString &parent : parents) {
+        if (!parent.trimmed().isEmpty())
+            theme.parents.append(parent.trimmed());
+    }
     return theme;
 }
 

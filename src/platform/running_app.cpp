@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -80,10 +79,7 @@ void AppIdentity::index()
         QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const auto group = desktop_entry::mainGroup(file.read(256 * 1024));
+            const auto group = desktop_entry::readMainGroup(path);
             if (!group || group->value(QStringLiteral("Type")) != u"Application")
                 continue;
             // Entries in sub-folders have ids joined with "-" (kde4/foo.desktop is kde4-foo).

@@ -44,7 +44,8 @@ struct Dictation {
 
     // The one-line explanation shown for a cancelled or failed record: the daily limit with
     // its reset time, the failure's own sentence when its cause lies on this computer, an
-    // answer that could not be used, else "Le service n'a pas répondu.".
+    // answer that could not be used, a take in which nothing was heard, else "Le service n'a
+    // pas répondu.".
     QString failedLabel(const QDateTime &now) const;
     // Whether the failure's cause lies on this computer: the record says so, or it was written
     // before records did and its failure is one of the sentences said of such causes then.
@@ -54,6 +55,10 @@ struct Dictation {
     // would be untrue of them.
     static QString unreadableAnswerFailure() { return QStringLiteral("Réponse illisible du service"); }
     static QString oversizedAnswerFailure() { return QStringLiteral("Réponse trop longue du service"); }
+    // The failure of a take in which nothing usable was heard (the engine answered with no
+    // words, or only the phrases it makes up from silence), kept in these words: the row says
+    // so, as the pill did, and not that the service did not answer.
+    static QString nothingHeardFailure() { return QStringLiteral("Rien entendu"); }
     // When the service's daily limit, reached at `date`, starts again: the first
     // 00:00:00 UTC strictly after it.
     static QDateTime limitReset(const QDateTime &date);

@@ -43,9 +43,11 @@ QString Dictation::failedLabel(const QDateTime &now) const
     // do about it (turn the model on, wait for its download), and the service was not at fault.
     if (failedOnThisComputer())
         return asSentence(*failure);
-    // An answer that came but could not be used is named as such: saying the service did
-    // not answer would be untrue of it. Any other failure, or none, gets the general sentence.
-    if (failure == unreadableAnswerFailure() || failure == oversizedAnswerFailure())
+    // An answer that came but could not be used, or that held nothing heard, is named as
+    // such: saying the service did not answer would be untrue of it. Any other failure, or
+    // none, gets the general sentence.
+    if (failure == unreadableAnswerFailure() || failure == oversizedAnswerFailure()
+        || failure == nothingHeardFailure())
         return *failure + u'.';
     return QStringLiteral("Le service n'a pas répondu.");
 }

@@ -4,13 +4,18 @@
 #include "look/fonts.h"
 #include "support/log_lines.h"
 #include "support/temp_home.h"
+#include "support/watched_fifo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QUuid>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +154,106 @@ TEST_F(AppIconCacheTest, AnSvgIconShowsItsLettersWithTheProgramsFont)
         for (const QString &line : qtLines.lines())
             EXPECT_FALSE(line.contains(QStringLiteral("Pixel size"))) << c.what << ": " << line.toStdString();
     }
+}
+
+// What a desktop entry or the icon theme names as an icon file may be no picture at all: a
+// FIFO (which would hold the window for good), a link to one, a drawing of megabytes (which
+// held it for seconds), compressed or not, a drawing whose picture is such a file. None is
+// opened or read: the row shows the generic application icon. Links to pictures, which icon
+// themes are full of, are followed, and compressed drawings are drawn.
+TEST_F(AppIconCacheTest, IconFileNotRegularOrTooLargeShowsTheGenericIcon)
+{
+    const QString home = test_support::tempHome();
+    const QString icons = home + QStringLiteral("/icons");
+    const QString unique = QUuid::createUuid().toString(QUuid::Id128);
+    const QString apps = icons + QStringLiteral("/hicolor/128x128/apps/");
+    ASSERT_TRUE(QDir().mkpath(apps));
+    QFile index(icons + QStringLiteral("/hicolor/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Hicolor\n\n[128x128/apps]\nSize=128\nType=Fixed\n");
+    index.close();
+    const QStringList searchedBefore = QIcon::themeSearchPaths();
+    const auto putBack = qScopeGuard([searchedBefore] { QIcon::setThemeSearchPaths(searchedBefore); });
+    QIcon::setThemeSearchPaths(QStringList{icons} + searchedBefore);
+
+    std::vector<std::unique_ptr<test_support::WatchedFifo>> fifos;
+    const auto fifoAt = [&](const QString &path) {
+        fifos.push_back(std::make_unique<test_support::WatchedFifo>(path));
+        EXPECT_TRUE(fifos.back()->made()) << path.toStdString();
+        return path;
+    };
+    // A drawing of 2 MiB and a little more, all of it a comment but its red square.
+    QByteArray huge = R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+                      R"(<rect width="64" height="64" fill="#f00"/><!--)";
+    huge += QByteArray(2 * 1024 * 1024, 'x') + "--></svg>";
+    QFile hugeFile(home + QStringLiteral("/huge.svg"));
+    ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly));
+    hugeFile.write(huge);
+    hugeFile.close();
+    // Compressed (".svgz"), within the limit and, once inflated, over it.
+    const auto gzipped = [&](const QString &name, const QByteArray &svg) {
+        QFile plain(home + u'/' + name);
+        EXPECT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.write(svg);
+        plain.close();
+        EXPECT_EQ(QProcess::execute(
+                      QStringLiteral("gzip"), {QStringLiteral("-S"), QStringLiteral("z"), plain.fileName()}),
+            0);
+        return plain.fileName() + u'z';
+    };
+    const QString greenz = gzipped(QStringLiteral("green.svg"),
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+        R"(<rect width="64" height="64" fill="#0f0"/></svg>)");
+    const QString hugez = gzipped(QStringLiteral("hugez.svg"), huge);
+    // A drawing whose picture is a file, and that file a FIFO.
+    const QString pictured = home + QStringLiteral("/pictured.svg");
+    QFile picturedFile(pictured);
+    ASSERT_TRUE(picturedFile.open(QIODevice::WriteOnly));
+    picturedFile.write(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+        R"(width="64" height="64"><rect width="64" height="64" fill="#f00"/>)"
+        R"(<image width="64" height="64" xlink:href=")"
+        + QFile::encodeName(fifoAt(home + QStringLiteral("/picture-fifo.png"))) + R"("/></svg>)");
+    picturedFile.close();
+    ASSERT_TRUE(QFile::link(fifoAt(home + QStringLiteral("/themed-fifo")),
+        apps + QStringLiteral("fifo-") + unique + QStringLiteral(".png")));
+    ASSERT_TRUE(
+        QFile::link(writeIcon(Qt::blue), apps + QStringLiteral("linked-") + unique + QStringLiteral(".png")));
+
+    const QString unknown = uniquePath("unknown");
+    lookup->answers[unknown] = {QStringLiteral("no-such-icon-anywhere"), QString()};
+    const QImage generic = look::AppIconCache::icon(unknown);
+    ASSERT_FALSE(generic.isNull());
+
+    const struct {
+        const char *what;
+        platform::AppIconSource source;
+        std::optional<QColor> drawn; // none: no icon of its own
+    } cases[] = {
+        {"a FIFO named .svg", {QString(), fifoAt(home + QStringLiteral("/fifo.svg"))}, std::nullopt},
+        {"a FIFO named .png", {QString(), fifoAt(home + QStringLiteral("/fifo.png"))}, std::nullopt},
+        {"a drawing over 2 MiB", {QString(), hugeFile.fileName()}, std::nullopt},
+        {"a compressed drawing over 2 MiB once inflated", {QString(), hugez}, std::nullopt},
+        {"a compressed drawing", {QString(), greenz}, QColor(Qt::green)},
+        {"a drawing whose picture is a FIFO", {QString(), pictured}, std::nullopt},
+        {"the theme's link to a FIFO", {QStringLiteral("fifo-") + unique, QString()}, std::nullopt},
+        {"the theme's link to a picture", {QStringLiteral("linked-") + unique, QString()}, QColor(Qt::blue)},
+    };
+    for (const auto &c : cases) {
+        const QString app = uniquePath(c.what);
+        lookup->answers[app] = c.source;
+        const QImage own = look::AppIconCache::ownIcon(app);
+        const QImage shown = look::AppIconCache::icon(app);
+        if (c.drawn) {
+            ASSERT_FALSE(own.isNull()) << c.what;
+            EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), *c.drawn) << c.what;
+        } else {
+            EXPECT_TRUE(own.isNull()) << c.what;
+            EXPECT_EQ(shown, generic) << c.what;
+        }
+    }
+    for (const auto &fifo : fifos)
+        EXPECT_FALSE(fifo->opened());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/app_icon_lookup.h"
 
 #include "support/temp_home.h"
+#include "support/watched_fifo.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,26 @@ TEST_F(DesktopEntryIcons, AMissingOrIconlessEntryGivesNothing)
     DesktopEntryIconLookup lookup({appsDir});
     EXPECT_EQ(lookup.iconFor(iconless), AppIconSource{});
     EXPECT_EQ(lookup.iconFor(appsDir + QStringLiteral("/missing.desktop")), AppIconSource{});
+}
+
+// An applications folder may hold a FIFO (or a link to one) named like an entry: it is never
+// opened, which would hold the window for good, and the lookup goes on as without it.
+TEST_F(DesktopEntryIcons, IconFileNotRegularEntryIsNeverWaitedOn)
+{
+    test_support::WatchedFifo named(appsDir + QStringLiteral("/sox.desktop"));
+    test_support::WatchedFifo linked(test_support::tempHome() + QStringLiteral("/fifo"));
+    ASSERT_TRUE(named.made() && linked.made());
+    ASSERT_TRUE(QFile::link(
+        test_support::tempHome() + QStringLiteral("/fifo"), appsDir + QStringLiteral("/aaa-linked.desktop")));
+    writeEntry(QStringLiteral("player.desktop"), "[Desktop Entry]\nExec=play %U\nIcon=audio-player\n");
+    DesktopEntryIconLookup lookup({appsDir});
+
+    EXPECT_EQ(lookup.iconFor(appsDir + QStringLiteral("/sox.desktop")), AppIconSource{});
+    EXPECT_EQ(
+        lookup.iconFor(QStringLiteral("/usr/bin/sox")), (AppIconSource{QStringLiteral("sox"), QString()}));
+    EXPECT_EQ(lookup.iconFor(QStringLiteral("/usr/bin/play")).themeName, QStringLiteral("audio-player"));
+    EXPECT_FALSE(named.opened());
+    EXPECT_FALSE(linked.opened());
 }
 
 } // namespace

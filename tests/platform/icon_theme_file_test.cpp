@@ -2,6 +2,7 @@
 
 #include "support/printers.h"
 #include "support/temp_home.h"
+#include "support/watched_fifo.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,18 @@ TEST_F(IconThemeFileTest, FindsTheFileQtDrawsAtTheSize)
             = *c.expected ? test_support::tempHome() + u'/' + QLatin1String(c.expected) : QString();
         EXPECT_EQ(iconThemeFile(QLatin1String(c.name), 128, places), expected) << c.name;
     }
+}
+
+// A theme folder whose index.theme is a FIFO is never opened, which would hold the window for
+// good: the theme is described by its next folder's index.
+TEST_F(IconThemeFileTest, IconFileNotRegularIndexIsNeverWaitedOn)
+{
+    ASSERT_TRUE(QDir().mkpath(test_support::tempHome() + QStringLiteral("/user/mine")));
+    test_support::WatchedFifo fifo(test_support::tempHome() + QStringLiteral("/user/mine/index.theme"));
+    ASSERT_TRUE(fifo.made());
+    const QString icon = write(QStringLiteral("user/mine/128x128/apps/linked.png"));
+    EXPECT_EQ(iconThemeFile(QStringLiteral("linked"), 128, places), icon);
+    EXPECT_FALSE(fifo.opened());
 }
 
 } // namespace

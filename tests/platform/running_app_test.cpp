@@ -1,5 +1,7 @@
 #include "platform/running_app.h"
 
+#include "support/watched_fifo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -132,6 +134,24 @@ TEST(IdentityAmongSiblings, TheMainEntryOfAProgramNamesItsWindows)
             EXPECT_EQ(identity.identify({7, 20, c.instance, c.className, false}).id, c.id);
         }
     }
+}
+
+// An applications folder may hold a link to a FIFO named like an entry: it is never opened,
+// which would hold the window for good, and the other entries name their windows as usual.
+TEST(IdentityAmongSiblings, IconFileNotRegularEntryIsNeverWaitedOn)
+{
+    QTemporaryDir dir;
+    const QString apps = dir.filePath(QStringLiteral("applications"));
+    writeEntry(apps + u"/org.xfce.mousepad.desktop", "Name=Mousepad\nExec=mousepad %U\n");
+    test_support::WatchedFifo fifo(dir.filePath(QStringLiteral("fifo")));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("fifo")), apps + u"/fifo.desktop"));
+    NamedExecutables identity({apps});
+    identity.executables.insert(20, QStringLiteral("/usr/bin/mousepad"));
+    EXPECT_EQ(identity.identify({7, 20, QStringLiteral("mousepad"), QStringLiteral("Mousepad"), false}).id,
+        QStringLiteral("org.xfce.mousepad"));
+    EXPECT_EQ(identity.desktopFileFor({QStringLiteral("fifo")}), QString());
+    EXPECT_FALSE(fifo.opened());
 }
 
 // A user's own copy of an entry hides the system's one of the same id.

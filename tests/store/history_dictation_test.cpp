@@ -207,6 +207,25 @@ TEST_F(DictationFailedLabel, CancelledFirstThenOtherFailureLabelIsTheGeneralSent
     }
 }
 
+// A take the service answered with no text was heard as nothing: its row says so, as the pill
+// did, and not that the service did not answer; a record an earlier version wrote that way
+// (the same words, nothing more) reads the same.
+TEST_F(DictationFailedLabel, NothingHeardRowSaysNothingWasHeard)
+{
+    Dictation d = history_test::failed(QString());
+    d.failure = Dictation::nothingHeardFailure();
+    EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Rien entendu."));
+    const std::optional<Dictation> earlier = Dictation::fromJson(
+        parse(R"({"id":"8E1F3C2A-1B2C-4D5E-8F90-A1B2C3D4E5F6","date":794880000,"text":"","raw":"",)"
+              R"("seconds":3,"appName":"sox","appPath":"/usr/bin/sox","status":"failed",)"
+              R"("failure":"Rien entendu","audio":"8E1F3C2A-1B2C-4D5E-8F90-A1B2C3D4E5F6.m4a"})"));
+    ASSERT_TRUE(earlier);
+    EXPECT_EQ(earlier->failedLabel(history_test::noon()), QStringLiteral("Rien entendu."));
+    // Words the row does not take as its own still read as the general sentence.
+    d.failure = QStringLiteral("Rien entendu sur Micro USB");
+    EXPECT_EQ(d.failedLabel(history_test::noon()), QStringLiteral("Le service n'a pas répondu."));
+}
+
 // A failure whose cause lies on this computer keeps its own sentence in the row: it says what
 // the user can do, and the service did answer. The record says so itself, or, written before
 // records did, its failure is one of the sentences said of such causes. A failure of the

@@ -26,6 +26,7 @@
 #include "platform/sound_output.h"
 #include "platform/timeline.h"
 #include "store/defaults.h"
+#include "store/dictation.h"
 #include "store/prefs.h"
 #include "store/store.h"
 #include "update/updater.h"
@@ -46,6 +47,7 @@
 #include "support/file_mode.h"
 #include "support/folder_snapshot.h"
 #include "support/log_lines.h"
+#include "support/printers.h"
 #include "support/scratch_places.h"
 #include "support/temp_home.h"
 #include "update/update_doubles.h"
@@ -749,6 +751,26 @@ TEST_P(EmptyTranscription, IsStoredAsFailedOnlyFromTwoSeconds)
 INSTANTIATE_TEST_SUITE_P(Cases, EmptyTranscription,
     ::testing::Values(EmptyCase{"Short", 1.5, false}, EmptyCase{"Long", 3.0, true}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// The service answered, with no text: the pill says nothing was heard, and so does the take's
+// row in the history and on the home page, as the history file gives it back at the next
+// start; never that the service did not answer.
+TEST_F(DictationRoad, NothingHeardRowSaysWhatThePillSaid)
+{
+    answerEverything(QString());
+    dictate(3.0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(phase(), Kind::error);
+    EXPECT_EQ(phaseText(), QStringLiteral("Rien entendu"));
+    ASSERT_EQ(history().size(), 1);
+    const Dictation d = history().first();
+    EXPECT_EQ(d.status, QStringLiteral("failed"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    EXPECT_EQ(d.failedLabel(now), QStringLiteral("Rien entendu."));
+    const std::optional<Dictation> read = Dictation::fromJson(d.toJson());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->failedLabel(now), QStringLiteral("Rien entendu."));
+}
 
 TEST_F(DictationRoad, TheDailyLimitIsStoredWithItsReasonAndTheAudio)
 {

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -306,6 +308,46 @@ TEST(HistoryPage, TheApplicationIconTellsItsName)
     EXPECT_TRUE(QTest::qWaitFor([&] { return named() == 1; }, 3000));
     EXPECT_TRUE(loader.warnings().isEmpty()) << loader.warningText();
 }
+
+// An application with no desktop entry and no icon of its own (a program such as sox; Parlio
+// itself, whose field the tutorial's practice writes in) shows the desktop's generic
+// application icon, never an empty slot, on the history's rows and the home page's, whatever
+// theme Qt names: none offscreen, or on X11 without a desktop its own fallback, hicolor,
+// which holds no generic icons.
+class EveryRowHasAnIcon : public ::testing::TestWithParam<const char *> { };
+
+TEST_P(EveryRowHasAnIcon, EvenForAnApplicationWithoutAnIconOfItsOwn)
+{
+    const QString themeBefore = QIcon::themeName();
+    const auto putBack = qScopeGuard([themeBefore] { QIcon::setThemeName(themeBefore); });
+    QIcon::setThemeName(QString::fromUtf8(GetParam()));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Dictation sox = historyTest::record(QStringLiteral("Bonjour"), now.addSecs(-60));
+    sox.appName = QStringLiteral("sox");
+    sox.appPath = QStringLiteral("/usr/bin/sox");
+    Dictation practice = historyTest::failedRecord(now.addSecs(-30), QStringLiteral("practice.m4a"));
+    practice.appName = QStringLiteral("Parlio");
+    practice.appPath = QCoreApplication::applicationFilePath();
+    Store store(QList<Dictation>{practice, sox}, QSet<QString>{});
+    for (const Dictation &d : {sox, practice}) {
+        for (const bool compact : {false, true}) {
+            SCOPED_TRACE(d.appPath.toStdString() + (compact ? " on the home page" : " in the history"));
+            ViewLoader loader({QStringLiteral("Parlio.Pages")});
+            QQuickItem *row = loader.load(QStringLiteral("DictationRow"), rowOf(&store, d, compact),
+                {600, 300}, ViewLoader::Sizing::Width);
+            ASSERT_NE(row, nullptr) << loader.warningText();
+            QQuickItem *icon = test_support::shownNamed(row, QStringLiteral("appIcon"));
+            ASSERT_NE(icon, nullptr);
+            QQuickItem *image = test_support::named(icon, QStringLiteral("image"));
+            ASSERT_NE(image, nullptr);
+            EXPECT_TRUE(test_support::isShown(image));
+            EXPECT_TRUE(image->property("hasImage").toBool()) << "an empty slot";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QtThemes, EveryRowHasAnIcon, ::testing::Values("", "hicolor"),
+    [](const auto &info) { return std::string(*info.param ? info.param : "none"); });
 
 // The home page's one-line text can be selected with the mouse, as the list's can, and is
 // still cut with an ellipsis when it is too long.
