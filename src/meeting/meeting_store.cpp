@@ -10,7 +10,6 @@
 #include "store/file_writer.h"
 #include "store/store.h"
 
-#include <QFileInfo>
 #include <QMetaObject>
 
 namespace {
@@ -109,8 +108,9 @@ QString MeetingStore::recordingsRefusal()
                                                            : platform::folders::claimFolder(support);
     if (support.isEmpty() && refusal == platform::folders::Refusal::None)
         refusal = platform::folders::Refusal::Unmade;
-    QString text
-        = recordingsRefusalText(refusal, QStringLiteral("de Parlio"), QFileInfo(supportPath).fileName());
+    // Named as the user knows it, a link of the user's own there with the folder it leads to.
+    const QString named = platform::folders::refusedFolderName(supportPath);
+    QString text = recordingsRefusalText(refusal, QStringLiteral("de Parlio « %1 »").arg(named), named);
     if (text.isEmpty())
         text = recordingsRefusalText(platform::folders::claimFolder(support + QStringLiteral("/reunions")),
             QStringLiteral("des réunions"), QStringLiteral("reunions"));

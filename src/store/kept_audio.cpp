@@ -54,9 +54,11 @@ QString refusal(const QString &supportDir)
     if (supportDir.isEmpty() && found == Refusal::None)
         found = Refusal::Unmade;
     // Without the support folder, nothing of the run outlives it: the user must not believe
-    // only the recordings are lost.
-    const QString supportReason
-        = refusalReason(found, QStringLiteral("de Parlio"), QFileInfo(support).fileName());
+    // only the recordings are lost. Named as the user knows it (never by the name the held
+    // folder is reached through), and a link of the user's own there with the folder it leads
+    // to, as the log names it.
+    const QString named = platform::folders::refusedFolderName(support);
+    const QString supportReason = refusalReason(found, QStringLiteral("de Parlio « %1 »").arg(named), named);
     if (!supportReason.isEmpty())
         return QStringLiteral("Historique, statistiques et enregistrements non conservés : ") + supportReason
             + u'.';

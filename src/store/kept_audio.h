@@ -20,9 +20,10 @@ QString folder(const QString &supportDir);
 // What this run does not keep and why, for the history page: the recordings when only their
 // folder is refused ("Enregistrements non conservés : le dossier audio est un lien."), the
 // history, the statistics and the recordings when the support folder is ("Historique,
-// statistiques et enregistrements non conservés : le dossier de Parlio appartient à un autre
-// utilisateur."); empty while both are usable. An empty `supportDir` stands for the
-// application's support folder, refused.
+// statistiques et enregistrements non conservés : le dossier de Parlio « ~/.local/share/Parlio
+// → /mnt/partage/Parlio » appartient à un autre utilisateur.", the folder named as the user
+// knows it); empty while both are usable. An empty `supportDir` stands for the application's
+// support folder, refused.
 QString refusal(const QString &supportDir);
 
 // The name a recording is kept under: "<ID>.m4a".
