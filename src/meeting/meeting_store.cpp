@@ -3,6 +3,7 @@
 #include "meeting/meeting_json.h"
 #include "meeting/meeting_log.h"
 #include "meeting/meetings_file.h"
+#include "platform/folder_taken_up.h"
 #include "platform/folders.h"
 #include "platform/own_folder.h"
 #include "platform/private_file.h"
@@ -64,6 +65,15 @@ MeetingStore::MeetingStore(const platform::Clock &clock, QObject *parent)
     // The damaged file is set aside: what was kept of it is written at once.
     if (opened.needsWrite)
         save();
+    // The data folder deleted and another held in its stead: the file went with the deleted
+    // one, changed since or not, and is written there again.
+    connect(
+        &platform::folders::TakenUp::shared(), &platform::folders::TakenUp::folderTakenUp, this,
+        [this](platform::folders::TakenUp::Root root) {
+            if (root == platform::folders::TakenUp::Root::Data && !unreadable_)
+                save();
+        },
+        Qt::QueuedConnection);
 }
 
 MeetingStore::MeetingStore(QList<Meeting> preview, QObject *parent)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,22 @@ TEST(RefusedFolderNamedAsTheUserKnowsIt, AFileInTheDeletedFoldersPlace)
 
     store.add(saidNow(now));
     const QString named = QStringLiteral("« ") + place + QStringLiteral(" » n'est pas un dossier");
-    EXPECT_TRUE(store.keptAudioOff().contains(named)) << store.keptAudioOff().toStdString();
+    // Nothing is lost yet: the history waits in memory for a folder at that name.
+    EXPECT_EQ(store.keptAudioOff(),
+        QStringLiteral("Historique, statistiques et enregistrements gardés en mémoire : ") + named + u'.');
     EXPECT_EQ(MeetingStore::recordingsRefusal(), named);
+
+    // The user removes the file: the next write makes the folder again, and what waited lands.
+    ASSERT_TRUE(QFile::remove(place));
+    store.add(saidNow(now.addSecs(1)));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            Store::flush();
+            return store.keptAudioOff().isEmpty()
+                && QFileInfo::exists(place + QStringLiteral("/history.json"));
+        },
+        5000))
+        << store.keptAudioOff().toStdString();
 }
 
 // The user's own link at the data folder's name leads to a folder others may write in: refused
