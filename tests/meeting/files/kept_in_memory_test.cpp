@@ -46,12 +46,12 @@
 
 namespace {
 
-QString dataPlace()
+QString dataFolderPlace()
 {
     return platform::folders::supportPath();
 }
 
-QString settingsPlace()
+QString settingsFolderPlace()
 {
     return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio");
 }
@@ -138,6 +138,11 @@ enum class Deleted {
     MadeAgainByTheUser, // `rm -rf` then `mkdir -m 700` at each name
 };
 
+void PrintTo(Deleted deleted, std::ostream *os)
+{
+    *os << (deleted == Deleted::MadeAgainByParlio ? "made again by Parlio" : "made again by the user");
+}
+
 class TakenUpWhole : public ::testing::TestWithParam<Deleted> { };
 
 // Signed in, a dictation, a meeting, the statistics shared, a setting; the data and settings
@@ -178,7 +183,7 @@ TEST_P(TakenUpWhole, EveryFileHeldInMemoryIsWrittenAgainWhenTheFolderIsTakenUp)
         Store::flush();
 
         // `rm -rf` while Parlio runs.
-        for (const QString &place : {dataPlace(), settingsPlace()}) {
+        for (const QString &place : {dataFolderPlace(), settingsFolderPlace()}) {
             ASSERT_TRUE(QDir(place).removeRecursively());
             if (GetParam() == Deleted::MadeAgainByTheUser) {
                 ASSERT_TRUE(QDir().mkdir(place));
@@ -194,15 +199,15 @@ TEST_P(TakenUpWhole, EveryFileHeldInMemoryIsWrittenAgainWhenTheFolderIsTakenUp)
         const auto allThere = [&] {
             Store::flush();
             for (const QString &file : files) {
-                if (!QFileInfo::exists(dataPlace() + file))
+                if (!QFileInfo::exists(dataFolderPlace() + file))
                     return false;
             }
-            return QFileInfo::exists(settingsPlace() + QStringLiteral("/settings.json"));
+            return QFileInfo::exists(settingsFolderPlace() + QStringLiteral("/settings.json"));
         };
         EXPECT_TRUE(QTest::qWaitFor(allThere, 10000))
-            << QDir(dataPlace()).entryList(QDir::Files).join(u' ').toStdString() << " | "
-            << QDir(settingsPlace()).entryList(QDir::Files).join(u' ').toStdString();
-        EXPECT_EQ(recordedTexts(dataPlace() + QStringLiteral("/history.json")),
+            << QDir(dataFolderPlace()).entryList(QDir::Files).join(u' ').toStdString() << " | "
+            << QDir(settingsFolderPlace()).entryList(QDir::Files).join(u' ').toStdString();
+        EXPECT_EQ(recordedTexts(dataFolderPlace() + QStringLiteral("/history.json")),
             QStringList({QStringLiteral("Après"), QStringLiteral("Avant")}));
     }
 
@@ -312,7 +317,7 @@ TEST_F(QuitWritesTheFailing, WhatTheQuitCannotWriteIsNamedInTheLog)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const fakes::ManualClock clock(now);
-    const QString history = dataPlace() + QStringLiteral("/history.json");
+    const QString history = dataFolderPlace() + QStringLiteral("/history.json");
     Store store(clock);
     store.add(spokenAt(QStringLiteral("Première"), now.addSecs(-60)));
     blockFile(history);
@@ -449,7 +454,7 @@ TEST_F(RecordingKeptLikeItsTextAfterDeletion, RowsOfferOnlyWhatTheNewFolderHolds
     ASSERT_TRUE(store.audioFiles().contains(*written.audio));
 
     Store::flush();
-    ASSERT_TRUE(QDir(dataPlace()).removeRecursively());
+    ASSERT_TRUE(QDir(dataFolderPlace()).removeRecursively());
     store.add(spokenAt(QStringLiteral("Après"), now));
 
     EXPECT_TRUE(QTest::qWaitFor(
@@ -459,8 +464,8 @@ TEST_F(RecordingKeptLikeItsTextAfterDeletion, RowsOfferOnlyWhatTheNewFolderHolds
         },
         5000))
         << store.audioFiles().values().join(u' ').toStdString();
-    EXPECT_EQ(bytesOf(dataPlace() + QStringLiteral("/audio/") + *waiting.audio), bytesOf(takePath));
-    EXPECT_FALSE(QFileInfo::exists(dataPlace() + QStringLiteral("/audio/") + *written.audio));
+    EXPECT_EQ(bytesOf(dataFolderPlace() + QStringLiteral("/audio/") + *waiting.audio), bytesOf(takePath));
+    EXPECT_FALSE(QFileInfo::exists(dataFolderPlace() + QStringLiteral("/audio/") + *written.audio));
 }
 
 } // namespace
