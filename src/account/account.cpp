@@ -1,5 +1,6 @@
 #include "account/account.h"
 
+#include "platform/folder_taken_up.h"
 #include "platform/reset_registry.h"
 #include "platform/shared_slot.h"
 
@@ -15,6 +16,15 @@ Account::Account(SessionStore *store, const platform::Clock *clock, QObject *par
     , store_(store ? store : ownStore_.get())
     , clock_(clock ? clock : &platform::Clock::system())
 {
+    // The data folder deleted and another held in its stead: the session file went with the
+    // deleted one, though nothing changed it, and the next start would ask to sign in again.
+    connect(
+        &platform::folders::TakenUp::shared(), &platform::folders::TakenUp::folderTakenUp, this,
+        [this](platform::folders::TakenUp::Root root) {
+            if (root == platform::folders::TakenUp::Root::Data && session_)
+                store_->save(*session_);
+        },
+        Qt::QueuedConnection);
 }
 
 Account::~Account() = default;

@@ -8,6 +8,7 @@
 #include "account/synced_statistics.h"
 
 #include "platform/clock.h"
+#include "platform/folder_taken_up.h"
 #include "platform/shared_slot.h"
 
 #include "store/report_calendar.h"
@@ -77,8 +78,10 @@ void StatsSync::start()
         }
         backfilled_ = saved->backfilled;
     }
-    if (const auto rows = stats_sync_files::readOthers(stats_sync_files::othersPath()))
+    if (const auto rows = stats_sync_files::readOthers(stats_sync_files::othersPath())) {
+        others_ = *rows;
         statistics_.setOthers(*rows);
+    }
 
     // Today and yesterday are queued at every launch: changes made before the sync
     // started in an earlier run would otherwise never be sent.
@@ -92,6 +95,18 @@ void StatsSync::start()
     savePending();
 
     connect(&statistics_, &SyncedStatistics::daysChanged, this, &StatsSync::changed);
+    // The data folder deleted and another held in its stead: both files went with the deleted
+    // one, and are written there again.
+    connect(
+        &platform::folders::TakenUp::shared(), &platform::folders::TakenUp::folderTakenUp, this,
+        [this](platform::folders::TakenUp::Root root) {
+            if (root != platform::folders::TakenUp::Root::Data)
+                return;
+            savePending();
+            if (!others_.isEmpty())
+                stats_sync_files::writeOthers(stats_sync_files::othersPath(), others_);
+        },
+        Qt::QueuedConnection);
     account_.watchState(this, [this](const AccountState &state) {
         // Handled from the event loop, like every later change of the account.
         QMetaObject::invokeMethod(
@@ -124,6 +139,7 @@ void StatsSync::accountChanged(const AccountState &state)
     switch (state.kind) {
     case AccountState::Kind::signedOut:
         connected_ = false;
+        others_.clear();
         statistics_.setOthers({});
         QFile::remove(stats_sync_files::othersPath());
         return;
@@ -299,6 +315,7 @@ QCoro::Task<> StatsSync::read()
             logStatsSync(QStringLiteral("lecture : réponse illisible"));
         } else if (connected_) {
             // A sign-out during the request drops the rows.
+            others_ = *rows;
             statistics_.setOthers(*rows);
             stats_sync_files::writeOthers(stats_sync_files::othersPath(), *rows);
         }

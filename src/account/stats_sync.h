@@ -3,8 +3,10 @@
 #include "account/account_state.h"
 
 #include "store/day_numbers.h"
+#include "store/remote_day.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -27,7 +29,8 @@ class Clock;
 // back. Days that changed wait in "stats-envoi.json" until the backend accepted them; the
 // other computers' rows of the last download stay in "stats-autres.json". Uploads run 3 s
 // after a change, and every 600 s (and at each sign-in) pending days go up and the other
-// computers' rows come down. Main thread only.
+// computers' rows come down. When the data folder is deleted and another is held in its stead,
+// both files are written there again from what the sync holds. Main thread only.
 class StatsSync : public QObject {
     Q_OBJECT
 public:
@@ -75,6 +78,8 @@ private:
 
     QSet<QString> pending_;
     bool backfilled_ = false;
+    // What "stats-autres.json" holds.
+    QList<RemoteDay> others_;
     QHash<QString, qint64> version_;
     bool started_ = false;
     bool sending_ = false;

@@ -3,6 +3,7 @@
 #include "meeting/meeting_json.h"
 #include "meeting/meeting_log.h"
 #include "meeting/meetings_file.h"
+#include "platform/folder_taken_up.h"
 #include "platform/folders.h"
 #include "platform/own_folder.h"
 #include "platform/private_file.h"
@@ -10,7 +11,6 @@
 #include "store/file_writer.h"
 #include "store/store.h"
 
-#include <QFileInfo>
 #include <QMetaObject>
 
 namespace {
@@ -65,6 +65,15 @@ MeetingStore::MeetingStore(const platform::Clock &clock, QObject *parent)
     // The damaged file is set aside: what was kept of it is written at once.
     if (opened.needsWrite)
         save();
+    // The data folder deleted and another held in its stead: the file went with the deleted
+    // one, changed since or not, and is written there again.
+    connect(
+        &platform::folders::TakenUp::shared(), &platform::folders::TakenUp::folderTakenUp, this,
+        [this](platform::folders::TakenUp::Root root) {
+            if (root == platform::folders::TakenUp::Root::Data && !unreadable_)
+                save();
+        },
+        Qt::QueuedConnection);
 }
 
 MeetingStore::MeetingStore(QList<Meeting> preview, QObject *parent)
@@ -109,8 +118,9 @@ QString MeetingStore::recordingsRefusal()
                                                            : platform::folders::claimFolder(support);
     if (support.isEmpty() && refusal == platform::folders::Refusal::None)
         refusal = platform::folders::Refusal::Unmade;
-    QString text
-        = recordingsRefusalText(refusal, QStringLiteral("de Parlio"), QFileInfo(supportPath).fileName());
+    // Named as the user knows it, a link of the user's own there with the folder it leads to.
+    const QString named = platform::folders::refusedFolderName(supportPath);
+    QString text = recordingsRefusalText(refusal, QStringLiteral("de Parlio « %1 »").arg(named), named);
     if (text.isEmpty())
         text = recordingsRefusalText(platform::folders::claimFolder(support + QStringLiteral("/reunions")),
             QStringLiteral("des réunions"), QStringLiteral("reunions"));

@@ -16,7 +16,8 @@
 // the main thread; each change shows at once and the whole file is then replaced on the
 // background writer (store::FileWriter), so the main thread only hands over the list. A
 // failed write is logged and told through saveFailed(), so that nobody announces a report
-// that will not survive a restart.
+// that will not survive a restart. When the data folder is deleted and another is held in its
+// stead, the file is written there again.
 class MeetingStore : public QObject {
     Q_OBJECT
 

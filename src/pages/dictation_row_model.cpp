@@ -126,8 +126,15 @@ void DictationRowModel::remove()
 
 void DictationRowModel::togglePlay()
 {
-    if (record_)
-        Player::shared().toggle(*record_);
+    if (!record_)
+        return;
+    const bool wasPlaying = playing();
+    Player::shared().toggle(*record_);
+    // Offered, yet it did not open: the recording is not on disk (gone with its folder, or
+    // removed by hand). The store looks at its folder again, so that this row and every other
+    // offer only what is there, rather than a button that plays nothing.
+    if (!wasPlaying && !playing() && record_->audio && store_)
+        store_->lookAgainAtRecordings();
 }
 
 void DictationRowModel::recover()

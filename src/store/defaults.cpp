@@ -6,6 +6,7 @@
 #include "store/store_log.h"
 
 #include "platform/clock.h"
+#include "platform/folder_taken_up.h"
 #include "platform/folders.h"
 #include "platform/private_file.h"
 #include "platform/shared_slot.h"
@@ -195,6 +196,15 @@ Defaults::Defaults(QString filePath, QObject *parent)
     , path_(std::move(filePath))
     , writes_(std::make_shared<Writes>())
 {
+    // The settings folder deleted and another held in its stead: the file went with the deleted
+    // one, changed since or not, and is written there again with every setting held.
+    connect(
+        &platform::folders::TakenUp::shared(), &platform::folders::TakenUp::folderTakenUp, this,
+        [this](platform::folders::TakenUp::Root root) {
+            if (root == platform::folders::TakenUp::Root::Settings && loaded_)
+                save();
+        },
+        Qt::QueuedConnection);
 }
 
 Defaults &Defaults::standard()
@@ -432,6 +442,13 @@ void Defaults::save() const
     noteWrite(makeFolder(path_) && replaceFile(path_, bytes));
 }
 
+void Defaults::writeIfFailing() const
+{
+    const SaveTrouble *trouble = SaveTrouble::existing();
+    if (trouble && trouble->failing(path_))
+        save();
+}
+
 void Defaults::noteWrite(bool written) const
 {
     if (written) {
@@ -445,15 +462,15 @@ void Defaults::noteWrite(bool written) const
             "Parlio : réglages non enregistrés, gardés en mémoire, nouvel essai dans %1 s : %2")
                                              .arg(trouble.retryMs() / 1000)
                                              .arg(platform::folders::knownPath(path_));
+    // Tried once more at the quit, whatever the retry's timer says.
+    connect(&trouble, &SaveTrouble::lastChance, this, &Defaults::writeIfFailing, Qt::UniqueConnection);
     // Written again from what this object holds then, every change since included.
     if (retryPending_)
         return;
     retryPending_ = true;
     QTimer::singleShot(trouble.retryMs(), this, [this] {
         retryPending_ = false;
-        const SaveTrouble *trouble = SaveTrouble::existing();
-        if (trouble && trouble->failing(path_))
-            save();
+        writeIfFailing();
     });
 }
 

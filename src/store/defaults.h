@@ -22,8 +22,9 @@ QJsonObject salvagedSettings(const QByteArray &bytes);
 // file is moved aside whole as "<name>-illisible-<Unix seconds>.json" beside it (said once in
 // the log) and the settings kept are written at once in its place. When it can be neither
 // read nor moved, this run never writes over it and keeps its changes in memory. A file that
-// cannot be written keeps its changes in memory too, is written again a little later and told
-// once (SaveTrouble).
+// cannot be written keeps its changes in memory too, is written again a little later and once
+// more at the quit, and told once (SaveTrouble). When the settings folder is deleted and
+// another is held in its stead, the file is written there again with every setting held.
 //
 // File form: one JSON object; Booleans, texts, numbers and lists are plain JSON values,
 // data is {"$data": "<base64>"}. Integral numbers read back as integers.
@@ -72,6 +73,8 @@ private:
     // The result of a write of the file (main thread): a failure is told once
     // (SaveTrouble) and the file is written again a little later.
     void noteWrite(bool written) const;
+    // Writes the file when its last write failed.
+    void writeIfFailing() const;
     QByteArray serialized() const;
 
     // Orders this object's writes of its file: a write carries the number it was given and

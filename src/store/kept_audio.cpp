@@ -53,19 +53,40 @@ QString refusal(const QString &supportDir)
                                          : platform::folders::claimFolder(support);
     if (supportDir.isEmpty() && found == Refusal::None)
         found = Refusal::Unmade;
-    // Without the support folder, nothing of the run outlives it: the user must not believe
-    // only the recordings are lost.
-    const QString supportReason
-        = refusalReason(found, QStringLiteral("de Parlio"), QFileInfo(support).fileName());
-    if (!supportReason.isEmpty())
-        return QStringLiteral("Historique, statistiques et enregistrements non conservés : ") + supportReason
-            + u'.';
-    const QString audioReason
-        = refusalReason(platform::folders::claimFolder(support + QStringLiteral("/audio")),
-            QStringLiteral("audio"), QStringLiteral("audio"));
+    // Named as the user knows it (never by the name the held folder is reached through), and a
+    // link of the user's own there with the folder it leads to, as the log names it.
+    const QString named = platform::folders::refusedFolderName(support);
+    const QString supportReason = refusalReason(found, QStringLiteral("de Parlio « %1 »").arg(named), named);
+    if (!supportReason.isEmpty()) {
+        // Without the support folder, nothing of the run outlives it: the user must not
+        // believe only the recordings are lost. One held when the store opened was deleted
+        // since, and what stands at its name is looked at again at every write: the history,
+        // the statistics and the recordings wait in memory for a folder there.
+        const QString what = supportDir.isEmpty()
+            ? QStringLiteral("Historique, statistiques et enregistrements non conservés : ")
+            : QStringLiteral("Historique, statistiques et enregistrements gardés en mémoire : ");
+        return what + supportReason + u'.';
+    }
+    const Refusal audio = platform::folders::claimFolder(support + QStringLiteral("/audio"));
+    const QString audioReason = refusalReason(audio, QStringLiteral("audio"), QStringLiteral("audio"));
     if (audioReason.isEmpty())
         return {};
-    return QStringLiteral("Enregistrements non conservés : ") + audioReason + u'.';
+    // A folder that cannot be made now is tried again at every write, the recordings waiting
+    // in memory meanwhile; any other refusal holds for the run.
+    return (audio == Refusal::Unmade ? QStringLiteral("Enregistrements gardés en mémoire : ")
+                                     : QStringLiteral("Enregistrements non conservés : "))
+        + audioReason + u'.';
+}
+
+bool refusedForTheRun(const QString &supportDir)
+{
+    using platform::folders::Refusal;
+    // The support folder refused now was held when the store opened: deleted since, what
+    // stands at its name is judged again at every look, and the history waits in memory too.
+    if (platform::folders::claimFolder(supportDir) != Refusal::None)
+        return false;
+    const Refusal audio = platform::folders::claimFolder(supportDir + QStringLiteral("/audio"));
+    return audio != Refusal::None && audio != Refusal::Unmade;
 }
 
 QString fileName(const QUuid &id)

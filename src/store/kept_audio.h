@@ -20,10 +20,20 @@ QString folder(const QString &supportDir);
 // What this run does not keep and why, for the history page: the recordings when only their
 // folder is refused ("Enregistrements non conservés : le dossier audio est un lien."), the
 // history, the statistics and the recordings when the support folder is ("Historique,
-// statistiques et enregistrements non conservés : le dossier de Parlio appartient à un autre
-// utilisateur."); empty while both are usable. An empty `supportDir` stands for the
-// application's support folder, refused.
+// statistiques et enregistrements non conservés : le dossier de Parlio « ~/.local/share/Parlio
+// → /mnt/partage/Parlio » appartient à un autre utilisateur.", the folder named as the user
+// knows it); empty while both are usable. An empty `supportDir` stands for the application's
+// support folder, refused at the start. A `supportDir` refused now was deleted while held:
+// what the store holds waits in memory ("Historique, statistiques et enregistrements gardés en
+// mémoire : « ~/.local/share/Parlio » n'est pas un dossier."), as the recordings do while their
+// folder cannot be made ("Enregistrements gardés en mémoire : le dossier audio ne peut pas être
+// créé.").
 QString refusal(const QString &supportDir);
+
+// Whether recordings are refused for the rest of the run in `supportDir`: its audio folder is
+// a link, not a folder, or another user's. A folder that cannot be written or made for now, or
+// a support folder deleted and not yet made again, is not: a recording waits in memory.
+bool refusedForTheRun(const QString &supportDir);
 
 // The name a recording is kept under: "<ID>.m4a".
 QString fileName(const QUuid &id);

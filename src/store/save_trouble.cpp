@@ -1,5 +1,6 @@
 #include "store/save_trouble.h"
 
+#include "store/file_writer.h"
 #include "store/store_log.h"
 
 #include "platform/folders.h"
@@ -7,9 +8,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QStringList>
 #include <QThread>
+
+#include <algorithm>
 
 namespace store {
 
@@ -22,6 +26,12 @@ platform::SharedSlot<SaveTrouble> &slot()
 }
 
 } // namespace
+
+SaveTrouble::SaveTrouble()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &SaveTrouble::lastTry);
+}
 
 SaveTrouble &SaveTrouble::shared()
 {
@@ -38,14 +48,14 @@ SaveTrouble *SaveTrouble::existing()
     return slot().has() ? &shared() : nullptr;
 }
 
-bool SaveTrouble::failed(const QString &path)
+bool SaveTrouble::failed(const QString &path, Kind kind)
 {
     if (failing_.contains(path))
         return false;
     const QString before = notice();
     if (failing_.isEmpty())
         folder_ = QDir::toNativeSeparators(QFileInfo(platform::folders::knownPath(path)).absolutePath());
-    failing_.insert(path);
+    failing_.insert(path, kind);
     if (notice() != before)
         Q_EMIT noticeChanged();
     return true;
@@ -53,12 +63,47 @@ bool SaveTrouble::failed(const QString &path)
 
 void SaveTrouble::written(const QString &path)
 {
-    if (!failing_.remove(path))
+    if (!failing_.contains(path))
         return;
     qCInfo(storeLog).noquote() << QStringLiteral("Parlio : enregistré de nouveau : ")
             + platform::folders::knownPath(path);
-    if (failing_.isEmpty() && !dismissed_)
+    dropped(path);
+}
+
+void SaveTrouble::dropped(const QString &path)
+{
+    const QString before = notice();
+    if (failing_.remove(path) == 0)
+        return;
+    if (notice() != before)
         Q_EMIT noticeChanged();
+}
+
+void SaveTrouble::lastTry()
+{
+    // The writes under way finish, and their reports (queued for this thread) are taken in
+    // now: a file that failed a moment ago is in the failing set before the last try.
+    FileWriter::shared().flush();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    writeFailingOnceMore();
+    // What those reports asked (a folder taken up a moment ago writes every file again) is
+    // finished before the process goes on to end.
+    FileWriter::shared().flush();
+}
+
+void SaveTrouble::writeFailingOnceMore()
+{
+    if (failing_.isEmpty())
+        return;
+    FileWriter::shared().flush();
+    Q_EMIT lastChance();
+    QStringList lost;
+    for (auto it = failing_.cbegin(); it != failing_.cend(); ++it)
+        lost.append(platform::folders::knownPath(it.key()));
+    lost.sort();
+    for (const QString &path : std::as_const(lost))
+        qCWarning(storeLog).noquote()
+            << QStringLiteral("Parlio : impossible d'écrire à la fermeture, perdu : ") + path;
 }
 
 QString SaveTrouble::notice() const
@@ -73,10 +118,17 @@ QString SaveTrouble::notice() const
 
 QString SaveTrouble::unwrittenNote() const
 {
-    return QStringLiteral("Parlio ne peut pas enregistrer dans « %1 ». Tes changements restent en "
-                          "mémoire et Parlio réessaie ; ils seront perdus à la fermeture si ce "
+    const qsizetype recordings = std::count(failing_.cbegin(), failing_.cend(), Kind::Recording);
+    const QString what = recordings == 0 ? QStringLiteral("Tes changements")
+        : recordings == failing_.size()
+        ? QStringLiteral("Les enregistrements de tes dictées")
+        : QStringLiteral("Tes changements et les enregistrements de tes dictées");
+    // Each is tried again a little later, when the folder is back, and at the quit: only what
+    // even the quit cannot write is lost.
+    return QStringLiteral("Parlio ne peut pas enregistrer dans « %1 ». %2 restent en mémoire et Parlio "
+                          "réessaie, une dernière fois à la fermeture ; ils seront perdus si ce "
                           "dossier reste impossible à écrire (place sur le disque, droits).")
-        .arg(folder_);
+        .arg(folder_, what);
 }
 
 QString SaveTrouble::refusedSettingsNote() const

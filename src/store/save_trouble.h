@@ -2,8 +2,8 @@
 
 #include "platform/folders.h"
 
+#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -12,9 +12,12 @@ namespace store {
 
 // What of the user's data will not be kept, as a notice the hub shows.
 //
-// Files of the user's data (history, statistics, settings) that could not be written: their
-// changes live in memory only until a later try succeeds, and are lost at quit if none does.
-// The first failure of the run is told once, in the log and in the notice; that part of the
+// Files of the user's data (history, statistics, settings, the recordings of dictations) that
+// could not be written: what they should hold lives in memory only until a later try
+// succeeds. Their owners try again a little later (retryMs()) and when the folder is taken up
+// again after a deletion, and every file still failing is tried once more at the quit
+// (lastTry()); what even that cannot write is lost, and said in the log with its name. The
+// first failure of the run is told once, in the log and in the notice; that part of the
 // notice goes when every file is written again or when the user dismisses it, and is not
 // shown again this run.
 //
@@ -28,17 +31,29 @@ class SaveTrouble : public QObject {
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
+    // Tries the failing files once more when the application is about to quit (lastTry()).
+    SaveTrouble();
+
     // The shared instance, made on first use. A test may install its own.
     static SaveTrouble &shared();
     static void install(std::unique_ptr<SaveTrouble> trouble);
     // The shared instance when one was made; a success needs to tell nobody otherwise.
     static SaveTrouble *existing();
 
+    // What a failing file holds, for the notice's words.
+    enum class Kind {
+        Changes, // the history, the statistics, the settings
+        Recording, // a dictation's recording
+    };
+
     // A write of `path` failed. True when the file was not failing already (the caller logs
-    // the first failure of a file, not every retry).
-    bool failed(const QString &path);
+    // the first failure of a file, not every retry). Its owner connects to lastChance() to be
+    // asked once more at the quit.
+    bool failed(const QString &path, Kind kind = Kind::Changes);
     // A write of `path` succeeded.
     void written(const QString &path);
+    // `path` is not to be written any more (a recording whose record went).
+    void dropped(const QString &path);
     bool failing(const QString &path) const { return failing_.contains(path); }
     // The settings folder `folder` was refused for the run, for `refusal`: told through the
     // shared instance, named as the log names it (the user's own link there with the folder it
@@ -49,18 +64,31 @@ public:
     // The user has read the notice: it stays hidden for the rest of the run.
     Q_INVOKABLE void dismiss();
 
+    // The quit: the reports of the writes just finished are taken in, then every file still
+    // failing is tried once more (writeFailingOnceMore()). Run when the application is about
+    // to quit.
+    void lastTry();
+    // Every file still failing is written once more, whatever its retry's timer says, by its
+    // owner, here and now (lastChance()); what still fails is said in the log with its name.
+    // For an end that cannot wait for anything else (the display gone).
+    void writeFailingOnceMore();
+
     // How long a file whose write failed waits before it is written again.
     int retryMs() const { return retryMs_; }
     void setRetryMs(int ms) { retryMs_ = ms; }
 
 Q_SIGNALS:
     void noticeChanged();
+    // The owners of the failing files write them at once, on this thread, and report the
+    // outcome before returning (failed() or written()).
+    void lastChance();
 
 private:
     QString unwrittenNote() const;
     QString refusedSettingsNote() const;
 
-    QSet<QString> failing_;
+    // The failing files, and what each holds.
+    QHash<QString, Kind> failing_;
     // The folder named by the notice: the one of the first file that failed.
     QString folder_;
     bool dismissed_ = false;

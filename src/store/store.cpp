@@ -2,6 +2,7 @@
 #include "store/store_log.h"
 #include "store/store_writes.h"
 
+#include "platform/folder_taken_up.h"
 #include "platform/folders.h"
 #include "platform/private_file.h"
 #include "platform/reset_registry.h"
@@ -9,6 +10,7 @@
 #include "store/history_file.h"
 #include "store/kept_audio.h"
 #include "store/purge.h"
+#include "store/waiting_recordings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -68,6 +70,17 @@ Store::Store(const platform::Clock &clock, QObject *parent)
     audioFiles_ = listAudio();
     refreshKeptAudioOff();
     loadStats();
+
+    // Told on whichever thread found the folder deleted: handled here, on the store's own.
+    connect(
+        &platform::folders::TakenUp::shared(), &platform::folders::TakenUp::folderTakenUp, this,
+        [this](platform::folders::TakenUp::Root root) {
+            if (root == platform::folders::TakenUp::Root::Data)
+                folderTakenUp();
+        },
+        Qt::QueuedConnection);
+    connect(&store::WaitingRecordings::shared(), &store::WaitingRecordings::written, this,
+        &Store::recordingWritten);
 }
 
 Store::Store(QList<Dictation> preview, QSet<QString> audio, QObject *parent)
@@ -203,7 +216,9 @@ void Store::add(const Dictation &d)
     QList<Dictation> items = items_;
     items.prepend(d);
     setItems(std::move(items));
-    if (d.audio && !audioFiles_.contains(*d.audio)) {
+    // Offered at once, while its copy is being written; not when that write failed already.
+    if (d.audio && !audioFiles_.contains(*d.audio)
+        && (isPreview() || !store::WaitingRecordings::shared().failed(*d.audio))) {
         QSet<QString> files = audioFiles_;
         files.insert(*d.audio);
         setAudioFiles(std::move(files));
@@ -258,6 +273,7 @@ void Store::remove(const QUuid &id)
     const Dictation gone = *found; // NOLINT(performance-unnecessary-copy-initialization)
     if (gone.audio) {
         removeKeptFile(*gone.audio);
+        forgetRecording(*gone.audio);
         if (audioFiles_.contains(*gone.audio)) {
             QSet<QString> files = audioFiles_;
             files.remove(*gone.audio);

@@ -27,8 +27,11 @@ struct StoreWrites;
 // ("history.json", "stats.json", the kept recordings) are written whole and atomically on
 // a background thread (store::FileWriter), the newest state of each file winning over one
 // not yet written. flush() waits for them; the store flushes when the application is about
-// to quit and when it is destroyed. A file that cannot be written keeps its changes in memory,
-// is tried again every store::SaveTrouble::retryMs() and is told once to the user.
+// to quit and when it is destroyed. A file that cannot be written (a recording too) keeps what
+// it should hold in memory, is tried again every store::SaveTrouble::retryMs(), when the data
+// folder is taken up again after a deletion, and once more at the quit, and is told once to the
+// user. Every file of the store is written again when its folder is taken up: the deletion took
+// those that had not changed too.
 class Store : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<Dictation> items READ items NOTIFY itemsChanged)
@@ -70,8 +73,9 @@ public:
     // name is not a plain file name.
     static QString keptAudioPath(const QString &name);
     // Keeps a copy of a recording in the audio folder: the file name, or nothing when the
-    // recording cannot be read. The recording is read at once (the next take may replace
-    // it); the copy is written in the background.
+    // recording cannot be read or recordings are refused for the run (the history page says
+    // why). The recording is read at once (the next take may replace it); the copy is written
+    // in the background, and held in memory until it is (store::WaitingRecordings).
     static std::optional<QString> keepAudio(const QString &recording, const QUuid &id);
     // Waits until every file asked of the store so far is written: before reading one back,
     // and before the process ends.
@@ -134,6 +138,10 @@ public:
     // Deletes a record and its recording (`delete` is a C++ keyword).
     void remove(const QUuid &id);
 
+    // Lists the audio folder again, when a recording a row offered could not be opened (gone
+    // with its folder, or removed by hand): the rows stop offering what is not there.
+    void lookAgainAtRecordings();
+
     // Removes the records older than two hours (notebook entries and recoveries excepted)
     // and their recordings, then sweeps the audio folder. Returns the number removed.
     // While the store's writes are under way it waits for them to finish and runs then,
@@ -168,6 +176,21 @@ private:
     // (store::SaveTrouble) and the failing files are written again a little later.
     void fileWritten(const QString &path, bool replaced);
     void retryWrites();
+    // A write of the kept recording `name` at `path` finished (main thread): the rows offer
+    // to play only what is on disk.
+    void recordingWritten(const QString &name, const QString &path, bool replaced);
+    // Asked once more at the quit: the failing files are written here and now.
+    void writeFailingNow();
+    // Waits for the quit's last try of the files that fail.
+    void watchForLastChance();
+    // The data folder was deleted and another is held in its stead: every file of the store
+    // is written there again, and the recordings that went with the deleted one are no longer
+    // offered.
+    void folderTakenUp();
+    // Lets go of the recording of a record that went, written or not.
+    void forgetRecording(const QString &name);
+    // Whether a record of the history names the kept recording `name`.
+    bool names(const QString &name) const;
     // Counts a job of this store in; the function returned counts it out, on the writer's
     // thread, when the job has finished.
     std::function<void()> trackWrite();

@@ -29,8 +29,10 @@ int Store::purge(const QDateTime &now)
     for (const Dictation &d : old) {
         oldIds.insert(d.id);
         // Nothing is being written: the removal cannot cross a copy of the same file.
-        if (d.audio)
+        if (d.audio) {
             kept_audio::remove(folder, *d.audio);
+            forgetRecording(*d.audio);
+        }
     }
     QList<Dictation> items = items_;
     items.removeIf([&oldIds](const Dictation &d) { return oldIds.contains(d.id); });

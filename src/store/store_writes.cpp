@@ -9,9 +9,12 @@
 #include "store/history_file.h"
 #include "store/kept_audio.h"
 #include "store/save_trouble.h"
+#include "store/waiting_recordings.h"
 
 #include <QMetaObject>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,18 +27,14 @@ std::optional<QString> Store::keepAudio(const QString &recording, const QUuid &i
     std::optional<QByteArray> bytes = kept_audio::read(recording);
     if (!bytes)
         return std::nullopt;
-    const QString name = kept_audio::fileName(id);
-    const QString path = keptAudioPath(name);
-    // A refused folder keeps nothing (the history page says why).
-    if (path.isEmpty())
+    // Nothing is kept where recordings are refused for the run (the history page says why).
+    // A folder that cannot be written now (no room, closed, deleted and not made again yet) is
+    // tried again with the recording held in memory, like the history that names it.
+    const QString support = supportDir();
+    if (support.isEmpty() || kept_audio::refusedForTheRun(support))
         return std::nullopt;
-    store::FileWriter::shared().replace(
-        path, [bytes = std::move(*bytes)] { return std::optional<QByteArray>(bytes); },
-        [path](bool replaced) {
-            if (!replaced)
-                qCWarning(storeLog).noquote() << QStringLiteral("Parlio : enregistrement non gardé : ")
-                        + platform::folders::knownPath(path);
-        });
+    const QString name = kept_audio::fileName(id);
+    store::WaitingRecordings::shared().keep(support, name, std::move(*bytes));
     return name;
 }
 
@@ -129,8 +128,15 @@ void Store::fileWritten(const QString &path, bool replaced)
                                                         "mémoire, nouvel essai dans %1 s : %2")
                                              .arg(trouble.retryMs() / 1000)
                                              .arg(platform::folders::knownPath(path));
+    watchForLastChance();
+}
+
+void Store::watchForLastChance()
+{
+    store::SaveTrouble &trouble = store::SaveTrouble::shared();
+    connect(&trouble, &store::SaveTrouble::lastChance, this, &Store::writeFailingNow, Qt::UniqueConnection);
     // The file is written again from what the store holds then, which includes every change
-    // since: one retry at a time, whichever of the two files failed.
+    // since: one retry at a time, whichever of the files failed.
     if (!retryPending_) {
         retryPending_ = true;
         QTimer::singleShot(trouble.retryMs(), this, &Store::retryWrites);
@@ -145,6 +151,90 @@ void Store::retryWrites()
         save();
     if (trouble.failing(statsFile_) && counted_)
         writeStats();
+    store::WaitingRecordings::shared().writeAgain();
+}
+
+void Store::recordingWritten(const QString &name, const QString &path, bool replaced)
+{
+    if (replaced) {
+        if (!audioFiles_.contains(name) && names(name)) {
+            QSet<QString> files = audioFiles_;
+            files.insert(name);
+            setAudioFiles(std::move(files));
+        }
+        if (store::SaveTrouble *trouble = store::SaveTrouble::existing())
+            trouble->written(path);
+        return;
+    }
+    // Not on disk: no row offers to play it until a later write puts it there.
+    if (audioFiles_.contains(name)) {
+        QSet<QString> files = audioFiles_;
+        files.remove(name);
+        setAudioFiles(std::move(files));
+    }
+    store::SaveTrouble &trouble = store::SaveTrouble::shared();
+    if (trouble.failed(path, store::SaveTrouble::Kind::Recording))
+        qCWarning(storeLog).noquote()
+            << QStringLiteral("Parlio : enregistrement non écrit, gardé en mémoire, "
+                              "nouvel essai dans %1 s : %2")
+                   .arg(trouble.retryMs() / 1000)
+                   .arg(platform::folders::knownPath(path));
+    watchForLastChance();
+}
+
+void Store::writeFailingNow()
+{
+    store::WaitingRecordings::shared().writeNow();
+    const store::SaveTrouble &trouble = store::SaveTrouble::shared();
+    if (trouble.failing(file_) && !unreadable_)
+        fileWritten(file_, history_file::write(file_, items_));
+    if (trouble.failing(statsFile_) && counted_) {
+        bool ok = false;
+        const QByteArray bytes = stats_.toFileBytes(&ok);
+        const bool replaced = ok && store::replaceFile(statsFile_, bytes);
+        writes_->statsSaved.store(replaced);
+        fileWritten(statsFile_, replaced);
+    }
+}
+
+void Store::folderTakenUp()
+{
+    if (isPreview() || refused_)
+        return;
+    // The deletion took every file, changed since or not: all are written again from memory.
+    if (!unreadable_)
+        save();
+    if (counted_)
+        writeStats();
+    store::WaitingRecordings::shared().writeAgain();
+    // The recordings that were on disk went with the deleted folder; those being written
+    // again come back as each write succeeds.
+    lookAgainAtRecordings();
+}
+
+void Store::lookAgainAtRecordings()
+{
+    if (isPreview() || refused_)
+        return;
+    refreshKeptAudioOff();
+    QSet<QString> present = listAudio();
+    if (present != audioFiles_)
+        setAudioFiles(std::move(present));
+}
+
+void Store::forgetRecording(const QString &name)
+{
+    if (isPreview())
+        return;
+    const QString path = store::WaitingRecordings::shared().forget(name);
+    if (store::SaveTrouble *trouble = store::SaveTrouble::existing(); trouble && !path.isEmpty())
+        trouble->dropped(path);
+}
+
+bool Store::names(const QString &name) const
+{
+    return std::any_of(
+        items_.cbegin(), items_.cend(), [&name](const Dictation &d) { return d.audio == name; });
 }
 
 void Store::removeKeptFile(const QString &name)

@@ -233,7 +233,7 @@ TEST_F(StorePurge, TheSweepRemovesLinksAmongTheRecordingsNeverWhatTheyName)
 struct RefusedRecordingsCase {
     const char *folder; // under XDG_DATA_HOME
     bool link; // else a file in its place
-    QString reason;
+    QString reason; // "<lien>" stands for the link and the folder it leads to
     bool toAnotherUsers = false; // the folder linked to is another user's
 };
 
@@ -269,7 +269,9 @@ TEST_P(StoreRefusedFolder, KeepsNoRecordingRemovesNothingAndSaysWhy)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     fakes::ManualClock clock(now);
     Store store(clock);
-    EXPECT_EQ(store.keptAudioOff(), c.reason);
+    QString reason = c.reason;
+    reason.replace(QStringLiteral("<lien>"), place + QStringLiteral(" → ") + outside);
+    EXPECT_EQ(store.keptAudioOff(), reason);
     Dictation d = record(QStringLiteral("une prise"));
     d.date = now.addSecs(-3 * day);
     EXPECT_FALSE(Store::keepAudio(QDir::homePath() + QStringLiteral("/parlio.m4a"), d.id));
@@ -292,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, StoreRefusedFolder,
                           QStringLiteral("Enregistrements non conservés : le dossier audio est un lien.")},
         RefusedRecordingsCase{"Parlio", true,
             QStringLiteral("Historique, statistiques et enregistrements non conservés : le dossier de "
-                           "Parlio appartient à un autre utilisateur."),
+                           "Parlio « <lien> » appartient à un autre utilisateur."),
             true},
         RefusedRecordingsCase{"Parlio/audio", false,
             QStringLiteral("Enregistrements non conservés : « audio » n'est pas un dossier.")}));

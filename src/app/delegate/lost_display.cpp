@@ -1,6 +1,7 @@
 #include "app/delegate/lost_display.h"
 
 #include "store/file_writer.h"
+#include "store/save_trouble.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -19,6 +20,10 @@ void endOnLostDisplay(QtMsgType type, const QMessageLogContext &context, const Q
     if (type == QtDebugMsg || type == QtInfoMsg
         || !message.startsWith(QLatin1String("The X11 connection broke")))
         return;
+    // The files that could not be written are tried once more, as at a quit; the queued reports
+    // of the last writes are left alone, since nothing may run that would draw.
+    if (store::SaveTrouble *trouble = store::SaveTrouble::existing())
+        trouble->writeFailingOnceMore();
     store::FileWriter::shared().flush();
     std::_Exit(1);
 }

@@ -10,6 +10,8 @@
 #include "fakes/fake_recovery_transcriber.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -126,6 +128,46 @@ TEST_F(DictationRowModelTest, OnlyThePlayingRowShowsStop)
 
     fakes::FakeRecordingPlayer::finishCurrent(historyTest::recordings());
     EXPECT_FALSE(second->playing());
+}
+
+// The recording a row offered is gone from the disk (deleted with its folder, or by hand): the
+// press that finds it missing leaves no button that plays silence, on this row or any other.
+TEST(DictationRowRecordingKeptLikeItsText, ARecordingNotOnDiskIsNoLongerOffered)
+{
+    Store store;
+    QDir().mkpath(Store::audioDir());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Dictation first = record(QStringLiteral("Premier"), now.addSecs(-60));
+    Dictation second = record(QStringLiteral("Second"), now);
+    for (Dictation *d : {&first, &second}) {
+        const QString take = QDir::homePath() + QStringLiteral("/parlio.m4a");
+        QFile file(take);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("prise");
+        file.close();
+        d->audio = Store::keepAudio(take, d->id);
+        ASSERT_TRUE(d->audio);
+        store.add(*d);
+    }
+    Store::flush();
+    DictationRowModel row;
+    row.setStore(&store);
+    row.setDictationId(uuidText(first.id));
+    DictationRowModel other;
+    other.setStore(&store);
+    other.setDictationId(uuidText(second.id));
+    ASSERT_TRUE(row.canPlay());
+    ASSERT_TRUE(other.canPlay());
+
+    // Both go with the folder; the player cannot open what is not there.
+    ASSERT_TRUE(QDir(Store::audioDir()).removeRecursively());
+    for (const Dictation &d : {first, second})
+        historyTest::recordings().unreadable.insert(Store::keptAudioPath(*d.audio));
+    row.togglePlay();
+
+    EXPECT_FALSE(row.playing());
+    EXPECT_FALSE(row.canPlay());
+    EXPECT_FALSE(other.canPlay());
 }
 
 TEST_F(DictationRowModelTest, FailedRecoveryOffersToTryAgain)
