@@ -1,5 +1,6 @@
 #include "hub/owned_window.h"
 
+#include "hub/window_sizes.h"
 #include "look/engine_setup.h"
 #include "platform/free_memory.h"
 #include "platform/reset_registry.h"
@@ -11,6 +12,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScreen>
 #include <QtMath>
 
 namespace hub {
@@ -36,6 +38,50 @@ void sizeRootToWindow(QQuickWindow &window, QQuickItem &root)
     QObject::connect(&window, &QWindow::widthChanged, &root, fill);
     QObject::connect(&window, &QWindow::heightChanged, &root, fill);
     fill();
+}
+
+// The desktop's decorations around a window (title bar, borders), as last seen around one of
+// the owned windows once shown; none before, and none where no window manager frames them.
+// A window not yet shown is fitted with them, so that it opens where it stays; only a window
+// shown before any were seen moves once the desktop has framed it.
+QMargins &decorationsSeen()
+{
+    static QMargins margins;
+    return margins;
+}
+
+QMargins decorationsOf(const QWindow &window)
+{
+    const QMargins own = window.isExposed() ? window.frameMargins() : QMargins();
+    if (!own.isNull())
+        decorationsSeen() = own;
+    return own.isNull() ? decorationsSeen() : own;
+}
+
+// The most of its screen a window's client area may take: the area left to windows, less the
+// desktop's decorations around the window.
+QSize roomOnScreen(const QWindow &window)
+{
+    const QScreen *screen = window.screen();
+    if (!screen)
+        return window.maximumSize();
+    return screen->availableGeometry().size().shrunkBy(decorationsOf(window)).expandedTo({1, 1});
+}
+
+// The whole frame on the window's screen, the title bar and the edges included, and no
+// smallest size larger than the screen: a view asks for more than a small screen has
+// (the hub 900 x 680 on an 800 x 600 screen), and its window would open beyond the screen's
+// edges, with no way to reach its title bar or the bottom of its view. A maximised window is
+// the desktop's to place.
+void fitOnScreen(QWindow &window)
+{
+    const QScreen *screen = window.screen();
+    if (!screen || (window.windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    window.setMinimumSize(window.minimumSize().boundedTo(roomOnScreen(window)));
+    const QRect fitted = clientOnArea(window.geometry(), decorationsOf(window), screen->availableGeometry());
+    if (fitted != window.geometry())
+        window.setGeometry(fitted);
 }
 
 } // namespace
@@ -95,11 +141,19 @@ void OwnedWindow::makeWindow()
         window_->setGeometry(*lastFrame_);
         window_->setWindowStates(lastStates_);
     }
+    fitOnScreen(*window_);
+    // Again once the desktop has framed it, with its decorations.
+    fitWhenShown_ = true;
     window_->installEventFilter(this);
 }
 
 bool OwnedWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == window_.get() && event->type() == QEvent::Expose && fitWhenShown_
+        && window_->isExposed()) {
+        fitWhenShown_ = false;
+        fitOnScreen(*window_);
+    }
     // Before the view sees the key: no field or page keeps it for itself.
     if (watched == window_.get() && event->type() == QEvent::KeyPress && quitOffer_
         && isQuitKey(*static_cast<QKeyEvent *>(event))) {
@@ -152,7 +206,8 @@ void OwnedWindow::settleMemory()
 void keepRootMinimum(QQuickWindow &window, QQuickItem &root)
 {
     const auto keepMinimum = [&window, &root] {
-        const QSize minimum(qCeil(root.implicitWidth()), qCeil(root.implicitHeight()));
+        const QSize minimum = QSize(qCeil(root.implicitWidth()), qCeil(root.implicitHeight()))
+                                  .boundedTo(roomOnScreen(window));
         window.setMinimumSize(minimum);
         // A screen that asks for more than the one before it (the tutorial after the hub)
         // gets it at once, not at the next resize.
@@ -162,6 +217,7 @@ void keepRootMinimum(QQuickWindow &window, QQuickItem &root)
     };
     QObject::connect(&root, &QQuickItem::implicitWidthChanged, &window, keepMinimum);
     QObject::connect(&root, &QQuickItem::implicitHeightChanged, &window, keepMinimum);
+    QObject::connect(&window, &QWindow::screenChanged, &root, keepMinimum);
     keepMinimum();
 }
 

@@ -82,11 +82,14 @@ private:
     QPointer<QuitOffer> quitOffer_;
     std::optional<QRect> lastFrame_;
     Qt::WindowStates lastStates_;
+    // The window is brought wholly onto its screen again at its first showing, when the
+    // desktop's decorations around it are known.
+    bool fitWhenShown_ = false;
     QTimer settle_;
 };
 
-// The window's minimum size follows what its root view asks for (its implicit size); the
-// desktop's window manager honours it.
+// The window's minimum size follows what its root view asks for (its implicit size), but no
+// more than its screen's area left to windows holds; the desktop's window manager honours it.
 void keepRootMinimum(QQuickWindow &window, QQuickItem &root);
 // A resize below the window's minimum size is refused (the window grows back), also where
 // no window manager enforces the minimum.

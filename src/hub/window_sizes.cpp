@@ -40,4 +40,19 @@ QSizeF settingsWindowSize(std::optional<QSizeF> available)
     return {kSettingsWidth, height};
 }
 
+QRect clientOnArea(const QRect &client, const QMargins &margins, const QRect &area)
+{
+    const int width = std::max(1, std::min(client.width(), area.width() - margins.left() - margins.right()));
+    const int height
+        = std::max(1, std::min(client.height(), area.height() - margins.top() - margins.bottom()));
+    const QSize frame(width + margins.left() + margins.right(), height + margins.top() + margins.bottom());
+    // The lower bound last: a frame larger than the area keeps its top left corner (the title
+    // bar, the window's buttons) on it.
+    const int frameX
+        = std::max(area.left(), std::min(client.x() - margins.left(), area.right() + 1 - frame.width()));
+    const int frameY
+        = std::max(area.top(), std::min(client.y() - margins.top(), area.bottom() + 1 - frame.height()));
+    return {frameX + margins.left(), frameY + margins.top(), width, height};
+}
+
 } // namespace hub

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QSizeF>
 
 #include <optional>
@@ -16,5 +18,12 @@ QSizeF hubWindowSize(std::optional<QSizeF> available);
 
 // 860 wide; min(H - 40, 820) high, raised to 620 on a short screen; 860 x 760 without one.
 QSizeF settingsWindowSize(std::optional<QSizeF> available);
+
+// Where a window's client area `client` goes so that its whole frame (the client area and the
+// desktop's decorations `margins` around it: the title bar, the borders) lies on `area`, a
+// screen's area left to windows: no larger than that area, then moved onto it by the least.
+// The sizes above, and the least a view asks for, are larger than a small screen (800 x 600);
+// the window's own views scroll at the size it is given.
+QRect clientOnArea(const QRect &client, const QMargins &margins, const QRect &area);
 
 } // namespace hub

@@ -1,6 +1,7 @@
 #include "look/engine_setup.h"
 
 #include "look/fonts.h"
+#include "look/keyboard_place.h"
 #include "look/symbol_image_provider.h"
 
 #include <QQmlEngine>
@@ -14,6 +15,7 @@ void prepareEngine(QQmlEngine &engine)
     if (!engine.imageProvider(QStringLiteral("symbol")))
         engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     installFonts();
+    KeyboardPlace::watchWindows();
 }
 
 } // namespace look

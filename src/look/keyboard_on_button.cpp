@@ -1,8 +1,7 @@
 #include "look/keyboard_on_button.h"
 
+#include "look/keyboard_place.h"
 #include "look/kit_rules.h"
-
-#include <QEvent>
 
 namespace look {
 
@@ -22,45 +21,24 @@ void KeyboardOnButton::watchWindow(QQuickWindow *window)
 {
     if (window_ == window)
         return;
-    if (window_)
-        window_->removeEventFilter(this);
     QObject::disconnect(focusMoves_);
+    QObject::disconnect(pointerMoves_);
     window_ = window;
     if (window_) {
-        // Seen before the window hands the event to its items, so a key's action (a page
-        // opened) already finds the keyboard held, and a click's finds it let go.
-        window_->installEventFilter(this);
         focusMoves_
             = connect(window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardOnButton::followFocus);
+        pointerMoves_ = connect(&KeyboardPlace::of(*window_), &KeyboardPlace::pointerLastChanged, this,
+            &KeyboardOnButton::followFocus);
     }
     followFocus();
 }
 
-bool KeyboardOnButton::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == window_) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::TouchBegin:
-        case QEvent::TabletPress:
-            pointerLast_ = true;
-            setHeld(false);
-            break;
-        case QEvent::KeyPress:
-            pointerLast_ = false;
-            setHeld(Kit::keyboardOnButtonIn(area_));
-            break;
-        default:
-            break;
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 void KeyboardOnButton::followFocus()
 {
-    setHeld(!pointerLast_ && Kit::keyboardStillOnButtonIn(area_, held_));
+    // The pointer, pressed since the last key, let go of the keyboard: the focus that fell back
+    // on a scope fell there from the press, not from a control that went.
+    const bool pointerLast = window_ && KeyboardPlace::of(*window_).pointerLast();
+    setHeld(!pointerLast && Kit::keyboardStillOnButtonIn(area_, held_));
 }
 
 void KeyboardOnButton::setHeld(bool held)

@@ -96,12 +96,16 @@ void Kit::revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flicka
         flickable->setProperty("contentY", wanted);
 }
 
+bool Kit::isKeyboardButton(const QQuickItem *item)
+{
+    return item && item->activeFocusOnTab() && !item->property("activeFocusOnPress").toBool();
+}
+
 bool Kit::keyboardOnButtonIn(QQuickItem *area)
 {
     QQuickWindow *window = area ? area->window() : nullptr;
     QQuickItem *focused = window ? window->activeFocusItem() : nullptr;
-    return focused && area->isAncestorOf(focused) && focused->activeFocusOnTab()
-        && !focused->property("activeFocusOnPress").toBool();
+    return focused && area->isAncestorOf(focused) && isKeyboardButton(focused);
 }
 
 bool Kit::keyboardStillOnButtonIn(QQuickItem *area, bool wasOnButton)

@@ -53,9 +53,11 @@ public:
     // focus elsewhere in the window never move the page.
     Q_INVOKABLE static void revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flickable);
 
-    // Whether the keyboard is on a button of `area`: an item Tab stops on that a click does
-    // not focus (a text field takes the keyboard from a click too), so only Tab or a key's
-    // action put it there.
+    // Whether `item` is a button for the keyboard: an item Tab stops on that a click does not
+    // focus (a text field takes the keyboard from a click too), so only Tab or a key's action
+    // put the keyboard there.
+    static bool isKeyboardButton(const QQuickItem *item);
+    // Whether the keyboard is on a button of `area`.
     Q_INVOKABLE static bool keyboardOnButtonIn(QQuickItem *area);
     // The same, followed as the keyboard moves: `wasOnButton`, what it was before the move,
     // holds while the keyboard has only fallen back on a scope of `area` (a Loader, a scroll

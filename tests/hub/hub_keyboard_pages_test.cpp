@@ -297,8 +297,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClickAfterKeysShowsNoRing,
             [](HubByTab &) { HubNav::shared().setReport(hub::ReportPeriod::Week); }, "periods/Semaine",
             "back"}));
 
-// A click beside the button the keyboard is on takes nothing from the keyboard: the next key
-// on that button opens its page with the keyboard on that page's first control.
+// A click beside the button the keyboard is on lets go of it as any click does; the next Tab
+// goes on from the click, to the link beside it, whose Return opens its page with the
+// keyboard on that page's first control.
 TEST_F(HubByTab, AKeyAfterAClickBesideStillOpensWithTheKeyboard)
 {
     HubNav::shared().setTab(HubTab::Home);
@@ -308,8 +309,11 @@ TEST_F(HubByTab, AKeyAfterAClickBesideStillOpensWithTheKeyboard)
     ASSERT_TRUE(tabTo(QStringLiteral("weekHeading/link")));
     views.click(test_support::named(view, QStringLiteral("weekHeading")));
     views.settle();
-    ASSERT_EQ(tabStopName(focused()), QStringLiteral("weekHeading/link"));
+    EXPECT_TRUE(
+        test_support::allShownNamed(views.window().contentItem(), QStringLiteral("focusRing")).isEmpty());
 
+    views.keyClick(Qt::Key_Tab);
+    ASSERT_EQ(tabStopName(focused()), QStringLiteral("weekHeading/link"));
     views.keyClick(Qt::Key_Return);
     views.settle();
     QQuickItem *page = hub_keyboard::hubPage(view);
@@ -318,5 +322,89 @@ TEST_F(HubByTab, AKeyAfterAClickBesideStillOpensWithTheKeyboard)
     EXPECT_EQ(tabStopName(focused()), QStringLiteral("back"));
     EXPECT_TRUE(ringAround(focused()));
 }
+
+// The keyboard on a control anywhere in the window (a sidebar row, a picker's option), then a
+// click on another control or on what takes no focus: the click's choice is made, no ring is
+// left where the keyboard was, and the next Tab (or Shift+Tab) goes on from the click: the
+// control after (or before) the one clicked, or the first control of the page the click
+// opened in place of what it pressed.
+struct RingLetGo {
+    const char *what;
+    std::function<void(HubByTab &)> arrive;
+    const char *keyedOnto;
+    // The stop or the named item clicked.
+    const char *clicked;
+    std::function<bool(QQuickItem *view)> chosen;
+    Qt::Key next;
+    const char *then;
+};
+
+void PrintTo(const RingLetGo &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class ClickLetsGoOfTheRing : public HubByTab, public ::testing::WithParamInterface<RingLetGo> { };
+
+bool pageIs(QQuickItem *view, const char *name)
+{
+    const QQuickItem *page = hub_keyboard::hubPage(view);
+    return page && page->objectName() == QLatin1String(name);
+}
+
+TEST_P(ClickLetsGoOfTheRing, WhereverTheKeyboardWas)
+{
+    const RingLetGo &c = GetParam();
+    c.arrive(*this);
+    QQuickItem *view = load({1100, 1000});
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(views.activate());
+    ASSERT_TRUE(tabTo(QString::fromUtf8(c.keyedOnto))) << c.keyedOnto;
+    ASSERT_TRUE(ringAround(focused()));
+
+    const QString clickedName = QString::fromUtf8(c.clicked);
+    QQuickItem *clicked = stopNamed(view, clickedName);
+    if (!clicked)
+        clicked = test_support::named(view, clickedName);
+    ASSERT_NE(clicked, nullptr) << c.clicked;
+    views.click(clicked);
+    views.settle();
+    EXPECT_TRUE(c.chosen(view)) << "the click chose nothing";
+    EXPECT_TRUE(
+        test_support::allShownNamed(views.window().contentItem(), QStringLiteral("focusRing")).isEmpty());
+    EXPECT_FALSE(focused() && focused()->activeFocusOnTab()) << stopOf(focused()).toStdString();
+
+    views.keyClick(c.next, c.next == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    views.settle();
+    EXPECT_EQ(stopOf(focused()).toStdString(), c.then);
+    EXPECT_TRUE(ringAround(focused()));
+    EXPECT_TRUE(views.warnings().isEmpty()) << views.warningText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClickLetsGoOfTheRing,
+    ::testing::Values(RingLetGo{"sidebar: « Historique » keyed, « Carnet » clicked", onTabFirst(HubTab::Home),
+                          "sidebarRow-history", "sidebarRow-notebook",
+                          [](QQuickItem *view) { return pageIs(view, "notebookPage"); }, Qt::Key_Tab,
+                          "sidebarRow-meetings"},
+        RingLetGo{"sidebar: « Historique » keyed, « Carnet » clicked, then Shift+Tab",
+            onTabFirst(HubTab::Home), "sidebarRow-history", "sidebarRow-notebook",
+            [](QQuickItem *view) { return pageIs(view, "notebookPage"); }, Qt::Key_Backtab,
+            "sidebarRow-history"},
+        RingLetGo{"sidebar: « Historique » keyed, the week chart clicked", onTabFirst(HubTab::Home),
+            "sidebarRow-history", "weekChart", [](QQuickItem *view) { return pageIs(view, "reportPage"); },
+            Qt::Key_Tab, "back"},
+        RingLetGo{"report: « Semaine » keyed, « Mois » clicked",
+            [](HubByTab &) { HubNav::shared().setReport(hub::ReportPeriod::Week); }, "periods/Semaine",
+            "periods/Mois",
+            [](QQuickItem *) { return HubNav::shared().report() == hub::ReportPeriod::Month; }, Qt::Key_Tab,
+            "periods/Année"},
+        RingLetGo{"report: « Jour » keyed, « Mois » clicked, then Shift+Tab",
+            [](HubByTab &) { HubNav::shared().setReport(hub::ReportPeriod::Week); }, "periods/Jour",
+            "periods/Mois",
+            [](QQuickItem *) { return HubNav::shared().report() == hub::ReportPeriod::Month; },
+            Qt::Key_Backtab, "periods/Semaine"},
+        RingLetGo{"home: a copy button keyed, the sidebar's « Accueil » row clicked",
+            onTabFirst(HubTab::Home), "copyButton", "sidebarRow-home",
+            [](QQuickItem *view) { return pageIs(view, "homePage"); }, Qt::Key_Tab, "sidebarRow-history"}));
 
 } // namespace

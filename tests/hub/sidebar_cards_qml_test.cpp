@@ -4,7 +4,6 @@
 #include "hub/hub_nav.h"
 #include "hub/types/quit_offer.h"
 #include "hub/types/update_status.h"
-#include "hub/window_sizes.h"
 #include "look/theme.h"
 #include "platform/folders.h"
 #include "store/defaults.h"
@@ -459,9 +458,10 @@ const FootCards everyFoot[] = {
     {"everything", FootCards::Notice::unwrittenAndRefused, FootCards::Update::longPoints, true},
 };
 
-// The hub window's smallest sizes: the least the view lets it be, and the first size on the
-// smallest screen.
-const QSize smallestHubs[] = {{900, 680}, hub::hubWindowSize(QSizeF(800, 600)).toSize()};
+// The hub window's smallest sizes: the least the view asks for, and what small screens leave
+// it: an 800 x 600 screen, with a title bar above the window, and a 1024 x 600 screen under a
+// desktop panel and a title bar.
+const QSize smallestHubs[] = {{900, 680}, {800, 600}, {800, 570}, {1024, 540}};
 
 // The whole hub with a foot of given cards.
 class HubFoot : public SidebarCards {

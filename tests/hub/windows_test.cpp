@@ -38,6 +38,18 @@ protected:
 
     static QSize expected(QSizeF size) { return {qRound(size.width()), qRound(size.height())}; }
     static QSizeF available() { return QGuiApplication::primaryScreen()->availableGeometry().size(); }
+    // A size asked for, no larger than the screen's area beside the window's frame: the test
+    // screen (800 x 800) is smaller than the hub's first size and its least.
+    static QSize onScreen(QSize asked, const QWindow &window)
+    {
+        return asked.boundedTo(available().toSize().shrunkBy(window.frameMargins()));
+    }
+    static void expectFrameOnScreen(const QWindow &window)
+    {
+        const QRect frame = window.geometry().marginsAdded(window.frameMargins());
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    }
     // Centred on the screen, to the pixel that integer halves allow.
     static void expectCentred(const QWindow &window)
     {
@@ -56,7 +68,9 @@ TEST_F(WindowsTest, HubWindowIsSizedForTheScreenAndCentred)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->title(), QStringLiteral("Parlio"));
-    EXPECT_EQ(window->size(), expected(hub::hubWindowSize(available())));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->size(), onScreen(expected(hub::hubWindowSize(available())), *window));
+    expectFrameOnScreen(*window);
     expectCentred(*window);
     EXPECT_TRUE(presence.regular());
 }
@@ -70,7 +84,10 @@ TEST_F(WindowsTest, ClosedWindowIsDroppedWithItsViewAndReopensWhereItWas)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     QPointer<QQuickItem> root = HubWindow::shared().rootItem();
     ASSERT_FALSE(root.isNull());
-    const QRect moved(16, 18, 1100, 730);
+    // Moved to the left edge and made taller, the whole frame on the screen.
+    const QMargins frame = window->frameMargins();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect moved = QRect(screen.x(), screen.y() + 16, screen.width(), screen.height() - 40) - frame;
     window->setGeometry(moved);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == moved; }));
 
@@ -88,7 +105,9 @@ TEST_F(WindowsTest, ClosedWindowIsDroppedWithItsViewAndReopensWhereItWas)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->window(), reopened);
     EXPECT_EQ(reopened->geometry(), moved);
-    EXPECT_EQ(reopened->minimumSize(), QSize(900, 720));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(reopened));
+    EXPECT_EQ(reopened->geometry(), moved);
+    EXPECT_EQ(reopened->minimumSize(), onScreen({900, 720}, *reopened));
     ASSERT_TRUE(QTest::qWaitFor([&] { return again->size() == QSizeF(moved.size()); }));
     EXPECT_TRUE(presence.regular());
 }
@@ -169,7 +188,9 @@ TEST_F(WindowsTest, ViewsLoadAndWorkAfterTheEngineLetGoOfUnusedViews)
     QQuickItem *root = HubWindow::shared().rootItem();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->window(), HubWindow::shared().window());
-    EXPECT_EQ(HubWindow::shared().window()->minimumSize(), QSize(900, 720));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(HubWindow::shared().window()));
+    EXPECT_EQ(
+        HubWindow::shared().window()->minimumSize(), onScreen({900, 720}, *HubWindow::shared().window()));
 }
 
 TEST_F(WindowsTest, ShowRightAfterCloseKeepsTheWindow)
@@ -191,9 +212,10 @@ TEST_F(WindowsTest, HubWindowHostsTheRootViewWithItsMinimumSize)
     QQuickItem *root = HubWindow::shared().rootItem();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->window(), window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(root->size(), QSizeF(window->size()));
     // The sign-in gate shows first and asks for 900 x 720.
-    EXPECT_EQ(window->minimumSize(), QSize(900, 720));
+    EXPECT_EQ(window->minimumSize(), onScreen({900, 720}, *window));
 }
 
 TEST_F(WindowsTest, HubWindowReopensWhereTheUserLeftIt)
@@ -306,7 +328,9 @@ TEST_F(WindowsTest, SettingsWindowOpensOnTheGeneralSection)
     QQuickWindow *window = SettingsWindow::shared().window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title(), QStringLiteral("Réglages"));
-    EXPECT_EQ(window->size(), expected(hub::settingsWindowSize(available())));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->size(), onScreen(expected(hub::settingsWindowSize(available())), *window));
+    expectFrameOnScreen(*window);
     EXPECT_FALSE(window->flags().testFlag(Qt::WindowMinimizeButtonHint));
     QQuickItem *root = SettingsWindow::shared().rootItem();
     ASSERT_NE(root, nullptr);
@@ -362,7 +386,7 @@ TEST_F(WindowsTest, SettingsWindowRefusesToBeMadeSmallerThanItsPage)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     // What the page asks for is what bounds the window.
     QQuickItem *root = SettingsWindow::shared().rootItem();
-    const QSize page(qCeil(root->implicitWidth()), qCeil(root->implicitHeight()));
+    const QSize page = onScreen(QSize(qCeil(root->implicitWidth()), qCeil(root->implicitHeight())), *window);
     EXPECT_EQ(window->minimumSize(), page);
 
     window->resize(500, 300);

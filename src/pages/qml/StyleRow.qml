@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Parlio.Look
 
 // One kind of application on the style page: its title and description, the tone picker at
-// the right, and 10 below them the sample sentence in the current tone. 16 of space above and
+// the right (the texts wrap in the room it leaves), and 10 below them the sample sentence in
+// the current tone. 16 of space above and
 // below, a hairline along the top edge.
 Item {
     id: row
@@ -27,24 +28,30 @@ Item {
         RowLayout {
             width: parent.width
 
+            // The room the picker leaves: in a narrow window (a small screen) the texts wrap
+            // there rather than pushing the picker past the page's edge.
             Column {
+                id: texts
                 Layout.alignment: Qt.AlignVCenter
+                Layout.fillWidth: true
                 spacing: 2
                 Text {
                     objectName: "kindTitle"
+                    width: texts.width
                     text: row.title
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: UI.ink
+                    wrapMode: Text.WordWrap
                 }
                 Text {
+                    objectName: "kindDescription"
+                    width: texts.width
                     text: row.description
                     font.pixelSize: 12
                     color: UI.faint
+                    wrapMode: Text.WordWrap
                 }
-            }
-            Item {
-                Layout.fillWidth: true
             }
             PillPicker {
                 objectName: "tonePicker"

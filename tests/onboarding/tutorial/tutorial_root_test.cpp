@@ -129,24 +129,31 @@ protected:
 
     QQuickItem *root() const { return hub::HubWindow::shared().rootItem(); }
 
+    // What a view asks for, no more than the window's screen holds beside its frame: a view
+    // never holds its window larger than the screen.
+    QSize onItsScreen(QSize asked) const
+    {
+        return asked.boundedTo(window->screen()->availableGeometry().size().shrunkBy(window->frameMargins()));
+    }
+
     QQuickWindow *window = nullptr;
 };
 
 TEST_F(TutorialInWindow, TutorialMinimumSizeHoldsTheMainWindowWhileItShows)
 {
     ASSERT_NE(shownNamed(root(), QStringLiteral("tutorialPage")), nullptr);
-    EXPECT_EQ(window->minimumSize(), QSize(900, 720));
+    EXPECT_EQ(window->minimumSize(), onItsScreen({900, 720}));
 
     // The hub asks for less height; the tutorial shown again asks for its own, and a window
     // left at the hub's smallest grows to it.
     model->close(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownNamed(root(), QStringLiteral("hubPage")) != nullptr; }));
-    EXPECT_EQ(window->minimumSize(), QSize(900, 680));
-    window->resize(900, 680);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(900, 680); }));
+    EXPECT_EQ(window->minimumSize(), onItsScreen({900, 680}));
+    window->resize(onItsScreen({900, 680}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == onItsScreen({900, 680}); }));
     model->restart();
     ASSERT_NE(shownNamed(root(), QStringLiteral("tutorialPage")), nullptr);
-    EXPECT_EQ(window->minimumSize(), QSize(900, 720));
+    EXPECT_EQ(window->minimumSize(), onItsScreen({900, 720}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->height() >= 720; })) << window->height();
 }
 
