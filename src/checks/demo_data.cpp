@@ -2,6 +2,7 @@
 
 #include "checks/command_line.h"
 #include "checks/demo_apps.h"
+#include "checks/utf8_text.h"
 
 #include "meeting/meeting_store.h"
 #include "store/defaults.h"
@@ -20,11 +21,6 @@ namespace checks {
 
 namespace {
 
-QString utf8Text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 const char *const messages = demo_apps::messages.name;
 const char *const messagesPath = demo_apps::messages.entry;
 const char *const chrome = demo_apps::browser.name;
@@ -39,8 +35,8 @@ Dictation recent(
     d.date = date.toUTC();
     d.text = words;
     d.seconds = seconds;
-    d.appName = utf8Text(app);
-    d.appPath = utf8Text(path);
+    d.appName = text(app);
+    d.appPath = text(path);
     return d;
 }
 
@@ -97,13 +93,13 @@ QString bookingPage()
 QList<Dictation> recentDictations(const QDateTime &now)
 {
     QList<Dictation> list;
-    Dictation idea = recent(now.addSecs(-100),
-        utf8Text("Idée : proposer un atelier en ligne le premier jeudi du mois."), 4, "", "");
+    Dictation idea = recent(
+        now.addSecs(-100), text("Idée : proposer un atelier en ligne le premier jeudi du mois."), 4, "", "");
     idea.note = true;
     list.append(idea);
 
     Dictation spanish = recent(now.addSecs(-200),
-        utf8Text("¡Hola! ¿Podemos pasar la reunión al jueves por la tarde?"), 5, messages, messagesPath);
+        text("¡Hola! ¿Podemos pasar la reunión al jueves por la tarde?"), 5, messages, messagesPath);
     spanish.translated = QStringLiteral("es");
     list.append(spanish);
 
@@ -113,28 +109,28 @@ QList<Dictation> recentDictations(const QDateTime &now)
     list.append(dismissed);
 
     list.append(recent(now.addSecs(-600),
-        utf8Text("On se cale un point jeudi à 14 h pour valider la présentation ? Je t'envoie l'invitation."),
-        6, messages, messagesPath));
+        text("On se cale un point jeudi à 14 h pour valider la présentation ? Je t'envoie l'invitation."), 6,
+        messages, messagesPath));
     list.append(recent(now.addSecs(-3600),
-        utf8Text("Idée pour la newsletter : trois astuces pour gagner une heure par jour."), 4, notes,
+        text("Idée pour la newsletter : trois astuces pour gagner une heure par jour."), 4, notes,
         notesPath));
     list.append(recent(now.addSecs(-10800),
-        utf8Text("Bonjour ") + demo_names::client()
-            + utf8Text(", merci pour tes retours ! Je te renvoie la facture corrigée dans la journée."),
+        text("Bonjour ") + demo_names::client()
+            + text(", merci pour tes retours ! Je te renvoie la facture corrigée dans la journée."),
         7, chrome, chromePath));
     list.append(recent(now.addSecs(-18000),
-        utf8Text("Compte rendu de l'atelier : le groupe garde son parcours en trois étapes, simplifie "
-                 "l'inscription et testera deux titres pour la page d'accueil. Léa prend les maquettes "
-                 "et Hugo les chiffres du trimestre. De mon côté, j'écris le mail d'annonce pour toute "
-                 "l'équipe. Prochain point vendredi matin, avec une démonstration de dix minutes pour "
-                 "tous les présents."),
+        text("Compte rendu de l'atelier : le groupe garde son parcours en trois étapes, simplifie "
+             "l'inscription et testera deux titres pour la page d'accueil. Léa prend les maquettes "
+             "et Hugo les chiffres du trimestre. De mon côté, j'écris le mail d'annonce pour toute "
+             "l'équipe. Prochain point vendredi matin, avec une démonstration de dix minutes pour "
+             "tous les présents."),
         38, chrome, chromePath));
 
     const QDateTime late = lateYesterday(now);
     if (late.secsTo(now) < 82800) {
         list.append(recent(late,
-            utf8Text("Plan de l'article : le problème, la méthode en trois étapes, puis un exemple concret "
-                     "tiré d'un atelier. On termine par trois questions à se poser avant de commencer."),
+            text("Plan de l'article : le problème, la méthode en trois étapes, puis un exemple concret "
+                 "tiré d'un atelier. On termine par trois questions à se poser avant de commencer."),
             14, notes, notesPath));
     }
     sortNewestFirst(list);
@@ -147,9 +143,9 @@ void writeDemoSettings()
     settings.setValue(QStringLiteral("displayName"), demo_names::persona());
     Prefs::setSnippets({
         Snippet::make(QStringLiteral("mon lien de rendez-vous"), demo_names::bookingPage()),
-        Snippet::make(utf8Text("réponse livraison"),
-            utf8Text("Bonjour, votre commande est bien partie ! Vous recevrez le numéro de suivi par mail "
-                     "d'ici ce soir. Bonne journée.")),
+        Snippet::make(text("réponse livraison"),
+            text("Bonjour, votre commande est bien partie ! Vous recevrez le numéro de suivi par mail "
+                 "d'ici ce soir. Bonne journée.")),
     });
     settings.setValue(QStringLiteral("vocabulary"),
         QStringList{demo_names::persona(), demo_names::colleague(), demo_names::otherColleague(),

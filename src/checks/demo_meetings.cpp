@@ -1,17 +1,13 @@
 // The two demonstration meetings of the screen generator.
 #include "checks/demo_apps.h"
 #include "checks/demo_data.h"
+#include "checks/utf8_text.h"
 
 #include "meeting/meeting_store.h"
 
 namespace checks {
 
 namespace {
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 Meeting onDiscord(const QDateTime &date, double seconds, const char *title)
 {

@@ -4,6 +4,7 @@
 #include "checks/demo_data.h"
 #include "checks/hub_scene.h"
 #include "checks/screen_renderer.h"
+#include "checks/utf8_text.h"
 
 #include "hub/hub_view_model.h"
 #include "meeting/meeting_store.h"
@@ -20,11 +21,6 @@ namespace checks {
 namespace {
 
 using hub::HubTab;
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 struct TabRow {
     const char *name;

@@ -1,6 +1,7 @@
 #include "checks/screens_pill.h"
 
 #include "checks/screen_renderer.h"
+#include "checks/utf8_text.h"
 
 #include "app/model/overlay_model.h"
 
@@ -14,11 +15,6 @@ struct PillRow {
     double level;
     QString badge;
 };
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "checks/demo_data.h"
 #include "checks/screen_renderer.h"
+#include "checks/utf8_text.h"
 
 #include "app/commands/transform_model.h"
 #include "app/commands/transform_panel.h"
@@ -12,11 +13,6 @@
 namespace checks {
 
 namespace {
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 struct PanelScreen {
     const char *file;

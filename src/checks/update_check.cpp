@@ -3,6 +3,7 @@
 #include "checks/check_app.h"
 #include "checks/console.h"
 #include "checks/screens_update.h"
+#include "checks/utf8_text.h"
 
 #include "platform/clock.h"
 #include "update/release_notes.h"
@@ -17,11 +18,6 @@
 namespace checks {
 
 namespace {
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // The pop-up's window: the one top-level window this check shows.
 QWindow *panelWindow()
