@@ -191,7 +191,7 @@ TEST_F(AppIconCacheTest, IconFileNotRegularOrTooLargeShowsTheGenericIcon)
     hugeFile.write(huge);
     hugeFile.close();
     // Compressed (".svgz"), within the limit and, once inflated, over it.
-    const auto gzipped = [&](const QString &name, const QByteArray &svg) {
+    const auto gzipped = [&](const QString &name, const QByteArray &svg) -> QString {
         QFile plain(home + u'/' + name);
         EXPECT_TRUE(plain.open(QIODevice::WriteOnly));
         plain.write(svg);

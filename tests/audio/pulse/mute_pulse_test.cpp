@@ -108,6 +108,21 @@ protected:
             helper.waitForReadyRead(100);
         return helper.readLine().trimmed();
     }
+    // A muting program of the test's own, waiting for its requests ("mute", "look", …).
+    static void startOnRequest(QProcess &helper)
+    {
+        helper.start(QStringLiteral(PARLIO_MUTE_HELPER), {QStringLiteral("--on-request")});
+        ASSERT_TRUE(helper.waitForStarted(5000));
+        ASSERT_EQ(answerOf(helper), QByteArray("ready"));
+    }
+    // Asks it to mute, and waits for the watchdog that gives the sound back if it dies.
+    static void muteWatched(QProcess &helper)
+    {
+        helper.write("mute\n");
+        ASSERT_EQ(answerOf(helper), QByteArray("muted"));
+        ASSERT_TRUE(waitUntil([&] { return watchdogsOf(helper.processId()) == 1; }, watchdogActsWithinMs))
+            << "no watchdog watches the run while it holds the output muted";
+    }
     // The state folder's place for this test, which a helper started now holds too.
     static QString statePlace() { return qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio"); }
 
@@ -293,9 +308,7 @@ TEST_P(WatchdogFolder, WatchdogFindsTheMarkerWhereverTheStateFolderWent)
     const QString place = statePlace();
     const QString moved = place + QStringLiteral("-deplace");
     QProcess helper;
-    helper.start(QStringLiteral(PARLIO_MUTE_HELPER), {QStringLiteral("--on-request")});
-    ASSERT_TRUE(helper.waitForStarted(5000));
-    ASSERT_EQ(answerOf(helper), QByteArray("ready"));
+    ASSERT_NO_FATAL_FAILURE(startOnRequest(helper));
     const qint64 pid = helper.processId();
     if (folderCase.swapped) {
         ASSERT_TRUE(QDir().rename(place, moved));
@@ -424,13 +437,9 @@ INSTANTIATE_TEST_SUITE_P(StateFolders, NoMuteWithoutWayBack,
 TEST_F(MutePulseTest, NoMuteWithoutWayBackEvenOnceTheStateFolderIsDeleted)
 {
     QProcess helper;
-    helper.start(QStringLiteral(PARLIO_MUTE_HELPER), {QStringLiteral("--on-request")});
-    ASSERT_TRUE(helper.waitForStarted(5000));
-    ASSERT_EQ(answerOf(helper), QByteArray("ready"));
+    ASSERT_NO_FATAL_FAILURE(startOnRequest(helper));
     const qint64 pid = helper.processId();
-    helper.write("mute\n");
-    ASSERT_EQ(answerOf(helper), QByteArray("muted"));
-    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 1; }, watchdogActsWithinMs));
+    ASSERT_NO_FATAL_FAILURE(muteWatched(helper));
 
     ASSERT_TRUE(QDir(statePlace()).removeRecursively());
     QThread::msleep(1500); // a watchdog that looks for the marker once a second has looked
@@ -459,13 +468,9 @@ TEST_P(StateFolderTakenUpWhole, TheMarkerAndItsWatchdogAreInTheNewFolder)
     const QString place = statePlace();
     const QString marker = place + QStringLiteral("/parlio-son-coupe");
     QProcess helper;
-    helper.start(QStringLiteral(PARLIO_MUTE_HELPER), {QStringLiteral("--on-request")});
-    ASSERT_TRUE(helper.waitForStarted(5000));
-    ASSERT_EQ(answerOf(helper), QByteArray("ready"));
+    ASSERT_NO_FATAL_FAILURE(startOnRequest(helper));
     const qint64 pid = helper.processId();
-    helper.write("mute\n");
-    ASSERT_EQ(answerOf(helper), QByteArray("muted"));
-    ASSERT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 1; }, watchdogActsWithinMs));
+    ASSERT_NO_FATAL_FAILURE(muteWatched(helper));
 
     ASSERT_TRUE(QDir(place).removeRecursively());
     helper.write("look\n");

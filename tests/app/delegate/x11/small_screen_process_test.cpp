@@ -66,14 +66,14 @@ public:
         return QRect(0, 0, DisplayWidth(x_, DefaultScreen(x_)), DisplayHeight(x_, DefaultScreen(x_)));
     }
 
-    // The viewable top-level client window of that name, the largest when several (the pill
-    // bears the hub's name).
+    // The viewable top-level client window of that name, the largest when several. The pill, a
+    // utility window, bears the hub's name and is up first: it is never the one meant.
     std::optional<Window> clientNamed(const QString &name)
     {
         std::optional<Window> found;
         int foundArea = 0;
         walk(DefaultRootWindow(x_), [&](Window window) {
-            const bool same = title(window) == name;
+            const bool same = title(window) == name && !isUtility(window);
             XWindowAttributes attributes{};
             if (same && XGetWindowAttributes(x_, window, &attributes) && attributes.map_state == IsViewable
                 && attributes.width * attributes.height > foundArea) {
@@ -143,14 +143,21 @@ private:
             XFree(children);
     }
 
-    std::optional<QList<long>> cardinals(Window window, const char *property)
+    bool isUtility(Window window)
     {
-        Atom type = 0;
+        const Atom utility = XInternAtom(x_, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+        const std::optional<QList<long>> types = cardinals(window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+        return types && types->contains(long(utility));
+    }
+
+    std::optional<QList<long>> cardinals(Window window, const char *property, Atom type = XA_CARDINAL)
+    {
+        Atom found = 0;
         int format = 0;
         unsigned long count = 0;
         unsigned long left = 0;
         unsigned char *data = nullptr;
-        if (XGetWindowProperty(x_, window, XInternAtom(x_, property, False), 0, 16, False, XA_CARDINAL, &type,
+        if (XGetWindowProperty(x_, window, XInternAtom(x_, property, False), 0, 16, False, type, &found,
                 &format, &count, &left, &data)
                 != Success
             || !data)
