@@ -4,6 +4,8 @@
 #include "platform/reset_registry.h"
 #include "platform/shared_slot.h"
 
+#include "store/write_retries.h"
+
 #include <QPointer>
 
 namespace {
@@ -15,6 +17,8 @@ Account::Account(SessionStore *store, const platform::Clock *clock, QObject *par
     , ownStore_(store ? nullptr : std::make_unique<SessionStore>())
     , store_(store ? store : ownStore_.get())
     , clock_(clock ? clock : &platform::Clock::system())
+    , retries_(new store::WriteRetries(
+          {[this] { writeSessionIfFailing(); }, [this] { writeSessionIfFailing(); }}, this))
 {
     // The data folder deleted and another held in its stead: the session file went with the
     // deleted one, though nothing changed it, and the next start would ask to sign in again.
@@ -22,9 +26,29 @@ Account::Account(SessionStore *store, const platform::Clock *clock, QObject *par
         &platform::folders::TakenUp::shared(), &platform::folders::TakenUp::folderTakenUp, this,
         [this](platform::folders::TakenUp::Root root) {
             if (root == platform::folders::TakenUp::Root::Data && session_)
-                store_->save(*session_);
+                keepSession();
         },
         Qt::QueuedConnection);
+}
+
+void Account::keepSession()
+{
+    const bool written = store_->save(*session_);
+    // With the data folder refused for the run, nothing is written and nothing is retried.
+    const QString file = SessionStore::file();
+    if (!file.isEmpty())
+        retries_->report(file, written, QStringLiteral("session non enregistrée, gardée en mémoire"));
+}
+
+void Account::writeSessionIfFailing()
+{
+    const QString file = SessionStore::file();
+    if (!store::WriteRetries::failing(file))
+        return;
+    if (session_)
+        keepSession();
+    else
+        store::WriteRetries::drop(file); // signed out meanwhile: nothing is left to keep
 }
 
 Account::~Account() = default;
@@ -106,6 +130,7 @@ void Account::signOut(std::optional<AccountNotice> notice, bool revoke)
         Account::revoke(*session_, now()); // runs on its own; nobody waits for it
     session_.reset();
     store_->remove();
+    store::WriteRetries::drop(SessionStore::file());
     setCodeEmail(std::nullopt);
     setIssue(std::nullopt);
     setState(AccountState::signedOut(notice));
@@ -151,7 +176,7 @@ QCoro::Task<> Account::open(QByteArray answer, QString email)
     }
     ++generation_;
     session_ = StoredSession::fromAnswer(*body, email, session_, now());
-    store_->save(*session_);
+    keepSession();
     setCodeEmail(std::nullopt);
     setState(AccountState::checking());
     co_await runCheck();

@@ -17,6 +17,10 @@
 
 #include <qcorotask.h>
 
+namespace store {
+class WriteRetries;
+}
+
 // The one account of the application: whether a user is signed in, the sign-in with
 // e-mail and password (and the six-digit code that confirms a new account), the stored
 // session and its renewal, and the access token every backend caller needs.
@@ -155,10 +159,17 @@ private:
     QCoro::Task<> sendCode(QString email);
     QCoro::Task<Refresh> renew();
     std::optional<QString> heldToken() const;
+    // Writes the session held to its file (and the keyring): a failure keeps it in memory, and
+    // the file is written again a little later and at the quit, until it is.
+    void keepSession();
+    // The retry and the quit's last try: the session written again when its last write failed.
+    void writeSessionIfFailing();
 
     std::unique_ptr<SessionStore> ownStore_;
     SessionStore *store_;
     const platform::Clock *clock_;
+    // Owned by the account (its parent).
+    store::WriteRetries *retries_;
 
     AccountState state_ = AccountState::checking();
     bool busy_ = false;

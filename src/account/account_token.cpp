@@ -75,7 +75,7 @@ QCoro::Task<Account::Refresh> Account::renew()
     if (answer.success()) {
         if (const auto body = SessionBody::decode(answer.body)) {
             session_ = StoredSession::fromAnswer(*body, noted.email, noted, now());
-            store_->save(*session_);
+            keepSession();
             co_return Refresh::ok;
         }
     }

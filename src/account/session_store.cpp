@@ -61,15 +61,16 @@ QString SessionStore::file()
     return support.isEmpty() ? QString() : support + QStringLiteral("/session.json");
 }
 
-void SessionStore::save(const StoredSession &session)
+bool SessionStore::save(const StoredSession &session)
 {
     const bool inKeyring = secrets().store(tokensItem(), tokensLabel, session.tokensJson());
     if (!inKeyring)
         secrets().remove(tokensItem()); // older tokens must not linger where this run cannot update them
     const QByteArray json = QJsonDocument(session.toJson(!inKeyring)).toJson(QJsonDocument::Compact);
     if (!platform::writePrivateFile(file(), json))
-        return;
+        return false;
     secrets().remove(legacyItem());
+    return true;
 }
 
 std::optional<StoredSession> SessionStore::loadFile()

@@ -23,7 +23,9 @@ public:
     static platform::SecretName tokensItem();
     static platform::SecretName legacyItem();
 
-    void save(const StoredSession &session);
+    // Whether the file was written (a session the keyring holds the tokens of is not found at
+    // the next start without it).
+    bool save(const StoredSession &session);
     std::optional<StoredSession> load();
     // Removes the file and both keyring items; missing ones are fine.
     void remove();

@@ -13,6 +13,7 @@
 
 #include "store/report_calendar.h"
 #include "store/stats.h"
+#include "store/write_retries.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -39,6 +40,7 @@ StatsSync::StatsSync(
     , statistics_(statistics)
     , account_(account)
     , clock_(clock)
+    , retries_(new store::WriteRetries({[this] { writeIfFailing(); }, [this] { writeIfFailing(); }}, this))
 {
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(3s);
@@ -104,7 +106,7 @@ void StatsSync::start()
                 return;
             savePending();
             if (!others_.isEmpty())
-                stats_sync_files::writeOthers(stats_sync_files::othersPath(), others_);
+                saveOthers();
         },
         Qt::QueuedConnection);
     account_.watchState(this, [this](const AccountState &state) {
@@ -142,6 +144,7 @@ void StatsSync::accountChanged(const AccountState &state)
         others_.clear();
         statistics_.setOthers({});
         QFile::remove(stats_sync_files::othersPath());
+        store::WriteRetries::drop(stats_sync_files::othersPath());
         return;
     case AccountState::Kind::checking:
         connected_ = false;
@@ -169,7 +172,30 @@ void StatsSync::backfill()
 
 void StatsSync::savePending()
 {
-    stats_sync_files::writePending(stats_sync_files::pendingPath(), {pending_, backfilled_});
+    const QString path = stats_sync_files::pendingPath();
+    keep(path, stats_sync_files::writePending(path, {pending_, backfilled_}));
+}
+
+void StatsSync::saveOthers()
+{
+    const QString path = stats_sync_files::othersPath();
+    keep(path, stats_sync_files::writeOthers(path, others_));
+}
+
+void StatsSync::keep(const QString &path, bool written)
+{
+    // With the data folder refused for the run, nothing is written and nothing is retried.
+    if (!path.isEmpty())
+        retries_->report(
+            path, written, QStringLiteral("statistiques partagées non enregistrées, gardées en mémoire"));
+}
+
+void StatsSync::writeIfFailing()
+{
+    if (store::WriteRetries::failing(stats_sync_files::pendingPath()))
+        savePending();
+    if (store::WriteRetries::failing(stats_sync_files::othersPath()))
+        saveOthers();
 }
 
 QCoro::Task<> StatsSync::tick()
@@ -317,7 +343,7 @@ QCoro::Task<> StatsSync::read()
             // A sign-out during the request drops the rows.
             others_ = *rows;
             statistics_.setOthers(*rows);
-            stats_sync_files::writeOthers(stats_sync_files::othersPath(), *rows);
+            saveOthers();
         }
     }
     reading_ = false;

@@ -25,12 +25,18 @@ namespace platform {
 class Clock;
 }
 
+namespace store {
+class WriteRetries;
+}
+
 // Shares this computer's daily totals with the user's other computers and brings theirs
 // back. Days that changed wait in "stats-envoi.json" until the backend accepted them; the
 // other computers' rows of the last download stay in "stats-autres.json". Uploads run 3 s
 // after a change, and every 600 s (and at each sign-in) pending days go up and the other
-// computers' rows come down. When the data folder is deleted and another is held in its stead,
-// both files are written there again from what the sync holds. Main thread only.
+// computers' rows come down. A file that cannot be written keeps what it should hold in the
+// sync's memory and is written again a little later and at the quit (store::WriteRetries, told
+// once in the log and the hub's notice). When the data folder is deleted and another is held in
+// its stead, both files are written there again from what the sync holds. Main thread only.
 class StatsSync : public QObject {
     Q_OBJECT
 public:
@@ -67,6 +73,11 @@ private:
     void scheduleFlush();
     void backfill();
     void savePending();
+    void saveOthers();
+    // The outcome of a write of one of the two files.
+    void keep(const QString &path, bool written);
+    // The retry and the quit's last try: the files whose last write failed written again.
+    void writeIfFailing();
     QCoro::Task<> tick();
     QCoro::Task<> flush();
     QCoro::Task<Sent> post(QString dayKey, DayNumbers numbers);
@@ -75,6 +86,8 @@ private:
     SyncedStatistics &statistics_;
     Account &account_;
     const platform::Clock &clock_;
+    // Owned by the sync (its parent).
+    store::WriteRetries *retries_;
 
     QSet<QString> pending_;
     bool backfilled_ = false;

@@ -7,6 +7,7 @@
 #include "look/palette.h"
 #include "look/theme.h"
 #include "platform/shared_slot.h"
+#include "store/store.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -125,6 +126,13 @@ void HubWindow::dressWindow(QQuickWindow &window, QQuickItem * /*root*/)
     followWindowBackground(window);
     placeWindow(window, frameName());
     rememberFrame(*this, window, frameName());
+    // The user comes back to the hub, perhaps from a terminal where the data folder was
+    // deleted: the rows shown offer only the recordings still on disk, not a button that would
+    // play nothing. (A page made afresh looks by itself.)
+    QObject::connect(&window, &QWindow::activeChanged, &window, [&window] {
+        if (window.isActive())
+            Store::shared().lookAgainAtRecordings();
+    });
 }
 
 } // namespace hub

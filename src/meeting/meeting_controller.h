@@ -163,8 +163,13 @@ public:
 
     // The note a meeting carries when the other participants could not be recorded.
     static QString participantsNote();
-    // The failure shown when a report was made but the meetings file could not keep it.
+    // The failure shown when a report was made but the meetings file is not written this run
+    // (its folder refused, or the file neither read nor set aside).
     static QString notKeptMessage();
+    // The one shown when a report was made but the meetings file could not be written yet: the
+    // report waits in memory and the file is written again (MeetingStore). Once written, the
+    // report is announced as ready, while this is still shown.
+    static QString keptInMemoryMessage();
 
 Q_SIGNALS:
     void changed();
@@ -193,6 +198,8 @@ private:
     void setStep(const std::optional<QString> &text, const QUuid &id);
     void finished(Meeting meeting);
     void settle(const QUuid &id, MeetingPhase phase);
+    // The report of `id` waits in memory: it is announced when the meetings file is written.
+    void announceOnceWritten(const QUuid &id);
     void abandonRecording();
     // Stops the live transcript and forgets its lines and issue, without telling the views.
     void dropLive();
@@ -225,4 +232,6 @@ private:
     std::optional<double> silentSince_;
     // The call application of the offer on screen or accepted; a manual start watches none.
     std::optional<QString> callBundle_;
+    // Waits for the meetings file written again after a report it could not keep.
+    QMetaObject::Connection keptWatch_;
 };

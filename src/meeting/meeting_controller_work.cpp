@@ -208,11 +208,26 @@ void MeetingController::finished(Meeting meeting)
             [self, id] {
                 if (!self)
                     return;
-                self->settle(id,
-                    MeetingStore::shared().saveFailing() ? MeetingPhase::failed(notKeptMessage())
-                                                         : MeetingPhase::done(id));
+                if (!MeetingStore::shared().saveFailing()) {
+                    self->settle(id, MeetingPhase::done(id));
+                    return;
+                }
+                self->settle(id, MeetingPhase::failed(keptInMemoryMessage()));
+                self->announceOnceWritten(id);
             },
             Qt::QueuedConnection);
+    });
+}
+
+void MeetingController::announceOnceWritten(const QUuid &id)
+{
+    // The store writes the file again until it holds the report: once it does, a card still
+    // saying it waits in memory would say what is no longer true, and the report is announced.
+    disconnect(keptWatch_);
+    keptWatch_ = connect(&MeetingStore::shared(), &MeetingStore::writtenAgain, this, [this, id] {
+        disconnect(keptWatch_);
+        if (phase_ == MeetingPhase::failed(keptInMemoryMessage()))
+            setPhase(MeetingPhase::done(id));
     });
 }
 
@@ -229,6 +244,12 @@ void MeetingController::settle(const QUuid &id, MeetingPhase phase)
 QString MeetingController::notKeptMessage()
 {
     return QStringLiteral("Compte rendu non enregistré : le fichier des réunions ne peut pas être écrit.");
+}
+
+QString MeetingController::keptInMemoryMessage()
+{
+    return QStringLiteral("Compte rendu gardé en mémoire : le fichier des réunions ne peut pas être écrit "
+                          "pour l'instant, Parlio réessaie.");
 }
 
 void MeetingController::deleteMeeting(const QString &meetingId)

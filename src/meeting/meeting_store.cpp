@@ -10,6 +10,7 @@
 #include "platform/shared_slot.h"
 #include "store/file_writer.h"
 #include "store/store.h"
+#include "store/write_retries.h"
 
 #include <QMetaObject>
 
@@ -50,6 +51,7 @@ QString recordingsRefusalText(platform::folders::Refusal refusal, const QString 
 MeetingStore::MeetingStore(const platform::Clock &clock, QObject *parent)
     : QObject(parent)
     , file_(meetingsFile())
+    , retries_(new store::WriteRetries({[this] { writeIfFailing(); }, [this] { writeNowIfFailing(); }}, this))
 {
     // Another store of this process may still be writing the file read here.
     flush();
@@ -225,13 +227,34 @@ void MeetingStore::save()
         });
 }
 
+void MeetingStore::writeIfFailing()
+{
+    if (store::WriteRetries::failing(file_))
+        save();
+}
+
+void MeetingStore::writeNowIfFailing()
+{
+    if (store::WriteRetries::failing(file_))
+        reportSave(store::replaceFile(file_, meeting_json::encodeFile(items_)));
+}
+
 void MeetingStore::reportSave(bool saved)
 {
+    const bool wasFailing = saveFailing_;
     saveFailing_ = !saved;
-    if (saved)
+    if (unreadable_) {
+        // Nothing is written this run: no retry would change that.
+        qCWarning(meetingLog).noquote() << QStringLiteral("Parlio : réunions non enregistrées : ")
+                + (file_.isEmpty() ? QStringLiteral("dossier de Parlio refusé")
+                                   : platform::folders::knownPath(file_));
+        Q_EMIT saveFailed();
         return;
-    qCWarning(meetingLog).noquote() << QStringLiteral("Parlio : réunions non enregistrées : ")
-            + (file_.isEmpty() ? QStringLiteral("dossier de Parlio refusé")
-                               : platform::folders::knownPath(file_));
-    Q_EMIT saveFailed();
+    }
+    // Every meeting stays in memory, and the file is written again from there until it is.
+    retries_->report(file_, saved, QStringLiteral("réunions non enregistrées, gardées en mémoire"));
+    if (!saved)
+        Q_EMIT saveFailed();
+    else if (wasFailing)
+        Q_EMIT writtenAgain();
 }

@@ -12,12 +12,19 @@
 #include <memory>
 #include <optional>
 
+namespace store {
+class WriteRetries;
+}
+
 // The meetings file "meetings.json" held in memory: every meeting, newest first. Lives on
 // the main thread; each change shows at once and the whole file is then replaced on the
 // background writer (store::FileWriter), so the main thread only hands over the list. A
-// failed write is logged and told through saveFailed(), so that nobody announces a report
-// that will not survive a restart. When the data folder is deleted and another is held in its
-// stead, the file is written there again.
+// failed write is told through saveFailed(), so that nobody announces as kept a report that is
+// not on disk; the meetings stay in memory and the file is written again a little later, when
+// the data folder is taken up again and at the quit, like every file of the data folder
+// (store::WriteRetries, told once in the log and the hub's notice); writtenAgain() says when
+// such a write succeeded. When the data folder is deleted and another is held in its stead,
+// the file is written there again.
 class MeetingStore : public QObject {
     Q_OBJECT
 
@@ -61,7 +68,8 @@ public:
     bool isPreview() const { return preview_; }
     // The file could neither be read whole nor moved aside: nothing is written this run.
     bool unreadable() const { return unreadable_; }
-    // The last write that finished failed (or could not be made).
+    // The last write that finished failed (or could not be made): the file does not hold what
+    // is in memory.
     bool saveFailing() const { return saveFailing_; }
 
     // Replaces the meeting with the same id where it stands, or puts it first; then saves.
@@ -77,9 +85,15 @@ Q_SIGNALS:
     void itemsChanged();
     // A change could not be written to the file; it lives in memory only.
     void saveFailed();
+    // After failed writes, the file was written: it holds every meeting in memory.
+    void writtenAgain();
 
 private:
     void save();
+    // The retry: the file written again when its last write failed, on the writer.
+    void writeIfFailing();
+    // The quit's last try: the same here and now.
+    void writeNowIfFailing();
     void reportSave(bool saved);
 
     QList<Meeting> items_;
@@ -87,6 +101,8 @@ private:
     bool preview_ = false;
     bool unreadable_ = false;
     bool saveFailing_ = false;
+    // Owned by the store (its parent); none for a preview store, which writes nothing.
+    store::WriteRetries *retries_ = nullptr;
     // Writes asked and not reported yet; the store waits for them before it goes.
     std::shared_ptr<std::atomic<int>> pending_ = std::make_shared<std::atomic<int>>(0);
 };

@@ -37,8 +37,12 @@ void HistoryModel::setStore(Store *store)
     if (store_)
         store_->disconnect(this);
     store_ = store;
-    if (store_)
+    if (store_) {
         connect(store_, &Store::itemsChanged, this, &HistoryModel::rebuild);
+        // The page is being shown: its rows offer only the recordings on disk now, whatever
+        // went since the store last looked (the data folder deleted by hand).
+        store_->lookAgainAtRecordings();
+    }
     rebuild();
     Q_EMIT storeChanged();
 }

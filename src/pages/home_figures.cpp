@@ -61,6 +61,9 @@ void HomeFigures::setStore(Store *store)
         connect(store_, &Store::itemsChanged, this, &HomeFigures::changed);
         connect(store_, &Store::statsChanged, this, &HomeFigures::changed);
         connect(store_, &Store::othersChanged, this, &HomeFigures::changed);
+        // The page is being shown: its latest dictations offer only the recordings on disk
+        // now, whatever went since the store last looked (the data folder deleted by hand).
+        store_->lookAgainAtRecordings();
     }
     Q_EMIT storeChanged();
     Q_EMIT changed();

@@ -29,8 +29,12 @@ void NotebookEntries::setStore(Store *store)
     if (store_)
         disconnect(store_, nullptr, this, nullptr);
     store_ = store;
-    if (store_)
+    if (store_) {
         connect(store_, &Store::itemsChanged, this, &NotebookEntries::refresh);
+        // The page is being shown: its rows offer only the recordings on disk now, whatever
+        // went since the store last looked (the data folder deleted by hand).
+        store_->lookAgainAtRecordings();
+    }
     refresh();
     Q_EMIT storeChanged();
 }

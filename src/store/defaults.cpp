@@ -4,6 +4,7 @@
 #include "store/object_salvage.h"
 #include "store/save_trouble.h"
 #include "store/store_log.h"
+#include "store/write_retries.h"
 
 #include "platform/clock.h"
 #include "platform/folder_taken_up.h"
@@ -20,7 +21,6 @@
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <atomic>
 #include <cmath>
@@ -195,6 +195,7 @@ Defaults::Defaults(QString filePath, QObject *parent)
     : QObject(parent)
     , path_(std::move(filePath))
     , writes_(std::make_shared<Writes>())
+    , retries_(new WriteRetries({[this] { writeIfFailing(); }, [this] { writeIfFailing(); }}, this))
 {
     // The settings folder deleted and another held in its stead: the file went with the deleted
     // one, changed since or not, and is written there again with every setting held.
@@ -444,34 +445,13 @@ void Defaults::save() const
 
 void Defaults::writeIfFailing() const
 {
-    const SaveTrouble *trouble = SaveTrouble::existing();
-    if (trouble && trouble->failing(path_))
+    if (WriteRetries::failing(path_))
         save();
 }
 
 void Defaults::noteWrite(bool written) const
 {
-    if (written) {
-        if (SaveTrouble *trouble = SaveTrouble::existing())
-            trouble->written(path_);
-        return;
-    }
-    SaveTrouble &trouble = SaveTrouble::shared();
-    if (trouble.failed(path_))
-        qCWarning(storeLog).noquote() << QStringLiteral(
-            "Parlio : réglages non enregistrés, gardés en mémoire, nouvel essai dans %1 s : %2")
-                                             .arg(trouble.retryMs() / 1000)
-                                             .arg(platform::folders::knownPath(path_));
-    // Tried once more at the quit, whatever the retry's timer says.
-    connect(&trouble, &SaveTrouble::lastChance, this, &Defaults::writeIfFailing, Qt::UniqueConnection);
-    // Written again from what this object holds then, every change since included.
-    if (retryPending_)
-        return;
-    retryPending_ = true;
-    QTimer::singleShot(trouble.retryMs(), this, [this] {
-        retryPending_ = false;
-        writeIfFailing();
-    });
+    retries_->report(path_, written, QStringLiteral("réglages non enregistrés, gardés en mémoire"));
 }
 
 } // namespace store

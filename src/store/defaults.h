@@ -10,6 +10,8 @@
 
 namespace store {
 
+class WriteRetries;
+
 // The settings a damaged settings file still holds whole. A byte that is not UTF-8 in a
 // value's text costs that character alone; a name that held one names no setting, and is left
 // out.
@@ -71,9 +73,9 @@ private:
     void setAside() const;
     void save() const;
     // The result of a write of the file (main thread): a failure is told once
-    // (SaveTrouble) and the file is written again a little later.
+    // (SaveTrouble) and the file is written again a little later and at the quit.
     void noteWrite(bool written) const;
-    // Writes the file when its last write failed.
+    // Writes the file when its last write failed: the retry, and the quit's last try.
     void writeIfFailing() const;
     QByteArray serialized() const;
 
@@ -86,7 +88,8 @@ private:
     mutable bool loaded_ = false;
     // The file on disk could not be read or set aside: it is never written over.
     mutable bool keepFile_ = false;
-    mutable bool retryPending_ = false;
+    // Owned by this object (its parent).
+    WriteRetries *retries_;
     mutable QVariantMap values_;
 };
 

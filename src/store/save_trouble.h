@@ -12,11 +12,12 @@ namespace store {
 
 // What of the user's data will not be kept, as a notice the hub shows.
 //
-// Files of the user's data (history, statistics, settings, the recordings of dictations) that
-// could not be written: what they should hold lives in memory only until a later try
-// succeeds. Their owners try again a little later (retryMs()) and when the folder is taken up
-// again after a deletion, and every file still failing is tried once more at the quit
-// (lastTry()); what even that cannot write is lost, and said in the log with its name. The
+// Files of the user's data (history, statistics, settings, session, meetings, the statistics
+// sync's files, the recordings of dictations) that could not be written: what they should hold
+// lives in memory only until a later try succeeds. Their owners (each through its
+// WriteRetries) try again a little later (retryMs()) and when the folder is taken up again
+// after a deletion, and every file still failing is tried once more at the quit (lastTry());
+// what even that cannot write is lost, and said in the log with its name. The
 // first failure of the run is told once, in the log and in the notice; that part of the
 // notice goes when every file is written again or when the user dismisses it, and is not
 // shown again this run.
@@ -42,7 +43,7 @@ public:
 
     // What a failing file holds, for the notice's words.
     enum class Kind {
-        Changes, // the history, the statistics, the settings
+        Changes, // the history, the statistics, the settings, the session, the meetings
         Recording, // a dictation's recording
     };
 

@@ -11,6 +11,7 @@
 #include "store/kept_audio.h"
 #include "store/purge.h"
 #include "store/waiting_recordings.h"
+#include "store/write_retries.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,6 +34,7 @@ Store::Store(const platform::Clock &clock, QObject *parent)
     : QObject(parent)
     , clock_(&clock)
     , writes_(std::make_shared<StoreWrites>())
+    , retries_(new store::WriteRetries({[this] { retryWrites(); }, [this] { writeFailingNow(); }}, this))
     , cleanupPeriodMs_(purge::periodMs)
 {
     // Whatever is still being written when the application ends is finished first.

@@ -21,6 +21,10 @@
 class QTimer;
 struct StoreWrites;
 
+namespace store {
+class WriteRetries;
+}
+
 // The application's one history store: the dictations of the last two hours (and the
 // notebook entries) newest first, their kept recordings, and the daily statistics of the
 // successful ones. Lives on the main thread, where every change shows at once; the files
@@ -175,14 +179,13 @@ private:
     // A write of one of the store's files finished (main thread): a failure is told once
     // (store::SaveTrouble) and the failing files are written again a little later.
     void fileWritten(const QString &path, bool replaced);
+    // The failing files handed to the writer again (the retry).
     void retryWrites();
     // A write of the kept recording `name` at `path` finished (main thread): the rows offer
     // to play only what is on disk.
     void recordingWritten(const QString &name, const QString &path, bool replaced);
     // Asked once more at the quit: the failing files are written here and now.
     void writeFailingNow();
-    // Waits for the quit's last try of the files that fail.
-    void watchForLastChance();
     // The data folder was deleted and another is held in its stead: every file of the store
     // is written there again, and the recordings that went with the deleted one are no longer
     // offered.
@@ -221,8 +224,9 @@ private:
     QString file_;
     QString statsFile_;
     std::shared_ptr<StoreWrites> writes_;
+    // Owned by the store (its parent); none for a preview store, which writes nothing.
+    store::WriteRetries *retries_ = nullptr;
     bool purgeWaiting_ = false;
-    bool retryPending_ = false;
     bool unreadable_ = false;
     bool refused_ = false;
     bool counted_ = false;

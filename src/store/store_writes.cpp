@@ -10,6 +10,7 @@
 #include "store/kept_audio.h"
 #include "store/save_trouble.h"
 #include "store/waiting_recordings.h"
+#include "store/write_retries.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -117,39 +118,14 @@ void Store::writeStats()
 
 void Store::fileWritten(const QString &path, bool replaced)
 {
-    if (replaced) {
-        if (store::SaveTrouble *trouble = store::SaveTrouble::existing())
-            trouble->written(path);
-        return;
-    }
-    store::SaveTrouble &trouble = store::SaveTrouble::shared();
-    if (trouble.failed(path))
-        qCWarning(storeLog).noquote() << QStringLiteral("Parlio : impossible d'écrire, changements gardés en "
-                                                        "mémoire, nouvel essai dans %1 s : %2")
-                                             .arg(trouble.retryMs() / 1000)
-                                             .arg(platform::folders::knownPath(path));
-    watchForLastChance();
-}
-
-void Store::watchForLastChance()
-{
-    store::SaveTrouble &trouble = store::SaveTrouble::shared();
-    connect(&trouble, &store::SaveTrouble::lastChance, this, &Store::writeFailingNow, Qt::UniqueConnection);
-    // The file is written again from what the store holds then, which includes every change
-    // since: one retry at a time, whichever of the files failed.
-    if (!retryPending_) {
-        retryPending_ = true;
-        QTimer::singleShot(trouble.retryMs(), this, &Store::retryWrites);
-    }
+    retries_->report(path, replaced, QStringLiteral("impossible d'écrire, changements gardés en mémoire"));
 }
 
 void Store::retryWrites()
 {
-    retryPending_ = false;
-    const store::SaveTrouble &trouble = store::SaveTrouble::shared();
-    if (trouble.failing(file_))
+    if (store::WriteRetries::failing(file_))
         save();
-    if (trouble.failing(statsFile_) && counted_)
+    if (store::WriteRetries::failing(statsFile_) && counted_)
         writeStats();
     store::WaitingRecordings::shared().writeAgain();
 }
@@ -162,8 +138,7 @@ void Store::recordingWritten(const QString &name, const QString &path, bool repl
             files.insert(name);
             setAudioFiles(std::move(files));
         }
-        if (store::SaveTrouble *trouble = store::SaveTrouble::existing())
-            trouble->written(path);
+        retries_->report(path, true, {});
         return;
     }
     // Not on disk: no row offers to play it until a later write puts it there.
@@ -172,23 +147,16 @@ void Store::recordingWritten(const QString &name, const QString &path, bool repl
         files.remove(name);
         setAudioFiles(std::move(files));
     }
-    store::SaveTrouble &trouble = store::SaveTrouble::shared();
-    if (trouble.failed(path, store::SaveTrouble::Kind::Recording))
-        qCWarning(storeLog).noquote()
-            << QStringLiteral("Parlio : enregistrement non écrit, gardé en mémoire, "
-                              "nouvel essai dans %1 s : %2")
-                   .arg(trouble.retryMs() / 1000)
-                   .arg(platform::folders::knownPath(path));
-    watchForLastChance();
+    retries_->report(path, false, QStringLiteral("enregistrement non écrit, gardé en mémoire"),
+        store::SaveTrouble::Kind::Recording);
 }
 
 void Store::writeFailingNow()
 {
     store::WaitingRecordings::shared().writeNow();
-    const store::SaveTrouble &trouble = store::SaveTrouble::shared();
-    if (trouble.failing(file_) && !unreadable_)
+    if (store::WriteRetries::failing(file_) && !unreadable_)
         fileWritten(file_, history_file::write(file_, items_));
-    if (trouble.failing(statsFile_) && counted_) {
+    if (store::WriteRetries::failing(statsFile_) && counted_) {
         bool ok = false;
         const QByteArray bytes = stats_.toFileBytes(&ok);
         const bool replaced = ok && store::replaceFile(statsFile_, bytes);
@@ -227,8 +195,8 @@ void Store::forgetRecording(const QString &name)
     if (isPreview())
         return;
     const QString path = store::WaitingRecordings::shared().forget(name);
-    if (store::SaveTrouble *trouble = store::SaveTrouble::existing(); trouble && !path.isEmpty())
-        trouble->dropped(path);
+    if (!path.isEmpty())
+        store::WriteRetries::drop(path);
 }
 
 bool Store::names(const QString &name) const

@@ -4,13 +4,17 @@
 #include "hub/window_frame_memory.h"
 #include "hub/window_presence.h"
 #include "hub/window_sizes.h"
+#include "platform/folders.h"
 #include "settings/settings_window.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
+#include "store/store.h"
 
 #include "support/views/drawn_size.h"
 #include "support/views/item_search.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -423,6 +427,42 @@ TEST_F(WindowsTest, FramelessPanelsDoNotKeepTheApplicationRegular)
     HubWindow::shared().show();
     HubWindow::shared().window()->close();
     EXPECT_FALSE(presence.regular());
+}
+
+// The user comes back to the hub from elsewhere (a terminal where the data folder was deleted):
+// the rows shown offer only the recordings still on disk, not one that went with the folder.
+TEST_F(WindowsTest, HubWindowActivatedAgainOffersNoRecordingThatWentRecordingKeptLikeItsText)
+{
+    Store &store = Store::shared();
+    const QString take = QDir::homePath() + QStringLiteral("/parlio.m4a");
+    QFile file(take);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("prise");
+    file.close();
+    Dictation d;
+    d.date = QDateTime::currentDateTimeUtc();
+    d.raw = d.text = QStringLiteral("Avec son enregistrement");
+    d.audio = Store::keepAudio(take, d.id);
+    ASSERT_TRUE(d.audio);
+    store.add(d);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        Store::flush();
+        return store.audioFiles().contains(*d.audio);
+    }));
+
+    HubWindow::shared().show();
+    QQuickWindow *hub = HubWindow::shared().window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(hub));
+    QWindow elsewhere;
+    elsewhere.show();
+    elsewhere.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    ASSERT_TRUE(QDir(platform::folders::supportPath()).removeRecursively());
+    EXPECT_TRUE(store.audioFiles().contains(*d.audio)) << "nothing looked yet";
+
+    hub->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(hub));
+    EXPECT_FALSE(store.audioFiles().contains(*d.audio));
 }
 
 } // namespace

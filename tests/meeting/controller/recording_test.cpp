@@ -4,10 +4,12 @@
 
 #include "store/defaults.h"
 #include "store/prefs.h"
+#include "store/save_trouble.h"
 #include "store/store.h"
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -234,8 +236,11 @@ TEST(MeetingWork, AFailedRunShowsItsNoteOrTheDefaultMessage)
     }
 }
 
-TEST(MeetingWork, AReportTheFileCannotKeepEndsFailedNotReady)
+// The file cannot take the report yet: the card says it waits in memory, not that it is ready
+// nor that it is lost; once the store's retry writes it, the card announces the report.
+TEST(MeetingWork, AReportTheFileCannotKeepYetWaitsInMemoryAndIsAnnouncedOnceRetriedLikeTheOthers)
 {
+    store::SaveTrouble::shared().setRetryMs(200);
     Rig rig;
     const QUuid id = record(rig);
     MeetingStore::flush();
@@ -243,8 +248,21 @@ TEST(MeetingWork, AReportTheFileCannotKeepEndsFailedNotReady)
     ASSERT_TRUE(QFile::remove(rig.store().file()));
     ASSERT_TRUE(QDir().mkpath(rig.store().file()));
     stopAndSettle(rig);
-    EXPECT_EQ(rig.controller().currentPhase(), MeetingPhase::failed(MeetingController::notKeptMessage()));
+    EXPECT_EQ(
+        rig.controller().currentPhase(), MeetingPhase::failed(MeetingController::keptInMemoryMessage()));
     EXPECT_EQ(rig.stored(id)->status, meeting_status::done);
+
+    ASSERT_TRUE(QDir(rig.store().file()).removeRecursively());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            MeetingStore::flush();
+            return rig.controller().currentPhase() == MeetingPhase::done(id);
+        },
+        5000));
+    EXPECT_FALSE(rig.store().saveFailing());
+    const MeetingStore readAgain;
+    ASSERT_TRUE(readAgain.find(id));
+    EXPECT_EQ(readAgain.find(id)->status, meeting_status::done);
 }
 
 TEST(MeetingWork, AStartWhileProcessingRecordsAgainAndTheEarlierRunLeavesThePhaseAlone)

@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -335,6 +336,181 @@ TEST_F(QuitWritesTheFailing, WhatTheQuitCannotWriteIsNamedInTheLog)
     ASSERT_EQ(lost.size(), 1) << logged.lines().join(u'\n').toStdString();
     EXPECT_TRUE(lost.first().endsWith(u' ' + history)) << lost.first().toStdString();
     EXPECT_FALSE(lost.first().contains(QStringLiteral("/proc/"))) << lost.first().toStdString();
+}
+
+// The files kept above the history store, each by its own owner: the session (its tokens in
+// the keyring, the rest in "session.json"), the meetings, and the statistics sync's two files.
+// Signed in, a meeting, the statistics shared; the data folder deleted and made again by the
+// user, with the four files' names taken by folders (as a folder the user cannot write to would:
+// the tests may run as root, for whom modes do not count); then one dictation, whose write takes
+// the folder up: every owner writes its files there, and those four fail.
+class FilesAboveTheStore {
+public:
+    FilesAboveTheStore(const platform::Clock &clock, fakes::FakeSecretStore &secrets)
+        : clock_(clock)
+        , sessions_(&secrets)
+    {
+        const QDateTime now = clock.now();
+        sessions_.save(StoredSession{QStringLiteral("access-1"), QStringLiteral("refresh-1"), now.addDays(30),
+            QStringLiteral("ana@example.org"), QStringLiteral("u-1"), QStringLiteral("Ana")});
+        account_ = std::make_unique<Account>(&sessions_, &clock);
+        account_->start();
+        store_ = std::make_unique<Store>(clock);
+        meetings_ = std::make_unique<MeetingStore>(clock);
+        statistics_ = std::make_unique<HistoryStatistics>(*store_);
+        stats_sync_files::writePending(
+            stats_sync_files::pendingPath(), {{QStringLiteral("2026-03-10")}, true});
+        RemoteDay day;
+        day.jour = QStringLiteral("2026-03-09");
+        day.device = QStringLiteral("autre");
+        day.numbers.mots = 12;
+        stats_sync_files::writeOthers(stats_sync_files::othersPath(), {day});
+        // Never started, so nothing is uploaded.
+        signedOut_ = std::make_unique<Account>(&sessions_, &clock);
+        sync_ = std::make_unique<StatsSync>(*statistics_, *signedOut_, clock);
+        sync_->start();
+        Meeting meeting;
+        meeting.date = 787654321.5;
+        meetings_->upsert(meeting);
+        store_->add(spokenAt(QStringLiteral("Avant"), now.addSecs(-60)));
+        Store::flush();
+    }
+
+    // Where the four files are, as the user knows them, and as Parlio writes them.
+    static QStringList knownPaths()
+    {
+        QStringList paths;
+        for (const char *name : {"session.json", "meetings.json", "stats-envoi.json", "stats-autres.json"})
+            paths.append(dataFolderPlace() + u'/' + QLatin1String(name));
+        return paths;
+    }
+    QStringList writtenPaths() const
+    {
+        return {SessionStore::file(), meetings_->file(), stats_sync_files::pendingPath(),
+            stats_sync_files::othersPath()};
+    }
+
+    // The deletion, the names taken, and the dictation that takes the folder up: true once the
+    // four files fail, and only they.
+    bool takeUpWithTheFourBlocked()
+    {
+        const QString place = dataFolderPlace();
+        if (!account_->session() || !QDir(place).removeRecursively() || !QDir().mkdir(place))
+            return false;
+        ::chmod(QFile::encodeName(place).constData(), 0700);
+        for (const QString &path : knownPaths()) {
+            if (!QDir().mkdir(path))
+                return false;
+        }
+        store_->add(spokenAt(QStringLiteral("Après"), clock_.now().addSecs(-30)));
+        const store::SaveTrouble &trouble = store::SaveTrouble::shared();
+        const bool fourFail = QTest::qWaitFor(
+            [&] {
+                Store::flush();
+                const QStringList paths = writtenPaths();
+                return std::all_of(
+                    paths.cbegin(), paths.cend(), [&](const QString &path) { return trouble.failing(path); });
+            },
+            10000);
+        return fourFail && !trouble.failing(Store::supportDir() + QStringLiteral("/history.json"));
+    }
+
+    // The user frees the four names.
+    static void unblock()
+    {
+        for (const QString &path : knownPaths())
+            unblockFile(path);
+    }
+
+private:
+    const platform::Clock &clock_;
+    SessionStore sessions_;
+    std::unique_ptr<Account> account_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<MeetingStore> meetings_;
+    std::unique_ptr<HistoryStatistics> statistics_;
+    std::unique_ptr<Account> signedOut_;
+    std::unique_ptr<StatsSync> sync_;
+};
+
+// What the next start finds of a run of FilesAboveTheStore.
+void expectEveryFileAboveTheStoreKept(const KeptFiles &kept)
+{
+    EXPECT_EQ(kept.texts, QStringList({QStringLiteral("Après"), QStringLiteral("Avant")}));
+    EXPECT_TRUE(kept.signedIn) << "the sign-in screen would show";
+    EXPECT_EQ(kept.meetings, 1);
+    EXPECT_TRUE(kept.pendingDays);
+    EXPECT_TRUE(kept.othersDays);
+}
+
+class FilesAboveTheStoreTest : public ::testing::Test {
+protected:
+    const fakes::ManualClock clock_{QDateTime::currentDateTimeUtc()};
+    fakes::FakeSecretStore secrets_;
+};
+
+// The four files still fail when the user mends the folder and quits, long before any retry:
+// the quit writes them, and the next start is signed in, with the meeting and the statistics.
+TEST_F(FilesAboveTheStoreTest, QuitWritesTheFailingSessionMeetingsAndSharedStatistics)
+{
+    store::SaveTrouble::shared().setRetryMs(600000);
+    {
+        FilesAboveTheStore run(clock_, secrets_);
+        ASSERT_TRUE(run.takeUpWithTheFourBlocked());
+        FilesAboveTheStore::unblock();
+        quitTheApplication();
+        for (const QString &path : run.writtenPaths())
+            EXPECT_FALSE(store::SaveTrouble::shared().failing(path)) << path.toStdString();
+    }
+    platform::resets::undoAll();
+    expectEveryFileAboveTheStoreKept(readBack(secrets_, clock_));
+}
+
+// The four files still cannot be written at the quit: each is named in the log, as the user
+// knows it, as lost.
+TEST_F(FilesAboveTheStoreTest, QuitWritesTheFailingOrNamesInTheLogWhatItCannot)
+{
+    store::SaveTrouble::shared().setRetryMs(600000);
+    FilesAboveTheStore run(clock_, secrets_);
+    ASSERT_TRUE(run.takeUpWithTheFourBlocked());
+
+    const test_support::LogLines logged("parlio.store");
+    quitTheApplication();
+    QStringList lost = logged.lines().filter(QStringLiteral("fermeture"));
+    lost.sort();
+    QStringList named;
+    for (const QString &path : FilesAboveTheStore::knownPaths())
+        named.append(QStringLiteral("Parlio : impossible d'écrire à la fermeture, perdu : ") + path);
+    named.sort();
+    EXPECT_EQ(lost, named);
+}
+
+// The same files are told as the history is (the hub's notice, the first failure of each in
+// the log, once), tried again while they fail, and written by the retry once the user frees
+// their names, with no quit and no other change to write them.
+TEST_F(FilesAboveTheStoreTest, SessionMeetingsAndSharedStatisticsRetriedLikeTheOthers)
+{
+    store::SaveTrouble::shared().setRetryMs(100);
+    {
+        const test_support::LogLines logged("parlio.store");
+        FilesAboveTheStore run(clock_, secrets_);
+        ASSERT_TRUE(run.takeUpWithTheFourBlocked());
+        EXPECT_TRUE(store::SaveTrouble::shared().notice().contains(QStringLiteral("Tes changements")))
+            << store::SaveTrouble::shared().notice().toStdString();
+        // A few retries fail too, and say nothing more.
+        QTest::qWait(450);
+        const QStringList told = logged.lines().filter(QStringLiteral("nouvel essai"));
+        for (const QString &path : FilesAboveTheStore::knownPaths())
+            EXPECT_EQ(told.filter(u' ' + path).size(), 1) << told.join(u'\n').toStdString();
+
+        FilesAboveTheStore::unblock();
+        EXPECT_TRUE(QTest::qWaitFor([] { return store::SaveTrouble::shared().notice().isEmpty(); }, 5000))
+            << store::SaveTrouble::shared().notice().toStdString();
+        for (const QString &path : FilesAboveTheStore::knownPaths())
+            EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    }
+    platform::resets::undoAll();
+    expectEveryFileAboveTheStoreKept(readBack(secrets_, clock_));
 }
 
 // How a recording's write fails.

@@ -2,8 +2,14 @@
 #include "history_test_support.h"
 
 #include "pages/dictation_row_model.h"
+#include "pages/history_model.h"
+#include "pages/home_figures.h"
+#include "pages/notebook_entries.h"
 #include "pages/player.h"
 #include "pages/recovery_transcriber.h"
+#include "platform/folders.h"
+#include "store/kept_audio.h"
+#include "store/save_trouble.h"
 #include "store/snippet.h"
 #include "store/store.h"
 
@@ -12,11 +18,16 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
 
 using historyTest::record;
 
@@ -169,6 +180,83 @@ TEST(DictationRowRecordingKeptLikeItsText, ARecordingNotOnDiskIsNoLongerOffered)
     EXPECT_FALSE(row.canPlay());
     EXPECT_FALSE(other.canPlay());
 }
+
+// A page of dictation rows, made for `store` as the hub makes it when the page is shown.
+struct PageWithRows {
+    const char *name;
+    std::function<std::unique_ptr<QObject>(Store &)> show;
+};
+
+void PrintTo(const PageWithRows &page, std::ostream *os)
+{
+    *os << page.name;
+}
+
+template <typename Model> PageWithRows pageOf(const char *name)
+{
+    return {name, [](Store &store) {
+                auto model = std::make_unique<Model>();
+                model->setStore(&store);
+                return std::unique_ptr<QObject>(std::move(model));
+            }};
+}
+
+class PageShownRecordingKeptLikeItsText : public ::testing::TestWithParam<PageWithRows> {
+protected:
+    void SetUp() override { store::SaveTrouble::shared().setRetryMs(600000); }
+};
+
+// The data folder deleted by hand (`rm -rf`) and nothing written since: the page shown then
+// offers no play button for the recordings that went with the folder, and one for the recording
+// that waited in memory as soon as it is written into the folder made again at its name.
+TEST_P(PageShownRecordingKeptLikeItsText, NoPlayButtonForARecordingThatWentWithItsFolder)
+{
+    Store store;
+    const QString take = QDir::homePath() + QStringLiteral("/parlio.m4a");
+    QFile file(take);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("prise");
+    file.close();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Dictation gone = record(QStringLiteral("Parti avec le dossier"), now.addSecs(-60));
+    gone.audio = Store::keepAudio(take, gone.id);
+    ASSERT_TRUE(gone.audio);
+    store.add(gone);
+    // A folder at its name: the write fails (whatever the user's rights), and it waits in memory.
+    Dictation waiting = record(QStringLiteral("En attente"), now.addSecs(-30));
+    ASSERT_TRUE(QDir().mkpath(Store::audioDir() + u'/' + kept_audio::fileName(waiting.id)));
+    waiting.audio = Store::keepAudio(take, waiting.id);
+    ASSERT_TRUE(waiting.audio);
+    store.add(waiting);
+    DictationRowModel goneRow;
+    goneRow.setStore(&store);
+    goneRow.setDictationId(uuidText(gone.id));
+    DictationRowModel waitingRow;
+    waitingRow.setStore(&store);
+    waitingRow.setDictationId(uuidText(waiting.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        Store::flush();
+        return goneRow.canPlay() && !waitingRow.canPlay();
+    }));
+
+    ASSERT_TRUE(QDir(platform::folders::supportPath()).removeRecursively());
+    const std::unique_ptr<QObject> page = GetParam().show(store);
+
+    EXPECT_FALSE(goneRow.canPlay()) << "a play button that would play nothing";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            Store::flush();
+            return waitingRow.canPlay();
+        },
+        5000));
+    EXPECT_TRUE(QFileInfo::exists(
+        platform::folders::supportPath() + QStringLiteral("/audio/") + kept_audio::fileName(waiting.id)));
+    EXPECT_FALSE(goneRow.canPlay());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageShownRecordingKeptLikeItsText,
+    ::testing::Values(pageOf<HistoryModel>("history"), pageOf<pages::HomeFigures>("home"),
+        pageOf<notebook::NotebookEntries>("notebook")));
 
 TEST_F(DictationRowModelTest, FailedRecoveryOffersToTryAgain)
 {
