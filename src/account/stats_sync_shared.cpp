@@ -1,30 +1,10 @@
 // The shared statistics sync: over the shared history store and the shared account.
 #include "account/account.h"
 #include "account/stats_sync.h"
-#include "account/synced_statistics.h"
+#include "account/store_statistics.h"
 
 #include "platform/clock.h"
 #include "store/store.h"
-
-namespace {
-
-// The history store as the sync sees it.
-class StoreStatistics final : public SyncedStatistics {
-public:
-    explicit StoreStatistics(Store &store)
-        : store_(store)
-    {
-        connect(&store_, &Store::daysChanged, this, &SyncedStatistics::daysChanged);
-    }
-
-    Stats current() const override { return store_.stats(); }
-    void setOthers(QList<RemoteDay> rows) override { store_.setOthers(rows); }
-
-private:
-    Store &store_;
-};
-
-} // namespace
 
 std::unique_ptr<StatsSync> makeSharedStatsSync()
 {

@@ -82,17 +82,6 @@ mode_t deletedModeOf(const QString &path)
     return info.st_mode & 07777;
 }
 
-QStringList textsIn(const QString &history)
-{
-    QStringList texts;
-    const std::optional<QByteArray> bytes = store::fileBytes(history);
-    const std::optional<QList<Dictation>> records = bytes ? history_file::decode(*bytes) : std::nullopt;
-    for (const Dictation &d : records.value_or(QList<Dictation>()))
-        texts.append(d.raw);
-    texts.sort();
-    return texts;
-}
-
 QJsonObject settingsAt(const QString &folder)
 {
     QFile file(folder + QStringLiteral("/settings.json"));
@@ -165,12 +154,13 @@ TEST_P(DeletedFolderMadeAgain, TheRunsLaterWritesAreReadBackAfterARestart)
         const QStringList both{QStringLiteral("Après"), QStringLiteral("Avant")};
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                return textsIn(data + QStringLiteral("/history.json")) == both
+                return files_rig::historyTexts(data + QStringLiteral("/history.json")) == both
                     && settingsAt(settings).value(QStringLiteral("language")).toString()
                     == QStringLiteral("en");
             },
             20000))
-            << "history: " << textsIn(data + QStringLiteral("/history.json")).join(u',').toStdString();
+            << "history: "
+            << files_rig::historyTexts(data + QStringLiteral("/history.json")).join(u',').toStdString();
         EXPECT_TRUE(QTest::qWaitFor([] { return store::SaveTrouble::shared().notice().isEmpty(); }, 20000))
             << store::SaveTrouble::shared().notice().toStdString();
 

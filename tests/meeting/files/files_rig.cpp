@@ -14,6 +14,8 @@
 #include "platform/output_mute.h"
 #include "platform/private_file.h"
 #include "store/defaults.h"
+#include "store/file_bytes.h"
+#include "store/history_file.h"
 #include "store/prefs.h"
 
 #include "fakes/fake_clock.h"
@@ -159,6 +161,17 @@ QStringList ownedRoots()
         qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio"),
         qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/parlio"),
         qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio")};
+}
+
+QStringList historyTexts(const QString &historyFile)
+{
+    QStringList texts;
+    const std::optional<QByteArray> bytes = store::fileBytes(historyFile);
+    const std::optional<QList<Dictation>> records = bytes ? history_file::decode(*bytes) : std::nullopt;
+    for (const Dictation &d : records.value_or(QList<Dictation>()))
+        texts.append(d.raw);
+    texts.sort();
+    return texts;
 }
 
 QStringList notPrivate(const QString &root)

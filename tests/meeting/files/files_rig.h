@@ -41,6 +41,9 @@ Run runParlio(const QDateTime &now, fakes::FakeSecretStore &secrets, fakes::Fake
 // A second of a tone as a recording: the real m4a writer.
 bool writeRecording(const QString &path, bool fragmented);
 
+// The texts of the dictations a history file holds, sorted; none when it cannot be read.
+QStringList historyTexts(const QString &historyFile);
+
 // The folders Parlio owns: support, state, scratch and settings.
 QStringList ownedRoots();
 

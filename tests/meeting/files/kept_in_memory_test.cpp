@@ -10,7 +10,7 @@
 #include "account/session_store.h"
 #include "account/stats_sync.h"
 #include "account/stats_sync_files.h"
-#include "account/synced_statistics.h"
+#include "account/store_statistics.h"
 #include "meeting/meeting_store.h"
 #include "platform/folders.h"
 #include "platform/reset_registry.h"
@@ -57,17 +57,6 @@ QString settingsFolderPlace()
     return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio");
 }
 
-QStringList recordedTexts(const QString &history)
-{
-    QStringList texts;
-    const std::optional<QByteArray> bytes = store::fileBytes(history);
-    const std::optional<QList<Dictation>> records = bytes ? history_file::decode(*bytes) : std::nullopt;
-    for (const Dictation &d : records.value_or(QList<Dictation>()))
-        texts.append(d.raw);
-    texts.sort();
-    return texts;
-}
-
 Dictation spokenAt(const QString &text, const QDateTime &when)
 {
     Dictation d;
@@ -89,21 +78,6 @@ QByteArray bytesOf(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// The history store as the statistics sync sees it.
-class HistoryStatistics final : public SyncedStatistics {
-public:
-    explicit HistoryStatistics(Store &store)
-        : store_(store)
-    {
-        connect(&store_, &Store::daysChanged, this, &SyncedStatistics::daysChanged);
-    }
-    Stats current() const override { return store_.stats(); }
-    void setOthers(QList<RemoteDay> rows) override { store_.setOthers(rows); }
-
-private:
-    Store &store_;
-};
 
 // Every file of a run: what was said, the session, a meeting, the statistics shared and a
 // setting, each read back from the folders at their names.
@@ -166,7 +140,7 @@ TEST_P(TakenUpWhole, EveryFileHeldInMemoryIsWrittenAgainWhenTheFolderIsTakenUp)
 
         Store store(clock);
         MeetingStore meetings(clock);
-        HistoryStatistics statistics(store);
+        StoreStatistics statistics(store);
         Account signedOut(&sessions, &clock); // never started: the sync uploads nothing
         stats_sync_files::writePending(
             stats_sync_files::pendingPath(), {{QStringLiteral("2026-03-10")}, true});
@@ -208,7 +182,7 @@ TEST_P(TakenUpWhole, EveryFileHeldInMemoryIsWrittenAgainWhenTheFolderIsTakenUp)
         EXPECT_TRUE(QTest::qWaitFor(allThere, 10000))
             << QDir(dataFolderPlace()).entryList(QDir::Files).join(u' ').toStdString() << " | "
             << QDir(settingsFolderPlace()).entryList(QDir::Files).join(u' ').toStdString();
-        EXPECT_EQ(recordedTexts(dataFolderPlace() + QStringLiteral("/history.json")),
+        EXPECT_EQ(files_rig::historyTexts(dataFolderPlace() + QStringLiteral("/history.json")),
             QStringList({QStringLiteral("Après"), QStringLiteral("Avant")}));
     }
 
@@ -357,7 +331,7 @@ public:
         account_->start();
         store_ = std::make_unique<Store>(clock);
         meetings_ = std::make_unique<MeetingStore>(clock);
-        statistics_ = std::make_unique<HistoryStatistics>(*store_);
+        statistics_ = std::make_unique<StoreStatistics>(*store_);
         stats_sync_files::writePending(
             stats_sync_files::pendingPath(), {{QStringLiteral("2026-03-10")}, true});
         RemoteDay day;
@@ -428,7 +402,7 @@ private:
     std::unique_ptr<Account> account_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<MeetingStore> meetings_;
-    std::unique_ptr<HistoryStatistics> statistics_;
+    std::unique_ptr<StoreStatistics> statistics_;
     std::unique_ptr<Account> signedOut_;
     std::unique_ptr<StatsSync> sync_;
 };

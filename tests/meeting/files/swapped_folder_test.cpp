@@ -92,17 +92,6 @@ QStringList entriesOf(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-QStringList historyTexts(const QString &file)
-{
-    QStringList texts;
-    const std::optional<QByteArray> bytes = store::fileBytes(file);
-    const std::optional<QList<Dictation>> records = bytes ? history_file::decode(*bytes) : std::nullopt;
-    for (const Dictation &d : records.value_or(QList<Dictation>()))
-        texts.append(d.raw);
-    texts.sort();
-    return texts;
-}
-
 QStringList storeTexts(const Store &store)
 {
     QStringList texts;
@@ -178,7 +167,7 @@ TEST_P(SwappedFolder, EveryLaterWriteLandsInTheFolderJudgedAtTheStart)
             << root.label << ": written in the other user's folder";
 
     const QString data = roots.at(0).moved();
-    EXPECT_EQ(historyTexts(data + QStringLiteral("/history.json")),
+    EXPECT_EQ(files_rig::historyTexts(data + QStringLiteral("/history.json")),
         QStringList({QStringLiteral("Après"), QStringLiteral("Avant")}));
     EXPECT_EQ(storeTexts(store), QStringList({QStringLiteral("Après"), QStringLiteral("Avant")}));
     for (const QString &name : QStringList{QStringLiteral("stats.json"), QStringLiteral("stats-envoi.json"),
