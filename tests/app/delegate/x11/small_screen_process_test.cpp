@@ -286,16 +286,13 @@ TEST_P(HubFitsSmallScreen, WindowsInsideTheWorkAreaWithTheSidebarFootInSight)
     const QRect hubInside = x.client(*hubClient);
 
     // The sidebar's foot, its last row first: each whole inside the window and the work area.
-    std::optional<platform::AccessibleRef> quit;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return (quit = signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio"))).has_value();
-        },
-        30000))
-        << screen_reader::shownTexts(pid).join(u'|').toStdString();
+    // The account's row shows once the session is read, which may come after the quit row.
     for (const QString &name : {QStringLiteral("Quitter Parlio"), QStringLiteral("Mon compte")}) {
-        const std::optional<platform::AccessibleRef> button = signed_in_program::shownButton(pid, name);
-        ASSERT_TRUE(button) << name.toStdString();
+        std::optional<platform::AccessibleRef> button;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (button = signed_in_program::shownButton(pid, name)).has_value(); }, 30000))
+            << name.toStdString() << " not shown among "
+            << screen_reader::shownTexts(pid).join(u'|').toStdString();
         const std::optional<QRect> box = screen_reader::extents(*button);
         ASSERT_TRUE(box) << name.toStdString();
         EXPECT_TRUE(hubInside.contains(*box) && area.contains(*box))
