@@ -41,6 +41,8 @@ Rectangle {
     Connections {
         target: view.onboarding
         function onStepChanged() {
+            // Each step is read from its top.
+            stepScroll.contentY = 0
             stack.replace(null, stepPage, {step: view.onboarding.step},
                           (Theme.frozen || Motion.reduced) ? StackView.Immediate : StackView.Transition)
             // The new step's title and help, said at once by the screen reader of the
@@ -53,15 +55,33 @@ Rectangle {
         function onPracticeStateChanged() {
             if (view.onboarding.practice === Onboarding.Done)
                 unfocusLater.restart()
+            view.followStepBlock()
         }
+        function onAccessChanged() { view.followStepBlock() }
+        function onOpenedTrustChanged() { view.followStepBlock() }
+        function onPillShownChanged() { view.followStepBlock() }
+        function onPracticeTextChanged() { view.followStepBlock() }
     }
 
-    // Entering the practice step puts the cursor in the field; an achieved practice hands
-    // the Return key back to "Continuer".
+    // What the step's block shows has changed: in a scrolled step, its bottom comes into
+    // sight, now and as the block grows.
+    function followStepBlock() {
+        const shown = stack.currentItem
+        if (!shown)
+            return
+        shown.followBlock = true
+        Qt.callLater(shown.revealBlock)
+    }
+
+    // Entering the practice step puts the cursor in the field, and the field in sight; an
+    // achieved practice hands the Return key back to "Continuer".
     Timer {
         id: focusLater
         interval: 400
-        onTriggered: view.practiceFocused = true
+        onTriggered: {
+            view.practiceFocused = true
+            view.followStepBlock()
+        }
     }
     Timer {
         id: unfocusLater
@@ -113,30 +133,48 @@ Rectangle {
         }
     }
 
-    StackView {
-        id: stack
-        objectName: "stepPages"
+    // The steps' area, between the dots and the bottom bar. A step taller than the area (in
+    // the window a small screen leaves, with a long name or a long take) scrolls there instead
+    // of running under the bottom bar. The area spans the window's width: a picture wider than
+    // the page and the sideways slide between steps are not cut where it clips.
+    Flickable {
+        id: stepScroll
+        objectName: "stepScroll"
         anchors.top: dots.bottom
         anchors.bottom: bottomBar.top
         anchors.topMargin: 10
         anchors.bottomMargin: 10
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(680, view.width - 96)
-        clip: false
+        anchors.left: parent.left
+        anchors.right: parent.right
+        contentWidth: width
+        contentHeight: stack.height
+        interactive: contentHeight > height + 0.5
+        clip: interactive
+        boundsBehavior: Flickable.StopAtBounds
 
-        initialItem: stepPage
-        Component.onCompleted: stack.currentItem.step = view.onboarding.step
+        StackView {
+            id: stack
+            objectName: "stepPages"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(680, view.width - 96)
+            // The area's height, or the current step's when it needs more.
+            height: Math.max(stepScroll.height, currentItem ? currentItem.implicitHeight : 0)
+            clip: false
 
-        replaceEnter: Transition {
-            ParallelAnimation {
-                NumberAnimation { property: "offset"; from: view.onboarding.forward ? 44 : -44; to: 0; duration: 450; easing.type: Easing.OutCubic }
-                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 450; easing.type: Easing.OutCubic }
+            initialItem: stepPage
+            Component.onCompleted: stack.currentItem.step = view.onboarding.step
+
+            replaceEnter: Transition {
+                ParallelAnimation {
+                    NumberAnimation { property: "offset"; from: view.onboarding.forward ? 44 : -44; to: 0; duration: 450; easing.type: Easing.OutCubic }
+                    NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 450; easing.type: Easing.OutCubic }
+                }
             }
-        }
-        replaceExit: Transition {
-            ParallelAnimation {
-                NumberAnimation { property: "offset"; from: 0; to: view.onboarding.forward ? -44 : 44; duration: 450; easing.type: Easing.OutCubic }
-                NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 450; easing.type: Easing.OutCubic }
+            replaceExit: Transition {
+                ParallelAnimation {
+                    NumberAnimation { property: "offset"; from: 0; to: view.onboarding.forward ? -44 : 44; duration: 450; easing.type: Easing.OutCubic }
+                    NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 450; easing.type: Easing.OutCubic }
+                }
             }
         }
     }
@@ -144,20 +182,46 @@ Rectangle {
     Component {
         id: stepPage
 
-        // One step's page, 470 high, its content at the top, centred in the free height.
+        // One step's page, 470 high, its content at the top, centred in the free height; a
+        // taller content rises to end at the page's bottom, and the steps' area grows to it.
         Item {
             id: stepItem
             objectName: "stepPage" + step
 
             property int step: 0
             property real offset: 0
+            // Set once the user's doing changed what the step's block shows: from then on the
+            // block is kept in sight as it grows.
+            property bool followBlock: false
+
+            // The height the content takes.
+            implicitHeight: stepContent.height
 
             Accessible.role: Accessible.Pane
             Accessible.name: titleText.text
 
+            // Once the page has laid its new content out and the steps' area has grown to it.
+            Connections {
+                target: stepScroll
+                enabled: stepItem.followBlock
+                function onContentHeightChanged() { stepItem.revealBlock() }
+            }
+
+            // In a scrolled step, the bottom of the step's block (the line that appears under
+            // the permission card, a practice's outcome, a take growing in its field) is
+            // brought into sight, as little as that needs.
+            function revealBlock() {
+                if (stack.currentItem !== stepItem || !stepScroll.interactive)
+                    return
+                const bottom = stepBlock.mapToItem(stepScroll.contentItem, 0, stepBlock.height).y
+                if (bottom > stepScroll.contentY + stepScroll.height)
+                    stepScroll.contentY = Math.min(bottom, stepScroll.contentHeight) - stepScroll.height
+            }
+
             Column {
+                id: stepContent
                 x: stepItem.offset
-                y: Math.max(0, (stepItem.height - 470) / 2)
+                y: Math.max(0, Math.min((stepItem.height - 470) / 2, stepItem.height - height))
                 width: stepItem.width
                 spacing: 22
 
@@ -208,6 +272,7 @@ Rectangle {
                 }
 
                 Loader {
+                    id: stepBlock
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: parent.width
                     sourceComponent: stepItem.step === 0 ? accessBlock

@@ -5,15 +5,18 @@
 # On a loaded machine a server can take several seconds to start (eight starting at once on
 # two busy cores take 6–7 s each): it is given PARLIO_XVFB_WAIT seconds (60 unless set).
 # When it ends or is given up before it names its display, what it printed is shown.
-# PARLIO_XVFB names another server program (the tests of this script use it).
+# PARLIO_XVFB names another server program (the tests of this script use it);
+# PARLIO_XVFB_SCREEN the screen's size and depth (1600x1200x24 unless set: a small screen's
+# tests give theirs).
 set -eu
 xvfb_program=${PARLIO_XVFB:-Xvfb}
 wait_seconds=${PARLIO_XVFB_WAIT:-60}
+screen=${PARLIO_XVFB_SCREEN:-1600x1200x24}
 work_dir=$(mktemp -d)
 xvfb=
 trap 'if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi; rm -rf "$work_dir"' EXIT
 trap 'exit 143' INT TERM
-"$xvfb_program" -displayfd 3 -noreset -nolisten tcp -screen 0 1600x1200x24 \
+"$xvfb_program" -displayfd 3 -noreset -nolisten tcp -screen 0 "$screen" \
   3>"$work_dir/display" 2>"$work_dir/errors" &
 xvfb=$!
 
