@@ -79,6 +79,17 @@ QByteArray bytesOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The statistics sync's own files: a day waiting for its upload, and another device's day.
+void writeSharedStatisticsFiles()
+{
+    stats_sync_files::writePending(stats_sync_files::pendingPath(), {{QStringLiteral("2026-03-10")}, true});
+    RemoteDay day;
+    day.jour = QStringLiteral("2026-03-09");
+    day.device = QStringLiteral("autre");
+    day.numbers.mots = 12;
+    stats_sync_files::writeOthers(stats_sync_files::othersPath(), {day});
+}
+
 // Every file of a run: what was said, the session, a meeting, the statistics shared and a
 // setting, each read back from the folders at their names.
 struct KeptFiles {
@@ -142,13 +153,7 @@ TEST_P(TakenUpWhole, EveryFileHeldInMemoryIsWrittenAgainWhenTheFolderIsTakenUp)
         MeetingStore meetings(clock);
         StoreStatistics statistics(store);
         Account signedOut(&sessions, &clock); // never started: the sync uploads nothing
-        stats_sync_files::writePending(
-            stats_sync_files::pendingPath(), {{QStringLiteral("2026-03-10")}, true});
-        RemoteDay day;
-        day.jour = QStringLiteral("2026-03-09");
-        day.device = QStringLiteral("autre");
-        day.numbers.mots = 12;
-        stats_sync_files::writeOthers(stats_sync_files::othersPath(), {day});
+        writeSharedStatisticsFiles();
         StatsSync sync(statistics, signedOut, clock);
         sync.start();
         Meeting meeting;
@@ -332,13 +337,7 @@ public:
         store_ = std::make_unique<Store>(clock);
         meetings_ = std::make_unique<MeetingStore>(clock);
         statistics_ = std::make_unique<StoreStatistics>(*store_);
-        stats_sync_files::writePending(
-            stats_sync_files::pendingPath(), {{QStringLiteral("2026-03-10")}, true});
-        RemoteDay day;
-        day.jour = QStringLiteral("2026-03-09");
-        day.device = QStringLiteral("autre");
-        day.numbers.mots = 12;
-        stats_sync_files::writeOthers(stats_sync_files::othersPath(), {day});
+        writeSharedStatisticsFiles();
         // Never started, so nothing is uploaded.
         signedOut_ = std::make_unique<Account>(&sessions_, &clock);
         sync_ = std::make_unique<StatsSync>(*statistics_, *signedOut_, clock);
