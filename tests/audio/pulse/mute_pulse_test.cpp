@@ -70,6 +70,9 @@ int watchdogsOf(qint64 pid)
     return int(watchdogProcessesOf(pid).size());
 }
 
+// How a run that muted ends: killed outright, or giving the sound back itself.
+enum class MutingEnds { RunKilled, RunUnmutes };
+
 class MutePulseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -122,6 +125,17 @@ protected:
         ASSERT_EQ(answerOf(helper), QByteArray("muted"));
         ASSERT_TRUE(waitUntil([&] { return watchdogsOf(helper.processId()) == 1; }, watchdogActsWithinMs))
             << "no watchdog watches the run while it holds the output muted";
+    }
+    // Ends the helper's muting as the case says: killed outright, or giving the sound back.
+    static void endMuting(QProcess &helper, MutingEnds end)
+    {
+        if (end == MutingEnds::RunKilled) {
+            ::kill(pid_t(helper.processId()), SIGKILL);
+            helper.waitForFinished(5000);
+            return;
+        }
+        helper.write("restore\n");
+        ASSERT_EQ(answerOf(helper), QByteArray("restored"));
     }
     // The state folder's place for this test, which a helper started now holds too.
     static QString statePlace() { return qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio"); }
@@ -292,7 +306,6 @@ TEST_F(MutePulseTest, AKillAtTheMomentOfTheMuteNeverLeavesTheSoundOff)
 // A run holds its state folder from its start; the folder may then be renamed and another
 // put at its name before the run mutes. How the muting ends, and where the folder went, must
 // not matter: the watchdog watches the marker the run wrote, in the folder it wrote it in.
-enum class MutingEnds { RunKilled, RunUnmutes };
 
 struct FolderCase {
     const char *label;
@@ -325,13 +338,7 @@ TEST_P(WatchdogFolder, WatchdogFindsTheMarkerWhereverTheStateFolderWent)
     QThread::msleep(1500); // a watchdog that looks at its folder once a second has looked
     EXPECT_EQ(watchdogsOf(pid), 1);
 
-    if (folderCase.end == MutingEnds::RunKilled) {
-        ::kill(pid_t(pid), SIGKILL);
-        helper.waitForFinished(5000);
-    } else {
-        helper.write("restore\n");
-        ASSERT_EQ(answerOf(helper), QByteArray("restored"));
-    }
+    ASSERT_NO_FATAL_FAILURE(endMuting(helper, folderCase.end));
     EXPECT_TRUE(waitUntil([] { return !muted(PrivatePulse::outputSink()); }, watchdogActsWithinMs));
     EXPECT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, watchdogActsWithinMs))
         << "the watchdog ends";
@@ -482,13 +489,7 @@ TEST_P(StateFolderTakenUpWhole, TheMarkerAndItsWatchdogAreInTheNewFolder)
     EXPECT_TRUE(waitUntil([&] { return watchdogFoldersOf(pid) == QStringList{place}; }, watchdogActsWithinMs))
         << "watchdogs in: " << watchdogFoldersOf(pid).join(u' ').toStdString();
 
-    if (GetParam() == MutingEnds::RunKilled) {
-        ::kill(pid_t(pid), SIGKILL);
-        helper.waitForFinished(5000);
-    } else {
-        helper.write("restore\n");
-        ASSERT_EQ(answerOf(helper), QByteArray("restored"));
-    }
+    ASSERT_NO_FATAL_FAILURE(endMuting(helper, GetParam()));
     EXPECT_TRUE(waitUntil([] { return !muted(PrivatePulse::outputSink()); }, watchdogActsWithinMs));
     EXPECT_TRUE(waitUntil([&] { return watchdogsOf(pid) == 0; }, watchdogActsWithinMs));
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(marker); }, watchdogActsWithinMs));

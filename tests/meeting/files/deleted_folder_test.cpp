@@ -90,15 +90,6 @@ QJsonObject settingsAt(const QString &folder)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-Dictation saidAt(const QString &text, const QDateTime &when)
-{
-    Dictation d;
-    d.date = when;
-    d.raw = d.text = text;
-    d.seconds = 1;
-    return d;
-}
-
 class DeletedFolderMadeAgain : public ::testing::TestWithParam<AfterDeletion> { };
 
 TEST_P(DeletedFolderMadeAgain, TheRunsLaterWritesAreReadBackAfterARestart)
@@ -122,7 +113,7 @@ TEST_P(DeletedFolderMadeAgain, TheRunsLaterWritesAreReadBackAfterARestart)
         // The start.
         Prefs::standard().setValue(QStringLiteral("vocabulary"), QStringLiteral("Parlio, Nimbo"));
         Store store(clock);
-        store.add(saidAt(QStringLiteral("Avant"), now.addSecs(-60)));
+        store.add(files_rig::dictationAt(QStringLiteral("Avant"), now.addSecs(-60)));
         Store::flush();
         ASSERT_FALSE(platform::folders::stateDir().isEmpty());
 
@@ -141,7 +132,7 @@ TEST_P(DeletedFolderMadeAgain, TheRunsLaterWritesAreReadBackAfterARestart)
         }
 
         // The next saves.
-        store.add(saidAt(QStringLiteral("Après"), now.addSecs(-30)));
+        store.add(files_rig::dictationAt(QStringLiteral("Après"), now.addSecs(-30)));
         Prefs::standard().setValue(QStringLiteral("language"), QStringLiteral("en"));
         Store::flush();
         if (after == AfterDeletion::LinkedDiskBackLater) {
@@ -167,7 +158,7 @@ TEST_P(DeletedFolderMadeAgain, TheRunsLaterWritesAreReadBackAfterARestart)
         // The rest of the run: a dictation with its recording kept, the sound muted.
         const QString scratch = platform::folders::scratchDir();
         ASSERT_TRUE(files_rig::writeRecording(scratch + QStringLiteral("/parlio.m4a"), false));
-        Dictation last = saidAt(QStringLiteral("Enfin"), now);
+        Dictation last = files_rig::dictationAt(QStringLiteral("Enfin"), now);
         last.audio = Store::keepAudio(scratch + QStringLiteral("/parlio.m4a"), last.id);
         kept = last.audio;
         store.add(last);

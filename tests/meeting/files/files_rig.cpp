@@ -143,12 +143,7 @@ Run runParlio(const QDateTime &now, fakes::FakeSecretStore &secrets, fakes::Fake
     SystemAudio::mute();
 
     // Statistics shared with the other computers.
-    stats_sync_files::writePending(stats_sync_files::pendingPath(), {{QStringLiteral("2026-03-10")}, true});
-    RemoteDay day;
-    day.jour = QStringLiteral("2026-03-09");
-    day.device = QStringLiteral("autre");
-    day.numbers.mots = 12;
-    stats_sync_files::writeOthers(stats_sync_files::othersPath(), {day});
+    writeSharedStatistics();
 
     Store::flush();
     MeetingStore::flush();
@@ -161,6 +156,25 @@ QStringList ownedRoots()
         qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio"),
         qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/parlio"),
         qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio")};
+}
+
+void writeSharedStatistics()
+{
+    stats_sync_files::writePending(stats_sync_files::pendingPath(), {{QStringLiteral("2026-03-10")}, true});
+    RemoteDay day;
+    day.jour = QStringLiteral("2026-03-09");
+    day.device = QStringLiteral("autre");
+    day.numbers.mots = 12;
+    stats_sync_files::writeOthers(stats_sync_files::othersPath(), {day});
+}
+
+Dictation dictationAt(const QString &text, const QDateTime &when)
+{
+    Dictation d;
+    d.date = when;
+    d.raw = d.text = text;
+    d.seconds = 1;
+    return d;
 }
 
 QStringList historyTexts(const QString &historyFile)

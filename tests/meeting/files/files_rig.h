@@ -41,6 +41,12 @@ Run runParlio(const QDateTime &now, fakes::FakeSecretStore &secrets, fakes::Fake
 // A second of a tone as a recording: the real m4a writer.
 bool writeRecording(const QString &path, bool fragmented);
 
+// The statistics sync's own files: a day waiting for its upload, and another computer's day.
+void writeSharedStatistics();
+
+// A one-second dictation of `text` at `when`.
+Dictation dictationAt(const QString &text, const QDateTime &when);
+
 // The texts of the dictations a history file holds, sorted; none when it cannot be read.
 QStringList historyTexts(const QString &historyFile);
 

@@ -57,15 +57,6 @@ QString settingsFolderPlace()
     return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Parlio");
 }
 
-Dictation spokenAt(const QString &text, const QDateTime &when)
-{
-    Dictation d;
-    d.date = when;
-    d.raw = d.text = text;
-    d.seconds = 1;
-    return d;
-}
-
 // A take of the real m4a writer in the scratch folder, as the recorder leaves it.
 QString freshTake()
 {
@@ -77,17 +68,6 @@ QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The statistics sync's own files: a day waiting for its upload, and another device's day.
-void writeSharedStatisticsFiles()
-{
-    stats_sync_files::writePending(stats_sync_files::pendingPath(), {{QStringLiteral("2026-03-10")}, true});
-    RemoteDay day;
-    day.jour = QStringLiteral("2026-03-09");
-    day.device = QStringLiteral("autre");
-    day.numbers.mots = 12;
-    stats_sync_files::writeOthers(stats_sync_files::othersPath(), {day});
 }
 
 // Every file of a run: what was said, the session, a meeting, the statistics shared and a
@@ -153,13 +133,13 @@ TEST_P(TakenUpWhole, EveryFileHeldInMemoryIsWrittenAgainWhenTheFolderIsTakenUp)
         MeetingStore meetings(clock);
         StoreStatistics statistics(store);
         Account signedOut(&sessions, &clock); // never started: the sync uploads nothing
-        writeSharedStatisticsFiles();
+        files_rig::writeSharedStatistics();
         StatsSync sync(statistics, signedOut, clock);
         sync.start();
         Meeting meeting;
         meeting.date = 787654321.5;
         meetings.upsert(meeting);
-        store.add(spokenAt(QStringLiteral("Avant"), now.addSecs(-60)));
+        store.add(files_rig::dictationAt(QStringLiteral("Avant"), now.addSecs(-60)));
         Store::flush();
 
         // `rm -rf` while Parlio runs.
@@ -172,7 +152,7 @@ TEST_P(TakenUpWhole, EveryFileHeldInMemoryIsWrittenAgainWhenTheFolderIsTakenUp)
         }
 
         // One dictation: its write finds both folders deleted, and both are taken up.
-        store.add(spokenAt(QStringLiteral("Après"), now.addSecs(-30)));
+        store.add(files_rig::dictationAt(QStringLiteral("Après"), now.addSecs(-30)));
         const QStringList files{QStringLiteral("/history.json"), QStringLiteral("/stats.json"),
             QStringLiteral("/session.json"), QStringLiteral("/meetings.json"),
             QStringLiteral("/stats-envoi.json"), QStringLiteral("/stats-autres.json")};
@@ -248,12 +228,12 @@ TEST_F(QuitWritesTheFailing, WhatWaitsForItsRetryIsWrittenAtTheQuit)
     QByteArray take;
     {
         Store store(clock);
-        store.add(spokenAt(QStringLiteral("Première"), now.addSecs(-60)));
+        store.add(files_rig::dictationAt(QStringLiteral("Première"), now.addSecs(-60)));
         Prefs::standard().setValue(QStringLiteral("language"), QStringLiteral("fr"));
         for (const QString &path : blocked)
             blockFile(path);
 
-        Dictation d = spokenAt(QStringLiteral("Seconde"), now);
+        Dictation d = files_rig::dictationAt(QStringLiteral("Seconde"), now);
         d.id = second;
         const QString takePath = freshTake();
         ASSERT_FALSE(takePath.isEmpty());
@@ -299,9 +279,9 @@ TEST_F(QuitWritesTheFailing, WhatTheQuitCannotWriteIsNamedInTheLog)
     const fakes::ManualClock clock(now);
     const QString history = dataFolderPlace() + QStringLiteral("/history.json");
     Store store(clock);
-    store.add(spokenAt(QStringLiteral("Première"), now.addSecs(-60)));
+    store.add(files_rig::dictationAt(QStringLiteral("Première"), now.addSecs(-60)));
     blockFile(history);
-    store.add(spokenAt(QStringLiteral("Seconde"), now));
+    store.add(files_rig::dictationAt(QStringLiteral("Seconde"), now));
     EXPECT_TRUE(QTest::qWaitFor(
         [] {
             Store::flush();
@@ -337,7 +317,7 @@ public:
         store_ = std::make_unique<Store>(clock);
         meetings_ = std::make_unique<MeetingStore>(clock);
         statistics_ = std::make_unique<StoreStatistics>(*store_);
-        writeSharedStatisticsFiles();
+        files_rig::writeSharedStatistics();
         // Never started, so nothing is uploaded.
         signedOut_ = std::make_unique<Account>(&sessions_, &clock);
         sync_ = std::make_unique<StatsSync>(*statistics_, *signedOut_, clock);
@@ -345,7 +325,7 @@ public:
         Meeting meeting;
         meeting.date = 787654321.5;
         meetings_->upsert(meeting);
-        store_->add(spokenAt(QStringLiteral("Avant"), now.addSecs(-60)));
+        store_->add(files_rig::dictationAt(QStringLiteral("Avant"), now.addSecs(-60)));
         Store::flush();
     }
 
@@ -375,7 +355,7 @@ public:
             if (!QDir().mkdir(path))
                 return false;
         }
-        store_->add(spokenAt(QStringLiteral("Après"), clock_.now().addSecs(-30)));
+        store_->add(files_rig::dictationAt(QStringLiteral("Après"), clock_.now().addSecs(-30)));
         const store::SaveTrouble &trouble = store::SaveTrouble::shared();
         const bool fourFail = QTest::qWaitFor(
             [&] {
@@ -545,7 +525,7 @@ TEST_P(RecordingKeptLikeItsText, AFailedRecordingWaitsInMemoryAndIsWrittenByTheR
     ASSERT_FALSE(takePath.isEmpty());
     const QByteArray take = bytesOf(takePath);
     ASSERT_GT(take.size(), 4096) << "the take must not fit on the small disk";
-    Dictation d = spokenAt(QStringLiteral("Avec son enregistrement"), now);
+    Dictation d = files_rig::dictationAt(QStringLiteral("Avec son enregistrement"), now);
     const QString recording = Store::audioDir() + u'/' + kept_audio::fileName(d.id);
 
     std::optional<SmallDisk> full;
@@ -591,10 +571,10 @@ TEST_F(RecordingKeptLikeItsTextAfterDeletion, RowsOfferOnlyWhatTheNewFolderHolds
     const QString takePath = freshTake();
     ASSERT_FALSE(takePath.isEmpty());
 
-    Dictation written = spokenAt(QStringLiteral("Écrit"), now.addSecs(-60));
+    Dictation written = files_rig::dictationAt(QStringLiteral("Écrit"), now.addSecs(-60));
     written.audio = Store::keepAudio(takePath, written.id);
     store.add(written);
-    Dictation waiting = spokenAt(QStringLiteral("En attente"), now.addSecs(-30));
+    Dictation waiting = files_rig::dictationAt(QStringLiteral("En attente"), now.addSecs(-30));
     const QString blocked = Store::audioDir() + u'/' + kept_audio::fileName(waiting.id);
     blockFile(blocked);
     waiting.audio = Store::keepAudio(takePath, waiting.id);
@@ -604,7 +584,7 @@ TEST_F(RecordingKeptLikeItsTextAfterDeletion, RowsOfferOnlyWhatTheNewFolderHolds
 
     Store::flush();
     ASSERT_TRUE(QDir(dataFolderPlace()).removeRecursively());
-    store.add(spokenAt(QStringLiteral("Après"), now));
+    store.add(files_rig::dictationAt(QStringLiteral("Après"), now));
 
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {

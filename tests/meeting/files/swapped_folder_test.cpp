@@ -101,15 +101,6 @@ QStringList storeTexts(const Store &store)
     return texts;
 }
 
-Dictation dictated(const QString &text, const QDateTime &when)
-{
-    Dictation d;
-    d.date = when;
-    d.raw = d.text = text;
-    d.seconds = 1;
-    return d;
-}
-
 QJsonObject settingsIn(const QString &folder)
 {
     QFile file(folder + QStringLiteral("/settings.json"));
@@ -136,7 +127,7 @@ TEST_P(SwappedFolder, EveryLaterWriteLandsInTheFolderJudgedAtTheStart)
     // state folder claimed (as the single-instance lock does).
     Prefs::standard().setValue(QStringLiteral("vocabulary"), QStringLiteral("Parlio, Nimbo"));
     Store store(clock);
-    store.add(dictated(QStringLiteral("Avant"), now.addSecs(-60)));
+    store.add(files_rig::dictationAt(QStringLiteral("Avant"), now.addSecs(-60)));
     Store::flush();
     ASSERT_FALSE(platform::folders::stateDir().isEmpty());
 
@@ -147,7 +138,7 @@ TEST_P(SwappedFolder, EveryLaterWriteLandsInTheFolderJudgedAtTheStart)
     Prefs::standard().setValue(QStringLiteral("language"), QStringLiteral("en"));
     const QString scratch = platform::folders::scratchDir();
     ASSERT_TRUE(files_rig::writeRecording(scratch + QStringLiteral("/parlio.m4a"), false));
-    Dictation after = dictated(QStringLiteral("Après"), now);
+    Dictation after = files_rig::dictationAt(QStringLiteral("Après"), now);
     after.audio = Store::keepAudio(scratch + QStringLiteral("/parlio.m4a"), after.id);
     EXPECT_TRUE(after.audio) << "the recording was not kept";
     store.add(after);
