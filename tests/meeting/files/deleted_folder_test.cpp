@@ -180,10 +180,7 @@ TEST_P(DeletedFolderMadeAgain, TheRunsLaterWritesAreReadBackAfterARestart)
     // The run ends, and Parlio starts again: it reads the folders at their names.
     platform::resets::undoAll();
     const Store store(clock);
-    QStringList texts;
-    for (const Dictation &d : store.items())
-        texts.append(d.raw);
-    texts.sort();
+    const QStringList texts = files_rig::sortedTexts(store.items());
     EXPECT_EQ(
         texts, QStringList({QStringLiteral("Après"), QStringLiteral("Avant"), QStringLiteral("Enfin")}));
     EXPECT_TRUE(store.audioFiles().contains(*kept));

@@ -177,15 +177,20 @@ Dictation dictationAt(const QString &text, const QDateTime &when)
     return d;
 }
 
-QStringList historyTexts(const QString &historyFile)
+QStringList sortedTexts(const QList<Dictation> &dictations)
 {
     QStringList texts;
-    const std::optional<QByteArray> bytes = store::fileBytes(historyFile);
-    const std::optional<QList<Dictation>> records = bytes ? history_file::decode(*bytes) : std::nullopt;
-    for (const Dictation &d : records.value_or(QList<Dictation>()))
+    for (const Dictation &d : dictations)
         texts.append(d.raw);
     texts.sort();
     return texts;
+}
+
+QStringList historyTexts(const QString &historyFile)
+{
+    const std::optional<QByteArray> bytes = store::fileBytes(historyFile);
+    const std::optional<QList<Dictation>> records = bytes ? history_file::decode(*bytes) : std::nullopt;
+    return sortedTexts(records.value_or(QList<Dictation>()));
 }
 
 QStringList notPrivate(const QString &root)

@@ -47,6 +47,9 @@ void writeSharedStatistics();
 // A one-second dictation of `text` at `when`.
 Dictation dictationAt(const QString &text, const QDateTime &when);
 
+// The texts of these dictations, sorted.
+QStringList sortedTexts(const QList<Dictation> &dictations);
+
 // The texts of the dictations a history file holds, sorted; none when it cannot be read.
 QStringList historyTexts(const QString &historyFile);
 

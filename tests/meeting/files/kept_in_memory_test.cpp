@@ -261,10 +261,7 @@ TEST_F(QuitWritesTheFailing, WhatWaitsForItsRetryIsWrittenAtTheQuit)
 
     platform::resets::undoAll();
     const Store store(clock);
-    QStringList texts;
-    for (const Dictation &d : store.items())
-        texts.append(d.raw);
-    texts.sort();
+    const QStringList texts = files_rig::sortedTexts(store.items());
     EXPECT_EQ(texts, QStringList({QStringLiteral("Première"), QStringLiteral("Seconde")}));
     EXPECT_EQ(store.stats().all.count, 2);
     EXPECT_EQ(bytesOf(Store::audioDir() + u'/' + kept_audio::fileName(second)), take);

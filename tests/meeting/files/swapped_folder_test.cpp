@@ -94,10 +94,7 @@ QStringList entriesOf(const QString &folder)
 
 QStringList storeTexts(const Store &store)
 {
-    QStringList texts;
-    for (const Dictation &d : store.items())
-        texts.append(d.raw);
-    texts.sort();
+    const QStringList texts = files_rig::sortedTexts(store.items());
     return texts;
 }
 
