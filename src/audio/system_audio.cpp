@@ -92,27 +92,9 @@ void noteLack(WayBack lack)
         return;
     lacked = lack;
     forgetOnReset();
-    switch (lack) {
-    case WayBack::ready:
-        break;
-    case WayBack::noStateFolder:
+    if (lack != WayBack::ready)
         qCWarning(audioLog).noquote()
-            << QStringLiteral("Parlio : son laissé pendant la dictée, aucun dossier d'état où noter "
-                              "comment le rendre : %1 (%2)")
-                   .arg(stateFolderAsTold(),
-                       platform::folders::refusalWords(
-                           platform::folders::refusalOf(platform::folders::statePath())));
-        break;
-    case WayBack::noMarker:
-        qCWarning(audioLog).noquote()
-            << QStringLiteral("Parlio : son laissé pendant la dictée, marqueur impossible à écrire : %1")
-                   .arg(platform::folders::knownPath(SystemAudio::markerPath()));
-        break;
-    case WayBack::noWatchdog:
-        qCWarning(audioLog).noquote() << QStringLiteral(
-            "Parlio : son laissé pendant la dictée, veilleur impossible à lancer (/bin/sh)");
-        break;
-    }
+            << QStringLiteral("Parlio : son laissé pendant la dictée, ") + SystemAudio::lackWords(lack);
     Q_EMIT MuteWayBackNotice::shared().changed();
 }
 
@@ -179,6 +161,25 @@ bool SystemAudio::holding()
     return !hold.sink.isEmpty();
 }
 
+QString SystemAudio::lackWords(WayBack lack)
+{
+    switch (lack) {
+    case WayBack::ready:
+        break;
+    case WayBack::noStateFolder:
+        return QStringLiteral("aucun dossier d'état où noter comment le rendre : %1 (%2)")
+            .arg(stateFolderAsTold(),
+                platform::folders::refusalWords(
+                    platform::folders::refusalOf(platform::folders::statePath())));
+    case WayBack::noMarker:
+        return QStringLiteral("marqueur impossible à écrire : %1")
+            .arg(platform::folders::knownPath(SystemAudio::markerPath()));
+    case WayBack::noWatchdog:
+        return QStringLiteral("veilleur impossible à lancer (/bin/sh)");
+    }
+    return {};
+}
+
 SystemAudio::WayBack SystemAudio::wayBack()
 {
     followTheStateFolder();
@@ -187,19 +188,21 @@ SystemAudio::WayBack SystemAudio::wayBack()
     return lacked == WayBack::noStateFolder ? WayBack::ready : lacked;
 }
 
-void SystemAudio::mute()
+SystemAudio::Muted SystemAudio::mute()
 {
     if (holding())
-        return;
+        return Muted::heldAlready;
     followTheStateFolder();
     platform::OutputMute &output = platform::OutputMute::shared();
     const std::optional<QString> sink = output.defaultSink();
     if (!sink || sink->isEmpty())
-        return;
+        return Muted::noOutput;
     // No switch, or muted by the user: leave it, and never unmute it later.
     const std::optional<bool> muted = output.isMuted(*sink);
-    if (!muted || *muted)
-        return;
+    if (!muted)
+        return Muted::noSwitch;
+    if (*muted)
+        return Muted::byTheUser;
     // The way back exists before the output goes silent, or the output is left as it is: a
     // run killed at any moment after the switch leaves a marker for the next launch and a
     // watchdog that unmutes once the run is gone. The watchdog works in the very folder the
@@ -208,28 +211,29 @@ void SystemAudio::mute()
     const QString marker = markerPath();
     if (marker.isEmpty()) {
         noteLack(WayBack::noStateFolder);
-        return;
+        return Muted::noWayBack;
     }
     if (!writeMarker(marker, *sink)) {
         noteLack(WayBack::noMarker);
-        return;
+        return Muted::noWayBack;
     }
     std::unique_ptr<platform::MuteWatchdog> watchdog
         = output.startWatchdog(QCoreApplication::applicationPid(), marker, *sink);
     if (!watchdog) {
         QFile::remove(marker);
         noteLack(WayBack::noWatchdog);
-        return;
+        return Muted::noWayBack;
     }
     if (!output.setMuted(*sink, true)) {
         forget();
         watchdog->standDown();
-        return;
+        return Muted::noSwitch;
     }
     hold = Hold{*sink, std::move(watchdog), identityOf(QFileInfo(marker).path())};
     Prefs::standard().setValue(restoreKey, true);
     forgetOnReset();
     noteLack(WayBack::ready);
+    return Muted::now;
 }
 
 void SystemAudio::restore()

@@ -21,14 +21,23 @@
 // deleted while the output is muted and then taken up again gets the marker again, with a
 // watchdog of its own.
 //
-// Main thread only; all operations are synchronous and report nothing.
+// Main thread only; all operations are synchronous.
 class SystemAudio {
 public:
     SystemAudio() = delete;
 
+    // What a mute did.
+    enum class Muted {
+        now, // the default output was muted, with its way back
+        heldAlready, // this run holds it muted already
+        byTheUser, // it was muted already, by somebody else: left as it is
+        noOutput, // no sound server or no default output to mute
+        noSwitch, // the output's mute switch could not be read or set
+        noWayBack, // its way back could not be made (wayBack() says why): left on
+    };
     // Mutes the default output unless it is muted already (by the user, or by this run) or
     // its way back cannot be made.
-    static void mute();
+    static Muted mute();
     // Unmutes what this run muted; nothing otherwise. Once the unmute worked, the marker is
     // gone on return; the setting at once for this run, in its file a moment later.
     static void restore();
@@ -50,6 +59,9 @@ public:
     // Looks the state folder up now; the last mute's lacks stay until a mute works or the
     // state folder is taken up again.
     static WayBack wayBack();
+    // `lack` in a few French words, with the folder or file concerned as the user knows it
+    // ("marqueur impossible à écrire : …"); empty for ready.
+    static QString lackWords(WayBack lack);
 
     static QString markerPath();
     // Whether this run holds the output muted.

@@ -10,6 +10,7 @@
 #include "store/defaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -202,5 +203,61 @@ TEST_F(MicrophoneChecks, MutetestHoldsTheOutputMutedThenRestoresIt)
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_FALSE(muted());
 }
+
+// A mute the check cannot make is not announced as made: one line with its cause, exit 1, and
+// the output as it was.
+struct UnmadeMute {
+    const char *name;
+    bool mutedBefore; // the output is muted before the check starts
+    void (*prepare)(); // what else stands in the check's way
+    const char *line; // the one line printed; "%1" is the state folder
+};
+
+const UnmadeMute unmadeMutes[] = {
+    {"OutputMutedAlready", true, [] {}, "son déjà coupé avant le test : laissé tel quel, rien à rendre"},
+    {"FileAtTheStateFoldersPlace", false,
+        [] {
+            const QString place = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio");
+            QDir().mkpath(QFileInfo(place).path());
+            QFile file(place);
+            file.open(QIODevice::WriteOnly);
+        },
+        "son non coupé : aucun dossier d'état où noter comment le rendre : %1 (pas un dossier)"},
+};
+
+void PrintTo(const UnmadeMute &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MuteCheckRefusals : public MicrophoneChecks, public ::testing::WithParamInterface<UnmadeMute> { };
+
+TEST_P(MuteCheckRefusals, SayWhyAndFailWithTheOutputLeftAsItWas)
+{
+    const UnmadeMute &c = GetParam();
+    const auto muted = [] {
+        return pulse->pactl({QStringLiteral("get-sink-mute"), PrivatePulse::outputSink()})
+            .contains(QStringLiteral("yes"));
+    };
+    const auto setMuted = [](bool on) {
+        pulse->pactl({QStringLiteral("set-sink-mute"), PrivatePulse::outputSink(),
+            on ? QStringLiteral("1") : QStringLiteral("0")});
+    };
+    setMuted(c.mutedBefore);
+    c.prepare();
+
+    const auto run = runParlio({QStringLiteral("--mutetest")}, {}, 15000);
+    const bool mutedAfter = muted();
+    setMuted(false);
+    ASSERT_TRUE(run.finished) << "the check waited as if it had muted";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.lines(),
+        QStringList{QString::fromUtf8(c.line).arg(
+            qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio"))});
+    EXPECT_EQ(mutedAfter, c.mutedBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, MuteCheckRefusals, ::testing::ValuesIn(unmadeMutes),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
