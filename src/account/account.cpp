@@ -20,15 +20,13 @@ Account::Account(SessionStore *store, const platform::Clock *clock, QObject *par
     , retries_(new store::WriteRetries(
           {[this] { writeSessionIfFailing(); }, [this] { writeSessionIfFailing(); }}, this))
 {
-    // The data folder deleted and another held in its stead: the session file went with the
-    // deleted one, though nothing changed it, and the next start would ask to sign in again.
-    connect(
-        &platform::folders::TakenUp::shared(), &platform::folders::TakenUp::folderTakenUp, this,
-        [this](platform::folders::TakenUp::Root root) {
-            if (root == platform::folders::TakenUp::Root::Data && session_)
-                keepSession();
-        },
-        Qt::QueuedConnection);
+    // The data folder deleted: the session file went with it, though nothing changed it, and
+    // the next start would ask to sign in again. Written into the folder held in its stead, or
+    // kept failing (and retried, and named at the quit) while none is.
+    platform::folders::TakenUp::followFilesOf(platform::folders::TakenUp::Root::Data, this, [this] {
+        if (session_)
+            keepSession();
+    });
 }
 
 void Account::keepSession()

@@ -1,7 +1,7 @@
 #include "account/session_store.h"
 
-#include "platform/folders.h"
 #include "platform/private_file.h"
+#include "store/store.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -56,8 +56,11 @@ platform::SecretStore &SessionStore::secrets()
 
 QString SessionStore::file()
 {
-    // Empty when the support folder is refused: nothing is read or written through it.
-    const QString support = platform::folders::supportDir();
+    // Empty when the support folder is refused for the run: nothing is read or written
+    // through it. The folder held at the start stays the one named when it is deleted, so a
+    // session that cannot be written while nothing stands in its stead fails like the other
+    // files of the folder, and is retried with them.
+    const QString support = Store::supportDir();
     return support.isEmpty() ? QString() : support + QStringLiteral("/session.json");
 }
 

@@ -97,18 +97,13 @@ void StatsSync::start()
     savePending();
 
     connect(&statistics_, &SyncedStatistics::daysChanged, this, &StatsSync::changed);
-    // The data folder deleted and another held in its stead: both files went with the deleted
-    // one, and are written there again.
-    connect(
-        &platform::folders::TakenUp::shared(), &platform::folders::TakenUp::folderTakenUp, this,
-        [this](platform::folders::TakenUp::Root root) {
-            if (root != platform::folders::TakenUp::Root::Data)
-                return;
-            savePending();
-            if (!others_.isEmpty())
-                saveOthers();
-        },
-        Qt::QueuedConnection);
+    // The data folder deleted: both files went with it, and are written again, into the folder
+    // held in its stead or, while none is, into none (they wait for their retries).
+    platform::folders::TakenUp::followFilesOf(platform::folders::TakenUp::Root::Data, this, [this] {
+        savePending();
+        if (!others_.isEmpty())
+            saveOthers();
+    });
     account_.watchState(this, [this](const AccountState &state) {
         // Handled from the event loop, like every later change of the account.
         QMetaObject::invokeMethod(

@@ -4,6 +4,7 @@
 
 #include "meeting/meeting_store.h"
 #include "store/file_writer.h"
+#include "store/save_trouble.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -224,11 +225,14 @@ void MeetingController::announceOnceWritten(const QUuid &id)
     // The store writes the file again until it holds the report: once it does, a card still
     // saying it waits in memory would say what is no longer true, and the report is announced.
     disconnect(keptWatch_);
-    keptWatch_ = connect(&MeetingStore::shared(), &MeetingStore::writtenAgain, this, [this, id] {
-        disconnect(keptWatch_);
-        if (phase_ == MeetingPhase::failed(keptInMemoryMessage()))
-            setPhase(MeetingPhase::done(id));
-    });
+    keptWatch_ = connect(&store::SaveTrouble::shared(), &store::SaveTrouble::writtenAgain, this,
+        [this, id](const QString &path) {
+            if (path != MeetingStore::shared().file())
+                return;
+            disconnect(keptWatch_);
+            if (phase_ == MeetingPhase::failed(keptInMemoryMessage()))
+                setPhase(MeetingPhase::done(id));
+        });
 }
 
 void MeetingController::settle(const QUuid &id, MeetingPhase phase)

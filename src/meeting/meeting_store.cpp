@@ -42,6 +42,8 @@ QString recordingsRefusalText(platform::folders::Refusal refusal, const QString 
         return QStringLiteral("« %1 » n'est pas un dossier").arg(name);
     case Refusal::Unmade:
         return QStringLiteral("Le dossier %1 ne peut pas être créé").arg(which);
+    case Refusal::Closed:
+        return QStringLiteral("Le dossier %1 est fermé (droits insuffisants pour l'ouvrir)").arg(which);
     }
     return {};
 }
@@ -67,15 +69,13 @@ MeetingStore::MeetingStore(const platform::Clock &clock, QObject *parent)
     // The damaged file is set aside: what was kept of it is written at once.
     if (opened.needsWrite)
         save();
-    // The data folder deleted and another held in its stead: the file went with the deleted
-    // one, changed since or not, and is written there again.
-    connect(
-        &platform::folders::TakenUp::shared(), &platform::folders::TakenUp::folderTakenUp, this,
-        [this](platform::folders::TakenUp::Root root) {
-            if (root == platform::folders::TakenUp::Root::Data && !unreadable_)
-                save();
-        },
-        Qt::QueuedConnection);
+    // The data folder deleted: the file went with it, changed since or not, and is written
+    // again, into the folder held in its stead or, while none is, into none (it waits for its
+    // retries).
+    platform::folders::TakenUp::followFilesOf(platform::folders::TakenUp::Root::Data, this, [this] {
+        if (!unreadable_)
+            save();
+    });
 }
 
 MeetingStore::MeetingStore(QList<Meeting> preview, QObject *parent)
@@ -239,10 +239,13 @@ void MeetingStore::writeNowIfFailing()
         reportSave(store::replaceFile(file_, meeting_json::encodeFile(items_)));
 }
 
+bool MeetingStore::saveFailing() const
+{
+    return unreadable_ || store::WriteRetries::failing(file_);
+}
+
 void MeetingStore::reportSave(bool saved)
 {
-    const bool wasFailing = saveFailing_;
-    saveFailing_ = !saved;
     if (unreadable_) {
         // Nothing is written this run: no retry would change that.
         qCWarning(meetingLog).noquote() << QStringLiteral("Parlio : réunions non enregistrées : ")
@@ -255,6 +258,4 @@ void MeetingStore::reportSave(bool saved)
     retries_->report(file_, saved, QStringLiteral("réunions non enregistrées, gardées en mémoire"));
     if (!saved)
         Q_EMIT saveFailed();
-    else if (wasFailing)
-        Q_EMIT writtenAgain();
 }

@@ -22,9 +22,10 @@ class WriteRetries;
 // failed write is told through saveFailed(), so that nobody announces as kept a report that is
 // not on disk; the meetings stay in memory and the file is written again a little later, when
 // the data folder is taken up again and at the quit, like every file of the data folder
-// (store::WriteRetries, told once in the log and the hub's notice); writtenAgain() says when
-// such a write succeeded. When the data folder is deleted and another is held in its stead,
-// the file is written there again.
+// (store::WriteRetries, told once in the log and the hub's notice, whose failing set says
+// whether the file holds what memory does; store::SaveTrouble::writtenAgain() says when such a
+// write succeeded). When the data folder is deleted, the file is written again into the folder
+// held in its stead.
 class MeetingStore : public QObject {
     Q_OBJECT
 
@@ -68,9 +69,9 @@ public:
     bool isPreview() const { return preview_; }
     // The file could neither be read whole nor moved aside: nothing is written this run.
     bool unreadable() const { return unreadable_; }
-    // The last write that finished failed (or could not be made): the file does not hold what
-    // is in memory.
-    bool saveFailing() const { return saveFailing_; }
+    // The file does not hold what is in memory: its last write that finished failed (it waits
+    // for its retries), or nothing is written this run (unreadable()).
+    bool saveFailing() const;
 
     // Replaces the meeting with the same id where it stands, or puts it first; then saves.
     void upsert(const Meeting &meeting);
@@ -85,8 +86,6 @@ Q_SIGNALS:
     void itemsChanged();
     // A change could not be written to the file; it lives in memory only.
     void saveFailed();
-    // After failed writes, the file was written: it holds every meeting in memory.
-    void writtenAgain();
 
 private:
     void save();
@@ -100,7 +99,6 @@ private:
     QString file_;
     bool preview_ = false;
     bool unreadable_ = false;
-    bool saveFailing_ = false;
     // Owned by the store (its parent); none for a preview store, which writes nothing.
     store::WriteRetries *retries_ = nullptr;
     // Writes asked and not reported yet; the store waits for them before it goes.

@@ -65,18 +65,26 @@ QString toldAs(const QString &key, const QString &linkTo)
     return linkTo.isEmpty() ? key : key + QStringLiteral(" → ") + linkTo;
 }
 
-Refusal refusalFromLstat(const QByteArray &native)
+bool isDeniedError(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+// Why the folder at `native` could not be opened (`openError`): what stands there, looked at
+// without following a link. A folder of this user's that the system would not open for them
+// (its mode, or a folder above it that cannot be looked at) is closed to them.
+Refusal refusalFromLstat(const QByteArray &native, int openError)
 {
     struct stat info { };
     if (::lstat(native.constData(), &info) != 0)
-        return Refusal::Unmade;
+        return isDeniedError(errno) ? Refusal::Closed : Refusal::Unmade;
     if (S_ISLNK(info.st_mode))
         return Refusal::Link;
     if (!S_ISDIR(info.st_mode))
         return Refusal::NotAFolder;
     if (info.st_uid != ::getuid())
         return Refusal::OtherOwner;
-    return Refusal::None;
+    return isDeniedError(openError) ? Refusal::Closed : Refusal::Unmade;
 }
 
 // What a look at a folder found, and the folder opened when it is usable.
@@ -104,7 +112,7 @@ Judged examineFolder(const QString &path, bool linksFolder)
         fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (fd < 0)
-        return {refusalFromLstat(native)};
+        return {refusalFromLstat(native, errno)};
     struct stat info { };
     Refusal refusal = Refusal::None;
     if (::fstat(fd, &info) != 0)
@@ -196,11 +204,14 @@ TakenUp::Root rootAt(const QString &place)
 // usable. Called at every lookup until one is held: a refusal found since the deletion is not
 // remembered for the run, as one found at the start is, since the user may mend it (a file
 // put there and removed, a link replaced by one to their own folder) while the changes wait in
-// memory. Whoever keeps files of the folder is told when one is held.
-void judgeDeletedRootAgain(const QString &place)
+// memory. Whoever keeps files of the folder is told when one is held, and, when none can be
+// at once, that the files it held are on disk nowhere now.
+void judgeDeletedRootAgain(const QString &place, bool justDeleted)
 {
     if (judgeFolder(place, false) == Refusal::None)
-        Q_EMIT TakenUp::shared().folderTakenUp(rootAt(place));
+        TakenUp::shared().tellTakenUp(rootAt(place));
+    else if (justDeleted)
+        TakenUp::shared().tellGone(rootAt(place));
 }
 
 // The data, settings or state folder at `place`, judged at its first claim and held from
@@ -458,6 +469,21 @@ Refusal claimFolder(const QString &path)
 
 namespace {
 
+// Says in the log why a folder is refused, and for how long: for the run, or until the next
+// look (a folder that may be made or opened later, a deleted folder's place judged afresh).
+void tellRefusal(Refusal refusal, const QString &folder, bool forTheRun)
+{
+    if (forTheRun)
+        qCWarning(platformLog).noquote()
+            << QStringLiteral("Parlio : dossier refusé (%1), rien n'y sera lu, écrit ni effacé : %2")
+                   .arg(refusalWords(refusal), folder);
+    else
+        qCWarning(platformLog).noquote()
+            << QStringLiteral("Parlio : dossier refusé pour l'instant (%1), nouvel essai à la prochaine "
+                              "écriture : %2")
+                   .arg(refusalWords(refusal), folder);
+}
+
 // Judges `path` as claimFolder() says; `heedEarlierRefusal` false judges a deleted data,
 // settings or state folder's place afresh, whatever an earlier look there found.
 Refusal judgeFolder(const QString &path, bool heedEarlierRefusal)
@@ -472,11 +498,12 @@ Refusal judgeFolder(const QString &path, bool heedEarlierRefusal)
     const QString key = claimKey(path);
     FolderClaims &claims = folderClaims();
     if (heedEarlierRefusal) {
-        // A folder refused earlier, or one inside it (reached through it), stays refused.
+        // A folder refused earlier for the run, or one inside it (reached through it), stays
+        // refused.
         const std::lock_guard lock(claims.mutex);
         for (QString at = key; at.size() > 1; at = QFileInfo(at).path()) {
             const Refusal before = claims.found.value(at, Refusal::None);
-            if (before != Refusal::None && before != Refusal::Unmade)
+            if (holdsForTheRun(before))
                 return before;
         }
     }
@@ -513,11 +540,8 @@ Refusal judgeFolder(const QString &path, bool heedEarlierRefusal)
             claims.linkedTo.insert(key, linkTo);
     }
     noteFolderClaims();
-    if (firstTime) {
-        qCWarning(platformLog).noquote()
-            << QStringLiteral("Parlio : dossier refusé (%1), rien n'y sera lu, écrit ni effacé : %2")
-                   .arg(refusalWords(refusal), toldAs(key, linkTo));
-    }
+    if (firstTime)
+        tellRefusal(refusal, toldAs(key, linkTo), heedEarlierRefusal && holdsForTheRun(refusal));
     return refusal;
 }
 
@@ -561,8 +585,15 @@ QString refusalWords(Refusal refusal)
         return QStringLiteral("ouvert en écriture aux autres utilisateurs");
     case Refusal::Unmade:
         return QStringLiteral("impossible à créer");
+    case Refusal::Closed:
+        return QStringLiteral("fermé : droits insuffisants pour l'ouvrir");
     }
     return {};
+}
+
+bool holdsForTheRun(Refusal refusal)
+{
+    return refusal != Refusal::None && refusal != Refusal::Unmade && refusal != Refusal::Closed;
 }
 
 } // namespace platform::folders

@@ -41,7 +41,13 @@ enum class Refusal {
     OtherOwner, // a folder of another user
     OpenToOthers, // the folder a link leads to lets other users write in it
     Unmade, // missing and could not be created (no room, no right); tried again at next use
+    Closed, // this user's folder, which this user may not open (its mode, or a folder above it
+            // closed); tried again at next use, since the user may open it again
 };
+
+// Whether `refusal` holds for the rest of the run (Link, NotAFolder, OtherOwner, OpenToOthers)
+// rather than until the next look (Unmade, Closed).
+bool holdsForTheRun(Refusal refusal);
 
 // $XDG_CONFIG_HOME/Parlio, or the folder the user's own link there leads to: the settings
 // files. Claimed (made when missing) and held; when refused, the path at its name, which the
@@ -94,7 +100,7 @@ int sweepAbandonedScratch();
 // refuses it when it is a link, not a folder, or another user's. Only the last component is
 // looked at, the parents being not Parlio's, but a folder inside one refused earlier in the
 // run is refused with it (callers claim the support folder before the folders inside). A
-// refusal other than Unmade holds for the rest of the run, whatever later stands there, but
+// refusal that holdsForTheRun() holds for the rest of the run, whatever later stands there, but
 // for the place of a data, settings or state folder deleted while held, which is judged
 // afresh at each lookup until a folder is held there again.
 // At the name of the data, settings or state folder, the user's own link is followed as

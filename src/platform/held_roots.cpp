@@ -124,18 +124,24 @@ void judgeDeletedAgain(Registry &held)
             return;
     }
     const std::lock_guard judging(held.judging);
-    QList<std::pair<QString, JudgeAgain>> judged;
+    struct ToJudge {
+        QString place;
+        JudgeAgain judgeAgain;
+        bool justDeleted;
+    };
+    QList<ToJudge> judged;
     QStringList deleted;
     {
         const std::lock_guard lock(held.mutex);
         for (Held &one : held.held) {
-            if (!one.letGo && isDeleted(one.fd)) {
+            const bool justDeleted = !one.letGo && isDeleted(one.fd);
+            if (justDeleted) {
                 one.letGo = true;
                 deleted.append(one.known);
                 one.known = one.place;
             }
             if (one.letGo && one.judgeAgain)
-                judged.append({one.place, one.judgeAgain});
+                judged.append({one.place, one.judgeAgain, justDeleted});
         }
     }
     for (const QString &folder : std::as_const(deleted))
@@ -144,8 +150,8 @@ void judgeDeletedAgain(Registry &held)
                    "Parlio : dossier supprimé pendant la session, celui à son nom est jugé de nouveau : ")
                 + folder;
     judgingHere = true;
-    for (const auto &[place, judgeAgain] : std::as_const(judged))
-        judgeAgain(place);
+    for (const ToJudge &one : std::as_const(judged))
+        one.judgeAgain(one.place, one.justDeleted);
     judgingHere = false;
 }
 

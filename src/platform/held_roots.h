@@ -28,8 +28,9 @@ namespace platform::held_roots {
 
 // Judges the folder at `place` again and, when it is usable, holds it through hold(). Called
 // on whichever thread looked a deleted folder up, one judge at a time; its own lookups do not
-// judge again.
-using JudgeAgain = void (*)(const QString &place);
+// judge again. `justDeleted`: the first judge since the folder held was found deleted (the
+// later ones come while none could be held in its stead).
+using JudgeAgain = void (*)(const QString &place, bool justDeleted);
 
 // Holds `fd` (open on a folder just judged; taken over) for the folder whose name the XDG
 // folders give as `place`; `known` is the folder's own path, the folder a link of the user's

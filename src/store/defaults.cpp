@@ -197,15 +197,13 @@ Defaults::Defaults(QString filePath, QObject *parent)
     , writes_(std::make_shared<Writes>())
     , retries_(new WriteRetries({[this] { writeIfFailing(); }, [this] { writeIfFailing(); }}, this))
 {
-    // The settings folder deleted and another held in its stead: the file went with the deleted
-    // one, changed since or not, and is written there again with every setting held.
-    connect(
-        &platform::folders::TakenUp::shared(), &platform::folders::TakenUp::folderTakenUp, this,
-        [this](platform::folders::TakenUp::Root root) {
-            if (root == platform::folders::TakenUp::Root::Settings && loaded_)
-                save();
-        },
-        Qt::QueuedConnection);
+    // The settings folder deleted: the file went with it, changed since or not, and is written
+    // again with every setting held, into the folder held in its stead (or, while none is, the
+    // write fails and waits for its retries).
+    platform::folders::TakenUp::followFilesOf(platform::folders::TakenUp::Root::Settings, this, [this] {
+        if (loaded_)
+            save();
+    });
 }
 
 Defaults &Defaults::standard()

@@ -31,6 +31,8 @@ QString refusalReason(platform::folders::Refusal refusal, const QString &which, 
         return QStringLiteral("« %1 » n'est pas un dossier").arg(name);
     case Refusal::Unmade:
         return QStringLiteral("le dossier %1 ne peut pas être créé").arg(which);
+    case Refusal::Closed:
+        return QStringLiteral("le dossier %1 est fermé (droits insuffisants pour l'ouvrir)").arg(which);
     }
     return {};
 }
@@ -71,10 +73,10 @@ QString refusal(const QString &supportDir)
     const QString audioReason = refusalReason(audio, QStringLiteral("audio"), QStringLiteral("audio"));
     if (audioReason.isEmpty())
         return {};
-    // A folder that cannot be made now is tried again at every write, the recordings waiting
-    // in memory meanwhile; any other refusal holds for the run.
-    return (audio == Refusal::Unmade ? QStringLiteral("Enregistrements gardés en mémoire : ")
-                                     : QStringLiteral("Enregistrements non conservés : "))
+    // A folder that cannot be made or opened now is tried again at every write, the recordings
+    // waiting in memory meanwhile; any other refusal holds for the run.
+    return (platform::folders::holdsForTheRun(audio) ? QStringLiteral("Enregistrements non conservés : ")
+                                                     : QStringLiteral("Enregistrements gardés en mémoire : "))
         + audioReason + u'.';
 }
 
@@ -86,7 +88,7 @@ bool refusedForTheRun(const QString &supportDir)
     if (platform::folders::claimFolder(supportDir) != Refusal::None)
         return false;
     const Refusal audio = platform::folders::claimFolder(supportDir + QStringLiteral("/audio"));
-    return audio != Refusal::None && audio != Refusal::Unmade;
+    return platform::folders::holdsForTheRun(audio);
 }
 
 QString fileName(const QUuid &id)

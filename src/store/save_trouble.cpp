@@ -3,6 +3,7 @@
 #include "store/file_writer.h"
 #include "store/store_log.h"
 
+#include "platform/folder_taken_up.h"
 #include "platform/folders.h"
 #include "platform/shared_slot.h"
 
@@ -14,6 +15,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace store {
 
@@ -50,15 +54,17 @@ SaveTrouble *SaveTrouble::existing()
 
 bool SaveTrouble::failed(const QString &path, Kind kind)
 {
-    if (failing_.contains(path))
-        return false;
     const QString before = notice();
-    if (failing_.isEmpty())
-        folder_ = QDir::toNativeSeparators(QFileInfo(platform::folders::knownPath(path)).absolutePath());
-    failing_.insert(path, kind);
+    const bool first = !failing_.contains(path);
+    if (first) {
+        failing_.insert(path, kind);
+        failingOrder_.append(path);
+    }
+    // A retry that fails again may fail for another folder than the first time did.
+    nameFailingFolders();
     if (notice() != before)
         Q_EMIT noticeChanged();
-    return true;
+    return first;
 }
 
 void SaveTrouble::written(const QString &path)
@@ -68,6 +74,7 @@ void SaveTrouble::written(const QString &path)
     qCInfo(storeLog).noquote() << QStringLiteral("Parlio : enregistré de nouveau : ")
             + platform::folders::knownPath(path);
     dropped(path);
+    Q_EMIT writtenAgain(path);
 }
 
 void SaveTrouble::dropped(const QString &path)
@@ -75,20 +82,72 @@ void SaveTrouble::dropped(const QString &path)
     const QString before = notice();
     if (failing_.remove(path) == 0)
         return;
+    failingOrder_.removeOne(path);
+    nameFailingFolders();
     if (notice() != before)
         Q_EMIT noticeChanged();
 }
 
+namespace {
+
+// The folder a file could not be written in, as the user knows it: the file's own folder, or,
+// when something above it keeps it from being reached (a file stands at a folder's name above
+// it, or a folder above it is closed), the nearest folder's name above it that can be looked
+// at, which is where the trouble is.
+QString folderThatFails(const QString &path)
+{
+    QString folder = QFileInfo(platform::folders::knownPath(path)).absolutePath();
+    for (;;) {
+        struct stat info { };
+        if (::lstat(QFile::encodeName(folder).constData(), &info) == 0
+            || (errno != ENOTDIR && errno != EACCES))
+            break;
+        const QString above = QFileInfo(folder).path();
+        if (above == folder)
+            break;
+        folder = above;
+    }
+    return QDir::toNativeSeparators(folder);
+}
+
+} // namespace
+
+void SaveTrouble::nameFailingFolders()
+{
+    folders_.clear();
+    for (const QString &path : std::as_const(failingOrder_)) {
+        const QString folder = folderThatFails(path);
+        if (!folders_.contains(folder))
+            folders_.append(folder);
+    }
+}
+
 void SaveTrouble::lastTry()
 {
-    // The writes under way finish, and their reports (queued for this thread) are taken in
-    // now: a file that failed a moment ago is in the failing set before the last try.
-    FileWriter::shared().flush();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    writeFailingOnceMore();
-    // What those reports asked (a folder taken up a moment ago writes every file again) is
-    // finished before the process goes on to end.
-    FileWriter::shared().flush();
+    settle();
+    if (!failing_.isEmpty()) {
+        Q_EMIT lastChance();
+        settle();
+    }
+    nameTheLost();
+}
+
+void SaveTrouble::settle()
+{
+    const platform::folders::TakenUp &folders = platform::folders::TakenUp::shared();
+    FileWriter &writer = FileWriter::shared();
+    // Events posted while the posted ones are taken in wait for the next round: only a round
+    // after a quiet one shows that nothing is left to set anything off. The bound keeps a
+    // chain of events that never ends from holding the quit.
+    int quietRounds = 0;
+    for (int round = 0; quietRounds < 2 && round < 100; ++round) {
+        const quint64 toldBefore = folders.toldSoFar();
+        const bool wasWriting = !writer.idle();
+        writer.flush();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        const bool quiet = !wasWriting && writer.idle() && folders.toldSoFar() == toldBefore;
+        quietRounds = quiet ? quietRounds + 1 : 0;
+    }
 }
 
 void SaveTrouble::writeFailingOnceMore()
@@ -97,6 +156,12 @@ void SaveTrouble::writeFailingOnceMore()
         return;
     FileWriter::shared().flush();
     Q_EMIT lastChance();
+    FileWriter::shared().flush();
+    nameTheLost();
+}
+
+void SaveTrouble::nameTheLost() const
+{
     QStringList lost;
     for (auto it = failing_.cbegin(); it != failing_.cend(); ++it)
         lost.append(platform::folders::knownPath(it.key()));
@@ -125,10 +190,14 @@ QString SaveTrouble::unwrittenNote() const
         : QStringLiteral("Tes changements et les enregistrements de tes dictées");
     // Each is tried again a little later, when the folder is back, and at the quit: only what
     // even the quit cannot write is lost.
-    return QStringLiteral("Parlio ne peut pas enregistrer dans « %1 ». %2 restent en mémoire et Parlio "
-                          "réessaie, une dernière fois à la fermeture ; ils seront perdus si ce "
-                          "dossier reste impossible à écrire (place sur le disque, droits).")
-        .arg(folder_, what);
+    const QString where
+        = QStringLiteral("« ") + folders_.join(QStringLiteral(" » ni dans « ")) + QStringLiteral(" »");
+    const QString stays = folders_.size() > 1 ? QStringLiteral("ces dossiers restent impossibles")
+                                              : QStringLiteral("ce dossier reste impossible");
+    return QStringLiteral("Parlio ne peut pas enregistrer dans %1. %2 restent en mémoire et Parlio "
+                          "réessaie, une dernière fois à la fermeture ; ils seront perdus si %3 à "
+                          "écrire (place sur le disque, droits).")
+        .arg(where, what, stays);
 }
 
 QString SaveTrouble::refusedSettingsNote() const

@@ -18,9 +18,9 @@ namespace store {
 // WriteRetries) try again a little later (retryMs()) and when the folder is taken up again
 // after a deletion, and every file still failing is tried once more at the quit (lastTry());
 // what even that cannot write is lost, and said in the log with its name. The
-// first failure of the run is told once, in the log and in the notice; that part of the
-// notice goes when every file is written again or when the user dismisses it, and is not
-// shown again this run.
+// first failure of the run is told once, in the log and in the notice, which names the
+// folders the files failing now are in; that part of the notice goes when every file is
+// written again or when the user dismisses it, and is not shown again this run.
 //
 // A settings folder refused for the run: nothing is read from it (the settings start afresh)
 // and nothing written, so no change of the run outlives it. Told with the reason the log gives,
@@ -65,13 +65,16 @@ public:
     // The user has read the notice: it stays hidden for the rest of the run.
     Q_INVOKABLE void dismiss();
 
-    // The quit: the reports of the writes just finished are taken in, then every file still
-    // failing is tried once more (writeFailingOnceMore()). Run when the application is about
-    // to quit.
+    // The quit, one more chance to write: what the writes under way and the folders taken up
+    // (or gone) set off is finished first, then every file still failing is written once more
+    // by its owner (lastChance()), and what that sets off is finished too: a folder taken up
+    // by the last try receives every file its owners hold. What still fails is said in the
+    // log with its name. Run when the application is about to quit.
     void lastTry();
     // Every file still failing is written once more, whatever its retry's timer says, by its
     // owner, here and now (lastChance()); what still fails is said in the log with its name.
-    // For an end that cannot wait for anything else (the display gone).
+    // Nothing queued for this thread is taken in: for an end that cannot run anything that
+    // would draw (the display gone).
     void writeFailingOnceMore();
 
     // How long a file whose write failed waits before it is written again.
@@ -83,15 +86,26 @@ Q_SIGNALS:
     // The owners of the failing files write them at once, on this thread, and report the
     // outcome before returning (failed() or written()).
     void lastChance();
+    // `path`, which was failing, was written: it holds what memory does again.
+    void writtenAgain(const QString &path);
 
 private:
+    // Until a round of it tells nothing new: the writer finishes what it was asked, then the
+    // reports it sent to this thread and the news of folders taken up or gone are taken in,
+    // which may ask for more writes.
+    void settle();
+    void nameTheLost() const;
+    // The folders named by the notice, from the files failing now.
+    void nameFailingFolders();
     QString unwrittenNote() const;
     QString refusedSettingsNote() const;
 
     // The failing files, and what each holds.
     QHash<QString, Kind> failing_;
-    // The folder named by the notice: the one of the first file that failed.
-    QString folder_;
+    // The same files, in the order they started to fail: the notice names their folders so.
+    QStringList failingOrder_;
+    // The folders named by the notice, as the user knows them.
+    QStringList folders_;
     bool dismissed_ = false;
     // The refused settings folder as the log names it; empty while none is.
     QString refusedSettings_;

@@ -74,13 +74,8 @@ Store::Store(const platform::Clock &clock, QObject *parent)
     loadStats();
 
     // Told on whichever thread found the folder deleted: handled here, on the store's own.
-    connect(
-        &platform::folders::TakenUp::shared(), &platform::folders::TakenUp::folderTakenUp, this,
-        [this](platform::folders::TakenUp::Root root) {
-            if (root == platform::folders::TakenUp::Root::Data)
-                folderTakenUp();
-        },
-        Qt::QueuedConnection);
+    platform::folders::TakenUp::followFilesOf(
+        platform::folders::TakenUp::Root::Data, this, [this] { writeEverythingAgain(); });
     connect(&store::WaitingRecordings::shared(), &store::WaitingRecordings::written, this,
         &Store::recordingWritten);
 }

@@ -186,10 +186,10 @@ private:
     void recordingWritten(const QString &name, const QString &path, bool replaced);
     // Asked once more at the quit: the failing files are written here and now.
     void writeFailingNow();
-    // The data folder was deleted and another is held in its stead: every file of the store
-    // is written there again, and the recordings that went with the deleted one are no longer
-    // offered.
-    void folderTakenUp();
+    // The data folder was deleted: every file of the store is written again (into the folder
+    // held in its stead, or failing while none is), and the recordings that went with the
+    // deleted one are no longer offered.
+    void writeEverythingAgain();
     // Lets go of the recording of a record that went, written or not.
     void forgetRecording(const QString &name);
     // Whether a record of the history names the kept recording `name`.

@@ -165,11 +165,12 @@ void Store::writeFailingNow()
     }
 }
 
-void Store::folderTakenUp()
+void Store::writeEverythingAgain()
 {
     if (isPreview() || refused_)
         return;
-    // The deletion took every file, changed since or not: all are written again from memory.
+    // The deletion took every file, changed since or not: all are written again from memory,
+    // into the folder taken up, or, while none is, into none (they wait for their retries).
     if (!unreadable_)
         save();
     if (counted_)

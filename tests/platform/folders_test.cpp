@@ -24,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +174,75 @@ TEST(Folders, AFileInThePlaceOfTheFolderIsRefused)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     EXPECT_FALSE(platform::folders::ensurePrivateDir(path));
+}
+
+// For as long as it lives, this thread opens files as a user without the superuser's right to
+// pass closed modes, so that a folder closed by its mode is closed to the test as it is to a
+// user (a test run as root passes any mode otherwise). The folders above the test's home are
+// opened to others' searches meanwhile, as a user's home would let its owner through.
+class OpensAsAUser {
+public:
+    OpensAsAUser()
+    {
+        if (::getuid() != 0)
+            return;
+        for (QString at = test_support::tempHome(); at.size() > 1; at = QFileInfo(at).path()) {
+            if (modeOf(at) & 01)
+                break;
+            opened_.append({at, modeOf(at)});
+            ::chmod(QFile::encodeName(at).constData(), modeOf(at) | 0711);
+        }
+        ::setfsuid(test_support::otherUser);
+    }
+    ~OpensAsAUser()
+    {
+        if (::getuid() != 0)
+            return;
+        ::setfsuid(0);
+        for (const auto &[at, mode] : std::as_const(opened_))
+            ::chmod(QFile::encodeName(at).constData(), mode);
+    }
+    OpensAsAUser(const OpensAsAUser &) = delete;
+    OpensAsAUser &operator=(const OpensAsAUser &) = delete;
+
+private:
+    QList<std::pair<QString, mode_t>> opened_;
+};
+
+// A folder of the user's own that the user may not open (`mkdir -m 000`) is refused with its
+// reason, for now only: the user may open it again, and the next look takes it. At the state
+// folder's name, and as any folder of Parlio's.
+TEST(Folders, AFolderClosedByItsModeIsRefusedForNowWithItsReason)
+{
+    using platform::folders::Refusal;
+    const QString place = platform::folders::statePath();
+    const QString other = test_support::tempHome() + QStringLiteral("/ferme");
+    for (const QString &folder : {place, other}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+    }
+    const test_support::LogLines log("parlio.platform");
+    {
+        const OpensAsAUser user;
+        EXPECT_EQ(platform::folders::stateDir(), QString());
+        EXPECT_EQ(platform::folders::refusalOf(place), Refusal::Closed);
+        EXPECT_EQ(platform::folders::claimFolder(other), Refusal::Closed);
+        EXPECT_EQ(platform::folders::claimFolder(other + QStringLiteral("/dedans")), Refusal::Closed);
+    }
+    EXPECT_FALSE(platform::folders::holdsForTheRun(Refusal::Closed));
+    const QStringList said = log.lines().filter(QStringLiteral("dossier refusé"));
+    ASSERT_EQ(said.size(), 3) << log.lines().join(u'\n').toStdString();
+    for (const QString &line : said) {
+        EXPECT_TRUE(line.contains(QStringLiteral("dossier refusé pour l'instant (fermé : droits insuffisants "
+                                                 "pour l'ouvrir), nouvel essai à la prochaine écriture : ")))
+            << line.toStdString();
+    }
+
+    // Opened again by the user: taken at the next look.
+    for (const QString &folder : {place, other})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    EXPECT_EQ(platform::folders::knownPath(platform::folders::stateDir()), place);
+    EXPECT_EQ(platform::folders::claimFolder(other), Refusal::None);
 }
 
 // What stands at the folder's name, made by the test; the folder Parlio would use is
@@ -585,6 +655,8 @@ TEST_P(FoldersDeletedFolderMadeAgain, IsJudgedAtItsNameAsAtTheStartAndWrittenThe
         const QStringList said = log.lines().filter(QStringLiteral("dossier refusé"));
         ASSERT_EQ(said.size(), 1) << log.lines().join(u'\n').toStdString();
         EXPECT_TRUE(said.first().contains(at)) << said.first().toStdString();
+        // Judged again at every write until the user mends it: never "for the run".
+        EXPECT_FALSE(said.first().contains(QStringLiteral("rien n'y sera lu"))) << said.first().toStdString();
     }
 }
 
@@ -651,15 +723,21 @@ TEST_P(FoldersRefusalJudgedAgain, AtEveryWriteUntilTheUserMendsIt)
     const QStringList before = contentsOf(refused);
     const test_support::LogLines log("parlio.platform");
     QSignalSpy takenUp(&TakenUp::shared(), &TakenUp::folderTakenUp);
+    QSignalSpy gone(&TakenUp::shared(), &TakenUp::folderGone);
 
     for (int write = 0; write < 3; ++write) {
         EXPECT_FALSE(platform::writePrivateFile(handed + QStringLiteral("/pendant.json"), "2")) << write;
         EXPECT_EQ(platform::folders::refusalOf(at), c.refusal) << write;
     }
     EXPECT_EQ(contentsOf(refused), before) << "the refused thing at its name was changed";
-    EXPECT_EQ(log.lines().filter(QStringLiteral("dossier refusé")).size(), 1)
-        << log.lines().join(u'\n').toStdString();
+    // Said once, as looked at again: not as a refusal for the run.
+    const QStringList said = log.lines().filter(QStringLiteral("dossier refusé"));
+    ASSERT_EQ(said.size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(said.first().contains(QStringLiteral("nouvel essai à la prochaine écriture")))
+        << said.first().toStdString();
     EXPECT_EQ(takenUp.size(), 0);
+    // The files the deleted folder held are on disk nowhere: told once, at the first look.
+    ASSERT_EQ(gone.size(), 1);
 
     const QString mended = c.mend(at, disk);
     EXPECT_TRUE(platform::writePrivateFile(handed + QStringLiteral("/apres.json"), "3"));
@@ -672,9 +750,11 @@ TEST_P(FoldersRefusalJudgedAgain, AtEveryWriteUntilTheUserMendsIt)
         : QString::fromLatin1(place.name) == QStringLiteral("Settings") ? TakenUp::Root::Settings
                                                                         : TakenUp::Root::State;
     EXPECT_EQ(takenUp.first().first().value<TakenUp::Root>(), expected);
+    EXPECT_EQ(gone.first().first().value<TakenUp::Root>(), expected);
     // Held from then on: a later write is no new taking up.
     EXPECT_TRUE(platform::writePrivateFile(handed + QStringLiteral("/ensuite.json"), "4"));
     EXPECT_EQ(takenUp.size(), 1);
+    EXPECT_EQ(gone.size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(OwnPlaces, FoldersRefusalJudgedAgain,

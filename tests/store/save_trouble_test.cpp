@@ -168,6 +168,52 @@ TEST(SaveTrouble, ANoticeTheUserDismissedStaysHiddenForTheRun)
     EXPECT_TRUE(trouble.failing(QStringLiteral("/x/stats.json")));
 }
 
+// The notice names the folders that fail now, as the user can find them: when files of two
+// folders fail, both; when one folder's files are written again, the other alone; and where a
+// file stands at a folder's name above the one a file goes in, that name.
+TEST(SaveTrouble, TheNoticeNamesTheFoldersThatFailNow)
+{
+    SaveTrouble &trouble = SaveTrouble::shared();
+    const QString data = test_support::tempHome() + QStringLiteral("/data/Parlio");
+    const QString settings = test_support::tempHome() + QStringLiteral("/config/Parlio");
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/audio")));
+    ASSERT_TRUE(QDir().mkpath(settings));
+    const QString recording = data + QStringLiteral("/audio/dictee.m4a");
+    const QString history = data + QStringLiteral("/history.json");
+    const QString settingsFile = settings + QStringLiteral("/settings.json");
+    const auto names = [&](const QString &folder) {
+        return trouble.notice().contains(QStringLiteral("« ") + folder + QStringLiteral(" »"));
+    };
+
+    trouble.failed(recording, SaveTrouble::Kind::Recording);
+    trouble.failed(history);
+    EXPECT_TRUE(names(data + QStringLiteral("/audio"))) << trouble.notice().toStdString();
+    EXPECT_TRUE(names(data)) << trouble.notice().toStdString();
+    trouble.failed(settingsFile);
+    EXPECT_TRUE(names(settings)) << trouble.notice().toStdString();
+    EXPECT_TRUE(trouble.notice().contains(QStringLiteral("ces dossiers restent impossibles à écrire")))
+        << trouble.notice().toStdString();
+
+    // The data folder is written again; the settings folder still fails.
+    trouble.written(recording);
+    trouble.written(history);
+    EXPECT_TRUE(names(settings)) << trouble.notice().toStdString();
+    EXPECT_FALSE(trouble.notice().contains(data)) << trouble.notice().toStdString();
+    EXPECT_TRUE(trouble.notice().contains(QStringLiteral("ce dossier reste impossible à écrire")))
+        << trouble.notice().toStdString();
+    trouble.written(settingsFile);
+    EXPECT_EQ(trouble.notice(), QString());
+
+    // A file where the data folder was: the recording's folder does not exist, the file does.
+    ASSERT_TRUE(QDir(data).removeRecursively());
+    QFile file(data);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    trouble.failed(recording, SaveTrouble::Kind::Recording);
+    EXPECT_TRUE(names(data)) << trouble.notice().toStdString();
+    EXPECT_FALSE(trouble.notice().contains(QStringLiteral("/audio"))) << trouble.notice().toStdString();
+}
+
 // What stands at the settings folder's name, and what the user is told of it: the log's reason
 // for a refusal, nothing for a folder that is used.
 struct SettingsPlaceCase {

@@ -20,6 +20,7 @@
 #include "settings/settings_page_sources.h"
 #include "settings/settings_rows_pill_notice.h"
 #include "settings/settings_window.h"
+#include "store/save_trouble.h"
 #include "store/store.h"
 #include "update/updater.h"
 
@@ -43,6 +44,9 @@ AppServices::AppServices(const platform::Clock &clock)
     , presence_(std::make_unique<hub::WindowPresence>())
     , quitOffer_(std::make_unique<hub::QuitOffer>())
 {
+    // Made now, so that the quit always takes its last chance: what a write or a folder taken
+    // up a moment before it set off is finished before the end, even when nothing failed yet.
+    store::SaveTrouble::shared();
     hub::DesktopSettingsSources::Links settingsLinks;
     linkSettingsAudioInputs(settingsLinks);
     settingsLinks.updater = &updater();

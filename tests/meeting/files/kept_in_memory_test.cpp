@@ -372,6 +372,12 @@ public:
             unblockFile(path);
     }
 
+    // One more dictation, written in the background.
+    void dictate(const QString &text)
+    {
+        store_->add(files_rig::dictationAt(text, clock_.now().addSecs(-30)));
+    }
+
 private:
     const platform::Clock &clock_;
     SessionStore sessions_;
@@ -461,6 +467,119 @@ TEST_F(FilesAboveTheStoreTest, SessionMeetingsAndSharedStatisticsRetriedLikeTheO
     }
     platform::resets::undoAll();
     expectEveryFileAboveTheStoreKept(readBack(secrets_, clock_));
+}
+
+// The data folder the quit finds again, each time with what memory holds for it and no file
+// of it on disk: a folder there only since a moment before the quit, which the quit's own last
+// try takes up.
+struct QuitAfterRepair {
+    const char *name;
+    // Puts the folder in trouble while Parlio runs, and dictates once (through `run`).
+    void (*trouble)(FilesAboveTheStore &run);
+};
+
+void makeFolderAgain(const QString &place)
+{
+    ASSERT_TRUE(QDir().mkdir(place));
+    ::chmod(QFile::encodeName(place).constData(), 0700);
+}
+
+const QuitAfterRepair quitAfterRepairCases[] = {
+    // `rm -rf`, a file put at its name, a dictation; the file removed and `mkdir -m 700`.
+    {"FileAtItsNameRemovedAndFolderMade",
+        [](FilesAboveTheStore &run) {
+            const QString place = dataFolderPlace();
+            ASSERT_TRUE(QDir(place).removeRecursively());
+            QFile file(place);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            run.dictate(QStringLiteral("Après"));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] {
+                    Store::flush();
+                    return store::SaveTrouble::shared().failing(SessionStore::file());
+                },
+                10000))
+                << "the session that went with the folder is not told as waiting in memory";
+            ASSERT_TRUE(QFile::remove(place));
+            makeFolderAgain(place);
+        }},
+    // The history fails (its name taken), then the whole folder is deleted and made again with
+    // no write in between: the first look at it is the quit's own.
+    {"FailingFileThenFolderDeletedAndMade",
+        [](FilesAboveTheStore &run) {
+            const QString place = dataFolderPlace();
+            blockFile(place + QStringLiteral("/history.json"));
+            run.dictate(QStringLiteral("Après"));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] {
+                    Store::flush();
+                    return store::SaveTrouble::shared().failing(
+                        Store::supportDir() + QStringLiteral("/history.json"));
+                },
+                10000));
+            ASSERT_TRUE(QDir(place).removeRecursively());
+            makeFolderAgain(place);
+        }},
+};
+
+void PrintTo(const QuitAfterRepair &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TakenUpAtTheQuit : public ::testing::TestWithParam<QuitAfterRepair> {
+protected:
+    // A retry far beyond the test: only the quit can write.
+    void SetUp() override { store::SaveTrouble::shared().setRetryMs(600000); }
+    const fakes::ManualClock clock_{QDateTime::currentDateTimeUtc()};
+    fakes::FakeSecretStore secrets_;
+};
+
+// The user mends the folder and quits at once: the quit writes every file memory holds for it,
+// session and meetings included, and names none as lost; the next start is signed in, with the
+// meeting, both dictations and the statistics.
+TEST_P(TakenUpAtTheQuit, EveryFileMemoryHoldsIsWrittenAndNoneNamedLost)
+{
+    {
+        FilesAboveTheStore run(clock_, secrets_);
+        ASSERT_NO_FATAL_FAILURE(GetParam().trouble(run));
+        const test_support::LogLines logged("parlio.store");
+        quitTheApplication();
+        EXPECT_EQ(logged.lines().filter(QStringLiteral("fermeture")), QStringList());
+    }
+    platform::resets::undoAll();
+    expectEveryFileAboveTheStoreKept(readBack(secrets_, clock_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Repairs, TakenUpAtTheQuit, ::testing::ValuesIn(quitAfterRepairCases),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The folder is still refused at the quit (a file at its name): every file memory held for it
+// is named as lost, the session and the meetings, which nothing changed since the deletion,
+// with the others.
+TEST_F(FilesAboveTheStoreTest, AFolderStillRefusedAtTheQuitHasEveryFileItHeldNamedLost)
+{
+    store::SaveTrouble::shared().setRetryMs(600000);
+    FilesAboveTheStore run(clock_, secrets_);
+    const QString place = dataFolderPlace();
+    ASSERT_TRUE(QDir(place).removeRecursively());
+    QFile file(place);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    run.dictate(QStringLiteral("Après"));
+    Store::flush();
+
+    const test_support::LogLines logged("parlio.store");
+    quitTheApplication();
+    QStringList lost = logged.lines().filter(QStringLiteral("fermeture"));
+    lost.sort();
+    QStringList named;
+    for (const QString &path : FilesAboveTheStore::knownPaths()
+            + QStringList{place + QStringLiteral("/history.json"), place + QStringLiteral("/stats.json")})
+        named.append(QStringLiteral("Parlio : impossible d'écrire à la fermeture, perdu : ") + path);
+    named.sort();
+    EXPECT_EQ(lost, named);
 }
 
 // How a recording's write fails.
