@@ -45,9 +45,7 @@ X11Found askNamedX11Display()
     X11Found found{namedX11Display()};
     if (found.name.isEmpty())
         return found;
-    const platform::X11Display answer = platform::askX11Display(QFile::encodeName(found.name));
-    found.answers = answer == platform::X11Display::Answers;
-    found.refused = answer == platform::X11Display::Refused;
+    found.answer = platform::askX11Display(QFile::encodeName(found.name));
     return found;
 }
 
@@ -105,7 +103,7 @@ DisplayFound findDisplay()
             if (!found.x11Tried)
                 found.x11 = askNamedX11Display();
             found.x11Tried = true;
-            if (found.x11.answers) {
+            if (found.x11.answers()) {
                 found.platform = entry;
                 return found;
             }
@@ -118,8 +116,8 @@ DisplayFound findDisplay()
                 found.platform = entry;
                 return found;
             }
-        } else if (name == QLatin1String("offscreen") || name == QLatin1String("minimal")) {
-            // Drawn in memory: nothing to open.
+        } else if (drawsInMemory(name)) {
+            // Nothing to open.
             found.platform = entry;
             return found;
         } else {
@@ -135,6 +133,11 @@ DisplayFound findDisplay()
 bool displayNamed()
 {
     return !namedPlatforms().value.isEmpty() || !namedX11Display().isEmpty();
+}
+
+bool drawsInMemory(const QString &name)
+{
+    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
 }
 
 } // namespace checks

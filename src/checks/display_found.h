@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/x11_display.h"
+
 #include <QString>
 
 namespace checks {
@@ -18,9 +20,9 @@ NamedPlatforms namedPlatforms();
 struct X11Found {
     // Empty when none is named.
     QString name;
-    bool answers = false;
-    // A server answered there and refused this user (its authorisation), rather than none.
-    bool refused = false;
+    // What was said there: unreachable when none is named.
+    platform::X11Display answer = platform::X11Display::Unreachable;
+    bool answers() const { return answer == platform::X11Display::Answers; }
 };
 
 // Why the platforms named, none of them X11, cannot show Parlio's windows.
@@ -34,10 +36,11 @@ enum class PlatformTrouble {
 // the process with an abort and lines in English.
 struct DisplayFound {
     // The first platform named (as named, with its options) that can be used, else empty:
-    // X11 when an X server lets this user in at its display; Wayland when a Wayland platform
-    // plugin is installed and a compositor takes connections at the socket a Wayland client
-    // would use; the ones that draw in memory ("offscreen", "minimal") as they stand. With
-    // none named, X11, which Parlio's windows, keys and paste need ("xcb").
+    // X11 when an X server lets this user in at its display and has the screen it names;
+    // Wayland when a Wayland platform plugin is installed and a compositor takes connections
+    // at the socket a Wayland client would use; the ones that draw in memory ("offscreen",
+    // "minimal") as they stand. With none named, X11, which Parlio's windows, keys and paste
+    // need ("xcb").
     QString platform;
     NamedPlatforms named;
     // Whether X11 was among the platforms tried (always when none is named).
@@ -54,5 +57,9 @@ DisplayFound findDisplay();
 // QT_QPA_PLATFORM) or an X11 display (Qt's "-display" argument or DISPLAY). WAYLAND_DISPLAY
 // alone names none: without a platform named, Parlio's windows go to X11.
 bool displayNamed();
+
+// Whether Qt's platform `name` ("offscreen", "minimal") draws in memory: it has no display to
+// open, and no window manager that gives or refuses the focus, which goes to the windows shown.
+bool drawsInMemory(const QString &name);
 
 } // namespace checks

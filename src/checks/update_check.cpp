@@ -2,6 +2,7 @@
 
 #include "checks/check_app.h"
 #include "checks/console.h"
+#include "checks/display_found.h"
 #include "checks/screens_update.h"
 #include "checks/utf8_text.h"
 
@@ -121,12 +122,12 @@ void panelChecks(Session &s)
     check(panelVisible(s.updater), text("dictée finie : pop-up affiché dans les 2 s"), s.failures);
 
     // A floating window that never takes the keyboard: a tool window that refuses focus,
-    // above the others, and never the window that has the focus. The offscreen platform
-    // hands its focus to every window shown, whatever the window asks: there only the
-    // window's own refusal can be read.
+    // above the others, and never the window that has the focus. The platforms that draw in
+    // memory (offscreen, minimal) hand their focus to every window shown, whatever the window
+    // asks: there only the window's own refusal can be read.
     QWindow *panel = panelWindow();
     const Qt::WindowFlags flags = panel ? panel->flags() : Qt::WindowFlags();
-    const bool focusHonoured = QGuiApplication::platformName() != QStringLiteral("offscreen");
+    const bool focusHonoured = !drawsInMemory(QGuiApplication::platformName());
     check(panel && flags.testFlag(Qt::WindowDoesNotAcceptFocus) && flags.testFlag(Qt::Tool)
             && (!focusHonoured || QGuiApplication::focusWindow() != panel),
         focusHonoured ? text("ne prend pas le clavier (non activant, jamais fenêtre clé)")

@@ -58,14 +58,25 @@ X11Display askX11Display(const QByteArray &name)
     SilencedStandardError silenced;
     // xcb_connect always hands back a connection object, in an error state when the server
     // is not there or refused us; the same error either way. A server that refused gave its
-    // reason, which libxcb wrote out: nothing is written when none answered.
-    xcb_connection_t *connection = xcb_connect(name.constData(), nullptr);
-    const bool answered = xcb_connection_has_error(connection) == 0;
+    // reason, which libxcb wrote out: nothing is written when none answered. Given a place
+    // for the screen number, libxcb also holds it against the server's screens.
+    int screen = 0;
+    xcb_connection_t *connection = xcb_connect(name.constData(), &screen);
+    const int error = xcb_connection_has_error(connection);
     xcb_disconnect(connection);
     const bool reasonGiven = silenced.restore();
-    if (answered)
-        return X11Display::Answers;
-    return reasonGiven ? X11Display::Refused : X11Display::Unreachable;
+    switch (error) {
+    case 0:
+        // libxcb reads ":0.-1" as screen -1 and lets it by; Xlib, which Qt connects through,
+        // refuses that name.
+        return screen < 0 ? X11Display::Malformed : X11Display::Answers;
+    case XCB_CONN_CLOSED_PARSE_ERR:
+        return X11Display::Malformed;
+    case XCB_CONN_CLOSED_INVALID_SCREEN:
+        return X11Display::NoSuchScreen;
+    default:
+        return reasonGiven ? X11Display::Refused : X11Display::Unreachable;
+    }
 }
 
 } // namespace platform

@@ -28,7 +28,27 @@ enum class GivenDisplay {
     waylandAlone, // WAYLAND_DISPLAY only, as in a Wayland session without XWayland
     waylandVariable, // QT_QPA_PLATFORM=wayland, and no compositor
     waylandArgument, // Qt's argument "-platform wayland", and no compositor
+    missingScreen, // DISPLAY names screen 5 of a live server that has one screen
+    malformedScreen, // DISPLAY names a live server with a screen part that is no number
+    negativeScreen, // DISPLAY names a live server's screen -1
+    minimalNamed, // QT_QPA_PLATFORM=minimal, which draws in memory, and no DISPLAY
+    offscreenNamed, // QT_QPA_PLATFORM=offscreen, and no DISPLAY
 };
+
+// The screen part a display name is given for a live server, by the given display.
+QString screenPart(GivenDisplay display)
+{
+    switch (display) {
+    case GivenDisplay::missingScreen:
+        return QStringLiteral(".5");
+    case GivenDisplay::malformedScreen:
+        return QStringLiteral(".x");
+    case GivenDisplay::negativeScreen:
+        return QStringLiteral(".-1");
+    default:
+        return {};
+    }
+}
 
 // Why "wayland" cannot be used on this machine, where no compositor runs.
 QString waylandTrouble()
@@ -44,7 +64,8 @@ struct ConsoleCase {
     QStringList arguments;
     GivenDisplay display;
     // The line said and exit 1; empty when the option runs and ends with 0. "%1" stands for
-    // the display named, "%2" for why Wayland cannot be used.
+    // the display named, "%2" for why Wayland cannot be used, "%3" for the live server's
+    // display without a screen part.
     QString refusal;
     // The last line the option prints when it runs; "%1" stands for the file.
     QString lastLine = {};
@@ -87,6 +108,20 @@ TEST_P(ConsoleChecksOnBadDisplays, SayOneFrenchLineOrRunWithoutAScreen)
     case GivenDisplay::waylandArgument:
         arguments << QStringLiteral("-platform") << QStringLiteral("wayland");
         break;
+    case GivenDisplay::missingScreen:
+    case GivenDisplay::malformedScreen:
+    case GivenDisplay::negativeScreen:
+        server = std::make_unique<test_x11::PrivateXServer>();
+        ASSERT_FALSE(server->display().isEmpty()) << "Xvfb did not start: " << server->said().toStdString();
+        display = server->display() + screenPart(c.display);
+        environment.append({QStringLiteral("DISPLAY"), display});
+        break;
+    case GivenDisplay::minimalNamed:
+        environment.append({QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal")});
+        break;
+    case GivenDisplay::offscreenNamed:
+        environment.append({QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")});
+        break;
     }
 
     const Finished run = runWithout(arguments, environment, 120000);
@@ -95,8 +130,10 @@ TEST_P(ConsoleChecksOnBadDisplays, SayOneFrenchLineOrRunWithoutAScreen)
         EXPECT_EQ(run.code, 1) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
         QString refusal = c.refusal;
-        EXPECT_EQ(run.err,
-            refusal.replace(QStringLiteral("%1"), display).replace(QStringLiteral("%2"), waylandTrouble()));
+        refusal.replace(QStringLiteral("%1"), display).replace(QStringLiteral("%2"), waylandTrouble());
+        if (server)
+            refusal.replace(QStringLiteral("%3"), server->display());
+        EXPECT_EQ(run.err, refusal);
         return;
     }
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
@@ -110,6 +147,11 @@ TEST_P(ConsoleChecksOnBadDisplays, SayOneFrenchLineOrRunWithoutAScreen)
 }
 
 const QString updateNeedsX11 = QStringLiteral("Parlio : --updatetest a besoin d'un affichage X11 (DISPLAY)");
+const QString pasteNeedsX11 = QStringLiteral("Parlio : --pastetest a besoin d'un affichage X11 (DISPLAY)");
+const QString appNeedsX11 = QStringLiteral("Parlio : l'application a besoin d'un affichage X11 (DISPLAY)");
+const QString noScreenFive = QStringLiteral(" : le serveur de « %1 » n'a pas d'écran 5 ; utilise « %3 ».\n");
+const QString notADisplayName
+    = QStringLiteral(" : « %1 » n'est pas un nom d'affichage, qui s'écrit « :0 » ou « :0.1 ».\n");
 
 INSTANTIATE_TEST_SUITE_P(Options, ConsoleChecksOnBadDisplays,
     ::testing::Values(
@@ -132,6 +174,24 @@ INSTANTIATE_TEST_SUITE_P(Options, ConsoleChecksOnBadDisplays,
         // pop-up is drawn in memory.
         ConsoleCase{"UpdateCheckOnWaylandAlone", {QStringLiteral("--updatetest")}, GivenDisplay::waylandAlone,
             {}, QStringLiteral("TOUT EST BON")},
+        // A live server, named with a screen it does not have or a screen part that is no
+        // number: Qt's X11 connection would fail on it and end in its abort.
+        ConsoleCase{
+            "TheApplicationOnAMissingScreen", {}, GivenDisplay::missingScreen, appNeedsX11 + noScreenFive},
+        ConsoleCase{"PasteCheckOnAMissingScreen", {QStringLiteral("--pastetest")},
+            GivenDisplay::missingScreen, pasteNeedsX11 + noScreenFive},
+        ConsoleCase{"UpdateCheckOnAMissingScreen", {QStringLiteral("--updatetest")},
+            GivenDisplay::missingScreen, updateNeedsX11 + noScreenFive},
+        ConsoleCase{"TheApplicationOnAScreenThatIsNoNumber", {}, GivenDisplay::malformedScreen,
+            appNeedsX11 + notADisplayName},
+        ConsoleCase{"PasteCheckOnANegativeScreen", {QStringLiteral("--pastetest")},
+            GivenDisplay::negativeScreen, pasteNeedsX11 + notADisplayName},
+        // The platforms that draw in memory show the pop-up there; no focus can be seen
+        // refused, so the pop-up's own refusal is what counts.
+        ConsoleCase{"UpdateCheckOnMinimalNamed", {QStringLiteral("--updatetest")}, GivenDisplay::minimalNamed,
+            {}, QStringLiteral("TOUT EST BON")},
+        ConsoleCase{"UpdateCheckOnOffscreenNamed", {QStringLiteral("--updatetest")},
+            GivenDisplay::offscreenNamed, {}, QStringLiteral("TOUT EST BON")},
         // The renderers draw in memory whatever platform or display is named.
         ConsoleCase{"UpdatePictureOnWaylandAsked", {QStringLiteral("--render-maj"), QStringLiteral("%1")},
             GivenDisplay::waylandArgument, {}, QStringLiteral("OK : %1")},
