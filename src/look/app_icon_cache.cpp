@@ -1,6 +1,6 @@
 #include "look/app_icon_cache.h"
 
-#include "look/svg_image.h"
+#include "look/icon_content.h"
 #include "platform/app_icon_lookup.h"
 #include "platform/icon_theme_file.h"
 #include "platform/regular_file.h"
@@ -63,30 +63,20 @@ void prepareIconTheme()
 // in memory. A larger file is no icon.
 constexpr qint64 largestIconFile = 2 * 1024 * 1024;
 
-// A picture (PNG, XPM…) at AppIconCache::kSide pixels at most, made smaller in its
-// proportions when it is larger, as QIcon draws one; a smaller one keeps its size.
-QImage pictureImage(const QByteArray &bytes)
-{
-    // Premultiplied, as QIcon's pixmaps hold it: its edges come out the same once scaled.
-    const QImage image = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QSize side(AppIconCache::kSide, AppIconCache::kSide);
-    if (image.isNull() || (image.width() <= side.width() && image.height() <= side.height()))
-        return image;
-    return image.scaled(side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
 // The icon in the file `path`, drawn from bytes read only when the file is a regular one of a
 // sensible size: a FIFO would hold the window for good, a huge drawing for seconds. Every
 // icon is read here, whoever names its file (a desktop entry, the icon theme), and drawn from
-// those bytes, never from the path, which Qt would open as it is. SVG icons are drawn by
-// svg_image.h, not QIcon: its SVG engine paints with the application font as it is, in
-// pixels, and an icon's lettering would come out missing.
+// those bytes, never from the path, which Qt would open as it is. What the bytes are, not the
+// file's name, chooses how they are drawn (icon_content.h): a drawing named ".png" meets the
+// same checks as one named ".svg". SVG icons are drawn by svg_image.h, not QIcon: its SVG
+// engine paints with the application font as it is, in pixels, and an icon's lettering would
+// come out missing.
 QImage renderFile(const QString &path)
 {
     const std::optional<QByteArray> bytes = platform::readRegularFile(path, largestIconFile);
     if (!bytes)
         return {};
-    return isSvgFile(path) ? svgImage(*bytes, AppIconCache::kSide, largestIconFile) : pictureImage(*bytes);
+    return iconFromContent(*bytes, AppIconCache::kSide, largestIconFile);
 }
 
 // The theme's icon of that name: the file Qt's theme lookup would draw.

@@ -1,5 +1,7 @@
 #include "look/svg_image.h"
 
+#include "look/icon_content.h"
+
 #include <QByteArray>
 #include <QFont>
 #include <QPaintDevice>
@@ -10,6 +12,7 @@
 #include <QXmlStreamReader>
 
 #include <optional>
+#include <utility>
 
 #include <zlib.h>
 
@@ -62,23 +65,44 @@ bool isNamed(QStringView qualified, QStringView local)
         || (qualified.endsWith(local) && qualified.chopped(local.size()).endsWith(u':'));
 }
 
-// Whether the drawing holds all it draws: every <image> of it carries its picture (a "data:"
-// address). Qt's SVG reader opens any other by its name, as it is, whatever it is: a FIFO
-// there would hold the window for good. Read as Qt reads it, prefixes as written; a drawing
-// this reading cannot finish is not trusted either.
-bool selfContained(const QByteArray &svg)
+// Whether an <image>'s address holds its picture and that picture is one Qt reads safely. Qt
+// decodes the bytes after the address's last "base64," whatever the address says they are,
+// and guesses their format: a drawing there would be drawn with none of these checks, its own
+// pictures' files opened and, compressed, inflated without limit. Only an address in base64
+// ("data:…;base64,") of a modest picture is trusted; Qt opens any other by its name, as it
+// is, whatever it is (a FIFO there would hold the window for good), or may come to.
+bool holdsModestPicture(QStringView address)
+{
+    const QStringView written = address.trimmed();
+    const QLatin1StringView marker("base64,");
+    const qsizetype start = written.lastIndexOf(marker);
+    return written.startsWith(u"data:") && start >= 0
+        && isModestPicture(QByteArray::fromBase64(written.sliced(start + marker.size()).toLatin1()));
+}
+
+// Whether `svg` is an SVG drawing (its first element an <svg>) that holds all it draws: every
+// <image> of it carries a modest picture. Qt SVG 6.4 opens a file for <image> alone (its
+// "xlink:href"; later versions also read SVG 2's "href", so both are looked at), neither for
+// <use>, nor for a style's url() or @import, nor for fonts, filters or entities. Read as Qt
+// reads it, prefixes as written; a drawing this reading cannot finish is not trusted either.
+bool selfContainedDrawing(const QByteArray &svg)
 {
     QXmlStreamReader xml(svg);
     xml.setNamespaceProcessing(false);
+    bool rooted = false;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || !isNamed(xml.name(), u"image"))
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (!std::exchange(rooted, true) && !isNamed(xml.name(), u"svg"))
+            return false;
+        if (!isNamed(xml.name(), u"image"))
             continue;
         for (const QXmlStreamAttribute &attribute : xml.attributes()) {
-            if (isNamed(attribute.name(), u"href") && !attribute.value().trimmed().startsWith(u"data:"))
+            if (isNamed(attribute.name(), u"href") && !holdsModestPicture(attribute.value()))
                 return false;
         }
     }
-    return !xml.hasError();
+    return rooted && !xml.hasError();
 }
 
 } // namespace
@@ -86,7 +110,7 @@ bool selfContained(const QByteArray &svg)
 QImage svgImage(const QByteArray &svgBytes, int side, qint64 maxBytes)
 {
     const std::optional<QByteArray> written = uncompressed(svgBytes, maxBytes);
-    if (!written || !selfContained(*written))
+    if (!written || !selfContainedDrawing(*written))
         return {};
     QSvgRenderer svg(*written);
     if (!svg.isValid())
@@ -100,12 +124,6 @@ QImage svgImage(const QByteArray &svgBytes, int side, qint64 maxBytes)
     QPainter painter(&image);
     drawSvg(painter, svg, QRectF(image.rect()));
     return image;
-}
-
-bool isSvgFile(const QString &file)
-{
-    return file.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)
-        || file.endsWith(QStringLiteral(".svgz"), Qt::CaseInsensitive);
 }
 
 } // namespace look

@@ -5,7 +5,6 @@
 class QByteArray;
 class QPainter;
 class QRectF;
-class QString;
 class QSvgRenderer;
 
 namespace look {
@@ -18,14 +17,12 @@ namespace look {
 // SVG Parlio draws goes through here.
 void drawSvg(QPainter &painter, QSvgRenderer &svg, const QRectF &target);
 
-// The SVG drawing `svgBytes`, as written or gzip-compressed (".svgz"), drawn whole at `side`
-// pixels at most, in its proportions, as QIcon draws it. Null when it cannot be read, has no
-// size, is larger than `maxBytes` as written, or draws a picture it names by a file rather
-// than holds (an <image> without a "data:" address): Qt's SVG reader would open that file as
-// it is, and a FIFO there would hold the window for good.
+// The SVG drawing `svgBytes`, as written or gzip-compressed, drawn whole at `side` pixels at
+// most, in its proportions, as QIcon draws it. Null when it is no SVG drawing (its first
+// element is no <svg>), cannot be read, has no size, is larger than `maxBytes` as written
+// (inflated within that limit, as Qt would inflate it without one), or draws a picture it
+// does not hold as a modest one (isModestPicture) in base64: Qt's SVG reader would open a
+// picture named by a file as it is, and a FIFO there would hold the window for good.
 QImage svgImage(const QByteArray &svgBytes, int side, qint64 maxBytes);
-
-// Whether `file` is an SVG drawing (".svg", ".svgz") rather than a picture.
-bool isSvgFile(const QString &file);
 
 } // namespace look
