@@ -17,6 +17,12 @@ QString folderPath()
     return platform::folders::supportPath() + QStringLiteral("/backend-local");
 }
 
+// The cause, which every way of telling it starts with.
+QString notRunningCause()
+{
+    return QStringLiteral("Le service local de cet ordinateur ne tourne pas");
+}
+
 bool onThisMachine(const QUrl &url)
 {
     if (!url.isValid())
@@ -34,7 +40,7 @@ bool inUse()
 
 QString notRunning()
 {
-    const QString opening = QStringLiteral("Le service local de cet ordinateur ne tourne pas");
+    const QString opening = notRunningCause();
     // run.sh starts the local backend on a port of that run and stops it with Parlio: starting
     // both again is the one way back. Without a backend address (the screen generator's
     // demonstrations) that is the advice too.
@@ -54,6 +60,11 @@ QString notRunning()
     return opening
         + QStringLiteral(" à %1, l'adresse choisie à la compilation de Parlio : démarre-le à cette adresse")
               .arg(address);
+}
+
+QString notRunningInBrief()
+{
+    return notRunningCause() + QStringLiteral(" : l'historique dit comment le démarrer");
 }
 
 QString folder()

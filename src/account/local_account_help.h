@@ -23,6 +23,9 @@ bool accountMade();
 // so starting both again brings it back; an address of the user's own is theirs to bring up,
 // and is named.
 QString notRunning();
+// The same in a few words for the pill, which says it on one line: the cause, and where the
+// whole advice is (the dictation's row in the history keeps notRunning()).
+QString notRunningInBrief();
 
 // The sign-in form's line under the wordmark, and its footer.
 QString signInSubtitle();

@@ -28,6 +28,16 @@ QString ChainFailure::message() const
     return std::get<LocalWhisperFailure>(cause_).message;
 }
 
+QString ChainFailure::pillMessage() const
+{
+    const QString said = message();
+    // The on-device model's state rewords some of the relay's causes; those words are said
+    // as they are.
+    if (const auto *relay = std::get_if<RelayFailure>(&cause_); relay && said == relay->message())
+        return relay->pillMessage();
+    return said;
+}
+
 QString ChainFailure::practiceMessage() const
 {
     if (const auto *relay = std::get_if<RelayFailure>(&cause_)) {

@@ -66,6 +66,9 @@ public:
     }
     // The sentence the user reads.
     QString message() const;
+    // What the pill says: the message, in the relay's shorter words where the message is the
+    // relay's own sentence and the relay has them (RelayFailure::pillMessage).
+    QString pillMessage() const;
     // What the tutorial's practice take says: the cause when it lies on this computer (its
     // backend or its model), else the advice to check the network.
     QString practiceMessage() const;

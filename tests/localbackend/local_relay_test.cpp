@@ -333,9 +333,9 @@ private:
 // This computer's backend not running (ended, or killed, while Parlio runs): nothing listens
 // at its address and the connection is refused at once. The dictation says that the local
 // service is not running and how it is brought back, never that the model took too long, and
-// its history row keeps that sentence as a cause on this computer. Started by run.sh, starting
-// run.sh again brings it back; at an address the user gave, run.sh starts nothing, so the
-// address is named.
+// its history row keeps that sentence as a cause on this computer; the pill says the cause
+// and where that advice is. Started by run.sh, starting run.sh again brings it back; at an
+// address the user gave, run.sh starts nothing, so the address is named.
 TEST_F(LocalBackendFixture, LocalServiceNotRunningIsSaidWithHowToStartIt)
 {
     ASSERT_TRUE(QDir().mkpath(platform::folders::supportDir() + QStringLiteral("/backend-local")));
@@ -370,6 +370,10 @@ TEST_F(LocalBackendFixture, LocalServiceNotRunningIsSaidWithHowToStartIt)
                 + QStringLiteral(
                     ", l'adresse choisie à la compilation de Parlio : démarre-le à cette adresse")},
     };
+    // Whatever the advice, the pill says the cause and where the advice is, on one line of a
+    // small screen.
+    const QString brief = QStringLiteral(
+        "Le service local de cet ordinateur ne tourne pas : l'historique dit comment le démarrer");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const LocalRelayEnvironment byRun("PARLIO_LOCAL_BACKEND_BY_RUN", c.byRun);
@@ -378,6 +382,7 @@ TEST_F(LocalBackendFixture, LocalServiceNotRunningIsSaidWithHowToStartIt)
             Relay::transcribe(recording(0.5), QStringLiteral("fr"), std::nullopt, std::chrono::seconds(30)));
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.failure().message(), c.said);
+        EXPECT_EQ(result.failure().pillMessage(), brief);
         EXPECT_TRUE(result.failure().onThisComputer());
     }
 
@@ -387,6 +392,7 @@ TEST_F(LocalBackendFixture, LocalServiceNotRunningIsSaidWithHowToStartIt)
     const auto chain = test_support::waitTask(Transcriber::transcribeReporting(recording(0.5), nullptr));
     ASSERT_FALSE(chain.ok());
     EXPECT_EQ(chain.failure().message(), notRunning);
+    EXPECT_EQ(chain.failure().pillMessage(), brief);
     EXPECT_EQ(chain.failure().practiceMessage(), QStringLiteral("Ça n'a pas marché. ") + notRunning + u'.');
     Dictation record;
     record.date = QDateTime::currentDateTimeUtc();

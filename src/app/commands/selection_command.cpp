@@ -184,7 +184,7 @@ void SelectionCommand::fail(const Run &run, const ChainFailure &failure)
         Store::shared().add(d);
     }
     const std::optional<RelayFailure> relay = failure.relay();
-    run.context.overlay->show(OverlayPhase::error(relay ? relay->message() : notUnderstood()));
+    run.context.overlay->show(OverlayPhase::error(relay ? relay->pillMessage() : notUnderstood()));
     run.context.overlay->hide(2.5);
     end(run);
 }

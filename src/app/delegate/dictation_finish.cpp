@@ -356,7 +356,7 @@ QCoro::Task<> AppDelegate::commandOnCopied(Take take, QString instruction, QStri
         d.status = QStringLiteral("failed");
         ChainFailure(applied.failure()).writeInto(d);
         services_.store().add(d);
-        const QString shown = applied.failure().message();
+        const QString shown = applied.failure().pillMessage();
         overlay_->show(
             OverlayPhase::error(shown.isEmpty() ? QStringLiteral("Consigne non comprise, réessaie") : shown));
         overlay_->hide(2.5);
@@ -528,7 +528,7 @@ void AppDelegate::transcriptionFailed(const Take &take, const ChainFailure &fail
             d.note = true;
         services_.store().add(d);
     }
-    overlay_->show(OverlayPhase::error(failure.message()));
+    overlay_->show(OverlayPhase::error(failure.pillMessage()));
     overlay_->hide(2.5);
     if (take.tutorial)
         services_.onboarding().dictationFailed(failure.practiceMessage());

@@ -72,6 +72,14 @@ void OverlayModel::setDragging(bool dragging)
     Q_EMIT draggingChanged(dragging_);
 }
 
+void OverlayModel::setMaxWidth(double maxWidth)
+{
+    if (maxWidth == maxWidth_)
+        return;
+    maxWidth_ = maxWidth;
+    Q_EMIT maxWidthChanged(maxWidth_);
+}
+
 void OverlayModel::click()
 {
     if (onClick_)

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <limits>
 
 // The floating pill's state: one instance for the whole run, owned by the pill's window
 // controller and used on the main thread. The phase changes only through the controller's
@@ -26,6 +27,7 @@ class OverlayModel : public QObject {
     Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
     Q_PROPERTY(bool faceTrailing READ faceTrailing WRITE setFaceTrailing NOTIFY faceTrailingChanged)
     Q_PROPERTY(bool dragging READ dragging WRITE setDragging NOTIFY draggingChanged)
+    Q_PROPERTY(double maxWidth READ maxWidth WRITE setMaxWidth NOTIFY maxWidthChanged)
 
 public:
     using Phase = OverlayPhase;
@@ -67,6 +69,12 @@ public:
     bool dragging() const { return dragging_; }
     void setDragging(bool dragging);
 
+    // The widest the pill may be drawn: its screen's visible width, told by the panel where it
+    // places the pill. A text longer than that room is cut at its end, so that the pill is
+    // read from its start. Unbounded until told.
+    double maxWidth() const { return maxWidth_; }
+    void setMaxWidth(double maxWidth);
+
     // The actions the views trigger; each does nothing until its owner sets it. Owners
     // capture themselves weakly.
     void setOnClick(Action action) { onClick_ = std::move(action); }
@@ -100,6 +108,7 @@ Q_SIGNALS:
     void alignmentChanged(Qt::Alignment alignment);
     void faceTrailingChanged(bool faceTrailing);
     void draggingChanged(bool dragging);
+    void maxWidthChanged(double maxWidth);
 
 private:
     void checkHover();
@@ -116,6 +125,7 @@ private:
     bool hovering_ = false;
     quint64 hoverWork_ = 0; // the number of the latest hover check; earlier ones do nothing
     bool dragging_ = false;
+    double maxWidth_ = std::numeric_limits<double>::infinity();
     Action onDragStale_;
     std::function<bool()> primaryButtonDown_;
     std::function<bool(bool)> onContextClick_;

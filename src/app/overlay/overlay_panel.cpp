@@ -142,14 +142,16 @@ void OverlayPanel::place()
     if (!spot)
         return;
 
+    const QRectF visible = screens.all.at(spot->screen).visible;
     const QSizeF content = window_->measure(model_.phase(), model_.badge(), model_.slow());
-    const pill::Placement placement = pill::place(*spot, screens.all.at(spot->screen).visible, rest, content);
+    const pill::Placement placement = pill::place(*spot, visible, rest, content);
+    model_.setMaxWidth(visible.width());
     model_.setAlignment(placement.alignment);
     model_.setFaceTrailing(placement.faceTrailing);
 
     // Grow at once, shrink a little later, so that the content's own change shows first.
     const quint64 work = ++shrinkWork_;
-    if (window_->isVisible() && frame().width() > content.width() && !look::Theme::frozen()) {
+    if (window_->isVisible() && frame().width() > placement.frame.width() && !look::Theme::frozen()) {
         platform::Timeline::shared().after(
             std::chrono::milliseconds(shrinkAfterMs), this, [this, work, placement] {
                 if (work == shrinkWork_)

@@ -16,8 +16,9 @@ class QQmlEngine;
 // The pill's window controller: owns the pill's model and its floating window, shows and
 // hides the window as the phase changes, places it on the user's spot (an anchor of six:
 // left, centre or right crossed with the upper or lower half of the screen, which decides
-// the edge that stays still when the pill grows), lets the user drag it and remembers the
-// drop in "pillSpot". The phase changes only through show() and hide().
+// the edge that stays still when the pill grows), never wider than that screen's visible
+// frame (the model's maxWidth tells the views), lets the user drag it and remembers the drop
+// in "pillSpot". The phase changes only through show() and hide().
 //
 // One instance per run, on the main thread; delays run on platform::Timeline.
 class OverlayPanel : public QObject {

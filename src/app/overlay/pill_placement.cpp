@@ -47,7 +47,9 @@ std::optional<Spot> spot(const std::optional<ScreenSpot> &saved, const Screens &
 Placement place(const Spot &spot, const QRectF &visible, QSizeF rest, QSizeF content)
 {
     const double rw = rest.width(), rh = rest.height();
-    const double cw = content.width(), ch = content.height();
+    // Never wider than the visible frame: the body cuts a longer text at its end, so that the
+    // pill starts on the screen and is read from its start.
+    const double cw = std::min(content.width(), visible.width()), ch = content.height();
     Placement placement;
     const Qt::Alignment horizontal = spot.h < 0 ? Qt::AlignLeft
         : spot.h > 0                            ? Qt::AlignRight

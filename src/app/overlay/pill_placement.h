@@ -47,7 +47,8 @@ struct Placement {
 };
 
 // The window's frame for content of `content` size at `spot`: the anchored edges stay where
-// the rest-size pill has them; kept inside the visible frame, lower bound first.
+// the rest-size pill has them; kept inside the visible frame, lower bound first. A content
+// wider than the visible frame gets its width (the body, told that width, cuts its text).
 Placement place(const Spot &spot, const QRectF &visible, QSizeF rest, QSizeF content);
 
 // The window's origin while dragging: the pointer's offset since the drag began, kept inside

@@ -5,7 +5,8 @@ import Parlio.App
 // The pill itself: a 28-point capsule whose content follows the phase: the mascot at rest
 // and when done, level bars (with the badge and the cancel button) while listening, dots
 // while the text is being made, a one-line text for a notice or a failure. It takes its
-// own ideal size; the panel measures it to size the window.
+// own ideal size, never wider than the model's maxWidth; the panel measures it to size the
+// window.
 Item {
     id: body
 
@@ -69,16 +70,20 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: PillRules.itemSpacing
 
+                // At most the room the screen leaves between the margins: a longer text is
+                // cut at its end, so that it is read from its start.
                 Text {
                     objectName: "pillText"
                     visible: body.showsText
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, Math.floor(body.model.maxWidth - 2 * body.horizontal))
                     text: body.model.phaseText
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     font.weight: Font.Medium
                     color: Flavor.cream
                     maximumLineCount: 1
+                    elide: Text.ElideRight
                 }
 
                 Item {

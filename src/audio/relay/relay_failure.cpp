@@ -56,6 +56,14 @@ QString RelayFailure::message() const
     return {};
 }
 
+QString RelayFailure::pillMessage() const
+{
+    // The advice names an address and a script: more than a line of the pill holds.
+    if (cause == LocalCause::NotRunning)
+        return local_account_help::notRunningInBrief();
+    return message();
+}
+
 QString RelayFailure::practiceMessage() const
 {
     // The connection worked when an answer came: checking it would not help.

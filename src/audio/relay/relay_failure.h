@@ -61,6 +61,9 @@ struct RelayFailure {
     }
 
     QString message() const;
+    // What the pill says on its one line: the message, or for a sentence too long for that
+    // line a few words that start with its cause; the history row keeps the message.
+    QString pillMessage() const;
     // Whether the cause lies on this computer: its own backend, its model or its engine, which
     // the user can act on, rather than the service or the network.
     bool onThisComputer() const { return cause != LocalCause::None || kind == Kind::HostedOnly; }

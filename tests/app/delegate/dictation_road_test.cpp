@@ -3,6 +3,7 @@
 // that records, a mute switch, the scripted relay on 127.0.0.1, and a timeline and clock the
 // test moves. The press and release rules, the thresholds that drop or keep a take, and
 // where the text goes are tables of cases.
+#include "account/backend.h"
 #include "app/commands/transformer.h"
 #include "app/delegate/app_delegate.h"
 #include "app/delegate/app_services.h"
@@ -20,6 +21,7 @@
 #include "platform/audio_capture.h"
 #include "platform/audio_sources.h"
 #include "platform/desktop_windows.h"
+#include "platform/folders.h"
 #include "platform/key_sender.h"
 #include "platform/output_mute.h"
 #include "platform/reset_registry.h"
@@ -55,10 +57,13 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -770,6 +775,45 @@ TEST_F(DictationRoad, NothingHeardRowSaysWhatThePillSaid)
     const std::optional<Dictation> read = Dictation::fromJson(d.toJson());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->failedLabel(now), QStringLiteral("Rien entendu."));
+}
+
+// This computer's backend, at an address the user set, no longer runs: the connection is
+// refused at once. The pill says so in a few words, the cause first, that fit a small screen;
+// the take's row in the history gives the whole advice, the address named.
+TEST_F(DictationRoad, ALocalServiceNotRunningIsToldInAFewWordsAndWhollyInItsRow)
+{
+    ASSERT_TRUE(QDir().mkpath(platform::folders::supportDir() + QStringLiteral("/backend-local")));
+    quint16 closed = 0;
+    {
+        QTcpServer listening;
+        ASSERT_TRUE(listening.listen(QHostAddress::LocalHost));
+        closed = listening.serverPort();
+    }
+    const QString address = QStringLiteral("http://127.0.0.1:") + QString::number(closed);
+    BackendConfig config = Backend::config();
+    config.url = QUrl(address);
+    Backend::configure(config);
+    const bool hadAddress = qEnvironmentVariableIsSet("PARLIO_BACKEND_URL");
+    const QByteArray addressBefore = qgetenv("PARLIO_BACKEND_URL");
+    qputenv("PARLIO_BACKEND_URL", address.toUtf8());
+    const auto putBack = qScopeGuard([&] {
+        if (hadAddress)
+            qputenv("PARLIO_BACKEND_URL", addressBefore);
+        else
+            qunsetenv("PARLIO_BACKEND_URL");
+    });
+
+    dictate(1.0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(phase(), Kind::error);
+    EXPECT_EQ(phaseText(),
+        QStringLiteral(
+            "Le service local de cet ordinateur ne tourne pas : l'historique dit comment le démarrer"));
+    ASSERT_EQ(history().size(), 1);
+    const QString row = history().first().failedLabel(QDateTime::currentDateTimeUtc());
+    EXPECT_TRUE(row.startsWith(QStringLiteral("Le service local de cet ordinateur ne tourne pas à ") + address
+        + QStringLiteral(", l'adresse de PARLIO_BACKEND_URL : démarre-le à cette adresse")))
+        << row.toStdString();
 }
 
 TEST_F(DictationRoad, TheDailyLimitIsStoredWithItsReasonAndTheAudio)

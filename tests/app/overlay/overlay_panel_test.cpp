@@ -199,6 +199,20 @@ TEST_F(OverlayPanelTest, GrowsAtOnceAndShrinksLater)
     EXPECT_EQ(window->current.width(), 60);
 }
 
+// A failure wider than the screen's visible frame (1000 points) gets its width, from its
+// left edge, and the views are told that width to cut the text to; going back to a narrow
+// pill shrinks it as any wide one.
+TEST_F(OverlayPanelTest, APillWiderThanItsScreenGetsTheVisibleFramesWidth)
+{
+    panel->show(OverlayPhase::error(QString(200, u'e')));
+    EXPECT_EQ(window->current, QRectF(0, 50, 1000, 28));
+    EXPECT_DOUBLE_EQ(panel->model().maxWidth(), 1000);
+    panel->show(OverlayPhase::idle());
+    EXPECT_EQ(window->current.width(), 1000);
+    time->advance(OverlayPanel::shrinkAfterMs);
+    EXPECT_EQ(window->current, QRectF(470, 50, 60, 28));
+}
+
 TEST_F(OverlayPanelTest, ABadgeChangePlacesThePillAgain)
 {
     panel->show(OverlayPhase::listening());

@@ -1,5 +1,6 @@
 // The pill's placement arithmetic in the y-up desktop space: the six anchors, clamping with
-// the lower bound first, the default spot, the older "pillPosition" conversion, drops.
+// the lower bound first, never wider than the visible frame, the default spot, the older
+// "pillPosition" conversion, drops.
 #include "app/overlay/pill_placement.h"
 
 #include "support/printers.h"
@@ -42,8 +43,11 @@ TEST(PillPlacementTest, TheAnchorKeepsItsEdgesWhenThePillGrows)
         // At the edges the pill is kept inside the visible frame.
         {1.0, 1.0, {200, 60}, QRectF(800, 740, 200, 60), Qt::AlignRight | Qt::AlignTop, true},
         {0.0, 0.0, {200, 28}, QRectF(0, 40, 200, 28), Qt::AlignLeft | Qt::AlignBottom, false},
-        // Wider than the screen: the lower bound first, so it sticks out at the left.
-        {0.5, 0.2, {1200, 28}, QRectF(-200, 178, 1200, 28), Qt::AlignHCenter | Qt::AlignBottom, false},
+        // Wider than the visible frame: as wide as it, whatever the anchor, so that the pill
+        // starts on the screen.
+        {0.5, 0.2, {1200, 28}, QRectF(0, 178, 1000, 28), Qt::AlignHCenter | Qt::AlignBottom, false},
+        {0.9, 0.2, {1200, 28}, QRectF(0, 178, 1000, 28), Qt::AlignRight | Qt::AlignBottom, true},
+        {0.1, 0.8, {1200, 28}, QRectF(0, 634, 1000, 28), Qt::AlignLeft | Qt::AlignTop, false},
     };
     const Screens screens{{wide}, 0};
     for (const AnchorCase &c : cases) {

@@ -1,6 +1,7 @@
-// The pill's views drawn offscreen: sizes, margins and bars by phase, what clicks, the
-// cancel button and drags call on the model, and the pill between two phases (fades, and
-// the content cut at the capsule's end while the width eases).
+// The pill's views drawn offscreen: sizes, margins and bars by phase, a text longer than
+// the screen is wide, what clicks, the cancel button and drags call on the model, and the
+// pill between two phases (fades, and the content cut at the capsule's end while the width
+// eases).
 #include "app/model/overlay_model.h"
 #include "app/overlay/pill_rules.h"
 #include "look/engine_setup.h"
@@ -18,6 +19,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -131,6 +134,73 @@ TEST_F(PillViewTest, ThinkingMarginsAndTheSlowNotice)
     renderer.settle();
     EXPECT_EQ(text->property("text").toString(), QStringLiteral("Ton ordinateur transcrit, ça arrive"));
 }
+
+// The columns of `shot` (scaled by `scale`) holding a cream pixel of the pill's text: the
+// first and the last, in points; -1 for none.
+std::pair<double, double> creamColumns(const QImage &shot, double scale)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < shot.width(); ++x) {
+        for (int y = 0; y < shot.height(); ++y) {
+            const QRgb pixel = shot.pixel(x, y);
+            if (qAlpha(pixel) > 200 && qRed(pixel) > 200) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first < 0 ? -1 : first / scale, last < 0 ? -1 : last / scale};
+}
+
+struct ScreenWidthCase {
+    double screenWidth;
+};
+
+class PillOnANarrowScreen : public PillViewTest, public ::testing::WithParamInterface<ScreenWidthCase> { };
+
+// A failure longer than its screen is wide (the whole advice for a backend address the user
+// set, 210 characters) draws a pill no wider than the screen, its text from its first letter
+// at the leading margin and cut at its end inside the trailing margin. The pill's own short
+// texts are drawn as wide as without a bound, whole.
+TEST_P(PillOnANarrowScreen, ALongTextIsCutAtItsEndAndReadFromItsStart)
+{
+    const double screen = GetParam().screenWidth;
+    model.setMaxWidth(screen);
+    model.setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    const QString advice = QStringLiteral(
+        "Le service local de cet ordinateur ne tourne pas à http://127.0.0.1:8787, l'adresse de "
+        "PARLIO_BACKEND_URL : démarre-le à cette adresse, ou quitte Parlio et relance-le avec "
+        "./scripts/run.sh sans PARLIO_BACKEND_URL, qui démarre ce service");
+    QQuickItem *view = showView(OverlayPhase::error(advice));
+    ASSERT_TRUE(view);
+    QQuickItem *text = named(view, "pillText");
+    ASSERT_TRUE(text);
+    ASSERT_GT(text->implicitWidth(), screen) << "the text alone is wider than the screen";
+    EXPECT_LE(view->implicitWidth(), screen);
+    EXPECT_GT(view->implicitWidth(), screen - 2);
+    EXPECT_TRUE(text->property("truncated").toBool());
+    const auto [first, last] = creamColumns(renderer.grab(), renderer.scale());
+    EXPECT_GE(first, 12);
+    EXPECT_LT(first, 12 + 3) << "the first letter is drawn at the leading margin";
+    EXPECT_LT(last, view->implicitWidth() - 12) << "the cut end stays inside the trailing margin";
+    EXPECT_GT(last, view->implicitWidth() - 12 - 20) << "the text fills the pill up to its cut";
+
+    const QString shortText = QStringLiteral("Fenêtre changée : texte copié, colle-le avec Ctrl+V");
+    model.setMaxWidth(std::numeric_limits<double>::infinity());
+    QQuickItem *unbounded = showView(OverlayPhase::info(shortText));
+    ASSERT_TRUE(unbounded);
+    const double natural = unbounded->implicitWidth();
+    model.setMaxWidth(screen);
+    renderer.settle();
+    EXPECT_DOUBLE_EQ(unbounded->implicitWidth(), natural);
+    EXPECT_FALSE(named(unbounded, "pillText")->property("truncated").toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, PillOnANarrowScreen, ::testing::Values(ScreenWidthCase{1024}, ScreenWidthCase{1366}));
 
 TEST_F(PillViewTest, MoodsAndFillByPhase)
 {
