@@ -113,25 +113,38 @@ void MeetingPanelUI::handleLost()
         endDrag();
 }
 
-void MeetingPanelUI::cardDragBegin(QPointF grab)
+void MeetingPanelUI::cardPress()
 {
-    if (cardDragging_)
+    // A drag whose release never came (its press lost on the way) ends before the new press.
+    if (cardDragging_) {
+        cardDragging_ = false;
+        endDrag();
+    }
+    cardDown_ = true;
+    cardPressDragged_ = false;
+}
+
+void MeetingPanelUI::cardMove(QPointF press, QPointF at)
+{
+    if (!cardDown_)
         return;
-    cardDragging_ = true;
-    dragging_ = true;
-    onCardDragBegin(grab);
+    if (!cardDragging_) {
+        const QPointF t = at - press;
+        if (qHypot(t.x(), t.y()) < cardDragDistance)
+            return;
+        cardDragging_ = true;
+        cardPressDragged_ = true;
+        dragging_ = true;
+        onCardDragBegin(press);
+    }
     onCardDragMove();
 }
 
-// A drag dropped from outside tells of nothing more until the next press.
-void MeetingPanelUI::cardDragMove()
+void MeetingPanelUI::cardRelease()
 {
-    if (cardDragging_)
-        onCardDragMove();
-}
-
-void MeetingPanelUI::cardDragEnd()
-{
+    if (!cardDown_)
+        return;
+    cardDown_ = false;
     if (!cardDragging_)
         return;
     cardDragging_ = false;
@@ -149,6 +162,8 @@ void MeetingPanelUI::dropDrag()
 {
     down_.reset();
     moved_ = false;
+    // A card's press that was a drag stays one: its release clicks nothing either.
+    cardDown_ = false;
     cardDragging_ = false;
     dragging_ = false;
 }

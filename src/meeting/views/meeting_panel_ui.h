@@ -28,8 +28,10 @@ class MeetingPanelUI : public QObject {
     Q_PROPERTY(int v READ v WRITE setV NOTIFY changed)
 
 public:
-    // A press turns into a drag of the handle from this distance, in points.
+    // A press turns into a drag of the handle from this distance, in points, and into a drag
+    // of a card from this one: under it, the press is a click.
     static constexpr double handleDragDistance = 4;
+    static constexpr double cardDragDistance = 3;
     static constexpr int enterDelayMs = 200;
     static constexpr int leaveDelayMs = 300;
 
@@ -80,13 +82,18 @@ public:
     Q_INVOKABLE void handleRelease();
     Q_INVOKABLE void handleLost();
 
-    // The cards' drag: the view decides when a press is a drag (3 points) and tells of it
-    // then, with where the press took hold of the panel in the window's own coordinates; the
-    // motion that made it a drag moves the panel too, since on X11 one motion can carry a
-    // whole drag. Then each move, and the end.
-    Q_INVOKABLE void cardDragBegin(QPointF grab);
-    Q_INVOKABLE void cardDragMove();
-    Q_INVOKABLE void cardDragEnd();
+    // A press on a card, its buttons included: decided once, whatever the buttons show
+    // meanwhile, whether it is a click (the button pressed takes it) or, from 3 points away
+    // from the press, the card's drag. Positions are the window's own (from its top-left
+    // corner, y down), the press's and the pointer's as one event gives them: the window has
+    // not moved before the drag begins. The motion that makes the press a drag moves the
+    // panel too, since on X11 one motion can carry a whole drag; then each motion, and the end.
+    Q_INVOKABLE void cardPress();
+    Q_INVOKABLE void cardMove(QPointF press, QPointF at);
+    Q_INVOKABLE void cardRelease();
+    // Whether the press under way, or the last one once released, has been the card's drag:
+    // the card's buttons click only when it has not.
+    Q_INVOKABLE bool cardPressDragged() const { return cardPressDragged_; }
 
     // A drag ended from outside (the window, when the phase changes under it): no drop.
     void dropDrag();
@@ -108,5 +115,7 @@ private:
     quint64 hoverGeneration_ = 0;
     std::optional<QPointF> down_;
     bool moved_ = false;
+    bool cardDown_ = false;
     bool cardDragging_ = false;
+    bool cardPressDragged_ = false;
 };

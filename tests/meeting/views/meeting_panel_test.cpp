@@ -296,12 +296,13 @@ TEST_F(MeetingPanelTest, ACardFollowsThePointerFromItsPress)
     // Pressed 30 points in from the left edge and 20 down from the top: (46, 62) on the
     // desktop; the pointer is already 400 points right and 300 up when the drag begins.
     screens->pointerAt = QPointF(446, 362);
-    ui.cardDragBegin(QPointF(30, 20));
+    ui.cardPress();
+    ui.cardMove(QPointF(30, 20), QPointF(430, -280));
     EXPECT_EQ(window->frame(), QRectF(416, 316, 112, 66));
     screens->pointerAt = QPointF(500, 400);
-    ui.cardDragMove();
+    ui.cardMove(QPointF(30, 20), QPointF(30, 20)); // the window's positions lag behind it
     EXPECT_EQ(window->frame(), QRectF(470, 354, 112, 66));
-    ui.cardDragEnd();
+    ui.cardRelease();
     timeline.advance(0);
     const auto stored = Prefs::meetingSpot();
     ASSERT_TRUE(stored);
@@ -311,12 +312,13 @@ TEST_F(MeetingPanelTest, ACardFollowsThePointerFromItsPress)
 
     // A new phase ends the next drag: the card's later moves and its release do nothing.
     Prefs::d().remove(QStringLiteral("meetingSpot"));
-    ui.cardDragBegin(QPointF(30, 20));
+    ui.cardPress();
+    ui.cardMove(QPointF(30, 20), QPointF(30, 40));
     phase(MeetingPhase::done(QUuid::createUuid()));
     const QRectF placed = window->frame();
     screens->pointerAt = QPointF(900, 900);
-    ui.cardDragMove();
-    ui.cardDragEnd();
+    ui.cardMove(QPointF(30, 20), QPointF(30, 60));
+    ui.cardRelease();
     timeline.advance(0);
     EXPECT_EQ(window->frame(), placed);
     EXPECT_FALSE(Prefs::meetingSpot());

@@ -161,38 +161,91 @@ TEST(MeetingPanelUI, HandleTellsClicksFromDrags)
     }
 }
 
-// A card's drag hands its press over when it begins, and the motion that began it moves the
-// panel at once: it may be the drag's only one.
-TEST(MeetingPanelUI, CardDragBeginsWithItsPressAndMovesAtOnce)
+// A press on a card is a click under 3 points from where it began and the card's drag from
+// 3 points on, counted as a distance, whichever way the pointer went.
+TEST(MeetingPanelUI, CardPressIsADragFromThreePoints)
+{
+    const struct {
+        QPointF at;
+        bool drag;
+    } cases[] = {
+        {{2, 0}, false},
+        {{0, -2.9}, false},
+        {{2, 2}, false}, // 2.83 points away
+        {{3, 0}, true},
+        {{0, -3}, true},
+        {{-2.2, 2.2}, true}, // 3.11 points away
+        {{0, 19}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << ", " << c.at.y());
+        PanelState s;
+        const QPointF press(30, 12);
+        s.ui.cardPress();
+        s.ui.cardMove(press, press);
+        s.ui.cardMove(press, press + c.at);
+        EXPECT_EQ(s.ui.cardPressDragged(), c.drag);
+        EXPECT_EQ(s.ui.dragging(), c.drag);
+        EXPECT_EQ(s.seen.cardGrabs, c.drag ? std::vector<QPointF>{press} : std::vector<QPointF>{});
+        // The motion that made the press a drag moves the panel at once: it may be its only one.
+        EXPECT_EQ(s.seen.cardMoves, c.drag ? 1 : 0);
+        s.ui.cardRelease();
+        EXPECT_EQ(s.seen.ends, c.drag ? 1 : 0);
+        EXPECT_FALSE(s.ui.dragging());
+        EXPECT_EQ(s.ui.cardPressDragged(), c.drag) << "told again after the release";
+    }
+}
+
+// Once a drag, a press stays one, the pointer coming back to the press included, until the
+// next press; motions without a press move nothing.
+TEST(MeetingPanelUI, CardPressDecidesOnce)
 {
     PanelState s;
-    s.ui.cardDragMove(); // no drag: nothing
-    s.ui.cardDragEnd();
-    EXPECT_EQ(s.seen.cardMoves, 0);
+    s.ui.cardMove({0, 0}, {50, 0}); // no press: nothing
+    s.ui.cardRelease();
+    EXPECT_TRUE(s.seen.cardGrabs.empty());
     EXPECT_EQ(s.seen.ends, 0);
 
-    s.ui.cardDragBegin({30, 12});
+    s.ui.cardPress();
+    s.ui.cardMove({30, 12}, {30, 40});
+    s.ui.cardMove({30, 12}, {30, 12}); // the panel followed the pointer
+    s.ui.cardMove({30, 12}, {31, 12});
     EXPECT_EQ(s.seen.cardGrabs, std::vector<QPointF>{QPointF(30, 12)});
-    EXPECT_EQ(s.seen.cardMoves, 1);
-    EXPECT_TRUE(s.ui.dragging());
-    s.ui.cardDragMove();
-    s.ui.cardDragBegin({1, 1}); // under way: the press stays the first one
-    EXPECT_EQ(s.seen.cardGrabs.size(), 1u);
-    EXPECT_EQ(s.seen.cardMoves, 2);
-    s.ui.cardDragEnd();
+    EXPECT_EQ(s.seen.cardMoves, 3);
+    EXPECT_TRUE(s.ui.cardPressDragged());
+    s.ui.cardRelease();
+    s.ui.cardRelease();
+    s.ui.cardMove({30, 12}, {80, 12}); // released: nothing more
     EXPECT_EQ(s.seen.ends, 1);
-    EXPECT_FALSE(s.ui.dragging());
+    EXPECT_EQ(s.seen.cardMoves, 3);
     EXPECT_EQ(s.seen.begins, 0); // the handle's beginning is another
     EXPECT_TRUE(s.seen.moves.empty());
 
-    // A drag dropped from outside tells of nothing more until the next press.
-    s.ui.cardDragBegin({5, 5});
+    s.ui.cardPress(); // a new press starts as a click
+    EXPECT_FALSE(s.ui.cardPressDragged());
+    s.ui.cardRelease();
+    EXPECT_FALSE(s.ui.cardPressDragged());
+    EXPECT_EQ(s.seen.ends, 1);
+
+    // A drag dropped from outside tells of nothing more until the next press, and its
+    // release is no click.
+    s.ui.cardPress();
+    s.ui.cardMove({5, 5}, {5, 40});
     s.ui.dropDrag();
-    s.ui.cardDragMove();
-    s.ui.cardDragEnd();
-    EXPECT_EQ(s.seen.cardMoves, 3);
+    s.ui.cardMove({5, 5}, {5, 60});
+    s.ui.cardRelease();
+    EXPECT_EQ(s.seen.cardMoves, 4);
     EXPECT_EQ(s.seen.ends, 1);
     EXPECT_FALSE(s.ui.dragging());
+    EXPECT_TRUE(s.ui.cardPressDragged());
+
+    // A drag whose release never came ends when the next press begins.
+    s.ui.cardPress();
+    s.ui.cardMove({5, 5}, {5, 40});
+    s.ui.cardPress();
+    EXPECT_EQ(s.seen.ends, 2);
+    EXPECT_FALSE(s.ui.dragging());
+    EXPECT_FALSE(s.ui.cardPressDragged());
 }
 
 TEST(MeetingPanelUI, CopyKeepsTheSidesAndNothingElse)

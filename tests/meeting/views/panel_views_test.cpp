@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -558,6 +559,77 @@ TEST(MeetingPanelView, CardDragBeginsFromThePressPastThreePoints)
         QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, end);
         EXPECT_EQ(ends, 1);
         EXPECT_FALSE(panel.ui.dragging());
+    }
+}
+
+// A card's button and what its click calls.
+struct CardButtonCase {
+    const char *phase;
+    const char *card;
+    const char *item;
+    QStringList calls;
+};
+
+// A press on a card's button decides once: under 3 points from the press it is the button's
+// click, from 3 points on the card's drag, whatever the button shows meanwhile. The window
+// sees a drag as the pointer going off and coming back to the point pressed, once the panel
+// has followed it: « Oui », which shows only while the pointer is over the card, is gone when
+// the pointer leaves the bar and back at the release, which must not start notes. The next
+// press is decided afresh.
+TEST(MeetingPanelView, APressDecidesOnceBetweenTheButtonsClickAndTheCardsDrag)
+{
+    const QString done = Meeting::idText(QUuid::createUuid());
+    const CardButtonCase buttons[] = {
+        {"prompt", "offerGlass", "yesButton", {QStringLiteral("start(,)")}},
+        {"prompt", "offerGlass", "closeButton", {QStringLiteral("dismiss")}},
+        {"done", "statusGlass", "openButton",
+            {QStringLiteral("openMeeting(") + done + u')', QStringLiteral("hideShown(done)")}},
+        {"done", "statusGlass", "doneClose", {QStringLiteral("hideShown(done)")}},
+        {"failed", "statusGlass", "failedClose", {QStringLiteral("hideShown(failed)")}},
+    };
+    const QPoint moves[] = {{0, 0}, {2, 0}, {0, -2}, {2, 2}, {3, 0}, {0, 3}, {-3, -1}, {0, 19}, {0, 25},
+        {55, 0}, {120, 0}, {18, 18}};
+    for (const CardButtonCase &button : buttons) {
+        for (const QPoint move : moves) {
+            SCOPED_TRACE(testing::Message() << button.item << " moved " << move.x() << ", " << move.y());
+            const bool drag = std::hypot(move.x(), move.y()) >= 3;
+            Panel panel(name(button.phase));
+            panel.controller.doneMeetingId = done;
+            panel.controller.failedMessage = QStringLiteral("Échec de la transcription");
+            int grabs = 0;
+            panel.ui.onCardDragBegin = [&grabs](QPointF) { ++grabs; };
+            ASSERT_TRUE(panel.load());
+            QQuickWindow &window = panel.views.window();
+            // The pointer comes onto the card first: « Oui » takes presses only then.
+            QTest::mouseMove(&window, QPoint(2, 2));
+            QTest::mouseMove(&window, panel.item(button.card)->mapToScene(QPointF(60, 18)).toPoint());
+            QQuickItem *target = panel.item(button.item);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel.shown(button.item) && target->isEnabled(); }));
+            const QPoint at
+                = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+
+            QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseMove(&window, at + move);
+            const QPoint release = drag ? at : at + move; // a dragged panel follows the pointer
+            QTest::mouseMove(&window, release);
+            QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, release);
+            panel.views.settle();
+
+            EXPECT_EQ(grabs, drag ? 1 : 0) << "the card's drag";
+            EXPECT_EQ(panel.controller.calls, drag ? QStringList() : button.calls) << "the button's click";
+            EXPECT_FALSE(panel.ui.dragging());
+            if (!drag)
+                continue;
+            // A click where the drag left the pointer, once the pointer moves on the card again.
+            const QPoint again = at + QPoint(1, 0);
+            QTest::mouseMove(&window, again);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return target->isEnabled(); }));
+            QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, again);
+            QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, again);
+            panel.views.settle();
+            EXPECT_EQ(grabs, 1) << "the click dragged the card";
+            EXPECT_EQ(panel.controller.calls, button.calls) << "the click after the drag";
+        }
     }
 }
 

@@ -11,11 +11,16 @@ Rectangle {
     // laid out for a card whose button nobody sees.
     property bool captionMade: true
 
-    // How far a press may move and still be a click: the card's drag threshold, so that a
-    // press the card takes for a drag is no click.
-    required property int dragThreshold
+    // The card's drag, which says whether a press on the button is its click.
+    required property CardDrag drag
+    // Whether the button takes a press now (the offer's "Oui" only while the card is open).
+    // Read at the press alone: a press the button took stays its own until it ends, so that
+    // its handler sees every motion of it, and the card decides whether it was a click.
+    property bool takesPresses: true
 
     signal action()
+
+    enabled: takesPresses || tap.pressed
 
     implicitWidth: caption.implicitWidth + 24
     implicitHeight: 22
@@ -34,9 +39,14 @@ Rectangle {
         onLoaded: (item as FractionalSizeText).text = Qt.binding(() => button.label)
     }
     TapHandler {
-        dragThreshold: button.dragThreshold
-        enabled: button.enabled
-        onTapped: button.action()
+        id: tap
+        // Gives up only where the card has surely taken the press for its drag (more than 3
+        // points along one axis); the card tells the rest.
+        dragThreshold: 3
+        onTapped: {
+            if (button.drag.pressIsClick())
+                button.action()
+        }
     }
     Accessible.role: Accessible.Button
     Accessible.name: label

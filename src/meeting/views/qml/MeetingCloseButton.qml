@@ -10,9 +10,8 @@ Item {
     property string help: "Fermer"
     property color color: Qt.rgba(152 / 255, 152 / 255, 157 / 255, 1)
 
-    // How far a press may move and still be a click: the card's drag threshold, so that a
-    // press the card takes for a drag is no click.
-    required property int dragThreshold
+    // The card's drag, which says whether a press on the button is its click.
+    required property CardDrag drag
 
     signal action()
 
@@ -27,8 +26,13 @@ Item {
     }
     TapHandler {
         id: tap
-        dragThreshold: button.dragThreshold
-        onTapped: button.action()
+        // Gives up only where the card has surely taken the press for its drag (more than 3
+        // points along one axis); the card tells the rest.
+        dragThreshold: 3
+        onTapped: {
+            if (button.drag.pressIsClick())
+                button.action()
+        }
     }
     HoverHandler {
         id: pointer

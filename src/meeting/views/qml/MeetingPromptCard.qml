@@ -148,9 +148,9 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     label: "Oui"
-                    dragThreshold: cardDrag.dragThreshold
+                    drag: cardDrag
                     captionMade: card.openedOnce
-                    enabled: card.hover
+                    takesPresses: card.hover
                     opacity: card.hover ? 1 : 0
                     Behavior on opacity {
                         enabled: card.animated
@@ -162,7 +162,7 @@ Item {
             MeetingCloseButton {
                 objectName: "closeButton"
                 help: "Fermer : ne plus proposer pendant cet appel"
-                dragThreshold: cardDrag.dragThreshold
+                drag: cardDrag
                 color: card.soft
                 onAction: card.refuse()
             }

@@ -133,13 +133,13 @@ Item {
             MeetingCardButton {
                 objectName: "openButton"
                 label: "Ouvrir"
-                dragThreshold: cardDrag.dragThreshold
+                drag: cardDrag
                 onAction: card.open()
             }
             MeetingCloseButton {
                 objectName: "doneClose"
                 color: card.soft
-                dragThreshold: cardDrag.dragThreshold
+                drag: cardDrag
                 onAction: card.close()
             }
         }
@@ -185,7 +185,7 @@ Item {
                 x: card.barWidth - 6 - width
                 anchors.verticalCenter: parent.verticalCenter
                 color: card.soft
-                dragThreshold: cardDrag.dragThreshold
+                drag: cardDrag
                 onAction: card.close()
             }
         }

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -418,18 +419,22 @@ struct CardButton {
     enum class Effect { takeNotes, refuse, open, close } effect;
 };
 
-// A press on a card's button that moves `distance` pixels to the right before its release,
-// in one motion or pixel by pixel.
+// A press on a card's button that moves `move` pixels before its release, in `motions`
+// motions `pauseMs` apart (none: pressed and released where it was).
 struct ButtonPress {
     CardButton button;
-    int distance;
-    bool pixelByPixel;
+    QPoint move;
+    int motions;
+    int pauseMs;
 };
 
 void PrintTo(const ButtonPress &press, std::ostream *os)
 {
-    *os << press.button.label << ", " << press.distance << " px"
-        << (press.pixelByPixel ? " pixel by pixel" : " in one motion");
+    *os << press.button.label << ", (" << press.move.x() << ", " << press.move.y() << ") px";
+    if (press.motions == 1)
+        *os << " in one motion";
+    else if (press.motions > 1)
+        *os << " in " << press.motions << " motions " << press.pauseMs << " ms apart";
 }
 
 class ButtonPressDecidesOnce : public CardOnTheServer, public ::testing::WithParamInterface<ButtonPress> {
@@ -444,18 +449,22 @@ protected:
     QList<QUuid> opened;
 };
 
-// Within the card's drag threshold (3 points) a press on a button is its click and the card
-// stays; beyond it the press drags the card (the point pressed ends under the pointer) and
-// the button does nothing: « Oui » starts no notes, « × » refuses nothing, « Ouvrir » opens
-// nothing.
+// Under 3 points from the press (counted as a distance) a press on a button is its click and
+// the card stays; from 3 points on the press drags the card (the point pressed ends under the
+// pointer) and the button does nothing: « Oui » starts no notes, « × » refuses nothing,
+// « Ouvrir » opens nothing. « Oui » shows only while the pointer is over the card: a first
+// motion that leaves the bar hides it until the panel has caught up with the pointer, and the
+// press stays the card's drag.
 TEST_P(ButtonPressDecidesOnce, ClickedOrDraggedNeverBoth)
 {
     const ButtonPress &press = GetParam();
     const CardButton &button = press.button;
     ASSERT_TRUE(wholeScreenFree());
-    Prefs::d().remove(QStringLiteral("meetingSpot")); // the default spot, with room on the right
+    // In the lower left, with room all round for every move to keep the panel on those sides.
+    MeetingPanel::storeSpot({desktop::qtScreens().all.at(0).number, 0.15, 0.3});
     const std::optional<QPoint> start = shownCard(button.kind);
     ASSERT_TRUE(start);
+    Prefs::d().remove(QStringLiteral("meetingSpot")); // saved again by a drop
     const QRectF frame = panel.window().frame();
     QQuickItem *target = findNamed(panel.quickWindow()->contentItem(), QString::fromLatin1(button.item));
     ASSERT_TRUE(target);
@@ -468,15 +477,16 @@ TEST_P(ButtonPressDecidesOnce, ClickedOrDraggedNeverBoth)
     input.button(1, true);
     input.sync();
     QTest::qWait(50);
-    for (int moved = press.pixelByPixel ? 1 : press.distance; moved <= press.distance; ++moved) {
-        input.moveTo(on.x() + moved, on.y());
+    for (int n = 1; n <= press.motions; ++n) {
+        const QPoint at = on + press.move * n / press.motions;
+        input.moveTo(at.x(), at.y());
         input.sync();
-        QTest::qWait(10);
+        QTest::qWait(press.pauseMs);
     }
     input.button(1, false);
     input.sync();
 
-    const bool click = press.distance < 3;
+    const bool click = std::hypot(press.move.x(), press.move.y()) < 3;
     if (click) {
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return controller.currentPhase().kind == MeetingPhase::Kind::idle; }, 5000))
@@ -488,11 +498,11 @@ TEST_P(ButtonPressDecidesOnce, ClickedOrDraggedNeverBoth)
         QCoreApplication::processEvents();
         std::optional<QPoint> dropped;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (dropped = cardOnTheServer()).has_value(); }, 5000));
-        EXPECT_EQ(dropped, std::optional(*start + QPoint(press.distance, 0))) << "the card's top-left corner";
+        EXPECT_EQ(dropped, std::optional(*start + press.move)) << "the card's top-left corner";
         QTest::qWait(200); // a click would have come with the release
         EXPECT_EQ(controller.currentPhase().kind, button.kind) << "the button was clicked too";
     }
-    const bool clicked = [&] {
+    const auto clicked = [&] {
         switch (button.effect) {
         case CardButton::Effect::takeNotes:
             return accountAsked == 1; // without an account « Oui » asks for one
@@ -501,8 +511,8 @@ TEST_P(ButtonPressDecidesOnce, ClickedOrDraggedNeverBoth)
         default:
             return controller.currentPhase().kind == MeetingPhase::Kind::idle;
         }
-    }();
-    EXPECT_EQ(clicked, click);
+    };
+    EXPECT_EQ(clicked(), click);
     // No other button's action either.
     if (button.effect != CardButton::Effect::takeNotes) {
         EXPECT_EQ(accountAsked, 0);
@@ -510,6 +520,11 @@ TEST_P(ButtonPressDecidesOnce, ClickedOrDraggedNeverBoth)
     if (button.effect != CardButton::Effect::open) {
         EXPECT_TRUE(opened.isEmpty());
     }
+    if (click)
+        return;
+    // The next press is decided afresh: a click on the button where the drag left the card.
+    clickAt(centreOf(QString::fromLatin1(button.item)));
+    EXPECT_TRUE(QTest::qWaitFor(clicked, 5000)) << "the click after the drag";
 }
 
 const CardButton cardButtons[] = {
@@ -524,10 +539,20 @@ std::vector<ButtonPress> buttonPresses()
 {
     std::vector<ButtonPress> presses;
     for (const CardButton &button : cardButtons) {
+        // Small steps, one pixel at a time or all at once.
         for (int distance : {2, 4, 9, 12}) {
-            for (bool pixelByPixel : {false, true})
-                presses.push_back({button, distance, pixelByPixel});
+            presses.push_back({button, {distance, 0}, 1, 10});
+            presses.push_back({button, {distance, 0}, distance, 10});
         }
+        // Whatever the first motion does to the button under the pointer: 3 points away is
+        // already a drag; down out of the bar, sideways past the card's end, aslant.
+        presses.push_back({button, {0, 0}, 0, 0});
+        for (QPoint move : {QPoint(0, 2), QPoint(2, 2), QPoint(3, 0), QPoint(0, 3), QPoint(0, 19),
+                 QPoint(0, 25), QPoint(55, 0), QPoint(120, 0), QPoint(18, 18)})
+            presses.push_back({button, move, 1, 10});
+        // A quick flick, its motions straight after one another.
+        presses.push_back({button, {90, -60}, 2, 0});
+        presses.push_back({button, {60, 45}, 3, 0});
     }
     return presses;
 }
