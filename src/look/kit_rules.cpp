@@ -56,15 +56,28 @@ QVariantList Kit::options(const QList<std::pair<QString, QString>> &valueLabels)
     return list;
 }
 
+namespace {
+
+bool isButtonKey(const QObject *keyEvent)
+{
+    const int key = keyEvent ? keyEvent->property("key").toInt() : 0;
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
 bool Kit::pressesButton(QObject *keyEvent)
 {
-    if (!keyEvent)
-        return false;
-    const int key = keyEvent->property("key").toInt();
-    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
+    if (!isButtonKey(keyEvent))
         return false;
     keyEvent->setProperty("accepted", true);
     return !keyEvent->property("isAutoRepeat").toBool();
+}
+
+void Kit::keepButtonKey(QObject *keyEvent)
+{
+    if (isButtonKey(keyEvent))
+        keyEvent->setProperty("accepted", true);
 }
 
 void Kit::revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flickable)
@@ -81,7 +94,15 @@ void Kit::revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flicka
     auto *content = flickable->property("contentItem").value<QQuickItem *>();
     if (!inside || !content)
         return;
-    const QRectF box = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+    QRectF box = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+    // A text that scrolls in a box of its own shows only through that box: the box is what
+    // comes into sight, not the lines above or below it.
+    for (const QQuickItem *at = item->parentItem(); at && at != content; at = at->parentItem()) {
+        if (!at->clip())
+            continue;
+        const QRectF window = at->mapRectToItem(content, QRectF(0, 0, at->width(), at->height()));
+        box = box.intersects(window) ? box & window : window;
+    }
     constexpr qreal room = 16;
     const qreal shown = flickable->property("contentY").toReal();
     const qreal height = flickable->height();

@@ -45,12 +45,19 @@ public:
     //
     //     Keys.onPressed: event => { if (Kit.pressesButton(event)) button.action() }
     Q_INVOKABLE static bool pressesButton(QObject *keyEvent);
+    // Keeps the keys that press a focused control (Space, Return and Enter) from the window's
+    // shortcuts, so that they reach the control: Return on a link the keyboard is on presses
+    // that link, not the page's default button. For the control's ShortcutOverride.
+    //
+    //     Keys.onShortcutOverride: event => Kit.keepButtonKey(event)
+    Q_INVOKABLE static void keepButtonKey(QObject *keyEvent);
 
     // Scrolls `flickable` so that `item`, a control the keyboard has just reached, is in sight
-    // with a little room around it. Focus that a click gives (a text field pressed, with the
-    // button still down), an item that is no Tab stop (a text clicked into) and one outside
-    // `holder` (the part the flickable scrolls) are left alone, so the pointer's focus and
-    // focus elsewhere in the window never move the page.
+    // with a little room around it (of a text scrolling in a clipped box of its own, the box it
+    // shows through). Focus that a click gives (a text field pressed, with the button still
+    // down), an item that is no Tab stop (a text clicked into) and one outside `holder` (the
+    // part the flickable scrolls) are left alone, so the pointer's focus and focus elsewhere in
+    // the window never move the page.
     Q_INVOKABLE static void revealFocused(QQuickItem *item, QQuickItem *holder, QQuickItem *flickable);
 
     // Whether `item` is a button for the keyboard: an item Tab stops on that a click does not

@@ -1,10 +1,14 @@
 #include "kit_test_support.h"
 
+#include "look/kit_rules.h"
 #include "look/theme.h"
+
+#include "support/views/view_loader.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QQuickWindow>
 
 using kit_test::announced;
 using kit_test::itemNamed;
@@ -274,6 +278,70 @@ TEST_F(KitControls, SpaceReturnAndEnterPressTheFocusedControlOncePerPress)
         EXPECT_EQ(control->property("presses").toInt(), c.presses) << c.key << " held " << c.held;
         EXPECT_EQ(press.isAccepted(), c.taken) << c.key << " held " << c.held;
     }
+}
+
+// A control the keyboard is on takes Space, Return and Enter ahead of the window's shortcuts
+// (a page's default button answering Return), and only those keys.
+TEST(KitButtonKeys, TheFocusedControlKeepsItsKeysFromTheWindowsShortcuts)
+{
+    test_support::ViewLoader views;
+    QQuickItem *page = views.loadQml(R"(import QtQuick
+        import Parlio.Look
+        Item {
+            property int presses: 0
+            property int shortcuts: 0
+            Shortcut { sequences: ["Return", "Enter", "Space", "Escape"]; onActivated: shortcuts++ }
+            Item {
+                objectName: "control"
+                width: 20; height: 20
+                activeFocusOnTab: true
+                Keys.onShortcutOverride: event => Kit.keepButtonKey(event)
+                Keys.onPressed: event => { if (Kit.pressesButton(event)) presses++ }
+            }
+        })");
+    ASSERT_NE(page, nullptr) << views.warningText();
+    ASSERT_TRUE(views.activate());
+    QQuickItem *control = itemNamed(page, "control");
+    ASSERT_NE(control, nullptr);
+    control->forceActiveFocus(Qt::TabFocusReason);
+    struct Case {
+        Qt::Key key;
+        int presses;
+        int shortcuts;
+    };
+    const Case cases[]
+        = {{Qt::Key_Return, 1, 0}, {Qt::Key_Enter, 1, 0}, {Qt::Key_Space, 1, 0}, {Qt::Key_Escape, 0, 1}};
+    for (const Case &c : cases) {
+        page->setProperty("presses", 0);
+        page->setProperty("shortcuts", 0);
+        views.keyClick(c.key);
+        EXPECT_EQ(page->property("presses").toInt(), c.presses) << c.key;
+        EXPECT_EQ(page->property("shortcuts").toInt(), c.shortcuts) << c.key;
+    }
+}
+
+// A field whose lines scroll in a clipped box of their own is brought into sight by that box:
+// scrolling to its first line, far above the box, would leave the box itself out of sight.
+TEST_F(KitControls, RevealFocusedBringsAScrolledTextsBoxIntoSight)
+{
+    QQuickItem *page = load(R"(Flickable {
+        width: 300; height: 200
+        contentWidth: 300; contentHeight: 1000
+        contentY: 800
+        Item {
+            objectName: "holder"
+            width: 300; height: 1000
+            Item {
+                y: 600; width: 300; height: 100
+                clip: true
+                Item { objectName: "text"; y: -500; width: 300; height: 600; activeFocusOnTab: true }
+            }
+        }
+    })");
+    ASSERT_TRUE(page);
+    look::Kit::revealFocused(itemNamed(page, "text"), itemNamed(page, "holder"), page);
+    // The box, 600 to 700, with the kit's 16 of room above it.
+    EXPECT_DOUBLE_EQ(page->property("contentY").toDouble(), 584.0);
 }
 
 } // namespace

@@ -2,7 +2,9 @@ import QtQuick
 import Parlio.Look
 
 // The tutorial's primary button: a large accent button at least 260 × 50 whose title is
-// never cut. With `isDefault` it also answers the Return key.
+// never cut. With `isDefault` it also answers the Return key wherever the keyboard is, except
+// on a control that takes Return itself. Tab stops on it, with the kit's ring, and Space or
+// Return press it.
 Item {
     id: button
 
@@ -13,6 +15,13 @@ Item {
 
     implicitWidth: Math.max(260, label.implicitWidth + 56)
     implicitHeight: 50
+    activeFocusOnTab: true
+
+    Keys.onShortcutOverride: event => Kit.keepButtonKey(event)
+    Keys.onPressed: event => {
+        if (Kit.pressesButton(event))
+            button.action()
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: title
@@ -23,6 +32,10 @@ Item {
         radius: 14
         color: UI.accent
         opacity: area.containsMouse ? 0.88 : 1
+    }
+
+    FocusRing {
+        controlRadius: 14
     }
 
     Text {

@@ -63,6 +63,14 @@ Rectangle {
         function onPracticeTextChanged() { view.followStepBlock() }
     }
 
+    // A control that hides while it has the keyboard (« Retour » on the first step, the pill's
+    // button once the pill shows) would keep it, unseen, and take Return from the primary
+    // button: the keyboard goes on to the primary button, with its ring.
+    function keepKeyboardFrom(control) {
+        if (!control.visible && control.activeFocus)
+            primary.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     // What the step's block shows has changed: in a scrolled step, its bottom comes into
     // sight, now and as the block grows.
     function followStepBlock() {
@@ -151,6 +159,15 @@ Rectangle {
         interactive: contentHeight > height + 0.5
         clip: interactive
         boundsBehavior: Flickable.StopAtBounds
+
+        // A control of the step that Tab reaches (the practice field, the pill's button) is
+        // scrolled into sight.
+        Connections {
+            target: view.Window.window
+            function onActiveFocusItemChanged() {
+                Kit.revealFocused(view.Window.window.activeFocusItem, stack, stepScroll)
+            }
+        }
 
         StackView {
             id: stack
@@ -373,7 +390,9 @@ Rectangle {
                 visible: !view.onboarding.pillShown
                 anchors.horizontalCenter: parent.horizontalCenter
                 title: "Afficher Nimbo en bas de l'écran"
+                tabStop: true
                 onAction: view.onboarding.showPill()
+                onVisibleChanged: view.keepKeyboardFrom(showPill)
             }
         }
     }
@@ -388,14 +407,28 @@ Rectangle {
         height: 56
 
         TutorialLink {
+            id: backLink
             objectName: "backLink"
             visible: page.showBack
+            onVisibleChanged: view.keepKeyboardFrom(backLink)
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             icon: "chevron.left"
             label: "Retour"
             color: UI.soft
             onAction: page.back()
+        }
+
+        // Declared in reading order, which Tab follows: the primary button between the links,
+        // drawn over them.
+        BigButton {
+            id: primary
+            objectName: "primary"
+            anchors.centerIn: parent
+            z: 1
+            title: page.primaryTitle
+            isDefault: page.primaryDefault
+            onAction: page.pressPrimary()
         }
 
         TutorialLink {
@@ -406,14 +439,6 @@ Rectangle {
             tip: "Sortir du tuto"
             color: UI.faint
             onAction: page.skip()
-        }
-
-        BigButton {
-            objectName: "primary"
-            anchors.centerIn: parent
-            title: page.primaryTitle
-            isDefault: page.primaryDefault
-            onAction: page.pressPrimary()
         }
     }
 }

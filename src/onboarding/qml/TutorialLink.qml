@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Parlio.Look
 
 // A plain text link of the tutorial's bottom bar ("Retour", "Passer"), with an optional
-// leading symbol and tooltip; the whole padded rectangle is clickable.
+// leading symbol and tooltip; the whole padded rectangle is clickable. Tab stops on it, with
+// the kit's ring, and Space or Return press it (Return the link, not the default button).
 Item {
     id: link
 
@@ -16,11 +17,22 @@ Item {
 
     implicitWidth: row.implicitWidth + 8
     implicitHeight: row.implicitHeight + 16
+    activeFocusOnTab: true
+
+    Keys.onShortcutOverride: event => Kit.keepButtonKey(event)
+    Keys.onPressed: event => {
+        if (Kit.pressesButton(event))
+            link.action()
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.description: tip
     Accessible.onPressAction: link.action()
+
+    FocusRing {
+        controlRadius: 6
+    }
 
     Row {
         id: row

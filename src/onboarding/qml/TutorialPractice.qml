@@ -77,6 +77,12 @@ Column {
                 text: practice.host.onboarding.practiceText
                 Accessible.role: Accessible.EditableText
                 Accessible.name: practice.texts.fieldLabel
+                // A form's field: Tab and Shift+Tab (with Ctrl too, the way out of a text
+                // area elsewhere) move to the next and the previous control instead of
+                // writing a tab.
+                activeFocusOnTab: true
+                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
                 onTextChanged: {
                     if (text !== practice.host.onboarding.practiceText)

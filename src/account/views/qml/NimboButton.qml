@@ -14,7 +14,8 @@ Item {
     property bool primary: false
     property bool disabled: false
     property bool large: false
-    // Whether Tab stops on the button (while it is enabled); Space and Return then press it.
+    // Whether Tab stops on the button (while it is enabled); Space and Return then press it,
+    // ahead of the window's shortcuts.
     property bool tabStop: false
 
     signal action()
@@ -27,6 +28,7 @@ Item {
     Layout.fillWidth: large
     activeFocusOnTab: tabStop && !disabled
 
+    Keys.onShortcutOverride: event => Kit.keepButtonKey(event)
     Keys.onPressed: event => {
         if (Kit.pressesButton(event) && !button.disabled)
             button.action()

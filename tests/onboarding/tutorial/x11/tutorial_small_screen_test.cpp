@@ -289,8 +289,7 @@ TEST_F(TutorialHubFitsSmallScreenMoves, TheSwitchLineComesIntoSightWhenItAppears
 }
 
 // Arriving at the practice step puts the keyboard in its field, which a long take makes lower
-// than the part of the step in sight: the field comes into sight whole. (No control of the
-// tutorial is a Tab stop: Return and Escape are its keys.)
+// than the part of the step in sight: the field comes into sight whole.
 TEST_F(TutorialHubFitsSmallScreenMoves, ThePracticeFieldComesIntoSightWithTheKeyboard)
 {
     auto system = std::make_shared<FakeTutorialSystem>();
@@ -310,6 +309,43 @@ TEST_F(TutorialHubFitsSmallScreenMoves, ThePracticeFieldComesIntoSightWithTheKey
     QQuickItem *box = test_support::shownNamed(tutorialPage(), QStringLiteral("practiceBox"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInSight(box); })) << describe(box, shownPart(box));
+}
+
+// The field of a long take, scrolled out of sight while the keyboard is on « Retour », comes
+// back into sight whole when Shift+Tab returns to it: its box, not the take's first lines
+// scrolled away inside it.
+TEST_F(TutorialHubFitsSmallScreenMoves, ShiftTabBringsThePracticeFieldBackIntoSight)
+{
+    auto system = std::make_shared<FakeTutorialSystem>();
+    system->mic = onboarding::MicStatus::Authorised;
+    system->trust = true;
+    tutorial = std::make_unique<Onboarding>(system, std::make_shared<ManualTutorialTimer>());
+    tutorial->setPracticeText(longTake + u' ' + longTake + u' ' + longTake);
+    QQuickWindow *window = showTutorial(*tutorial);
+    ASSERT_NE(window, nullptr);
+    tutorial->next();
+    QQuickItem *field = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        field = test_support::shownNamed(tutorialPage(), QStringLiteral("practiceField"));
+        return field && field->hasActiveFocus();
+    }));
+    QQuickItem *box = test_support::shownNamed(tutorialPage(), QStringLiteral("practiceBox"));
+    QQuickItem *scroll = test_support::shownNamed(tutorialPage(), QStringLiteral("stepScroll"));
+    ASSERT_TRUE(box && scroll);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wholeInSight(box); }));
+
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return window->activeFocusItem()
+            && window->activeFocusItem()->objectName() == QLatin1String("backLink");
+    }));
+    scroll->setProperty("contentY", 0);
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
+    ASSERT_FALSE(wholeInSight(box)) << "the step's top leaves the field in sight: nothing to bring back";
+    QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInSight(box); })) << describe(box, shownPart(box));
+    EXPECT_FALSE(tutorial->practiceText().contains(u'\t'));
 }
 
 } // namespace
