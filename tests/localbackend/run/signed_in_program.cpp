@@ -5,6 +5,7 @@
 #include "account/session_store.h"
 #include "store/defaults.h"
 #include "store/prefs.h"
+#include "support/x11/x11_input.h"
 
 #include <QDateTime>
 
@@ -46,6 +47,21 @@ std::optional<platform::AccessibleRef> shownButton(qint64 pid, const QString &na
     if (!facts || !facts->has(platform::AccessibleState::Showing))
         return std::nullopt;
     return button;
+}
+
+bool clickOn(const platform::AccessibleRef &object)
+{
+    const std::optional<QRect> box = screen_reader::extents(object);
+    if (!box)
+        return false;
+    test_x11::XTestInput mouse;
+    if (!mouse.ok())
+        return false;
+    mouse.moveTo(box->center().x(), box->center().y());
+    mouse.button(1, true);
+    mouse.button(1, false);
+    mouse.sync();
+    return true;
 }
 
 } // namespace signed_in_program

@@ -23,4 +23,7 @@ QProcessEnvironment environment(const QString &display = {});
 // The process's accessible button of that name, while it is drawn.
 std::optional<platform::AccessibleRef> shownButton(qint64 pid, const QString &name);
 
+// A click in the middle of an accessible object, with XTest's mouse on this process's display.
+bool clickOn(const platform::AccessibleRef &object);
+
 } // namespace signed_in_program

@@ -484,16 +484,23 @@ void makeFolderAgain(const QString &place)
     ::chmod(QFile::encodeName(place).constData(), 0700);
 }
 
+// `rm -rf` of the data folder, a file put at its name, and a dictation, whose write finds the
+// folder deleted and its place refused.
+void fileInTheDataFoldersPlaceThenDictate(FilesAboveTheStore &run)
+{
+    const QString place = dataFolderPlace();
+    ASSERT_TRUE(QDir(place).removeRecursively());
+    QFile file(place);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    run.dictate(QStringLiteral("Après"));
+}
+
 const QuitAfterRepair quitAfterRepairCases[] = {
     // `rm -rf`, a file put at its name, a dictation; the file removed and `mkdir -m 700`.
     {"FileAtItsNameRemovedAndFolderMade",
         [](FilesAboveTheStore &run) {
-            const QString place = dataFolderPlace();
-            ASSERT_TRUE(QDir(place).removeRecursively());
-            QFile file(place);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.close();
-            run.dictate(QStringLiteral("Après"));
+            ASSERT_NO_FATAL_FAILURE(fileInTheDataFoldersPlaceThenDictate(run));
             ASSERT_TRUE(QTest::qWaitFor(
                 [] {
                     Store::flush();
@@ -501,8 +508,8 @@ const QuitAfterRepair quitAfterRepairCases[] = {
                 },
                 10000))
                 << "the session that went with the folder is not told as waiting in memory";
-            ASSERT_TRUE(QFile::remove(place));
-            makeFolderAgain(place);
+            ASSERT_TRUE(QFile::remove(dataFolderPlace()));
+            makeFolderAgain(dataFolderPlace());
         }},
     // The history fails (its name taken), then the whole folder is deleted and made again with
     // no write in between: the first look at it is the quit's own.
@@ -562,13 +569,9 @@ TEST_F(FilesAboveTheStoreTest, AFolderStillRefusedAtTheQuitHasEveryFileItHeldNam
 {
     store::SaveTrouble::shared().setRetryMs(600000);
     FilesAboveTheStore run(clock_, secrets_);
-    const QString place = dataFolderPlace();
-    ASSERT_TRUE(QDir(place).removeRecursively());
-    QFile file(place);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    run.dictate(QStringLiteral("Après"));
+    ASSERT_NO_FATAL_FAILURE(fileInTheDataFoldersPlaceThenDictate(run));
     Store::flush();
+    const QString place = dataFolderPlace();
 
     const test_support::LogLines logged("parlio.store");
     quitTheApplication();

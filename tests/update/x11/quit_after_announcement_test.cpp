@@ -7,11 +7,9 @@
 #include "store/defaults.h"
 #include "store/prefs.h"
 #include "support/temp_home.h"
-#include "support/x11/x11_input.h"
 
 #include "fakes/fake_backend.h"
 
-#include "screen_reader.h"
 #include "signed_in_program.h"
 
 #include <QDateTime>
@@ -81,21 +79,6 @@ bool popupShown(qint64 pid)
     return found;
 }
 
-bool clickOn(const platform::AccessibleRef &object)
-{
-    const std::optional<QRect> box = screen_reader::extents(object);
-    if (!box)
-        return false;
-    test_x11::XTestInput mouse;
-    if (!mouse.ok())
-        return false;
-    mouse.moveTo(box->center().x(), box->center().y());
-    mouse.button(1, true);
-    mouse.button(1, false);
-    mouse.sync();
-    return true;
-}
-
 enum class Ending { quitAction, sigterm };
 
 struct QuitCase {
@@ -145,7 +128,7 @@ TEST_P(QuitAfterAnnouncement, EndsWithStatusZero)
                     .has_value();
             },
             30000));
-        ASSERT_TRUE(clickOn(*quit));
+        ASSERT_TRUE(signed_in_program::clickOn(*quit));
     } else {
         parlio.terminate();
     }

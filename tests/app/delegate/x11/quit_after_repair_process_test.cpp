@@ -11,7 +11,6 @@
 #include "platform/reset_registry.h"
 #include "store/dictation.h"
 #include "store/store.h"
-#include "support/x11/x11_input.h"
 
 #include "screen_reader.h"
 #include "signed_in_program.h"
@@ -47,20 +46,6 @@ bool showsHub(qint64 pid)
 {
     const QStringList texts = screen_reader::shownTexts(pid);
     return texts.contains(QStringLiteral("Accueil")) && texts.contains(QStringLiteral("Historique"));
-}
-
-// A click in the middle of an accessible object, with the mouse.
-bool clickOn(const platform::AccessibleRef &object)
-{
-    const std::optional<QRect> box = screen_reader::extents(object);
-    test_x11::XTestInput mouse;
-    if (!box || !mouse.ok())
-        return false;
-    mouse.moveTo(box->center().x(), box->center().y());
-    mouse.button(1, true);
-    mouse.button(1, false);
-    mouse.sync();
-    return true;
 }
 
 // What a user has once signed in, with two dictations and a finished meeting.
@@ -132,7 +117,7 @@ TEST_F(QuitAfterRepair, EveryFileIsWrittenIntoTheFolderMadeAgainAndTheNextStartI
             return (history = signed_in_program::shownButton(pid, QStringLiteral("Historique"))).has_value();
         },
         20000));
-    ASSERT_TRUE(clickOn(*history));
+    ASSERT_TRUE(signed_in_program::clickOn(*history));
     std::optional<platform::AccessibleRef> remove;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -148,7 +133,7 @@ TEST_F(QuitAfterRepair, EveryFileIsWrittenIntoTheFolderMadeAgainAndTheNextStartI
         QFile file(folder);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    ASSERT_TRUE(clickOn(*remove));
+    ASSERT_TRUE(signed_in_program::clickOn(*remove));
     // The write fails, and every file of the folder waits in memory, the session's too.
     const auto waits = [&](const char *name) {
         return logged().contains(

@@ -86,22 +86,6 @@ void giveFocus(unsigned long window)
         {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
 }
 
-// A click in the middle of an accessible object, with the mouse.
-bool clickOn(const platform::AccessibleRef &object)
-{
-    const std::optional<QRect> box = screen_reader::extents(object);
-    if (!box)
-        return false;
-    test_x11::XTestInput mouse;
-    if (!mouse.ok())
-        return false;
-    mouse.moveTo(box->center().x(), box->center().y());
-    mouse.button(1, true);
-    mouse.button(1, false);
-    mouse.sync();
-    return true;
-}
-
 // Ctrl+Q as the keyboard types it: the key that gives "q" in the current layout.
 void pressCtrlQ()
 {
@@ -184,7 +168,7 @@ TEST_F(TraylessProcess, TheSidebarOffersQuitterParlioWhichEndsIt)
             return (quit = signed_in_program::shownButton(pid, QStringLiteral("Quitter Parlio"))).has_value();
         },
         20000));
-    ASSERT_TRUE(clickOn(*quit));
+    ASSERT_TRUE(signed_in_program::clickOn(*quit));
     expectQuitCleanly();
 }
 
@@ -210,7 +194,7 @@ TEST_F(TraylessProcess, CtrlQQuitsFromTheSettingsWindow)
                 .has_value();
         },
         20000));
-    ASSERT_TRUE(clickOn(*account));
+    ASSERT_TRUE(signed_in_program::clickOn(*account));
     QStringList settings;
     ASSERT_TRUE(
         waitFor([&] { return !(settings = windowsNamed(QStringLiteral("Réglages"))).isEmpty(); }, 20000));
