@@ -263,6 +263,26 @@ INSTANTIATE_TEST_SUITE_P(Steps, TutorialHubFitsSmallScreen, ::testing::ValuesIn(
 
 class TutorialHubFitsSmallScreenMoves : public SmallScreenTutorial {
 protected:
+    // The tutorial shown at its practice step with `take` said, once its field has the
+    // keyboard: the field, or none.
+    QQuickItem *practiceFieldWithTheKeyboard(const QString &take)
+    {
+        auto system = std::make_shared<FakeTutorialSystem>();
+        system->mic = onboarding::MicStatus::Authorised;
+        system->trust = true;
+        tutorial = std::make_unique<Onboarding>(system, std::make_shared<ManualTutorialTimer>());
+        tutorial->setPracticeText(take);
+        if (!showTutorial(*tutorial))
+            return nullptr;
+        tutorial->next();
+        QQuickItem *field = nullptr;
+        const bool focused = QTest::qWaitFor([&] {
+            field = test_support::shownNamed(tutorialPage(), QStringLiteral("practiceField"));
+            return field && field->hasActiveFocus();
+        });
+        return focused ? field : nullptr;
+    }
+
     std::unique_ptr<Onboarding> tutorial;
 };
 
@@ -292,20 +312,7 @@ TEST_F(TutorialHubFitsSmallScreenMoves, TheSwitchLineComesIntoSightWhenItAppears
 // than the part of the step in sight: the field comes into sight whole.
 TEST_F(TutorialHubFitsSmallScreenMoves, ThePracticeFieldComesIntoSightWithTheKeyboard)
 {
-    auto system = std::make_shared<FakeTutorialSystem>();
-    system->mic = onboarding::MicStatus::Authorised;
-    system->trust = true;
-    tutorial = std::make_unique<Onboarding>(system, std::make_shared<ManualTutorialTimer>());
-    tutorial->setPracticeText(longTake);
-    QQuickWindow *window = showTutorial(*tutorial);
-    ASSERT_NE(window, nullptr);
-
-    tutorial->next();
-    QQuickItem *field = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        field = test_support::shownNamed(tutorialPage(), QStringLiteral("practiceField"));
-        return field && field->hasActiveFocus();
-    }));
+    ASSERT_NE(practiceFieldWithTheKeyboard(longTake), nullptr);
     QQuickItem *box = test_support::shownNamed(tutorialPage(), QStringLiteral("practiceBox"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return wholeInSight(box); })) << describe(box, shownPart(box));
@@ -316,19 +323,9 @@ TEST_F(TutorialHubFitsSmallScreenMoves, ThePracticeFieldComesIntoSightWithTheKey
 // scrolled away inside it.
 TEST_F(TutorialHubFitsSmallScreenMoves, ShiftTabBringsThePracticeFieldBackIntoSight)
 {
-    auto system = std::make_shared<FakeTutorialSystem>();
-    system->mic = onboarding::MicStatus::Authorised;
-    system->trust = true;
-    tutorial = std::make_unique<Onboarding>(system, std::make_shared<ManualTutorialTimer>());
-    tutorial->setPracticeText(longTake + u' ' + longTake + u' ' + longTake);
-    QQuickWindow *window = showTutorial(*tutorial);
-    ASSERT_NE(window, nullptr);
-    tutorial->next();
-    QQuickItem *field = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        field = test_support::shownNamed(tutorialPage(), QStringLiteral("practiceField"));
-        return field && field->hasActiveFocus();
-    }));
+    QQuickItem *field = practiceFieldWithTheKeyboard(longTake + u' ' + longTake + u' ' + longTake);
+    ASSERT_NE(field, nullptr);
+    QQuickWindow *window = field->window();
     QQuickItem *box = test_support::shownNamed(tutorialPage(), QStringLiteral("practiceBox"));
     QQuickItem *scroll = test_support::shownNamed(tutorialPage(), QStringLiteral("stepScroll"));
     ASSERT_TRUE(box && scroll);
