@@ -63,7 +63,10 @@ protected:
     }
 
     // Whether the kit's ring around `item` is drawn.
-    static bool ringShown(QQuickItem *item) { return shownNamed(item, QStringLiteral("focusRing")) != nullptr; }
+    static bool ringShown(QQuickItem *item)
+    {
+        return shownNamed(item, QStringLiteral("focusRing")) != nullptr;
+    }
 
     std::shared_ptr<FakeTutorialSystem> system = std::make_shared<FakeTutorialSystem>();
     std::shared_ptr<ManualTutorialTimer> timer = std::make_shared<ManualTutorialTimer>();
@@ -177,7 +180,8 @@ TEST_P(KeyOnAControl, PressesThatControl)
     if (c.stillActive)
         EXPECT_EQ(model->step(), c.step);
     else
-        EXPECT_EQ(Prefs::d().boolean(QStringLiteral("sidebarTourDone")), true) << "skipping leaves the tour to come";
+        EXPECT_EQ(Prefs::d().boolean(QStringLiteral("sidebarTourDone")), true)
+            << "skipping leaves the tour to come";
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, KeyOnAControl,

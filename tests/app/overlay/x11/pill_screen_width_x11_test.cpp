@@ -21,10 +21,10 @@
 namespace {
 
 // The whole advice for a backend address the user set, as the history row keeps it.
-const QString wholeAdvice = QStringLiteral(
-    "Le service local de cet ordinateur ne tourne pas à http://127.0.0.1:8787, l'adresse de "
-    "PARLIO_BACKEND_URL : démarre-le à cette adresse, ou quitte Parlio et relance-le avec "
-    "./scripts/run.sh sans PARLIO_BACKEND_URL, qui démarre ce service");
+const QString wholeAdvice
+    = QStringLiteral("Le service local de cet ordinateur ne tourne pas à http://127.0.0.1:8787, l'adresse de "
+                     "PARLIO_BACKEND_URL : démarre-le à cette adresse, ou quitte Parlio et relance-le avec "
+                     "./scripts/run.sh sans PARLIO_BACKEND_URL, qui démarre ce service");
 
 QQuickWindow *shownPillWindow()
 {
@@ -97,8 +97,10 @@ TEST_P(PillOnANarrowScreenX11, ALongFailureStaysOnTheScreenAndIsReadFromItsStart
 }
 
 INSTANTIATE_TEST_SUITE_P(Spots, PillOnANarrowScreenX11,
-    ::testing::Values(SpotCase{"DefaultSpot", std::nullopt}, SpotCase{"LeftThird", 0.1},
-        SpotCase{"RightThird", 0.95}),
-    [](const auto &info) { return std::string(info.param.label) + "At" + std::to_string(PARLIO_PILL_SCREEN_WIDTH); });
+    ::testing::Values(
+        SpotCase{"DefaultSpot", std::nullopt}, SpotCase{"LeftThird", 0.1}, SpotCase{"RightThird", 0.95}),
+    [](const auto &info) {
+        return std::string(info.param.label) + "At" + std::to_string(PARLIO_PILL_SCREEN_WIDTH);
+    });
 
 } // namespace
