@@ -28,24 +28,10 @@ QString meetingsFile()
 // "Le dossier des réunions est un lien"…, for the panel's one line.
 QString recordingsRefusalText(platform::folders::Refusal refusal, const QString &which, const QString &name)
 {
-    using platform::folders::Refusal;
-    switch (refusal) {
-    case Refusal::None:
-        return {};
-    case Refusal::Link:
-        return QStringLiteral("Le dossier %1 est un lien").arg(which);
-    case Refusal::OtherOwner:
-        return QStringLiteral("Le dossier %1 appartient à un autre utilisateur").arg(which);
-    case Refusal::OpenToOthers:
-        return QStringLiteral("Le dossier %1 est ouvert en écriture aux autres utilisateurs").arg(which);
-    case Refusal::NotAFolder:
-        return QStringLiteral("« %1 » n'est pas un dossier").arg(name);
-    case Refusal::Unmade:
-        return QStringLiteral("Le dossier %1 ne peut pas être créé").arg(which);
-    case Refusal::Closed:
-        return QStringLiteral("Le dossier %1 est fermé (droits insuffisants pour l'ouvrir)").arg(which);
-    }
-    return {};
+    QString text = platform::folders::refusalReason(refusal, which, name);
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
 }
 
 } // namespace

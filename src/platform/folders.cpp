@@ -591,6 +591,27 @@ QString refusalWords(Refusal refusal)
     return {};
 }
 
+QString refusalReason(Refusal refusal, const QString &which, const QString &name)
+{
+    switch (refusal) {
+    case Refusal::None:
+        return {};
+    case Refusal::Link:
+        return QStringLiteral("le dossier %1 est un lien").arg(which);
+    case Refusal::OtherOwner:
+        return QStringLiteral("le dossier %1 appartient à un autre utilisateur").arg(which);
+    case Refusal::OpenToOthers:
+        return QStringLiteral("le dossier %1 est ouvert en écriture aux autres utilisateurs").arg(which);
+    case Refusal::NotAFolder:
+        return QStringLiteral("« %1 » n'est pas un dossier").arg(name);
+    case Refusal::Unmade:
+        return QStringLiteral("le dossier %1 ne peut pas être créé").arg(which);
+    case Refusal::Closed:
+        return QStringLiteral("le dossier %1 est fermé (droits insuffisants pour l'ouvrir)").arg(which);
+    }
+    return {};
+}
+
 bool holdsForTheRun(Refusal refusal)
 {
     return refusal != Refusal::None && refusal != Refusal::Unmade && refusal != Refusal::Closed;

@@ -122,5 +122,8 @@ QString refusedFolderName(const QString &path);
 
 // The refusal in a few French words for the log ("lien", "pas un dossier"…).
 QString refusalWords(Refusal refusal);
+// The refusal as a clause for a line on screen: "le dossier <which> est un lien", "« <name> »
+// n'est pas un dossier"…; empty for None.
+QString refusalReason(Refusal refusal, const QString &which, const QString &name);
 
 } // namespace platform::folders

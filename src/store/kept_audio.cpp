@@ -14,29 +14,6 @@ namespace {
 constexpr qint64 recordLifetimeSecs = 7200;
 constexpr qint64 recordingLifetimeSecs = 604800;
 
-// "le dossier audio est un lien", "« audio » n'est pas un dossier"…
-QString refusalReason(platform::folders::Refusal refusal, const QString &which, const QString &name)
-{
-    using platform::folders::Refusal;
-    switch (refusal) {
-    case Refusal::None:
-        return {};
-    case Refusal::Link:
-        return QStringLiteral("le dossier %1 est un lien").arg(which);
-    case Refusal::OtherOwner:
-        return QStringLiteral("le dossier %1 appartient à un autre utilisateur").arg(which);
-    case Refusal::OpenToOthers:
-        return QStringLiteral("le dossier %1 est ouvert en écriture aux autres utilisateurs").arg(which);
-    case Refusal::NotAFolder:
-        return QStringLiteral("« %1 » n'est pas un dossier").arg(name);
-    case Refusal::Unmade:
-        return QStringLiteral("le dossier %1 ne peut pas être créé").arg(which);
-    case Refusal::Closed:
-        return QStringLiteral("le dossier %1 est fermé (droits insuffisants pour l'ouvrir)").arg(which);
-    }
-    return {};
-}
-
 } // namespace
 
 QString folder(const QString &supportDir)
@@ -58,7 +35,8 @@ QString refusal(const QString &supportDir)
     // Named as the user knows it (never by the name the held folder is reached through), and a
     // link of the user's own there with the folder it leads to, as the log names it.
     const QString named = platform::folders::refusedFolderName(support);
-    const QString supportReason = refusalReason(found, QStringLiteral("de Parlio « %1 »").arg(named), named);
+    const QString supportReason
+        = platform::folders::refusalReason(found, QStringLiteral("de Parlio « %1 »").arg(named), named);
     if (!supportReason.isEmpty()) {
         // Without the support folder, nothing of the run outlives it: the user must not
         // believe only the recordings are lost. One held when the store opened was deleted
@@ -70,7 +48,8 @@ QString refusal(const QString &supportDir)
         return what + supportReason + u'.';
     }
     const Refusal audio = platform::folders::claimFolder(support + QStringLiteral("/audio"));
-    const QString audioReason = refusalReason(audio, QStringLiteral("audio"), QStringLiteral("audio"));
+    const QString audioReason
+        = platform::folders::refusalReason(audio, QStringLiteral("audio"), QStringLiteral("audio"));
     if (audioReason.isEmpty())
         return {};
     // A folder that cannot be made or opened now is tried again at every write, the recordings
