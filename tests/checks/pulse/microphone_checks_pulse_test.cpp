@@ -246,11 +246,11 @@ TEST_P(MuteCheckRefusals, SayWhyAndFailWithTheOutputLeftAsItWas)
     setMuted(c.mutedBefore);
     c.prepare();
 
-    const auto run = runParlio({QStringLiteral("--mutetest")}, {}, 15000);
+    const auto run = runParlio({QStringLiteral("--mutetest")});
     const bool mutedAfter = muted();
     setMuted(false);
-    ASSERT_TRUE(run.finished) << "the check waited as if it had muted";
-    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1) << "the check ran as if it had muted";
     EXPECT_EQ(run.lines(),
         QStringList{QString::fromUtf8(c.line).arg(
             qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/Parlio"))});

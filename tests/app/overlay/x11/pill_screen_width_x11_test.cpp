@@ -48,16 +48,21 @@ struct SpotCase {
 
 class PillOnANarrowScreenX11 : public ::testing::TestWithParam<SpotCase> {
 protected:
-    // The pill's window once the X server shows it at `width` points wide, after the panel
-    // placed it; null when it never does.
+    // The pill's window once the X server shows it at `width` points wide; null when it never
+    // does.
     QQuickWindow *pillAt(int width)
     {
         QQuickWindow *pill = nullptr;
         const bool shown = QTest::qWaitFor(
             [&] { return (pill = shownPillWindow()) != nullptr && pill->width() == width; }, 10000);
-        // The move the panel asked for lands with the resize, or just after it.
-        QTest::qWait(100);
         return shown ? pill : nullptr;
+    }
+
+    // Whether the pill comes to stand inside `visible`: the move the panel asked for lands
+    // with the resize, or after it.
+    static bool comesInside(const QQuickWindow *pill, const QRect &visible)
+    {
+        return QTest::qWaitFor([&] { return visible.contains(pill->geometry()); }, 10000);
     }
 
     OverlayPanel panel;
@@ -75,7 +80,7 @@ TEST_P(PillOnANarrowScreenX11, ALongFailureStaysOnTheScreenAndIsReadFromItsStart
     panel.show(OverlayPhase::error(wholeAdvice));
     QQuickWindow *pill = pillAt(visible.width());
     ASSERT_TRUE(pill) << "the pill is as wide as the screen's visible frame";
-    EXPECT_TRUE(visible.contains(pill->geometry())) << placed(pill, visible);
+    EXPECT_TRUE(comesInside(pill, visible)) << placed(pill, visible);
     QQuickItem *text = test_support::named(pill->contentItem(), QStringLiteral("pillText"));
     ASSERT_TRUE(text);
     ASSERT_GT(text->implicitWidth(), visible.width()) << "the text alone is wider than the screen";
@@ -87,13 +92,12 @@ TEST_P(PillOnANarrowScreenX11, ALongFailureStaysOnTheScreenAndIsReadFromItsStart
     // What the pill says for that failure shows whole, at the same anchor.
     const QString brief = local_account_help::notRunningInBrief();
     panel.show(OverlayPhase::error(brief));
-    QTest::qWait(OverlayPanel::shrinkAfterMs + 100);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pill->width() < visible.width(); }, 10000));
     QQuickItem *briefText = test_support::named(pill->contentItem(), QStringLiteral("pillText"));
     ASSERT_TRUE(briefText);
     EXPECT_EQ(briefText->property("text").toString(), brief);
     EXPECT_FALSE(briefText->property("truncated").toBool());
-    EXPECT_TRUE(visible.contains(pill->geometry())) << placed(pill, visible);
+    EXPECT_TRUE(comesInside(pill, visible)) << placed(pill, visible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spots, PillOnANarrowScreenX11,
